@@ -1,0 +1,197 @@
+// The running game: the active scene, the objects kept across scene loads, the loaded templates,
+// the frame loop and the lookups game code uses to find objects.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene(World& world, std::string name, bool live);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    World& world() const { return *m_world; }
+    // Objects of a live scene get lifecycle calls, draw and collide; templates live in a scene that is not live.
+    bool live() const { return m_live; }
+
+    // Root objects in hierarchy order.
+    const std::vector<Object*>& rootObjects() const { return m_roots; }
+    // Every object, in creation order.
+    const std::vector<std::unique_ptr<Object>>& objects() const { return m_objects; }
+    // An object by name, or by a path of names from a root ("Game/Camera"); active ones only unless asked.
+    Object* Find(std::string_view path, bool includeInactive = false) const;
+
+private:
+    friend class World;
+    friend class Object;
+    friend class Transform;
+    World* m_world;
+    std::string m_name;
+    bool m_live;
+    std::vector<std::unique_ptr<Object>> m_objects;
+    std::vector<Object*> m_roots;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to: the most recently created one that still exists.
+    static World* current();
+    static World& get();
+
+    Scene& activeScene() { return *m_active; }
+    Scene& persistentScene() { return *m_persistent; }
+    Scene& templateScene() { return *m_templates; }
+
+    // A new active object with only a transform, in the parent's scene or the active scene.
+    Object* CreateObject(std::string name, Transform* parent = nullptr);
+    // Keeps a root object (and everything below it) across scene loads.
+    void DontDestroyOnLoad(Object* object);
+
+    // ---- the frame ---------------------------------------------------------------------------
+    // One frame of dt real seconds (scaled by Time::timeScale for the scaled clocks):
+    // Start for new components, Update, routine waits, LateUpdate, rendering, end-of-frame waits,
+    // then deferred destruction and any requested scene load.
+    void Step(float dt);
+    bool inFrame() const { return m_inFrame; }
+    // Called during the render phase after every OnRenderObject; renderers hook in here.
+    int AddRenderHook(std::function<void()> hook);
+    void RemoveRenderHook(int handle);
+
+    // Ends the game: OnApplicationQuit to every component, then everything is destroyed.
+    void Quit();
+    bool quitRequested() const { return m_quitRequested; }
+    void RequestQuit() { m_quitRequested = true; }
+
+    // ---- scenes and templates ----------------------------------------------------------------
+    // Loads data/scenes/<name>.json. During a frame the load happens at the end of the frame;
+    // otherwise at once. False (with an error) when the file is missing or broken; the current
+    // scene then stays.
+    bool LoadScene(std::string_view name);
+    // Loads a scene from JSON at once (tests, tools). Errors are logged; returns false on a fatal one.
+    bool LoadSceneFromJson(const std::string& jsonText, std::string name, std::string file = "<memory>");
+    // Errors of the last scene or template load (file, object and field named in each).
+    const std::vector<std::string>& loadErrors() const { return m_loadErrors; }
+
+    // A template (prefab) by path below the data root, e.g. "templates/items/bed.json": loaded once
+    // into the template scene and returned as its root object. Null (with an error) when broken.
+    Object* LoadTemplate(const std::string& path);
+    // A template from JSON text under a given path (tests).
+    Object* LoadTemplateFromJson(const std::string& jsonText, const std::string& path);
+
+    // ---- lookups ----------------------------------------------------------------------------
+    Object* Find(std::string_view nameOrPath) const;  // active objects only
+    Object* FindWithTag(std::string_view tag) const;
+    std::vector<Object*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    RoutineScheduler& routines() { return m_routines; }
+
+    // Every component of live scenes in creation order (destroyed ones removed at frame end).
+    const std::vector<Component*>& componentsInOrder() const { return m_order; }
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class Transform;
+    friend void Destroy(Object*);
+    friend void Destroy(Component*);
+    friend void DestroyImmediate(Object*);
+    friend Object* Instantiate(Object*, Transform*, bool);
+
+    Object* newObject(Scene& scene, std::string name, Transform* parent);
+    void registerComponent(Component* c);
+    void unregisterComponent(Component* c);
+    // Lifecycle delivery; no-ops while lifecycle is held (loading) or outside live scenes.
+    void activate(Component* c);
+    void deactivate(Component* c);
+    void awakenTree(Object* root);
+    void onHierarchyActiveChanged(Object* root, const std::vector<std::pair<Object*, bool>>& before);
+    void destroyNow(Object* o);
+    void destroyComponentNow(Component* c);
+    void endOfFrame();
+    bool loadSceneNow(const std::string& text, std::string name, const std::string& file);
+    void moveToScene(Object* o, Scene& s);
+    bool lifecycleOn(const Object& o) const;
+
+    std::unique_ptr<Scene> m_active;
+    std::unique_ptr<Scene> m_persistent;
+    std::unique_ptr<Scene> m_templates;
+    std::vector<Component*> m_order;
+    bool m_orderDirty = false;
+    std::vector<Ref<Object>> m_pendingObjects;
+    std::vector<Ref<Component>> m_pendingComponents;
+    std::string m_pendingScene;
+    bool m_hasPendingScene = false;
+    bool m_inFrame = false;
+    bool m_quitRequested = false;
+    bool m_quitDone = false;
+    int m_holdLifecycle = 0;
+    uint64_t m_nextOrder = 1;
+    RoutineScheduler m_routines;
+    std::vector<std::pair<int, std::function<void()>>> m_renderHooks;
+    int m_nextHook = 1;
+    std::vector<std::string> m_loadErrors;
+    std::vector<std::pair<std::string, Object*>> m_templateIndex;
+    World* m_previous = nullptr;
+};
+
+// Copies an object and everything below it, named "<name>(Clone)". With a parent, the copy keeps
+// its local pose under it unless worldPositionStays, in which case it keeps the original's world pose.
+Object* Instantiate(Object* original, Transform* parent = nullptr, bool worldPositionStays = false);
+Object* Instantiate(Object* original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+template <class T> T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays = false) {
+    if (!original) return nullptr;
+    Object* o = Instantiate(&original->gameObject(), parent, worldPositionStays);
+    return o ? o->template GetComponent<T>() : nullptr;
+}
+
+// The single instance of a type in the current world (active objects unless asked).
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
+    World* w = World::current();
+    return w ? w->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    World* w = World::current();
+    return w ? w->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+// An active object by name (or root path) in the current world.
+Object* FindObject(std::string_view nameOrPath);
+
+template <class T> T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : m_order) {
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : m_order)
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            out.push_back(t);
+        }
+    return out;
+}
+
+}  // namespace engine
