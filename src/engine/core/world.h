@@ -176,6 +176,7 @@ Object* FindObject(std::string_view nameOrPath);
 
 template <class T> T* World::FindObjectOfType(bool includeInactive) const {
     for (Component* c : m_order) {
+        if (auto* t = dynamic_cast<T*>(c)) {
             if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
             return t;
         }
