@@ -9,9 +9,9 @@ namespace {
 bool earlier(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
-    std::stable_sort(keys.begin(), keys.end(), earlier);
-}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) { sortKeys(); }
+
+void AnimationCurve::sortKeys() { std::stable_sort(keys.begin(), keys.end(), earlier); }
 
 int AnimationCurve::AddKey(Keyframe key) {
     auto index = std::upper_bound(keys.begin(), keys.end(), key, earlier) - keys.begin();

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "engine/core/fields.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -11,6 +13,12 @@ struct Keyframe {
     float inTangent = 0;   // slope arriving at the key
     float outTangent = 0;  // slope leaving the key; an infinite tangent holds the value (a step)
     bool operator==(const Keyframe&) const = default;
+    void fields(Fields& f) {
+        f("time", time);
+        f("value", value);
+        f("inTangent", inTangent);
+        f("outTangent", outTangent);
+    }
 };
 
 class AnimationCurve {
@@ -32,8 +40,17 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
     static AnimationCurve Constant(float t0, float t1, float value);
 
-    // Kept in time order; data loaders fill it directly and must keep it sorted (editor data is).
+    // Editor data: "keys". Defined here so that evaluating a curve does not link the data reader.
+    void fields(Fields& f) {
+        f("keys", keys);
+        if (f.reading()) sortKeys();  // evaluation searches the keys by time
+    }
+
+    // Kept in time order; code that fills it directly must keep it sorted.
     std::vector<Keyframe> keys;
+
+private:
+    void sortKeys();
 };
 
 }  // namespace engine

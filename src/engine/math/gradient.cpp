@@ -22,7 +22,7 @@ auto evaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get 
 }
 
 template <class Key>
-void sortKeys(std::vector<Key>& keys) {
+void sortByTime(std::vector<Key>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
@@ -30,8 +30,12 @@ void sortKeys(std::vector<Key>& keys) {
 
 Gradient::Gradient(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas, GradientMode m)
     : colorKeys(std::move(colors)), alphaKeys(std::move(alphas)), mode(m) {
-    sortKeys(colorKeys);
-    sortKeys(alphaKeys);
+    sortKeys();
+}
+
+void Gradient::sortKeys() {
+    sortByTime(colorKeys);
+    sortByTime(alphaKeys);
 }
 
 Color Gradient::Evaluate(float time) const {
