@@ -96,7 +96,7 @@ float PositiveMod(float a, float m) {
 
 bool Approximately(float a, float b) {
     float scale = std::fmax(std::fabs(a), std::fabs(b));
-    return std::fabs(b - a) < std::fmax(1e-6f * scale, FLT_EPSILON * 8.0f);
+    return std::fabs(b - a) < std::fmax(1e-6f * scale, FLT_TRUE_MIN * 8.0f);
 }
 
 float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }

@@ -38,7 +38,7 @@ float PingPong(float t, float length);
 int PositiveMod(int a, int m);
 float PositiveMod(float a, float m);
 
-// Equal within a small relative tolerance (and a few float epsilons near zero).
+// Equal within a relative tolerance of 1e-6; near zero only (almost) exact zeros match.
 bool Approximately(float a, float b);
 // 1 for zero and positive values, -1 for negative ones.
 float Sign(float f);

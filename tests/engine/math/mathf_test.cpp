@@ -130,6 +130,8 @@ TEST(Small, ClampSignSmoothStepApproximately) {
     EXPECT_TRUE(Approximately(1e6f, 1e6f + 0.5f));
     EXPECT_FALSE(Approximately(1.0f, 1.001f));
     EXPECT_FALSE(Approximately(0.0f, 1e-5f));
+    EXPECT_FALSE(Approximately(0.0f, 1e-7f));
+    EXPECT_TRUE(Approximately(0.0f, -0.0f));
 }
 
 }  // namespace
