@@ -21,7 +21,7 @@ int AnimationCurve::AddKey(Keyframe key) {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return 0.0f;
-    if (time <= keys.front().time) return keys.front().value;
+    if (!(time > keys.front().time)) return keys.front().value;  // also NaN: the search below needs an order
     if (time >= keys.back().time) return keys.back().value;
     // First key later than time; it has a predecessor since time > front().time.
     auto hi = std::upper_bound(keys.begin(), keys.end(), Keyframe{time, 0, 0, 0}, earlier);

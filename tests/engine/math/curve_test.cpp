@@ -21,6 +21,7 @@ TEST(AnimationCurve, EmptyOneKeyAndOutsideTheKeys) {
     EXPECT_EQ(c.Evaluate(1), 3);
     EXPECT_EQ(c.Evaluate(2), 5);
     EXPECT_EQ(c.Evaluate(100), 5);
+    EXPECT_EQ(c.Evaluate(std::numeric_limits<float>::quiet_NaN()), 3);  // no read past the keys
 }
 
 TEST(AnimationCurve, HermiteBetweenKeys) {
