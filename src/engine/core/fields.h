@@ -124,6 +124,9 @@ struct FieldContext {
     // Writing: how an object is named in the output (a path, or a slot for cloning).
     std::function<std::string(const Object*)> nameObject;
 
+    // Reading: the field names a fields() list asked for, so the loader can flag unknown keys.
+    std::vector<std::string>* seen = nullptr;
+
     void Error(std::string_view field, std::string_view message);
 };
 
@@ -177,6 +180,7 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
 
 template <class T> void Fields::operator()(std::string_view name, T& value) {
     if (reading()) {
+        if (m_ctx->seen) m_ctx->seen->emplace_back(name);
         if (!m_node->is_object()) return;
         auto it = m_node->find(name);
         if (it == m_node->end()) return;
