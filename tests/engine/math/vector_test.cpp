@@ -1,16 +1,11 @@
 #include "engine/math/vector.h"
+#include "expect_near.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
-
-void expectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // Same rotation: q and -q both count.
 void expectSameRotation(Quaternion a, Quaternion b) {
