@@ -41,7 +41,8 @@ private:
         std::function<std::shared_ptr<void>(const std::string&)> load;
         std::map<std::string, std::shared_ptr<void>> cache;
     };
-    static Entry& entry(std::type_index t);
+    static std::map<std::type_index, Entry>& entries();
+    static Entry& entry(std::type_index t) { return entries()[t]; }
     static std::shared_ptr<void> loadErased(std::type_index t, const std::string& path);
     static void putErased(std::type_index t, const std::string& path, std::shared_ptr<void> asset);
 };

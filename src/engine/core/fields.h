@@ -124,6 +124,9 @@ struct FieldContext {
     // Writing: how an object is named in the output (a path, or a slot for cloning).
     std::function<std::string(const Object*)> nameObject;
 
+    // Reading: the field names a fields() list asked for, so the loader can flag unknown keys.
+    std::vector<std::string>* seen = nullptr;
+
     void Error(std::string_view field, std::string_view message);
 };
 
@@ -147,6 +150,7 @@ private:
     Mode m_mode;
     Json* m_node;
     FieldContext* m_ctx;
+    std::string m_prefix;  // where a nested record sits, for error messages
 };
 
 template <class T>
@@ -177,13 +181,15 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
 
 template <class T> void Fields::operator()(std::string_view name, T& value) {
     if (reading()) {
+        if (m_ctx->seen) m_ctx->seen->emplace_back(name);
         if (!m_node->is_object()) return;
         auto it = m_node->find(name);
         if (it == m_node->end()) return;
+        std::string full = m_prefix + std::string(name);
         try {
-            read(*it, value, name);
+            read(*it, value, full);
         } catch (const std::exception& e) {
-            m_ctx->Error(name, e.what());
+            m_ctx->Error(full, e.what());
         }
     } else {
         (*m_node)[std::string(name)] = write(value);
@@ -293,7 +299,10 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         if (!j.is_object()) throw std::runtime_error("expected an object");
         Json& mut = const_cast<Json&>(j);  // reading never modifies the node
         Fields sub(Mode::Read, mut, *m_ctx);
+        sub.m_prefix = std::string(where) + ".";
+        auto* seen = std::exchange(m_ctx->seen, nullptr);  // only top-level keys are checked
         v.fields(sub);
+        m_ctx->seen = seen;
     } else {
         static_assert(sizeof(U) == 0, "type not supported as an editor field");
     }

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class SceneBuilder;
 class Object;
 class Transform;
 class Component;
@@ -94,6 +95,9 @@ public:
 private:
     friend class Object;
     friend class World;
+    friend void Destroy(Component*);
+    friend class SceneBuilder;
+    friend class Transform;
     Object* m_object = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;
@@ -159,6 +163,7 @@ public:
 private:
     friend class Object;
     friend class World;
+    friend class SceneBuilder;
     void markDirty();
     Vector3 m_localPosition{};
     Quaternion m_localRotation{};
@@ -213,6 +218,8 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
+    friend void Destroy(Object*);
+    friend class SceneBuilder;
     Object() = default;
     Component* attach(std::unique_ptr<Component> c);
     // Visits this object and its descendants in pre-order.

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class SceneBuilder;
+
 class Scene {
 public:
     Scene(World& world, std::string name, bool live);
@@ -36,6 +38,7 @@ private:
     friend class World;
     friend class Object;
     friend class Transform;
+    friend class SceneBuilder;
     World* m_world;
     std::string m_name;
     bool m_live;
@@ -103,8 +106,13 @@ public:
 
     RoutineScheduler& routines() { return m_routines; }
 
-    // Every component of live scenes in creation order (destroyed ones removed at frame end).
+    // Every component of live scenes in creation order (entries of destroyed ones are null until
+    // the frame ends).
     const std::vector<Component*>& componentsInOrder() const { return m_order; }
+
+    // The copy behind engine::Instantiate; pos and rot, when given, set the copy's world pose.
+    Object* Clone(Object* original, Transform* parent, bool worldPositionStays, const Vector3* pos = nullptr,
+                  const Quaternion* rot = nullptr);
 
 private:
     friend class Object;
@@ -113,7 +121,7 @@ private:
     friend void Destroy(Object*);
     friend void Destroy(Component*);
     friend void DestroyImmediate(Object*);
-    friend Object* Instantiate(Object*, Transform*, bool);
+    friend class SceneBuilder;
 
     Object* newObject(Scene& scene, std::string name, Transform* parent);
     void registerComponent(Component* c);
@@ -129,6 +137,8 @@ private:
     bool loadSceneNow(const std::string& text, std::string name, const std::string& file);
     void moveToScene(Object* o, Scene& s);
     bool lifecycleOn(const Object& o) const;
+    void freeScene(Scene& s);
+    void reportErrors(const std::vector<std::string>& errors);
 
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
@@ -137,7 +147,9 @@ private:
     bool m_orderDirty = false;
     std::vector<Ref<Object>> m_pendingObjects;
     std::vector<Ref<Component>> m_pendingComponents;
-    std::string m_pendingScene;
+    std::string m_pendingScene, m_pendingSceneText, m_pendingSceneFile;
+    int m_loadDepth = 0;
+    std::vector<Object*> m_dying;
     bool m_hasPendingScene = false;
     bool m_inFrame = false;
     bool m_quitRequested = false;

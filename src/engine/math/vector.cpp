@@ -1,6 +1,7 @@
 #include "engine/math/vector.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 

@@ -1,0 +1,770 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/assets.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::string objectPath(const Object* o) {
+    std::string p = o->name;
+    for (const Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
+    return p;
+}
+
+std::vector<Object*> preOrder(Object* root, bool includeInactive) {
+    std::vector<Object*> out;
+    std::vector<Object*> stack{root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!includeInactive && !o->activeInHierarchy()) continue;
+        out.push_back(o);
+        const auto& ch = o->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    return out;
+}
+
+std::vector<Ref<Component>> componentRefs(Object* o) {
+    std::vector<Ref<Component>> out;
+    for (auto& c : o->components()) out.emplace_back(c.get());
+    return out;
+}
+}  // namespace
+
+// ---- building objects from data ----------------------------------------------------------------
+
+// Builds one unit of data (a scene, a template or a copy) into a scene, then resolves its references.
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, Scene& scene, FieldContext& ctx) : m_world(world), m_scene(scene), m_ctx(ctx) {}
+
+    // Builds an object tree; returns its root (null when the entry is not an object).
+    Object* build(const Json& root, Transform* parent) {
+        struct Item {
+            const Json* json;
+            Transform* parent;
+        };
+        Object* first = nullptr;
+        std::vector<Item> stack{{&root, parent}};
+        while (!stack.empty()) {
+            Item it = stack.back();
+            stack.pop_back();
+            const Json& j = *it.json;
+            if (!j.is_object()) {
+                m_ctx.object = it.parent ? objectPath(&it.parent->gameObject()) : "<root>";
+                m_ctx.component.clear();
+                m_ctx.Error("children", "an object entry must be a JSON object");
+                continue;
+            }
+            std::string name = "Object";
+            if (auto n = j.find("name"); n != j.end() && n->is_string()) name = n->get<std::string>();
+            Object* o = m_world.newObject(m_scene, name, it.parent);
+            if (!first) first = o;
+            if (!it.parent) m_roots.push_back(o);
+            m_created.push_back(o);
+            readObject(j, *o);
+            if (auto ch = j.find("children"); ch != j.end()) {
+                if (!ch->is_array()) {
+                    m_ctx.Error("children", "expected an array");
+                } else {
+                    for (auto c = ch->rbegin(); c != ch->rend(); ++c) stack.push_back({&*c, &o->transform()});
+                }
+            }
+        }
+        return first;
+    }
+
+    // Resolves every queued reference, in the order they were read.
+    void resolve(const std::function<Object*(const std::string&)>& extra = {}) {
+        auto pending = std::move(m_ctx.pending);
+        m_ctx.pending.clear();
+        for (auto& p : pending) {
+            Object* target = nullptr;
+            if (extra) target = extra(p.ref);
+            if (!target) target = find(p.ref);
+            if (!target) m_ctx.errors.push_back(m_ctx.file + ": " + p.where + ": unresolved reference \"" + p.ref + "\"");
+            p.apply(target);
+        }
+    }
+
+    const std::vector<Object*>& created() const { return m_created; }
+
+private:
+    void readObject(const Json& j, Object& o) {
+        m_ctx.object = objectPath(&o);
+        m_ctx.component.clear();
+        Json& mj = const_cast<Json&>(j);  // reading never modifies the node
+        Fields f(Fields::Mode::Read, mj, m_ctx);
+        f("tag", o.tag);
+        f("layer", o.layer);
+        bool active = true;
+        f("active", active);
+        o.m_activeSelf = active;
+        Vector3 pos = o.transform().localPosition(), scale = o.transform().localScale();
+        Quaternion rot = o.transform().localRotation();
+        f("position", pos);
+        f("rotation", rot);
+        f("scale", scale);
+        o.transform().m_localPosition = pos;
+        o.transform().m_localRotation = rot;
+        o.transform().m_localScale = scale;
+        o.transform().markDirty();
+        if (auto id = j.find("id"); id != j.end()) {
+            if (!id->is_string()) {
+                m_ctx.Error("id", "expected a string");
+            } else if (!m_ids.emplace(id->get<std::string>(), &o).second) {
+                m_ctx.Error("id", "duplicate id \"" + id->get<std::string>() + "\"");
+            }
+        }
+        auto comps = j.find("components");
+        if (comps == j.end()) return;
+        if (!comps->is_array()) {
+            m_ctx.Error("components", "expected an array");
+            return;
+        }
+        for (const Json& cj : *comps) {
+            m_ctx.component.clear();
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                m_ctx.Error("components", "each component needs a \"type\"");
+                continue;
+            }
+            std::string type = cj["type"].get<std::string>();
+            if (type == "Transform") continue;  // every object has one; its pose is on the object
+            Component* c = o.AddComponent(type);
+            if (!c) {
+                m_ctx.Error("components", "unknown component type \"" + type + "\"");
+                continue;
+            }
+            m_ctx.component = type;
+            std::vector<std::string> seen;
+            m_ctx.seen = &seen;
+            Fields cf(Fields::Mode::Read, const_cast<Json&>(cj), m_ctx);
+            bool enabled = true;
+            cf("enabled", enabled);
+            c->m_enabled = enabled;
+            c->fields(cf);
+            m_ctx.seen = nullptr;
+            for (auto& [key, value] : cj.items()) {
+                if (key == "type") continue;
+                if (std::find(seen.begin(), seen.end(), key) == seen.end())
+                    m_ctx.Error(key, "unknown field");
+            }
+        }
+        m_ctx.component.clear();
+    }
+
+    Object* find(const std::string& ref) {
+        if (ref.rfind("asset:", 0) == 0) return m_world.LoadTemplate(ref.substr(6));
+        if (!ref.empty() && ref[0] == '#') {
+            auto it = m_ids.find(ref.substr(1));
+            return it == m_ids.end() ? nullptr : it->second;
+        }
+        std::string_view path(ref);
+        size_t slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        for (Object* r : m_roots)
+            if (r->name == head) {
+                if (rest.empty()) return r;
+                if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+            }
+        return nullptr;
+    }
+
+    World& m_world;
+    Scene& m_scene;
+    FieldContext& m_ctx;
+    std::map<std::string, Object*> m_ids;
+    std::vector<Object*> m_roots;
+    std::vector<Object*> m_created;
+};
+
+namespace {
+// Writes an object tree as data (for copies and debug dumps), without recursion.
+Json writeTree(Object* root, FieldContext& ctx) {
+    Json out;
+    struct Item {
+        Object* object;
+        Json* json;
+    };
+    std::vector<Item> stack{{root, &out}};
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        Object& o = *it.object;
+        Json& j = *it.json;
+        j = Json::object();
+        Fields f(Fields::Mode::Write, j, ctx);
+        j["name"] = o.name;
+        j["tag"] = o.tag;
+        j["layer"] = o.layer;
+        j["active"] = o.activeSelf();
+        Vector3 p = o.transform().localPosition(), s = o.transform().localScale();
+        Quaternion q = o.transform().localRotation();
+        f("position", p);
+        f("rotation", q);
+        f("scale", s);
+        Json comps = Json::array();
+        for (auto& c : o.components()) {
+            if (dynamic_cast<Transform*>(c.get())) continue;
+            Json cj = Json::object();
+            cj["type"] = std::string(c->typeName());
+            cj["enabled"] = c->enabled();
+            Fields cf(Fields::Mode::Write, cj, ctx);
+            c->fields(cf);
+            comps.push_back(std::move(cj));
+        }
+        j["components"] = std::move(comps);
+        const auto& ch = o.transform().children();
+        if (!ch.empty()) {
+            j["children"] = Json::array();
+            for (size_t i = 0; i < ch.size(); ++i) j["children"].push_back(nullptr);
+            // The array is complete before any pointer into it is taken.
+            for (size_t i = ch.size(); i-- > 0;) stack.push_back({&ch[i]->gameObject(), &j["children"][i]});
+        }
+    }
+    return out;
+}
+}  // namespace
+
+// ---- Scene -----------------------------------------------------------------------------------
+
+Scene::Scene(World& world, std::string name, bool live) : m_world(&world), m_name(std::move(name)), m_live(live) {}
+Scene::~Scene() = default;
+
+Object* Scene::Find(std::string_view path, bool includeInactive) const {
+    size_t slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view head = path.substr(0, slash);
+        std::string_view rest = path.substr(slash + 1);
+        for (Object* r : m_roots) {
+            if (r->name != head) continue;
+            if (Transform* t = r->transform().Find(rest)) {
+                Object* o = &t->gameObject();
+                if (includeInactive || o->activeInHierarchy()) return o;
+            }
+        }
+        return nullptr;
+    }
+    for (auto& o : m_objects)
+        if (o->name == path && (includeInactive || o->activeInHierarchy())) return o.get();
+    return nullptr;
+}
+
+// ---- World -----------------------------------------------------------------------------------
+
+World::World()
+    : m_active(std::make_unique<Scene>(*this, "", true)),
+      m_persistent(std::make_unique<Scene>(*this, "DontDestroyOnLoad", true)),
+      m_templates(std::make_unique<Scene>(*this, "templates", false)) {
+    m_previous = g_current;
+    g_current = this;
+    Time::Reset();
+}
+
+World::~World() {
+    m_quitDone = true;
+    for (Scene* s : {m_active.get(), m_persistent.get()}) {
+        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) {
+            auto roots = s->m_roots;
+            for (Object* r : roots) destroyNow(r);
+        }
+    }
+    freeScene(*m_active);
+    freeScene(*m_persistent);
+    freeScene(*m_templates);
+    m_routines.Clear();
+    if (g_current == this) g_current = m_previous;
+}
+
+World* World::current() { return g_current; }
+World& World::get() {
+    if (!g_current) {
+        Log::Error("World::get: no world exists");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Object* World::newObject(Scene& scene, std::string name, Transform* parent) {
+    auto up = std::unique_ptr<Object>(new Object());
+    Object* o = up.get();
+    o->name = std::move(name);
+    o->m_scene = parent ? parent->gameObject().m_scene : &scene;
+    o->m_scene->m_objects.push_back(std::move(up));
+    auto t = std::make_unique<Transform>();
+    Transform* tr = t.get();
+    tr->m_object = o;
+    tr->m_order = m_nextOrder++;
+    o->m_transform = tr;
+    o->m_components.push_back(std::move(t));
+    if (parent) {
+        tr->m_parent = parent;
+        parent->m_children.push_back(tr);
+    } else {
+        o->m_scene->m_roots.push_back(o);
+    }
+    return o;
+}
+
+Object* World::CreateObject(std::string name, Transform* parent) { return newObject(*m_active, std::move(name), parent); }
+
+Object* FindObject(std::string_view nameOrPath) {
+    World* w = World::current();
+    return w ? w->Find(nameOrPath) : nullptr;
+}
+
+void World::moveToScene(Object* o, Scene& target) {
+    Scene* from = o->m_scene;
+    if (from == &target) return;
+    std::vector<Object*> subtree = preOrder(o, true);
+    std::unordered_set<Object*> set(subtree.begin(), subtree.end());
+    for (auto& up : from->m_objects)
+        if (up && set.count(up.get())) target.m_objects.push_back(std::move(up));
+    std::erase_if(from->m_objects, [](auto& up) { return !up; });
+    std::erase(from->m_roots, o);
+    for (Object* s : subtree) s->m_scene = &target;
+}
+
+void World::DontDestroyOnLoad(Object* object) {
+    if (!object) return;
+    Object* root = &object->transform().root()->gameObject();
+    if (root != object) Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root", object);
+    if (root->m_scene == m_persistent.get()) return;
+    Scene* from = root->m_scene;
+    moveToScene(root, *m_persistent);
+    (void)from;
+    m_persistent->m_roots.push_back(root);
+}
+
+bool World::lifecycleOn(const Object& o) const { return m_holdLifecycle == 0 && o.m_scene && o.m_scene->live(); }
+
+void World::registerComponent(Component* c) {
+    c->m_order = m_nextOrder++;
+    if (c->m_object->m_scene && c->m_object->m_scene->live()) m_order.push_back(c);
+}
+
+void World::unregisterComponent(Component* c) {
+    for (auto& e : m_order)
+        if (e == c) {
+            e = nullptr;
+            m_orderDirty = true;
+            break;
+        }
+}
+
+void World::activate(Component* c) {
+    Object& o = *c->m_object;
+    if (!lifecycleOn(o)) return;
+    if (!c->m_awoken) {
+        c->m_awoken = true;
+        c->Awake();
+    }
+    if (c->m_enabled && !c->m_enableCalled && o.activeInHierarchy() && !c->m_destroyPending) {
+        c->m_enableCalled = true;
+        c->OnEnable();
+    }
+}
+
+void World::deactivate(Component* c) {
+    m_routines.StopAll(c);
+    if (!c->m_enableCalled) return;
+    c->m_enableCalled = false;
+    c->OnDisable();
+}
+
+void World::awakenTree(Object* root) {
+    for (Object* o : preOrder(root, false))
+        for (auto& r : componentRefs(o))
+            if (Component* c = r.get(); c && o->activeInHierarchy()) activate(c);
+}
+
+void World::onHierarchyActiveChanged(Object*, const std::vector<std::pair<Object*, bool>>& before) {
+    for (auto& [o, was] : before) {
+        bool now = o->activeInHierarchy();
+        if (now == was) continue;
+        for (auto& r : componentRefs(o)) {
+            Component* c = r.get();
+            if (!c) continue;
+            if (now) activate(c);
+            else deactivate(c);
+        }
+    }
+}
+
+void World::destroyNow(Object* o) {
+    if (!o || std::find(m_dying.begin(), m_dying.end(), o) != m_dying.end()) return;
+    std::vector<Object*> subtree = preOrder(o, true);
+    for (Object* s : subtree) {
+        s->m_destroyPending = true;
+        m_dying.push_back(s);
+    }
+    for (Object* s : subtree)
+        for (auto& r : componentRefs(s))
+            if (Component* c = r.get()) deactivate(c);
+    for (Object* s : subtree)
+        for (auto& r : componentRefs(s))
+            if (Component* c = r.get(); c && c->m_awoken) c->OnDestroy();
+    // Unlink the root; the rest goes with it.
+    Transform& t = o->transform();
+    Scene* scene = o->m_scene;
+    if (t.m_parent) {
+        std::erase(t.m_parent->m_children, &t);
+        t.m_parent = nullptr;
+    } else if (scene) {
+        std::erase(scene->m_roots, o);
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
+        for (auto& c : (*it)->m_components) {
+            m_routines.StopAll(c.get());
+            c->OnDetached();
+            unregisterComponent(c.get());
+        }
+    std::unordered_set<Object*> dead(subtree.begin(), subtree.end());
+    // Objects can only be in their own scene; free them there.
+    for (Scene* s : {m_active.get(), m_persistent.get(), m_templates.get()}) {
+        auto& objs = s->m_objects;
+        std::vector<std::unique_ptr<Object>> freed;
+        for (auto& up : objs)
+            if (up && dead.count(up.get())) freed.push_back(std::move(up));
+        std::erase_if(objs, [](auto& up) { return !up; });
+        freed.clear();
+    }
+    std::erase_if(m_dying, [&](Object* d) { return dead.count(d) > 0; });
+}
+
+void World::destroyComponentNow(Component* c) {
+    Object& o = *c->m_object;
+    deactivate(c);
+    if (c->m_awoken) c->OnDestroy();
+    m_routines.StopAll(c);
+    c->OnDetached();
+    unregisterComponent(c);
+    std::erase_if(o.m_components, [c](auto& up) { return up.get() == c; });
+}
+
+void World::freeScene(Scene& s) {
+    for (auto& o : s.m_objects)
+        for (auto& c : o->m_components) {
+            m_routines.StopAll(c.get());
+            c->OnDetached();
+            unregisterComponent(c.get());
+        }
+    s.m_roots.clear();
+    s.m_objects.clear();
+}
+
+int World::AddRenderHook(std::function<void()> hook) {
+    int h = m_nextHook++;
+    m_renderHooks.emplace_back(h, std::move(hook));
+    return h;
+}
+
+void World::RemoveRenderHook(int handle) {
+    std::erase_if(m_renderHooks, [handle](auto& p) { return p.first == handle; });
+}
+
+void World::Step(float dt) {
+    m_inFrame = true;
+    Time::Advance(dt);
+    // Components made during this frame's calls wait for the next frame.
+    size_t n = m_order.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_order[i];
+        if (c && !c->m_started && c->m_awoken && c->m_enableCalled) {
+            c->m_started = true;
+            c->Start();
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->Update();
+    m_routines.TickAfterUpdate();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->LateUpdate();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = m_order[i]; c && c->m_enableCalled) c->OnRenderObject();
+    auto hooks = m_renderHooks;
+    for (auto& [h, fn] : hooks) fn();
+    m_routines.TickEndOfFrame();
+    m_inFrame = false;
+    endOfFrame();
+}
+
+void World::endOfFrame() {
+    for (int guard = 0; guard < 64 && (!m_pendingObjects.empty() || !m_pendingComponents.empty()); ++guard) {
+        auto comps = std::move(m_pendingComponents);
+        m_pendingComponents.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroyComponentNow(c);
+        auto objs = std::move(m_pendingObjects);
+        m_pendingObjects.clear();
+        for (auto& r : objs)
+            if (Object* o = r.get()) destroyNow(o);
+    }
+    if (m_orderDirty) {
+        std::erase(m_order, nullptr);
+        m_orderDirty = false;
+    }
+    if (m_hasPendingScene) {
+        m_hasPendingScene = false;
+        std::string text = std::move(m_pendingSceneText), name = std::move(m_pendingScene),
+                    file = std::move(m_pendingSceneFile);
+        loadSceneNow(text, name, file);
+    }
+}
+
+void World::Quit() {
+    if (m_quitDone) return;
+    m_quitDone = true;
+    m_quitRequested = true;
+    std::vector<Ref<Component>> all;
+    for (Component* c : m_order)
+        if (c) all.emplace_back(c);
+    for (auto& r : all)
+        if (Component* c = r.get(); c && c->m_awoken) c->OnApplicationQuit();
+    for (Scene* s : {m_active.get(), m_persistent.get()}) {
+        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) {
+            auto roots = s->m_roots;
+            for (Object* r : roots) destroyNow(r);
+        }
+    }
+}
+
+// ---- scenes ----------------------------------------------------------------------------------
+
+void World::reportErrors(const std::vector<std::string>& errors) {
+    for (auto& e : errors) {
+        Log::Error(e);
+        m_loadErrors.push_back(e);
+    }
+}
+
+bool World::LoadScene(std::string_view name) {
+    std::string file = Assets::Resolve("scenes/" + std::string(name) + ".json");
+    std::string text;
+    if (!readFile(file, text)) {
+        m_loadErrors = {"LoadScene: cannot read scene \"" + std::string(name) + "\" (" + file + ")"};
+        Log::Error(m_loadErrors.back());
+        return false;
+    }
+    if (m_inFrame) {
+        m_pendingScene = std::string(name);
+        m_pendingSceneText = std::move(text);
+        m_pendingSceneFile = file;
+        m_hasPendingScene = true;
+        return true;
+    }
+    return loadSceneNow(text, std::string(name), file);
+}
+
+bool World::LoadSceneFromJson(const std::string& jsonText, std::string name, std::string file) {
+    return loadSceneNow(jsonText, std::move(name), file);
+}
+
+bool World::loadSceneNow(const std::string& text, std::string name, const std::string& file) {
+    if (m_loadDepth == 0) m_loadErrors.clear();
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const std::exception& e) {
+        reportErrors({file + ": not valid JSON: " + e.what()});
+        return false;
+    }
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        reportErrors({file + ": a scene is {\"objects\": [...]}"});
+        return false;
+    }
+    for (int guard = 0; guard < 16 && !m_active->m_roots.empty(); ++guard) {
+        auto roots = m_active->m_roots;
+        for (Object* r : roots) destroyNow(r);
+    }
+    freeScene(*m_active);
+    m_active = std::make_unique<Scene>(*this, std::move(name), true);
+
+    ++m_loadDepth;
+    ++m_holdLifecycle;
+    FieldContext ctx;
+    ctx.file = file;
+    SceneBuilder b(*this, *m_active, ctx);
+    for (const Json& o : j["objects"]) b.build(o, nullptr);
+    b.resolve();
+    --m_holdLifecycle;
+    --m_loadDepth;
+    reportErrors(ctx.errors);
+
+    auto roots = m_active->m_roots;
+    for (Object* r : roots) awakenTree(r);
+    size_t n = m_order.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = m_order[i]; c && c->m_enableCalled) c->OnSceneLoaded();
+    return true;
+}
+
+Object* World::LoadTemplate(const std::string& path) {
+    for (auto& [p, o] : m_templateIndex)
+        if (p == path) return o;
+    std::string text;
+    std::string file = Assets::Resolve(path);
+    if (!readFile(file, text)) {
+        reportErrors({"LoadTemplate: cannot read template \"" + path + "\" (" + file + ")"});
+        return nullptr;
+    }
+    return LoadTemplateFromJson(text, path);
+}
+
+Object* World::LoadTemplateFromJson(const std::string& jsonText, const std::string& path) {
+    for (auto& [p, o] : m_templateIndex)
+        if (p == path) return o;
+    if (m_loadDepth == 0) m_loadErrors.clear();
+    Json j;
+    try {
+        j = Json::parse(jsonText);
+    } catch (const std::exception& e) {
+        reportErrors({path + ": not valid JSON: " + e.what()});
+        return nullptr;
+    }
+    const Json* rootJson = &j;
+    if (j.is_object() && j.contains("objects")) {
+        if (!j["objects"].is_array() || j["objects"].empty()) {
+            reportErrors({path + ": a template holds one object"});
+            return nullptr;
+        }
+        rootJson = &j["objects"][0];
+    }
+    if (!rootJson->is_object()) {
+        reportErrors({path + ": a template is one object"});
+        return nullptr;
+    }
+    ++m_loadDepth;
+    ++m_holdLifecycle;
+    FieldContext ctx;
+    ctx.file = path;
+    SceneBuilder b(*this, *m_templates, ctx);
+    Object* root = b.build(*rootJson, nullptr);
+    // Indexed before its references resolve, so templates that name each other load once.
+    m_templateIndex.emplace_back(path, root);
+    b.resolve();
+    --m_holdLifecycle;
+    --m_loadDepth;
+    reportErrors(ctx.errors);
+    return root;
+}
+
+// ---- copies ----------------------------------------------------------------------------------
+
+Object* World::Clone(Object* original, Transform* parent, bool worldPositionStays, const Vector3* pos,
+                     const Quaternion* rot) {
+    if (!original) {
+        Log::Error("Instantiate: the object to copy is null");
+        return nullptr;
+    }
+    Vector3 wp = original->transform().position();
+    Quaternion wr = original->transform().rotation();
+    Vector3 ws = original->transform().lossyScale();
+
+    std::vector<Object*> slots;
+    FieldContext wctx;
+    wctx.nameObject = [&slots](const Object* o) {
+        auto it = std::find(slots.begin(), slots.end(), o);
+        size_t i = static_cast<size_t>(it - slots.begin());
+        if (it == slots.end()) slots.push_back(const_cast<Object*>(o));
+        return "#slot:" + std::to_string(i);
+    };
+    Json data = writeTree(original, wctx);
+
+    std::vector<Object*> originals = preOrder(original, true);
+    Scene& target = parent ? *parent->gameObject().scene() : *m_active;
+    ++m_holdLifecycle;
+    FieldContext rctx;
+    rctx.file = "Instantiate(" + original->name + ")";
+    SceneBuilder b(*this, target, rctx);
+    Object* copy = b.build(data, parent);
+    std::unordered_map<Object*, Object*> map;
+    const auto& made = b.created();
+    for (size_t i = 0; i < originals.size() && i < made.size(); ++i) map[originals[i]] = made[i];
+    b.resolve([&](const std::string& ref) -> Object* {
+        if (ref.rfind("#slot:", 0) != 0) return nullptr;
+        size_t i = std::stoul(ref.substr(6));
+        if (i >= slots.size()) return nullptr;
+        auto it = map.find(slots[i]);
+        return it != map.end() ? it->second : slots[i];
+    });
+    --m_holdLifecycle;
+    reportErrors(rctx.errors);
+    if (!copy) return nullptr;
+
+    copy->name = original->name + "(Clone)";
+    Transform& t = copy->transform();
+    if (pos || rot) {
+        if (pos) t.set_position(*pos);
+        if (rot) t.set_rotation(*rot);
+    } else if (!parent || worldPositionStays) {
+        Quaternion pr = parent ? parent->rotation() : Quaternion::identity();
+        Vector3 ps = parent ? parent->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        t.m_localPosition = parent ? parent->worldToLocalMatrix().MultiplyPoint3x4(wp) : wp;
+        t.m_localRotation = (pr.Inverse() * wr).normalized();
+        t.m_localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        t.markDirty();
+    }
+    if (lifecycleOn(*copy) && copy->activeInHierarchy()) awakenTree(copy);
+    return copy;
+}
+
+Object* Instantiate(Object* original, Transform* parent, bool worldPositionStays) {
+    World* w = original ? original->world() : World::current();
+    if (!w) return nullptr;
+    return w->Clone(original, parent, worldPositionStays);
+}
+
+Object* Instantiate(Object* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    World* w = original ? original->world() : World::current();
+    if (!w) return nullptr;
+    return w->Clone(original, parent, false, &position, &rotation);
+}
+
+// ---- lookups ---------------------------------------------------------------------------------
+
+Object* World::Find(std::string_view nameOrPath) const {
+    if (Object* o = m_active->Find(nameOrPath)) return o;
+    return m_persistent->Find(nameOrPath);
+}
+
+Object* World::FindWithTag(std::string_view tag) const {
+    for (Scene* s : {m_active.get(), m_persistent.get()})
+        for (auto& o : s->m_objects)
+            if (o->tag == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (Scene* s : {m_active.get(), m_persistent.get()})
+        for (auto& o : s->m_objects)
+            if (o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+}  // namespace engine

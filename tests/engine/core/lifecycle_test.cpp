@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+// Records every lifecycle call as "<object>.<call>".
+class Recorder : public Component {
+    ENGINE_COMPONENT(Recorder)
+public:
+    void log(const char* what) {
+        if (g_events) g_events->push_back(gameObject().name + "." + what);
+    }
+    void Awake() override { log("Awake"); }
+    void OnEnable() override { log("OnEnable"); }
+    void Start() override { log("Start"); }
+    void Update() override { log("Update"); }
+    void LateUpdate() override { log("LateUpdate"); }
+    void OnSceneLoaded() override { log("OnSceneLoaded"); }
+    void OnDisable() override { log("OnDisable"); }
+    void OnDestroy() override { log("OnDestroy"); }
+    void OnApplicationQuit() override { log("OnApplicationQuit"); }
+};
+ENGINE_REGISTER_COMPONENT(Recorder)
+
+// Adds a Recorder to a new object during its first Update.
+class Spawner : public Component {
+    ENGINE_COMPONENT(Spawner)
+public:
+    void Update() override {
+        if (done) return;
+        done = true;
+        Object* o = World::get().CreateObject("spawned");
+        o->AddComponent<Recorder>();
+    }
+    bool done = false;
+};
+
+struct LifecycleTest : ::testing::Test {
+    std::vector<std::string> events;
+    World world;
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+};
+
+TEST_F(LifecycleTest, OrderOfCallsForActiveObjects) {
+    Object* a = world.CreateObject("a");
+    a->AddComponent<Recorder>();
+    Object* b = world.CreateObject("b");
+    b->AddComponent<Recorder>();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+                                                "b.LateUpdate"}));
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForActivation) {
+    Object* parent = world.CreateObject("parent");
+    parent->SetActive(false);
+    Object* child = world.CreateObject("child", &parent->transform());
+    auto* rec = child->AddComponent<Recorder>();
+    EXPECT_TRUE(take().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    world.Step(0.1f);
+    EXPECT_TRUE(take().empty());
+    // Components on inactive objects can still be called directly.
+    rec->log("direct");
+    EXPECT_EQ(take(), (std::vector<std::string>{"child.direct"}));
+
+    parent->SetActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"child.Awake", "child.OnEnable"}));
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"child.Start", "child.Update", "child.LateUpdate"}));
+    parent->SetActive(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"child.OnDisable"}));
+    parent->SetActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"child.OnEnable"}));  // Awake and Start happen once
+}
+
+TEST_F(LifecycleTest, DisabledComponentsGetNoFrameCalls) {
+    Object* a = world.CreateObject("a");
+    auto* r = a->AddComponent<Recorder>();
+    take();
+    r->set_enabled(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.OnDisable"}));
+    world.Step(0.1f);
+    EXPECT_TRUE(take().empty());
+    r->set_enabled(true);
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
+    world.CreateObject("spawner")->AddComponent<Spawner>();
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"spawned.Awake", "spawned.OnEnable"}));
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesGoNull) {
+    Object* a = world.CreateObject("a");
+    Object* child = world.CreateObject("child", &a->transform());
+    child->AddComponent<Recorder>();
+    Ref<Object> ra(a), rc(child);
+    Ref<Recorder> rr(child->GetComponent<Recorder>());
+    take();
+    Destroy(a);
+    EXPECT_TRUE(ra);  // still there until the frame ends
+    EXPECT_TRUE(rr);
+    world.Step(0.1f);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(rr.get(), nullptr);
+    auto ev = take();
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_EQ(ev[ev.size() - 2], "child.OnDisable");
+    EXPECT_EQ(ev.back(), "child.OnDestroy");
+    EXPECT_TRUE(world.activeScene().rootObjects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyComponentKeepsObject) {
+    Object* a = world.CreateObject("a");
+    auto* r = a->AddComponent<Recorder>();
+    take();
+    Destroy(r);
+    world.Step(0.1f);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+    auto ev = take();
+    EXPECT_NE(std::find(ev.begin(), ev.end(), "a.OnDestroy"), ev.end());
+    // The transform cannot be removed.
+    {
+        LogCapture cap;
+        Destroy(&a->transform());
+        EXPECT_TRUE(cap.Contains("transform", LogLevel::Error));
+    }
+}
+
+TEST_F(LifecycleTest, QuitReachesEveryComponentThenDestroys) {
+    world.CreateObject("a")->AddComponent<Recorder>();
+    Object* p = world.CreateObject("p");
+    world.DontDestroyOnLoad(p);
+    p->AddComponent<Recorder>();
+    take();
+    world.Quit();
+    auto ev = take();
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_EQ(ev[0], "a.OnApplicationQuit");
+    EXPECT_EQ(ev[1], "p.OnApplicationQuit");
+    EXPECT_NE(std::find(ev.begin(), ev.end(), "p.OnDestroy"), ev.end());
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
+    Object* keep = world.CreateObject("keep");
+    keep->AddComponent<Recorder>();
+    world.DontDestroyOnLoad(keep);
+    Object* gone = world.CreateObject("gone");
+    gone->AddComponent<Recorder>();
+    Ref<Object> rk(keep), rg(gone);
+    take();
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "fresh", "components": [{"type": "Recorder"}]}]})",
+                                        "next"));
+    EXPECT_TRUE(rk);
+    EXPECT_FALSE(rg);
+    EXPECT_TRUE(keep->persistent());
+    EXPECT_EQ(world.activeScene().name(), "next");
+    auto ev = take();
+    std::vector<std::string> expect{"gone.OnDisable", "gone.OnDestroy", "fresh.Awake", "fresh.OnEnable",
+                                    "keep.OnSceneLoaded", "fresh.OnSceneLoaded"};
+    EXPECT_EQ(ev, expect);
+}
+
+TEST_F(LifecycleTest, MissingSceneKeepsTheCurrentOne) {
+    world.CreateObject("stays");
+    LogCapture cap;
+    EXPECT_FALSE(world.LoadScene("no_such_scene_anywhere"));
+    EXPECT_TRUE(cap.Contains("no_such_scene_anywhere", LogLevel::Error));
+    EXPECT_NE(world.Find("stays"), nullptr);
+}
+
+}  // namespace
