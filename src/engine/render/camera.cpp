@@ -104,7 +104,7 @@ void Camera::OnDetached() {
     if (!others) hooks().erase(w);
 }
 
-Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : Screen::framebuffer(); }
+Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : Graphics::framebuffer(); }
 int Camera::pixelWidth() const { return targetImage().width(); }
 int Camera::pixelHeight() const { return targetImage().height(); }
 float Camera::aspect() const { return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f; }

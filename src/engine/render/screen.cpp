@@ -2,15 +2,15 @@
 
 namespace engine {
 
-Framebuffer& Screen::framebuffer() {
+Framebuffer& Graphics::framebuffer() {
     static Framebuffer fb(kDefaultWidth, kDefaultHeight, {0, 0, 0, 255});
     return fb;
 }
 
-int Screen::width() { return framebuffer().width(); }
-int Screen::height() { return framebuffer().height(); }
+int Graphics::width() { return framebuffer().width(); }
+int Graphics::height() { return framebuffer().height(); }
 
-void Screen::SetSize(int width, int height) {
+void Graphics::SetSize(int width, int height) {
     Framebuffer& fb = framebuffer();
     if (fb.width() == width && fb.height() == height) return;
     fb.Resize(width, height, {0, 0, 0, 255});
