@@ -1,0 +1,66 @@
+// PNG encoding and decoding (libpng) for screenshots, stage photos and sprite sheets.
+//
+// Failures throw PngError with a short message; callers catch it at their I/O boundary and log
+// "<operation> : <message>".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class PngError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// 8-bit RGBA pixels, rows from the top of the picture down, no padding.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 4 bytes
+
+    RgbaImage() = default;
+    RgbaImage(int w, int h, Color32 fill = {0, 0, 0, 0});
+    Color32 at(int x, int y) const;
+    void set(int x, int y, Color32 c);
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// What a decode accepts. Sizes are checked from the header before any pixel memory is taken.
+struct PngLimits {
+    int maxWidth = 16384;
+    int maxHeight = 16384;
+    int64_t maxPixels = int64_t{64} * 1024 * 1024;
+    size_t maxFileBytes = size_t{256} * 1024 * 1024;
+};
+
+// Pixels to encode, in any layout the caller has: rows `strideBytes` apart, top row first unless
+// bottomUp (framebuffers with the origin at the bottom left).
+struct PixelSource {
+    const uint8_t* rgba = nullptr;
+    int width = 0;
+    int height = 0;
+    int strideBytes = 0;  // 0 means width * 4
+    bool bottomUp = false;
+};
+
+namespace Png {
+RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits = {});
+RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
+
+// withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.
+std::vector<uint8_t> Encode(const PixelSource& source, bool withAlpha = true);
+std::vector<uint8_t> Encode(const RgbaImage& image, bool withAlpha = true);
+// Written to a temporary file beside the target and renamed into place, so a failed write never
+// leaves a truncated picture under the final name.
+void EncodeFile(const std::string& path, const PixelSource& source, bool withAlpha = true);
+void EncodeFile(const std::string& path, const RgbaImage& image, bool withAlpha = true);
+}  // namespace Png
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/physics/physics2d.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/shape.h"
+
+namespace engine {
+
+namespace physics {
+std::vector<Collider2D*>& registry();
+}
+
+namespace {
+bool layerIn(int mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+
+// Nearest first, then creation order.
+bool queryOrder(const Collider2D* a, const Collider2D* b) {
+    float da = a->depth(), db = b->depth();
+    if (da != db) return da < db;
+    return a->serial() < b->serial();
+}
+
+template <class Pred> std::vector<Collider2D*> collect(Pred&& pred) {
+    std::vector<Collider2D*> out;
+    for (Collider2D* c : physics::registry())
+        if (c->queryable() && pred(*c)) out.push_back(c);
+    std::sort(out.begin(), out.end(), queryOrder);
+    return out;
+}
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, int>, 5> kNames{
+        {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}}};
+    for (auto& [n, l] : kNames)
+        if (n == name) return l;
+    return -1;
+}
+
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    int mask = 0;
+    for (auto n : names)
+        if (int l = NameToLayer(n); l >= 0) mask |= 1 << l;
+    return mask;
+}
+
+const std::vector<Collider2D*>& Physics2D::allColliders() { return physics::registry(); }
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask) {
+    return collect([&](const Collider2D& c) {
+        return layerIn(layerMask, c.gameObject().layer) && c.OverlapPoint(point);
+    });
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
+    auto all = OverlapPointAll(point, layerMask);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
+    std::vector<RaycastHit2D> hits;
+    const Vector2 dir = direction.normalized();
+    const bool atPoint = !(distance > 0) || dir.sqrMagnitude() == 0;
+    if (atPoint) {
+        for (Collider2D* c : OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
+        return hits;
+    }
+    const float maxT = std::isfinite(distance) ? distance : 1e30f;
+    for (Collider2D* c : collect([&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer); })) {
+        float t;
+        Vector2 n;
+        if (physics::RayHit(c->worldShape(), origin, dir, maxT, t, n))
+            hits.push_back({c, origin + dir * t, n, t, std::isfinite(distance) ? t / distance : 0});
+    }
+    // collect() gave query order; a stable sort by distance keeps it among equal distances.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+int Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results,
+                               int maxResults, float distance, int layerMask) {
+    results = RaycastAll(origin, direction, distance, layerMask);
+    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
+    return static_cast<int>(results.size());
+}
+
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    auto hits = RaycastAll(origin, direction, distance, layerMask);
+    return hits.empty() ? RaycastHit2D{} : hits.front();
+}
+
+int Physics2D::OverlapCollider(const Collider2D& collider, const ContactFilter2D& filter,
+                               std::vector<Collider2D*>& results, int maxResults) {
+    results.clear();
+    if (!collider.queryable()) return 0;
+    results = collect([&](const Collider2D& c) {
+        return &c != &collider && filter.accepts(c.gameObject().layer) && collider.Overlaps(c);
+    });
+    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
+    return static_cast<int>(results.size());
+}
+
+// ---- polyline simplification ---------------------------------------------------------------------
+
+std::vector<Vector2> SimplifyPolyline(const std::vector<Vector2>& points, float tolerance) {
+    const size_t n = points.size();
+    if (n < 3) return points;
+    std::vector<char> keep(n, 0);
+    keep[0] = keep[n - 1] = 1;
+    const float tol2 = tolerance * tolerance;
+    // Explicit stack: outlines come from data and must not drive recursion depth.
+    std::vector<std::pair<size_t, size_t>> stack{{0, n - 1}};
+    while (!stack.empty()) {
+        auto [lo, hi] = stack.back();
+        stack.pop_back();
+        if (hi <= lo + 1) continue;
+        float worst = -1;
+        size_t at = lo;
+        for (size_t i = lo + 1; i < hi; ++i) {
+            float d = physics::SegmentDistanceSq(points[i], points[lo], points[hi]);
+            if (d > worst) {
+                worst = d;
+                at = i;
+            }
+        }
+        if (worst > tol2) {
+            keep[at] = 1;
+            stack.push_back({lo, at});
+            stack.push_back({at, hi});
+        }
+    }
+    std::vector<Vector2> out;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i]) out.push_back(points[i]);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/platform/app.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/io/png.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+App::App(World& world, Backend& backend, AppConfig config)
+    : m_world(world), m_backend(backend), m_config(std::move(config)) {
+    Screen::SetBackend(&m_backend);
+}
+
+App::~App() {
+    if (Screen::backend() == &m_backend) Screen::SetBackend(nullptr);
+}
+
+bool App::Step() {
+    if (m_done) return false;
+    if (m_config.frames >= 0 && m_frames >= m_config.frames) return !(m_done = true);
+
+    m_backend.PollEvents();
+    if (m_backend.closeRequested() || (m_config.escapeQuits && m_backend.escapePressed())) {
+        m_world.RequestQuit();
+        return !(m_done = true);
+    }
+
+    const int rate = Time::targetFrameRate;
+    const double period = rate > 0 ? 1.0 / rate : 0.0;
+    const double now = m_backend.Now();
+    float dt;
+    if (m_config.fixedDt > 0) dt = m_config.fixedDt;
+    else if (m_last < 0) dt = static_cast<float>(period > 0 ? period : 1.0 / 60.0);
+    else dt = static_cast<float>(now - m_last);
+    m_last = now;
+
+    m_world.Step(dt);
+    if (m_config.frame) {
+        PixelSource src = m_config.frame();
+        if (src.rgba && src.width > 0 && src.height > 0) m_backend.Present(src);
+    }
+    ++m_frames;
+
+    if (m_world.quitRequested() || (m_config.frames >= 0 && m_frames >= m_config.frames)) return !(m_done = true);
+
+    // Frame cap. A headless run on a fixed step has no one watching: it runs as fast as it can.
+    const bool capped = period > 0 && !(m_backend.headless() && m_config.fixedDt > 0);
+    if (capped) {
+        const double after = m_backend.Now();
+        const double target = std::max(m_nextFrame, now) + period;
+        if (after < target) {
+            m_backend.SleepFor(target - after);
+            m_nextFrame = target;
+        } else {
+            m_nextFrame = after;  // late: do not try to catch up
+        }
+    }
+    return true;
+}
+
+bool App::finish() {
+    bool ok = true;
+    if (!m_config.screenshot.empty()) {
+        PixelSource src = m_config.frame ? m_config.frame() : PixelSource{};
+        try {
+            Png::EncodeFile(m_config.screenshot, src, true);
+            Log::Info("screenshot written to " + m_config.screenshot);
+        } catch (const PngError& e) {
+            Log::Error(std::string("Screenshot : ") + e.what());
+            ok = false;
+        }
+    }
+    m_world.Quit();
+    return ok;
+}
+
+int App::Run() {
+    while (Step()) {
+    }
+    m_exitCode = finish() ? 0 : 1;
+    return m_exitCode;
+}
+
+}  // namespace engine

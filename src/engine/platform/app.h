@@ -1,0 +1,48 @@
+// The frame loop: runs a World with a backend until the game quits, the window closes or a frame
+// budget is spent, presents each frame and writes an optional screenshot.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/backend.h"
+
+namespace engine {
+
+struct AppConfig {
+    int frames = -1;          // -1 runs until quit
+    float fixedDt = 0;        // > 0: every frame advances by this much, whatever the clock says
+    std::string screenshot;   // PNG of the last presented frame, empty for none
+    bool escapeQuits = false; // until the input handler owns the keyboard
+    // The pixels of the frame to present; empty means nothing to present.
+    std::function<PixelSource()> frame;
+};
+
+class App {
+public:
+    App(World& world, Backend& backend, AppConfig config);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs until done, then World::Quit. Returns the process exit code (1 when the screenshot
+    // could not be written).
+    int Run();
+    // One frame; false once the loop should stop.
+    bool Step();
+    int framesRun() const { return m_frames; }
+
+private:
+    bool finish();
+    World& m_world;
+    Backend& m_backend;
+    AppConfig m_config;
+    int m_frames = 0;
+    double m_last = -1;
+    double m_nextFrame = 0;
+    bool m_done = false;
+    int m_exitCode = 0;
+};
+
+}  // namespace engine

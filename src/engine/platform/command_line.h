@@ -1,0 +1,42 @@
+// The process's command line, kept for game code to query (switches such as "safe" or "nopulse" are
+// read where the game needs them), and the engine's own options parsed from it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct EngineOptions {
+    bool headless = false;
+    int frames = -1;           // stop after this many frames; -1 runs until quit
+    std::string screenshot;    // PNG written from the last frame, empty for none
+    std::string scene = "sample";
+    float fixedDt = 0;         // seconds per frame; 0 uses the real clock
+    bool help = false;
+};
+
+class CommandLine {
+public:
+    // Stores the arguments (argv[0] as the program) and parses the engine options. Bad values get
+    // a warning each and keep their default.
+    static void Set(int argc, const char* const* argv);
+    static void Set(std::vector<std::string> args);  // without the program name
+
+    // The program's arguments, without the program name, as given.
+    static const std::vector<std::string>& args();
+    static const std::string& program();
+    // An argument equal to name, or (when endsWith) one whose lower-cased form ends with it.
+    static bool Has(std::string_view name);
+    static bool HasEnding(std::string_view ending);
+    // The argument after name ("--scene title"), or fallback.
+    static std::string ValueOf(std::string_view name, std::string fallback = {});
+
+    static const EngineOptions& options();
+    // Warnings of the last parse (also logged).
+    static const std::vector<std::string>& problems();
+    static std::string Usage();
+};
+
+}  // namespace engine
