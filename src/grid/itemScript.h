@@ -408,6 +408,38 @@ private:
     MaterialRef m_blinkSavedMaterial;
     bool m_blinking = false;
     engine::SpriteRenderer* BlinkRenderer() const;
+
+public:
+    // ---- set-up and art ----
+    // Set-up: built lazily on the first pose change or outline request.
+    static void InitMaterials(const std::vector<MaterialRef>& _materials) { s_materials = _materials; }
+    void Init();
+    void StorePhysics();
+    bool TryAddPhysics(const SpriteRef& _sprite, const SpriteRef& _fallback, itemState _state);
+    void AddPhysicsProxy(int32_t _x, int32_t _y, int32_t _size, float _verticalOffset, itemState _state);
+    void AddPhysicsProxyFlat(int32_t _x, int32_t _y, itemState _state);
+    static std::vector<engine::Vector2> FlipPoints(const std::vector<engine::Vector2>& _points);
+    std::vector<engine::Vector2> GetPolyCollision(nodeStyle _style);
+    // Authored widths that set-up and the art divide by; false, with a warning naming the template,
+    // when one of them is 0 or less. The catalogue keeps such a template's slot empty.
+    bool CheckAuthoredWidths() const;
+
+    // Art selection: every pose change goes through SetState.
+    void SetState(itemState _state);
+    void SetState(int32_t _state) { SetState(static_cast<itemState>(_state)); }
+    void SetState(int32_t _state, int32_t _lastFlatState);
+    void AlignHangerChild();
+    void ConfigureMaskArt();
+    // The stored outline of the current pose (or its partner mirrored, or the first floor outline),
+    // or of one key, applied to the polygon collider.
+    void SetPolyCollision();
+    void SetPolyCollision(itemState _state);
+    // The mask level the item's display takes over; the display itself comes with the display rules.
+    void SetMaskLevel(int32_t _maskLevel) { m_maskId = _maskLevel; }
+    // The grid box and grid shadow preview; drawn once the grid-box rules exist, until then nothing.
+    void ShowGrid() {}
+    // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
+    std::vector<itemState> m_shadowWarned;
 };
 
 ENGINE_ENUM(itemScript::itemState, normal, flipped, reverse, reverseFlipped, hooked, hookedFlipped, standing,

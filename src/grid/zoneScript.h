@@ -301,6 +301,153 @@ public:
     std::vector<engine::Ref<limitedHeightAreaScript>> m_limitedHeightAreas;
     engine::Ref<televisionDisplayScript> m_television;
     uint32_t m_reverbID = 0;
+
+    // ---- picking, fitting, occupancy and node changes ----
+    // A candidate node and its distance; the stage carry-over sorts candidates by distance.
+    struct searchNode {
+        int32_t index = -1;
+        float distance = 0;
+        int CompareTo(const searchNode& other) const {
+            return distance < other.distance ? -1 : (other.distance < distance ? 1 : 0);
+        }
+    };
+
+    // Picking. Every pick scans the whole grid; -1 when no node qualifies.
+    int32_t GetClosestGrid(engine::Vector2 _cursor, bool _flat, int32_t _wall, int32_t _size, int32_t _footprint,
+                           float _minDepth, int32_t _lastNode, bool _drawerOnly) const;
+    int32_t GetClosestGrid(engine::Vector2 _cursor, bool _flat) const;
+    int32_t GetClosestGrid(engine::Vector2 _position) const;
+    int32_t FindClosestGrid(engine::Vector2 _cursor, bool _flat) const;
+    int32_t GetClosestGridNoCheck(engine::Vector2 _position, bool _boxCheck) const;
+    // The bar width does not change the choice; the caller fits the width afterwards.
+    int32_t GetClosestBar(engine::Vector2 _cursor, int32_t _size, int32_t _width, float _minDepth,
+                          int32_t _lastNode) const;
+    int32_t GetClosestRack(engine::Vector2 _cursor, int32_t _size, float _minDepth, int32_t _lastNode) const;
+
+    // Footprint fitting: the anchor of an _xSteps by _ySteps footprint covering the start node.
+    int32_t FitGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size) const;
+    int32_t FitGridSpecial(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size, itemScript* _item);
+    bool CanItemUseNode(int32_t _index, const itemScript* _item) const;
+    bool CheckGridSize(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    bool CheckGridSize(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size) const;
+    // The type bits under a footprint, overflow left out; none when any node is of type none.
+    itemNode::nodeType CheckType(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    void FitStoveNode() {}
+
+    // Node queries. GetStyle and GetPinState answer item enums, which this header cannot name:
+    // they are templates on the item class so that callers get the item's own types.
+    template <class Item = itemScript> typename Item::nodeStyle GetStyle(int32_t _index) const {
+        return static_cast<typename Item::nodeStyle>(GetStyleValue(_index));
+    }
+    template <class Item = itemScript> typename Item::pinState GetPinState(int32_t _index) const {
+        return static_cast<typename Item::pinState>(GetPinStateValue(_index));
+    }
+    int32_t GetStyleValue(int32_t _index) const;
+    int32_t GetPinStateValue(int32_t _index) const;
+    zoneType GetType(int32_t _node) const;
+    bool GetWall(int32_t _index) const;
+    bool GetHang(int32_t _index) const;
+    static bool IsHookOrHolder(itemNode::nodeStyle _style);
+    static bool SingleNode(itemNode::nodeStyle _style) { return IsHookOrHolder(_style); }
+    static bool SpecialNode(itemNode::nodeStyle _style);
+    bool GetIsFlatSurface(int32_t _index) const;
+    int32_t GetHeight(int32_t _index) const;
+    bool CompareHeight(int32_t _index1, int32_t _index2) const;
+    bool GetForeground(int32_t _index) const;
+    int32_t GetGridForeground(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    engine::Transform* GetParent(int32_t _index) const;
+    engine::Vector3 GetGrid(int32_t _index) const;
+    float GetGridDepth(int32_t _index) const;
+    bool GetCompact(int32_t _index) const;
+    int32_t GetBoxSize(int32_t _index) const;
+    engine::SpriteMask* GetBoxMask(int32_t _index) const;
+    static int32_t DirectionToConnection(direction _direction);
+    int32_t FindGridSpan(int32_t _index, int32_t _depth, direction _direction) const;
+    int32_t FindGridIndex(int32_t _index, int32_t _skip, direction _direction) const;
+
+    // Occupancy and clearance.
+    bool SetGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _used, int32_t _usedSize);
+    void SetGridSize(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size);
+    void SetGridSize(const std::vector<int32_t>& _indexes, int32_t _size);
+    CheckResult CheckGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size,
+                          direction _direction) const;
+    CheckResult CheckGridHeight(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _minSize,
+                                int32_t _maxSize, direction _direction) const;
+    bool CheckGridHeight(const std::vector<int32_t>& _indexes, int32_t _minSize, int32_t _maxSize) const;
+    itemScript* GetItemOnGrid(int32_t _index) const;
+    itemScript* GetItemOnGrid(int32_t _index, int32_t _direction) const;
+    std::vector<itemScript*> GetItemsOnGrids(const std::vector<int32_t>& _indexes, int32_t _minSize) const;
+    itemScript* FindItem(int32_t _index) const;
+    bool FindStackTop(int32_t _gridIndex, itemScript*& _item) const;
+    bool GetGridUsed(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    int32_t GetGridSize(int32_t _index) const;
+    int32_t GetGridSize(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    int32_t GetGridSize(itemScript* _item) const;
+
+    // Run-time node changes. Nodes are only appended; box blocks are marked and compacted later.
+    int32_t ExpandGrid(engine::Vector3 _startPos, int32_t _xCount, int32_t _yCount, int32_t _height, int32_t _size,
+                       engine::Transform* _parent, itemNode::nodeType _type, itemNode::audioSurface _audio,
+                       int32_t _boxSize);
+    int32_t ExpandGridRackBar(bool _rack, engine::Vector3 _startPos, direction _direction, int32_t _segments,
+                              int32_t _height, int32_t _size, itemNode::nodeType _type, engine::Vector3 _groundPos,
+                              int32_t _groundDepth);
+    // _hookType holds a hookScript::hookType value.
+    int32_t AddGrid(engine::Vector3 _pos, engine::Transform* _parent, int32_t _hookType, itemNode::nodeType _type,
+                    int32_t size, engine::Vector3 _groundNode);
+    void RemoveGrid(int32_t _startIndex, int32_t _xCount, int32_t _yCount);
+    void RemoveMarkedNodes();
+    void SetGridActive(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _active);
+    void SetGridActive(const std::vector<int32_t>& _nodes, bool _active);
+    void SetItemsActive(const std::vector<int32_t>& _nodes);
+    bool GetGridActive(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    bool GetGridActive(int32_t _index) const;
+    void SetGridForeground(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _foreground);
+    void SetGridBoxTop(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _boxTop);
+    void SetGridMaskLevel(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _maskLevel);
+    int32_t GetMaskLevel(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    // Node sets. The polygon is given as closed world-space paths (a polygon collider's shape).
+    std::vector<int32_t> GetAllGridsWithinPolygon(const std::vector<std::vector<engine::Vector2>>& _polygon,
+                                                  bool _wallNodes) const;
+    std::vector<int32_t> GetAllGridsConnected(engine::Vector2 _startPosition) const;
+    std::vector<int32_t> GetAllGridsConnected(int32_t _index) const;
+
+    // Walks a rectangle from its anchor: x columns along connection 1, y rows along connection 0,
+    // calling visit(index, column, row) for each node until it answers false. Answers kWalkDone,
+    // kWalkStopped, or kWalkLeft when a step met -1 or an index outside the grid.
+    static constexpr int kWalkDone = 1, kWalkStopped = 0, kWalkLeft = -1;
+    template <class Visit> int WalkRect(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, Visit&& visit) const {
+        const int32_t count = static_cast<int32_t>(m_nodes.size());
+        int32_t column = _startIndex;
+        for (int32_t i = 0; i < _xSteps; ++i) {
+            if (column < 0 || column >= count) return kWalkLeft;
+            int32_t node = column;
+            for (int32_t j = 0; j < _ySteps; ++j) {
+                if (node < 0 || node >= count) return kWalkLeft;
+                if (!visit(node, i, j)) return kWalkStopped;
+                node = m_nodes[static_cast<size_t>(node)].m_connections[0];
+            }
+            column = m_nodes[static_cast<size_t>(column)].m_connections[1];
+        }
+        return kWalkDone;
+    }
+    // The warning of a rectangle that leaves the grid: zone name, operation, start and counts.
+    void WarnRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    // Neighbour along a connection slot; -1 for none or for an index outside the grid.
+    int32_t Neighbour(int32_t _index, int _slot) const;
+
+    // Developer overlays.
+    void DrawGrid();
+    void HideGrid();
+    void ShowGridValid(const itemScript* _item);
+    void ShowGridValid(zoneKitchen _kitchen, zoneBedroom _bedroom, zoneBathroom _bathroom, zoneLivingRoom _livingRoom,
+                       zoneDiningRoom _diningRoom, zoneOffice _office, zoneNursery _nursery, zoneWall _wall);
+    void ClearGridValid();
+    std::vector<std::string> RoomNames() const;
+    static std::vector<std::string> ZoneNames(int32_t _zoneType);
+    void LateUpdate() override;
+    // The rectangle blocking test behind CheckGrid and CheckGridHeight.
+    CheckResult CheckBlocking(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps,
+                              int32_t _size, direction _direction) const;
 };
 
 ENGINE_ENUM(zoneScript::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery,
