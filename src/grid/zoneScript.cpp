@@ -1,6 +1,8 @@
 // Zone set-up, showing and hiding, the keep-alive list and the small state accessors.
 #include "grid/zoneScript.h"
 
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "grid/limitedHeightAreaScript.h"
@@ -226,7 +228,9 @@ void zoneScript::fields(engine::Fields& f) {
     f("m_zoneBoundsSize", m_zoneBoundsSize);
     f("m_type", m_type);
     f("m_color", m_color);
+    f("m_outline", m_outline);
     f("m_useAmbience", m_useAmbience);
+    f("m_boxMasks", m_boxMasks);
     f("m_nodeDataHorizontal", m_nodeDataHorizontal);
     f("m_nodeDataVerticalLeft", m_nodeDataVerticalLeft);
     f("m_nodeDataVerticalRight", m_nodeDataVerticalRight);
