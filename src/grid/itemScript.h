@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/render/renderer.h"
 #include "grid/zoneScript.h"
 
 class hookScript;
 class shelfStandScript;
 class boxScript;
+class cameraOverlayScript;
 namespace engine {
 class Sprite;
 class Material;
@@ -66,8 +68,8 @@ public:
         packedUnmovable = 7, touchSelect = 8, touchSelectUnplacable = 9
     };
     enum class pinState : int32_t { none = 0, pinboard = 1, fridge = 2 };
-    // Sprite-mask interaction of the item's renderers.
-    enum class maskInteraction : int32_t { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+    // Sprite-mask interaction of the item's renderers: none, visible inside or outside masks.
+    using maskInteraction = engine::SpriteMaskInteraction;
 
     using SpriteRef = std::shared_ptr<engine::Sprite>;
     using MaterialRef = std::shared_ptr<engine::Material>;
@@ -407,6 +409,7 @@ private:
     MaterialRef m_blinkMaterial;
     MaterialRef m_blinkSavedMaterial;
     bool m_blinking = false;
+    engine::Ref<cameraOverlayScript> m_overlay;
     engine::SpriteRenderer* BlinkRenderer() const;
 
 public:
@@ -459,4 +462,3 @@ ENGINE_ENUM(itemScript::positionAction, unplacable, hover, placedValid, placedIn
 ENGINE_ENUM(itemScript::displayType, none, hover, unplacable, invalid, unpacked, packed, packedMovable,
             packedUnmovable, touchSelect, touchSelectUnplacable)
 ENGINE_ENUM(itemScript::pinState, none, pinboard, fridge)
-ENGINE_ENUM(itemScript::maskInteraction, None, VisibleInsideMask, VisibleOutsideMask)

@@ -1,6 +1,8 @@
 // Zone set-up, showing and hiding, the keep-alive list and the small state accessors.
 #include "grid/zoneScript.h"
 
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "grid/limitedHeightAreaScript.h"
@@ -92,7 +94,7 @@ void zoneScript::Init(gameScript* _game) {
     m_boxParticles = nullptr;
     if (_game && _game->m_boxParticles) {
         // Each zone plays its own copy of the stage's box effect.
-        if (engine::Object* copy = engine::Instantiate(&_game->m_boxParticles->gameObject(), &transform()))
+        if (engine::Object* copy = engine::Instantiate(&_game->m_boxParticles->gameObject()))
             m_boxParticles = &copy->transform();
     }
     m_gridShow.clear();
@@ -222,11 +224,23 @@ void zoneScript::fields(engine::Fields& f) {
     f("m_floorplanFloor", m_floorplanFloor);
     f("m_floorplanPosition", m_floorplanPosition);
     f("m_floorplanHighlight", m_floorplanHighlight);
-    f("m_zoneBoundsCenter", m_zoneBoundsCenter);
-    f("m_zoneBoundsSize", m_zoneBoundsSize);
+    {
+        // The room's extent reads as a centre and a full size.
+        struct boundsData {
+            engine::Vector3 center, size;
+            void fields(engine::Fields& g) {
+                g("center", center);
+                g("size", size);
+            }
+        } b{m_zoneBounds.center, m_zoneBounds.size()};
+        f("m_zoneBounds", b);
+        if (f.reading()) m_zoneBounds = engine::Bounds(b.center, b.size);
+    }
     f("m_type", m_type);
     f("m_color", m_color);
+    f("m_outline", m_outline);
     f("m_useAmbience", m_useAmbience);
+    f("m_boxMasks", m_boxMasks);
     f("m_nodeDataHorizontal", m_nodeDataHorizontal);
     f("m_nodeDataVerticalLeft", m_nodeDataVerticalLeft);
     f("m_nodeDataVerticalRight", m_nodeDataVerticalRight);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/physics/bounds.h"
 
 class gameScript;
 class itemScript;
@@ -262,8 +263,7 @@ public:
     int32_t m_floorplanFloor = 0;
     engine::Vector2 m_floorplanPosition;
     std::vector<engine::Vector4> m_floorplanHighlight;  // rectangles as (x, y, width, height)
-    engine::Vector3 m_zoneBoundsCenter;
-    engine::Vector3 m_zoneBoundsSize{1, 1, 1};
+    engine::Bounds m_zoneBounds{{0, 0, 0}, {1, 1, 1}};  // in data: {"center": [x, y, z], "size": [x, y, z]}
     zoneType m_type = zoneType::kitchen;
     engine::Color m_color = engine::Color::white();
     std::vector<engine::Ref<engine::SpriteRenderer>> m_outline;

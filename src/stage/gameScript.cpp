@@ -249,6 +249,7 @@ void gameScript::fields(engine::Fields& f) {
     f("m_boxParticles", m_boxParticles);
     f("m_keepAlive", m_keepAlive);
     f("m_lineTemplate", m_lineTemplate);
+    fieldsArt(f);
     f("m_pinboardPins", m_pinboardPins);
     f("m_fridgeMagnets", m_fridgeMagnets);
     f("m_validationOverlay", m_validationOverlay);

@@ -165,6 +165,9 @@ public:
     // A replay that runs without animation keeps the music state.
     bool m_playbackActive = false;
     bool m_playbackAnimate = true;
+
+private:
+    void fieldsArt(engine::Fields& f);  // with the art code
 };
 
 ENGINE_ENUM(gameScript::gameState, play, arrange, pack)

@@ -187,7 +187,10 @@ TEST_F(ZoneGridTest, UsableIndexesRunWithoutGapsIncludingInactiveChildren) {
     // The zone plays its own copy of the box effect.
     ASSERT_TRUE(kitchen->m_boxParticles);
     EXPECT_NE(kitchen->m_boxParticles.get(), game->m_boxParticles.get());
-    EXPECT_EQ(kitchen->m_boxParticles->parent(), &kitchen->transform());
+    EXPECT_EQ(kitchen->m_boxParticles->gameObject().name, "BoxParticles(Clone)");
+    EXPECT_EQ(kitchen->m_zoneBounds.size(), Vector3(4, 3, 1));
+    EXPECT_EQ(kitchen->m_zoneBounds.center, Vector3(1, 0.5f, 0));
+    EXPECT_EQ(game->m_zones[1]->m_zoneBounds.size(), Vector3(1, 1, 1));  // default
 }
 
 TEST_F(ZoneGridTest, SameRoomGivesTheSameGridEveryTime) {
