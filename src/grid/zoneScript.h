@@ -408,6 +408,17 @@ public:
     // Node sets. The polygon is given as closed world-space paths (a polygon collider's shape).
     std::vector<int32_t> GetAllGridsWithinPolygon(const std::vector<std::vector<engine::Vector2>>& _polygon,
                                                   bool _wallNodes) const;
+    // The same with a polygon collider, by the physics engine's own point test (edges inside).
+    template <class Polygon> std::vector<int32_t> GetAllGridsWithinPolygon(const Polygon* _polygon, bool _wallNodes) const {
+        std::vector<int32_t> out;
+        if (!_polygon) return out;
+        for (size_t i = 0; i < m_nodes.size(); ++i) {
+            const itemNode& n = m_nodes[i];
+            if ((!IsHookOrHolder(n.m_style) && n.parent()) || n.wall() != _wallNodes) continue;
+            if (_polygon->OverlapPoint({n.m_position.x, n.m_position.y})) out.push_back(static_cast<int32_t>(i));
+        }
+        return out;
+    }
     std::vector<int32_t> GetAllGridsConnected(engine::Vector2 _startPosition) const;
     std::vector<int32_t> GetAllGridsConnected(int32_t _index) const;
 

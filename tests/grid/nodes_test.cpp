@@ -1,6 +1,17 @@
 // Run-time node changes: blocks, strips and hooks added, box blocks removed with renumbering,
 // activity, mask levels and node sets by polygon and flood fill.
+#include <algorithm>
+
+#include "grid/stickerUnlockAreaScript.h"
 #include "grid2_fixture.h"
+#include "state/statsScript.h"
+
+namespace statsRecords {
+extern std::shared_ptr<std::vector<bool>> mainStickers;
+extern std::shared_ptr<std::vector<bool>> albumUnlocks;
+extern bool mainLoaded;
+extern bool albumLoaded;
+}  // namespace statsRecords
 
 namespace grid2 {
 namespace {
@@ -194,6 +205,97 @@ TEST_F(NodesTest, NodeSetsByPolygonAndByFloodFill) {
     EXPECT_EQ(z->GetAllGridsConnected(alone), std::vector<int32_t>{alone});
     EXPECT_TRUE(z->GetAllGridsConnected(engine::Vector2{-10, -10}).empty());
     EXPECT_EQ(z->GetAllGridsConnected(PixelPos(200, 100)).size(), static_cast<size_t>(kFloorX * kFloorY));
+}
+
+// ---- sticker areas on top of the node sets -----------------------------------------------------
+
+class StickerAreaTest : public Grid2Test {
+protected:
+    using S = statsScript::stickers;
+    void SetUp() override {
+        Grid2Test::SetUp();
+        statsRecords::mainStickers = std::make_shared<std::vector<bool>>();
+        statsRecords::albumUnlocks.reset();
+        statsRecords::mainLoaded = statsRecords::albumLoaded = true;
+        z = LoadKitchen();  // loading replaces the scene: the service comes after it
+        ASSERT_NE(z, nullptr);
+        stats = world->CreateObject("GameState")->AddComponent<statsScript>();
+        stats->MapStickers({"sticker_brain", "sticker_blocks", "sticker_music"});
+    }
+    // A flood-fill area standing on a floor node.
+    stickerUnlockAreaScript* Area(stickerUnlockAreaScript::unlockType type, std::vector<std::string> items) {
+        engine::Object* o = world->CreateObject("area", &z->transform());
+        const auto& p = z->m_nodes[static_cast<size_t>(F(3, 3))].m_position;
+        o->transform().set_position({p.x, p.y, 0});
+        auto* a = o->AddComponent<stickerUnlockAreaScript>();
+        a->m_type = type;
+        a->m_items = std::move(items);
+        a->m_stickerUnlock = S::sticker_blocks;
+        a->Register(z);
+        return a;
+    }
+    itemScript* Magnet(int32_t node, const std::string& variant) {
+        itemScript* m = AddItem(z, node, 1, 1, 1, "itemMagnet");
+        m->m_magnet = true;
+        m->m_variants = {itemScript::artVariant(""), itemScript::artVariant("Plus"), itemScript::artVariant("Equals")};
+        m->m_currentVariant = variant == "Plus" ? 1 : variant == "Equals" ? 2 : 0;
+        return m;
+    }
+    bool Awarded() const {
+        const auto& q = stats->m_pendingAchievements;
+        return std::find(q.begin(), q.end(), S::sticker_blocks) != q.end();
+    }
+    statsScript* stats = nullptr;
+    zoneScript* z = nullptr;
+};
+
+TEST_F(StickerAreaTest, FloodFillAreaAwardsForAListedItemOnItsNodes) {
+    stickerUnlockAreaScript* area = Area(stickerUnlockAreaScript::unlockType::any, {"Blocks"});
+    EXPECT_EQ(area->m_nodes.size(), static_cast<size_t>(kFloorX * kFloorY));
+    EXPECT_EQ(area->zone(), nullptr);  // only rules that look at other items keep the zone
+    itemScript* other = AddItem(z, F(1, 1), 1, 1, 1, "itemBall");
+    area->Check(other);
+    EXPECT_FALSE(Awarded());
+    itemScript* blocks = AddItem(z, -1, 1, 1, 1, "itemBlocks");
+    area->Check(blocks);  // not on the area's nodes
+    EXPECT_FALSE(Awarded());
+    blocks->m_node = F(2, 2);
+    area->Check(blocks);
+    EXPECT_TRUE(Awarded());
+}
+
+TEST_F(StickerAreaTest, AllNeedsOneItemPerEntry) {
+    stickerUnlockAreaScript* area = Area(stickerUnlockAreaScript::unlockType::all, {"Cup", "Cup"});
+    itemScript* first = AddItem(z, F(1, 1), 1, 1, 1, "itemCup");
+    z->SetGrid(F(1, 1), 1, 1, true, 1);
+    area->Check(first);
+    EXPECT_FALSE(Awarded());
+    itemScript* second = AddItem(z, F(2, 1), 1, 1, 1, "itemCup");
+    z->SetGrid(F(2, 1), 1, 1, true, 1);
+    area->Check(second);
+    EXPECT_TRUE(Awarded());
+}
+
+TEST_F(StickerAreaTest, FiveMagnetsMakeASum) {
+    stickerUnlockAreaScript* area = Area(stickerUnlockAreaScript::unlockType::magnet, {});
+    Magnet(F(1, 2), "");
+    Magnet(F(2, 2), "Plus");
+    Magnet(F(3, 2), "");
+    Magnet(F(4, 2), "Equals");
+    itemScript* beyond = Magnet(F(6, 2), "");
+    area->Check(beyond);  // a gap at (5, 2): a row of one
+    EXPECT_FALSE(Awarded());
+    beyond->m_magnet = false;  // from now on it ends the row
+    itemScript* fifth = Magnet(F(5, 2), "");
+    area->Check(fifth);
+    EXPECT_TRUE(Awarded());
+}
+
+TEST_F(StickerAreaTest, SixMagnetsAreNoSum) {
+    stickerUnlockAreaScript* area = Area(stickerUnlockAreaScript::unlockType::magnet, {});
+    for (int32_t i = 0; i < 6; ++i) Magnet(F(i, 2), i == 1 ? "Plus" : i == 3 ? "Equals" : "");
+    area->Check(z->m_items[2].get());
+    EXPECT_FALSE(Awarded());
 }
 
 }  // namespace
