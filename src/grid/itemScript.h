@@ -426,6 +426,10 @@ public:
     // Authored widths that set-up and the art divide by; false, with a warning naming the template,
     // when one of them is 0 or less. The catalogue keeps such a template's slot empty.
     bool CheckAuthoredWidths() const;
+    // Empties, with that warning, every catalogue slot whose template fails the width check; the
+    // slots stay so that item-type indexes keep their meaning. The stage controller runs it over its
+    // catalogue when the stage starts.
+    static void CheckCatalogue(std::vector<engine::Ref<itemScript>>& _types);
 
     // Art selection: every pose change goes through SetState.
     void SetState(itemState _state);
@@ -443,6 +447,8 @@ public:
     void ShowGrid() {}
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
+    // Whether the current variant has art (or its partner's) for a pose.
+    bool PoseHasArt(itemState _state) const;
 };
 
 ENGINE_ENUM(itemScript::itemState, normal, flipped, reverse, reverseFlipped, hooked, hookedFlipped, standing,
