@@ -1,0 +1,80 @@
+#include "engine/io/gzip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace engine::gzip {
+namespace {
+
+// zlib counts in uInt; feed it at most this much at a time.
+constexpr std::size_t kChunk = 1u << 30;
+
+}  // namespace
+
+std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level) {
+  z_stream zs{};
+  // 15 + 16: gzip wrapper with a default header (time 0, no name).
+  if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("gzip: deflateInit failed");
+  gz_header header{};
+  header.os = 3;  // Unix, as the reference writer gives it
+  deflateSetHeader(&zs, &header);
+  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  int rc = deflate(&zs, Z_FINISH);
+  std::size_t written = zs.total_out;
+  deflateEnd(&zs);
+  if (rc != Z_STREAM_END || data.size() > kChunk) throw std::runtime_error("gzip: deflate failed");
+  out.resize(written);
+  return out;
+}
+
+std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::size_t maxSize) {
+  if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
+  const auto tooLarge = [maxSize] {
+    return std::runtime_error("gzip: decompressed size exceeds the limit of " + std::to_string(maxSize) + " bytes");
+  };
+  std::vector<std::uint8_t> out;
+  std::size_t pos = 0;
+  do {
+    if (data.size() - pos < 2 || data[pos] != 0x1f || data[pos + 1] != 0x8b)
+      throw std::runtime_error(pos == 0 ? "gzip: not a gzip stream" : "gzip: trailing bytes after the stream");
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) throw std::runtime_error("gzip: inflateInit failed");
+    zs.next_in = const_cast<Bytef*>(data.data() + pos);
+    zs.avail_in = static_cast<uInt>(data.size() - pos);
+    for (;;) {
+      if (out.size() > maxSize) {
+        inflateEnd(&zs);
+        throw tooLarge();
+      }
+      // Room for one byte past the limit tells "too large" from "exactly the limit".
+      std::size_t room = std::min<std::size_t>(std::max<std::size_t>(out.size(), 64 * 1024), maxSize + 1 - out.size());
+      std::size_t old = out.size();
+      out.resize(old + room);
+      zs.next_out = out.data() + old;
+      zs.avail_out = static_cast<uInt>(room);
+      int rc = inflate(&zs, Z_NO_FLUSH);
+      out.resize(old + (room - zs.avail_out));
+      if (rc == Z_STREAM_END) break;
+      if (rc == Z_OK) continue;
+      std::string msg = rc == Z_BUF_ERROR && zs.avail_in == 0 ? "truncated stream"
+                        : zs.msg                            ? std::string("damaged stream: ") + zs.msg
+                                                            : "damaged stream";
+      inflateEnd(&zs);
+      throw std::runtime_error("gzip: " + msg);
+    }
+    pos = data.size() - zs.avail_in;
+    inflateEnd(&zs);
+    if (out.size() > maxSize) throw tooLarge();
+  } while (pos < data.size());
+  return out;
+}
+
+}  // namespace engine::gzip
