@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -15,23 +16,28 @@ constexpr std::size_t kChunk = 1u << 30;
 }  // namespace
 
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level) {
+  if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
   z_stream zs{};
-  // 15 + 16: gzip wrapper with a default header (time 0, no name).
-  if (deflateInit2(&zs, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  // Raw deflate with our own header and trailer: zlib's header would vary
+  // its extra-flags byte with the level.
+  if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("gzip: deflateInit failed");
-  gz_header header{};
-  header.os = 3;  // Unix, as the reference writer gives it
-  deflateSetHeader(&zs, &header);
-  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32);
+  static constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
+  std::vector<std::uint8_t> out(sizeof kHeader + deflateBound(&zs, static_cast<uLong>(data.size())) + 8);
+  std::copy(std::begin(kHeader), std::end(kHeader), out.begin());
   zs.next_in = const_cast<Bytef*>(data.data());
   zs.avail_in = static_cast<uInt>(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  int rc = deflate(&zs, Z_FINISH);
-  std::size_t written = zs.total_out;
+  zs.next_out = out.data() + sizeof kHeader;
+  zs.avail_out = static_cast<uInt>(out.size() - sizeof kHeader);
+  const int rc = deflate(&zs, Z_FINISH);
+  std::size_t n = sizeof kHeader + zs.total_out;
   deflateEnd(&zs);
-  if (rc != Z_STREAM_END || data.size() > kChunk) throw std::runtime_error("gzip: deflate failed");
-  out.resize(written);
+  if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
+  const uLong crc = crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
+  const auto size = static_cast<std::uint32_t>(data.size());
+  for (int i = 0; i < 4; ++i) out[n + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  for (int i = 0; i < 4; ++i) out[n + 4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  out.resize(n + 8);
   return out;
 }
 
