@@ -165,16 +165,21 @@ std::vector<std::uint8_t> Decompressed(const std::string& name) {
 struct Case {
   const char* name;
   bool main;
-  bool sharesBeyondText;  // shares arrays or strings the JSON cannot show
 };
 
 const Case kCases[] = {
-    {"main_default", true, false}, {"main_full", true, false},       {"main_v1", true, false},
-    {"album_new", false, false},   {"album_full", false, true},      {"album_unicode", false, false},
-    {"album_namecut", false, false}, {"album_shared", false, true},
+    {"main_default", true}, {"main_full", true},     {"main_v1", true},       {"album_new", false},
+    {"album_full", false},  {"album_unicode", false}, {"album_namecut", false}, {"album_shared", false},
+};
+// The files whose content the description shows whole: no sharing beyond
+// equal texts, and the current version (which is private to the records).
+const Case kDescribedCases[] = {
+    {"main_default", true}, {"main_full", true}, {"album_new", false}, {"album_unicode", false},
+    {"album_namecut", false},
 };
 
 class SaveGolden : public ::testing::TestWithParam<Case> {};
+class SaveGoldenDescribed : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SaveGolden, ReadsComparesAndWritesBackByteForByte) {
   const Case& c = GetParam();
@@ -196,15 +201,12 @@ TEST_P(SaveGolden, ReadsComparesAndWritesBackByteForByte) {
   }
 }
 
-TEST_P(SaveGolden, RecordsBuiltFromTheDescriptionWriteTheSameBytes) {
+TEST_P(SaveGoldenDescribed, RecordsBuiltFromTheDescriptionWriteTheSameBytes) {
   const Case& c = GetParam();
-  if (c.sharesBeyondText) GTEST_SKIP() << "sharing is not in the description";
   const ordered_json j = FixtureJson(c.name);
   std::vector<std::uint8_t> written;
   if (c.main) {
     saveData::saveDataMain m;
-    // The version is private: only files give other versions.
-    if (j["m_ver"] != saveData::c_ver) GTEST_SKIP() << "older version";
     m.saves = FromPrim<std::int32_t>(j["saves"]);
     m.resume = j["resume"];
     m.stickers = FromPrim<bool>(j["stickers"]);
@@ -224,6 +226,8 @@ TEST_P(SaveGolden, RecordsBuiltFromTheDescriptionWriteTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SaveGolden, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, SaveGoldenDescribed, ::testing::ValuesIn(kDescribedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SaveGoldenSharing, SharedArraysAndStringsStayShared) {

@@ -151,9 +151,32 @@ const ClassSchema* Schema::Find(std::string_view name) const {
   return nullptr;
 }
 
-const Object* Graph::Find(std::int32_t id) const {
-  auto it = index.find(id);
-  return it == index.end() ? nullptr : &objects[it->second];
+namespace {
+// Direct lookup for ids below this size; the tables grow with the ids seen.
+constexpr std::int64_t kDenseIds = 1 << 20;
+}  // namespace
+
+std::uint32_t Graph::IndexOf(std::int32_t id) const {
+  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
+  if (mag < kDenseIds) {
+    const auto& table = id < 0 ? m_negative : m_positive;
+    return std::size_t(mag) < table.size() ? table[std::size_t(mag)] : kNone;
+  }
+  auto it = m_sparse.find(id);
+  return it == m_sparse.end() ? kNone : it->second;
+}
+
+bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
+  if (IndexOf(id) != kNone) return false;
+  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
+  if (mag < kDenseIds) {
+    auto& table = id < 0 ? m_negative : m_positive;
+    if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
+    table[std::size_t(mag)] = objectIndex;
+  } else {
+    m_sparse.emplace(id, objectIndex);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- reader
@@ -212,7 +235,7 @@ void Reader::Library() {
 
 std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
   if (id == 0) Fail("object id 0");
-  if (!g.index.emplace(id, at).second) Fail("duplicate object id " + std::to_string(id));
+  if (!g.AddId(id, at)) Fail("duplicate object id " + std::to_string(id));
   return id;
 }
 

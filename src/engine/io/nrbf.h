@@ -72,11 +72,23 @@ class Graph {
  public:
   std::int32_t rootId = 0;
   // Null when no object has that id.
-  const Object* Find(std::int32_t id) const;
+  const Object* Find(std::int32_t id) const {
+    std::uint32_t i = IndexOf(id);
+    return i == kNone ? nullptr : &objects[i];
+  }
   const Object& Root() const { return *Find(rootId); }
+  // False when the id is taken.
+  bool AddId(std::int32_t id, std::uint32_t objectIndex);
 
   std::vector<Object> objects;
-  std::unordered_map<std::int32_t, std::uint32_t> index;
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t IndexOf(std::int32_t id) const;
+  // Ids are small numbers of either sign in practice: those are looked up
+  // directly, any other through the map.
+  std::vector<std::uint32_t> m_positive, m_negative;
+  std::unordered_map<std::int32_t, std::uint32_t> m_sparse;
 };
 
 struct Limits {

@@ -51,29 +51,28 @@ const void* TypeTag() {
 
 class ReadContext {
  public:
-  explicit ReadContext(const Graph& g) : m_graph(g) {}
+  explicit ReadContext(const Graph& g) : m_graph(g), m_memo(g.objects.size()) {}
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
 
   // One C++ object per file object, so that what the file shares stays shared.
   template <class T, class Make>
   std::shared_ptr<T> Shared(std::int32_t id, Make make) {
-    auto key = std::make_pair(id, TypeTag<T>());
-    auto it = m_memo.find(key);
-    if (it != m_memo.end()) return std::static_pointer_cast<T>(it->second);
-    std::shared_ptr<T> made = make(At(id));
-    m_memo.emplace(key, made);
+    const Object& o = At(id);
+    Memo& m = m_memo[static_cast<std::size_t>(&o - m_graph.objects.data())];
+    if (m.object && m.tag == TypeTag<T>()) return std::static_pointer_cast<T>(m.object);
+    std::shared_ptr<T> made = make(o);
+    m = {made, TypeTag<T>()};
     return made;
   }
 
  private:
-  struct KeyHash {
-    std::size_t operator()(const std::pair<std::int32_t, const void*>& k) const {
-      return std::hash<const void*>()(k.second) ^ (std::size_t(std::uint32_t(k.first)) * 0x9e3779b97f4a7c15ull);
-    }
+  struct Memo {
+    std::shared_ptr<void> object;
+    const void* tag = nullptr;
   };
   const Graph& m_graph;
-  std::unordered_map<std::pair<std::int32_t, const void*>, std::shared_ptr<void>, KeyHash> m_memo;
+  std::vector<Memo> m_memo;
 };
 
 // -------------------------------------------------------------- schema

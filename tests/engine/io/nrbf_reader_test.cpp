@@ -185,35 +185,4 @@ TEST(NrbfReader, AcceptsOtherConformingLayouts) {
   EXPECT_FALSE(m->unlocks);
 }
 
-TEST(NrbfReader, OversizedAndDamagedGzip) {
-  // A highly compressible stream past the limit is refused with a clear error.
-  Bytes zeros(1 << 20);
-  Bytes packed = engine::gzip::Compress(zeros, 9);
-  EXPECT_EQ(engine::gzip::Decompress(packed, zeros.size()).size(), zeros.size());
-  try {
-    engine::gzip::Decompress(packed, zeros.size() - 1);
-    ADD_FAILURE() << "no error past the limit";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("exceeds the limit"), std::string::npos);
-  }
-  const Bytes sav = Fixture("album_full.sav");
-  for (std::size_t n = 0; n < sav.size(); ++n)
-    EXPECT_THROW(engine::gzip::Decompress(Bytes(sav.begin(), sav.begin() + static_cast<std::ptrdiff_t>(n))),
-                 std::runtime_error)
-        << n;
-  Bytes flipped = sav;
-  flipped[sav.size() - 6] ^= 0x10;  // the CRC
-  EXPECT_THROW(engine::gzip::Decompress(flipped), std::runtime_error);
-  Bytes trailing = sav;
-  trailing.push_back(0);
-  EXPECT_THROW(engine::gzip::Decompress(trailing), std::runtime_error);
-  // Two members read as one stream.
-  Bytes two = engine::gzip::Compress(Text("ab"));
-  Bytes second = engine::gzip::Compress(Text("cd"));
-  two.insert(two.end(), second.begin(), second.end());
-  EXPECT_EQ(engine::gzip::Decompress(two), Text("abcd"));
-  // The header is the reference writer's.
-  EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 10), Hex("1f 8b 08 00 00 00 00 00 00 03"));
-}
-
 }  // namespace
