@@ -151,14 +151,9 @@ const ClassSchema* Schema::Find(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-// Direct lookup for ids below this size; the tables grow with the ids seen.
-constexpr std::int64_t kDenseIds = 1 << 20;
-}  // namespace
-
 std::uint32_t Graph::IndexOf(std::int32_t id) const {
   const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
-  if (mag < kDenseIds) {
+  if (mag < m_dense) {
     const auto& table = id < 0 ? m_negative : m_positive;
     return std::size_t(mag) < table.size() ? table[std::size_t(mag)] : kNone;
   }
@@ -169,7 +164,7 @@ std::uint32_t Graph::IndexOf(std::int32_t id) const {
 bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
   if (IndexOf(id) != kNone) return false;
   const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
-  if (mag < kDenseIds) {
+  if (mag < m_dense) {
     auto& table = id < 0 ? m_negative : m_positive;
     if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
     table[std::size_t(mag)] = objectIndex;
@@ -304,9 +299,11 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       o.kind = Object::Kind::ClassArray;
       o.cls = cls;
       // Elements take at least one byte each unless nulls come in runs.
-      o.values.reserve(std::min<std::size_t>(std::size_t(n), m_data.size() - m_pos));
+      o.first = static_cast<std::uint32_t>(g.values.size());
+      o.count = static_cast<std::uint32_t>(n);
+      g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
       g.objects.push_back(std::move(o));
-      m_stack.push_back({at, static_cast<std::uint32_t>(n), nullptr});
+      m_stack.push_back({at, 0, nullptr});
       return id;
     }
     case kClassWithId:
@@ -394,7 +391,9 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       Object o;
       o.kind = Object::Kind::Class;
       o.cls = meta->cls;
-      o.values.assign(meta->cls->members.size(), 0);
+      o.first = static_cast<std::uint32_t>(g.values.size());
+      o.count = static_cast<std::uint32_t>(meta->cls->members.size());
+      g.values.resize(g.values.size() + o.count, 0);
       g.objects.push_back(std::move(o));
       m_stack.push_back({at, 0, meta});
       return id;
@@ -407,6 +406,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
 
 Graph Reader::ReadGraph() {
   Graph g;
+  g.SetDenseIds(m_data.size() - m_pos);
   m_libraries.clear();
   m_meta.clear();
   m_stack.clear();
@@ -435,7 +435,7 @@ Graph Reader::ReadGraph() {
     const std::uint32_t objectIndex = f.object;
     Object& o = g.objects[objectIndex];
     if (f.meta != nullptr) {
-      if (f.next == o.values.size()) {
+      if (f.next == o.count) {
         m_stack.pop_back();
         continue;
       }
@@ -456,7 +456,7 @@ Graph Reader::ReadGraph() {
           }
           case Prim::Int32: v = I32(); break;
         }
-        o.values[slot] = v;
+        g.values[o.first + slot] = v;
         continue;
       }
       std::uint8_t tag = U8();
@@ -471,11 +471,11 @@ Graph Reader::ReadGraph() {
         if (value == 0) Fail("reference to id 0");
       } else
         value = Define(tag, &t, g);
-      g.objects[objectIndex].values[slot] = value;  // Define may have moved the objects
+      g.values[g.objects[objectIndex].first + slot] = value;  // Define may have moved the objects
       continue;
     }
-    // A class array: f.next counts the elements still to come.
-    if (f.next == 0) {
+    // A class array: f.next counts the elements read.
+    if (f.next == o.count) {
       m_stack.pop_back();
       continue;
     }
@@ -489,12 +489,12 @@ Graph Reader::ReadGraph() {
     else if (tag == kNullMultiple256) nulls = U8();
     else if (tag == kNullMultiple) nulls = static_cast<std::uint32_t>(Count("null count"));
     if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
-      if (nulls == 0 || nulls > f.next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
-      f.next -= nulls;
-      o.values.insert(o.values.end(), nulls, 0);
+      if (nulls == 0 || nulls > o.count - f.next)
+        Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+      f.next += nulls;  // the places are 0 already
       continue;
     }
-    --f.next;
+    const std::uint32_t place = o.first + f.next++;
     std::int32_t value = 0;
     if (tag == kMemberReference) {
       value = I32();
@@ -503,7 +503,7 @@ Graph Reader::ReadGraph() {
       MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
       value = Define(tag, &element, g);
     }
-    g.objects[objectIndex].values.push_back(value);
+    g.values[place] = value;
   }
   if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");
   CheckReferences(g);
@@ -513,20 +513,21 @@ Graph Reader::ReadGraph() {
 void Reader::CheckReferences(const Graph& g) const {
   for (const Object& o : g.objects) {
     if (o.kind == Object::Kind::Class) {
-      for (std::size_t i = 0; i < o.values.size(); ++i) {
+      const auto values = g.Values(o);
+      for (std::size_t i = 0; i < values.size(); ++i) {
         const MemberType& t = o.cls->members[i].type;
-        if (t.kind == MemberType::Kind::Primitive || o.values[i] == 0) continue;
-        const Object* target = g.Find(o.values[i]);
+        if (t.kind == MemberType::Kind::Primitive || values[i] == 0) continue;
+        const Object* target = g.Find(values[i]);
         if (target == nullptr)
           throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " refers to missing id " +
-                                   std::to_string(o.values[i]));
+                                   std::to_string(values[i]));
         if (!Matches(*target, t))
           throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " expects " + Describe(t) +
                                    ", refers to " + Describe(*target));
       }
     } else if (o.kind == Object::Kind::ClassArray) {
       const MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
-      for (std::int32_t v : o.values) {
+      for (std::int32_t v : g.Values(o)) {
         if (v == 0) continue;
         const Object* target = g.Find(v);
         if (target == nullptr)

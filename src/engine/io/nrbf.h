@@ -4,6 +4,7 @@
 // it never creates anything from a type name found in a file, and it checks
 // every length against the bytes left before allocating.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -64,8 +65,9 @@ struct Object {
   const ClassSchema* cls = nullptr;   // Class: its class; ClassArray: the element class
   std::string text;                   // String
   std::vector<std::uint8_t> raw;      // PrimitiveArray: the elements, little-endian
-  std::vector<std::int32_t> values;   // Class: members in schema order; ClassArray: elements
-  std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : values.size(); }
+  // Class: members in schema order; ClassArray: elements. A range of Graph::values.
+  std::uint32_t first = 0, count = 0;
+  std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : count; }
 };
 
 class Graph {
@@ -77,16 +79,22 @@ class Graph {
     return i == kNone ? nullptr : &objects[i];
   }
   const Object& Root() const { return *Find(rootId); }
+  std::span<const std::int32_t> Values(const Object& o) const { return {values.data() + o.first, o.count}; }
   // False when the id is taken.
   bool AddId(std::int32_t id, std::uint32_t objectIndex);
+  // Ids up to this size are looked up directly (the reader passes the size of
+  // its input, which bounds the number of objects).
+  void SetDenseIds(std::size_t limit) { m_dense = static_cast<std::int64_t>(std::min<std::size_t>(limit, 1u << 20)); }
 
   std::vector<Object> objects;
+  std::vector<std::int32_t> values;  // of all objects, in one block
 
  private:
   static constexpr std::uint32_t kNone = 0xffffffffu;
   std::uint32_t IndexOf(std::int32_t id) const;
   // Ids are small numbers of either sign in practice: those are looked up
   // directly, any other through the map.
+  std::int64_t m_dense = 1024;
   std::vector<std::uint32_t> m_positive, m_negative;
   std::unordered_map<std::int32_t, std::uint32_t> m_sparse;
 };

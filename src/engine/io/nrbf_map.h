@@ -54,6 +54,7 @@ class ReadContext {
   explicit ReadContext(const Graph& g) : m_graph(g), m_memo(g.objects.size()) {}
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
+  std::span<const std::int32_t> Values(const Object& o) const { return m_graph.Values(o); }
 
   // One C++ object per file object, so that what the file shares stays shared.
   template <class T, class Make>
@@ -113,12 +114,12 @@ struct FieldWriter {
 template <class T>
 struct FieldReader {
   ReadContext& c;
-  const Object& o;
+  std::span<const std::int32_t> values;
   T& object;
   std::size_t i = 0;
   template <class M>
   void operator()(const char*, M T::*member) {
-    Codec<M>::Read(c, o.values[i++], object.*member);
+    Codec<M>::Read(c, values[i++], object.*member);
   }
 };
 
@@ -131,7 +132,7 @@ void WriteObject(Writer& w, const T& object, std::int32_t id) {
 
 template <Described T>
 void ReadFields(ReadContext& c, const Object& o, T& object) {
-  FieldReader<T> f{c, o, object};
+  FieldReader<T> f{c, c.Values(o), object};
   Record<T>::Fields(f);
 }
 
@@ -292,7 +293,8 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
       } else if constexpr (Primitive<E>) {
         if (!o.raw.empty()) std::memcpy(a->data(), o.raw.data(), o.raw.size());
       } else {
-        for (std::size_t i = 0; i < a->size(); ++i) Codec<E>::Read(c, o.values[i], (*a)[i]);
+        const auto values = c.Values(o);
+        for (std::size_t i = 0; i < a->size(); ++i) Codec<E>::Read(c, values[i], (*a)[i]);
       }
       return a;
     });
