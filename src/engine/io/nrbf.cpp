@@ -404,6 +404,24 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
   Fail("unexpected record type " + std::to_string(tag));
 }
 
+std::uint8_t Reader::NextTag() {
+  // Library records may stand before any record that names them.
+  std::uint8_t tag = U8();
+  while (tag == kLibrary) {
+    Library();
+    tag = U8();
+  }
+  return tag;
+}
+
+std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g) {
+  if (tag == kNull) return 0;
+  if (tag != kMemberReference) return Define(tag, &expected, g);
+  const std::int32_t id = I32();
+  if (id == 0) Fail("reference to id 0");
+  return id;  // resolved and type-checked once the graph is complete
+}
+
 Graph Reader::ReadGraph() {
   Graph g;
   g.SetDenseIds(m_data.size() - m_pos);
@@ -459,18 +477,7 @@ Graph Reader::ReadGraph() {
         g.values[o.first + slot] = v;
         continue;
       }
-      std::uint8_t tag = U8();
-      while (tag == kLibrary) {
-        Library();
-        tag = U8();
-      }
-      std::int32_t value = 0;
-      if (tag == kNull) value = 0;
-      else if (tag == kMemberReference) {
-        value = I32();
-        if (value == 0) Fail("reference to id 0");
-      } else
-        value = Define(tag, &t, g);
+      const std::int32_t value = Value(NextTag(), t, g);
       g.values[g.objects[objectIndex].first + slot] = value;  // Define may have moved the objects
       continue;
     }
@@ -479,11 +486,7 @@ Graph Reader::ReadGraph() {
       m_stack.pop_back();
       continue;
     }
-    std::uint8_t tag = U8();
-    while (tag == kLibrary) {
-      Library();
-      tag = U8();
-    }
+    const std::uint8_t tag = NextTag();
     std::uint32_t nulls = 0;
     if (tag == kNull) nulls = 1;
     else if (tag == kNullMultiple256) nulls = U8();
@@ -495,14 +498,7 @@ Graph Reader::ReadGraph() {
       continue;
     }
     const std::uint32_t place = o.first + f.next++;
-    std::int32_t value = 0;
-    if (tag == kMemberReference) {
-      value = I32();
-      if (value == 0) Fail("reference to id 0");
-    } else {
-      MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
-      value = Define(tag, &element, g);
-    }
+    const std::int32_t value = Value(tag, MemberType{MemberType::Kind::Class, Prim::Int32, o.cls}, g);
     g.values[place] = value;
   }
   if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");

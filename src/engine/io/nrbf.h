@@ -131,6 +131,9 @@ class Reader {
   std::int32_t Count(const char* what);
   std::string String();
   void Library();
+  std::uint8_t NextTag();
+  // A member's or element's value record: null, a reference, or a definition.
+  std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g);
   std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
   // Reads an object-defining record whose tag was just read; returns its id.
   std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
