@@ -425,6 +425,9 @@ std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& 
 Graph Reader::ReadGraph() {
   Graph g;
   g.SetDenseIds(m_data.size() - m_pos);
+  // A guess from the size (records take some tens of bytes) saves most regrowth.
+  g.objects.reserve(std::min<std::size_t>((m_data.size() - m_pos) / 48, 1u << 16));
+  g.values.reserve((m_data.size() - m_pos) / 8);
   m_libraries.clear();
   m_meta.clear();
   m_stack.clear();
