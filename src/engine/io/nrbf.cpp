@@ -415,6 +415,8 @@ std::uint8_t Reader::NextTag() {
 }
 
 std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g) {
+  const bool valueRecord = expected.kind == MemberType::Kind::Class && expected.cls->valueType;
+  if (tag == kNull && valueRecord) Fail("null where a " + expected.cls->name + " value record belongs");
   if (tag == kNull) return 0;
   if (tag != kMemberReference) return Define(tag, &expected, g);
   const std::int32_t id = I32();
@@ -495,6 +497,9 @@ Graph Reader::ReadGraph() {
     else if (tag == kNullMultiple256) nulls = U8();
     else if (tag == kNullMultiple) nulls = static_cast<std::uint32_t>(Count("null count"));
     if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
+      // A struct is never null: runs of nulls would let a few bytes stand for
+      // millions of records.
+      if (o.cls->valueType) Fail("null in an array of " + o.cls->name + " value records");
       if (nulls == 0 || nulls > o.count - f.next)
         Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
       f.next += nulls;  // the places are 0 already

@@ -102,7 +102,7 @@ class Graph {
 struct Limits {
   // Elements of all class arrays of one graph together (null runs are cheap in
   // the file but not in memory).
-  std::size_t maxElements = 1u << 22;
+  std::size_t maxElements = 1u << 20;
 };
 
 // Reads the graphs of a stream one after the other. Every error is a
