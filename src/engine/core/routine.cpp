@@ -131,54 +131,40 @@ bool RoutineScheduler::due(const Entry& e, bool endOfFrame) const {
     return false;
 }
 
-void RoutineScheduler::TickAfterUpdate() {
+void RoutineScheduler::tick(bool endOfFrame) {
     ++m_depth;
     size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
         Entry& e = m_entries[i];
         if (!e.handle || e.running || e.stopRequested) continue;
-        if (due(e, false)) resume(i);
+        if (due(e, endOfFrame)) resume(i);
     }
     --m_depth;
     sweep();
 }
 
-void RoutineScheduler::TickEndOfFrame() {
-    ++m_depth;
-    size_t n = m_entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        Entry& e = m_entries[i];
-        if (!e.handle || e.running || e.stopRequested) continue;
-        if (due(e, true)) resume(i);
+void RoutineScheduler::TickAfterUpdate() { tick(false); }
+void RoutineScheduler::TickEndOfFrame() { tick(true); }
+
+void RoutineScheduler::stopWhere(const std::function<bool(const Entry&)>& match) {
+    for (auto& e : m_entries) {
+        if (!e.handle || !match(e)) continue;
+        if (e.running) {
+            e.stopRequested = true;  // it ends when it next waits
+        } else {
+            e.handle.destroy();
+            e.handle = {};
+        }
     }
-    --m_depth;
-    sweep();
+    if (m_depth == 0) sweep();
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& e : m_entries)
-        if (e.id == id && e.handle) {
-            if (e.running) {
-                e.stopRequested = true;
-            } else {
-                e.handle.destroy();
-                e.handle = {};
-            }
-        }
-    if (m_depth == 0) sweep();
+    stopWhere([id](const Entry& e) { return e.id == id; });
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-    for (auto& e : m_entries)
-        if (e.owner == owner && e.handle) {
-            if (e.running) {
-                e.stopRequested = true;
-            } else {
-                e.handle.destroy();
-                e.handle = {};
-            }
-        }
-    if (m_depth == 0) sweep();
+    stopWhere([owner](const Entry& e) { return e.owner == owner; });
 }
 
 int RoutineScheduler::CountFor(const Component* owner) const {

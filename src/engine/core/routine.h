@@ -126,6 +126,8 @@ private:
         bool stopRequested = false;
     };
     void resume(size_t index);
+    void tick(bool endOfFrame);
+    void stopWhere(const std::function<bool(const Entry&)>& match);
     bool due(const Entry& e, bool endOfFrame) const;
     void sweep();
     std::vector<Entry> m_entries;

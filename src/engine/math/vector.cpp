@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/math/mathf.h"
+
 namespace engine {
 
 namespace {
-float clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
 float wrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
     if (d < 0) d += 360.0f;
@@ -15,27 +16,76 @@ float wrapDegrees(float d) {
 }
 }  // namespace
 
-Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, clamp01(t)); }
+Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 Vector2 Vector2::MoveTowards(Vector2 cur, Vector2 target, float maxDelta) {
     Vector2 d = target - cur;
     float dist = d.magnitude();
     if (dist <= maxDelta || dist == 0.0f) return target;
     return cur + d / dist * maxDelta;
 }
-Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, clamp01(t)); }
+Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 Vector3 Vector3::MoveTowards(Vector3 cur, Vector3 target, float maxDelta) {
     Vector3 d = target - cur;
     float dist = d.magnitude();
     if (dist <= maxDelta || dist == 0.0f) return target;
     return cur + d / dist * maxDelta;
 }
-Color Color::Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, clamp01(t)); }
+Color Color::Lerp(Color a, Color b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
 
 Color32::Color32(const Color& c)
-    : r(static_cast<uint8_t>(std::lround(clamp01(c.r) * 255.0f))),
-      g(static_cast<uint8_t>(std::lround(clamp01(c.g) * 255.0f))),
-      b(static_cast<uint8_t>(std::lround(clamp01(c.b) * 255.0f))),
-      a(static_cast<uint8_t>(std::lround(clamp01(c.a) * 255.0f))) {}
+    : r(static_cast<uint8_t>(RoundToInt(Clamp01(c.r) * 255.0f))),
+      g(static_cast<uint8_t>(RoundToInt(Clamp01(c.g) * 255.0f))),
+      b(static_cast<uint8_t>(RoundToInt(Clamp01(c.b) * 255.0f))),
+      a(static_cast<uint8_t>(RoundToInt(Clamp01(c.a) * 255.0f))) {}
+
+void Color::RGBToHSV(Color c, float& h, float& s, float& v) {
+    float max = std::max({c.r, c.g, c.b});
+    float min = std::min({c.r, c.g, c.b});
+    float delta = max - min;
+    v = max;
+    s = max > 0 ? delta / max : 0.0f;
+    if (delta <= 0) {
+        h = 0;
+        return;
+    }
+    float sector;  // 0..6 around the colour circle
+    if (max == c.r)
+        sector = (c.g - c.b) / delta;
+    else if (max == c.g)
+        sector = 2.0f + (c.b - c.r) / delta;
+    else
+        sector = 4.0f + (c.r - c.g) / delta;
+    h = sector / 6.0f;
+    if (h < 0) h += 1.0f;
+    if (h >= 1.0f) h -= 1.0f;
+}
+
+Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
+    Color out{v, v, v, 1};
+    if (s > 0) {
+        float h6 = (h - std::floor(h)) * 6.0f;
+        if (h6 >= 6.0f) h6 = 0.0f;  // a hue a hair below a whole number wraps to exactly 1
+        int sector = static_cast<int>(h6);
+        float f = h6 - static_cast<float>(sector);
+        float p = v * (1.0f - s);
+        float q = v * (1.0f - s * f);
+        float t = v * (1.0f - s * (1.0f - f));
+        switch (sector) {
+            case 0: out = {v, t, p, 1}; break;
+            case 1: out = {q, v, p, 1}; break;
+            case 2: out = {p, v, t, 1}; break;
+            case 3: out = {p, q, v, 1}; break;
+            case 4: out = {t, p, v, 1}; break;
+            default: out = {v, p, q, 1}; break;  // 5
+        }
+    }
+    if (!hdr) {
+        out.r = Clamp01(out.r);
+        out.g = Clamp01(out.g);
+        out.b = Clamp01(out.b);
+    }
+    return out;
+}
 
 Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
     Vector3 n = axis.normalized();
@@ -58,7 +108,7 @@ Vector3 Quaternion::eulerAngles() const {
     if (sx >= 0.99999f || sx <= -0.99999f) {
         // Gimbal lock: fold the z rotation into y.
         ex = (sx > 0 ? 90.0f : -90.0f);
-        ey = std::atan2(2.0f * (x * z - w * y) * (sx > 0 ? -1.0f : 1.0f), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
+        ey = std::atan2(2.0f * (w * y - x * z), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
         ez = 0;
     } else {
         ex = std::asin(sx) * kRad2Deg;

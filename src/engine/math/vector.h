@@ -120,6 +120,12 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
     static Color Lerp(Color a, Color b, float t);
     static Color LerpUnclamped(Color a, Color b, float t) { return a + (b - a) * t; }
+    // Hue, saturation and value, each 0..1 (hue 0 is red). Values above 1 are kept, so HDR
+    // colours survive a round trip.
+    static void RGBToHSV(Color rgb, float& h, float& s, float& v);
+    // Opaque colour from hue (wrapped into 0..1), saturation and value; without hdr each
+    // channel is clamped to 0..1.
+    static Color HSVToRGB(float h, float s, float v, bool hdr = true);
     static constexpr Color white() { return {1, 1, 1, 1}; }
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color clear() { return {0, 0, 0, 0}; }
@@ -133,7 +139,7 @@ struct Color32 {
     uint8_t r = 0, g = 0, b = 0, a = 255;
     constexpr Color32() = default;
     constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
-    Color32(const Color& c);  // clamps to 0..1, rounds to nearest
+    Color32(const Color& c);  // clamps to 0..1, rounds halves to even like every other rounding
     operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
     constexpr bool operator==(const Color32&) const = default;
 };

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "../math/expect_near.h"
 
 using namespace engine;
 
 namespace {
-
-void expectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 struct Base : Component {
     ENGINE_COMPONENT(Base)

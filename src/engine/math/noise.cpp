@@ -1,0 +1,66 @@
+#include "engine/math/noise.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/math/mathf.h"
+
+namespace engine {
+
+namespace {
+
+// The classic improved-noise permutation.
+constexpr uint8_t kPerm[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+// Spreads the raw noise (98% of it within +-0.55) so 98% of outputs lie in about 0.14..0.86;
+// about one point in 2000 reaches a clamped end.
+constexpr float kStretch = 1.3f;
+
+int perm(int i) { return kPerm[i & 255]; }
+
+float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+
+// The edge gradients of improved noise in the z = 0 plane: (+-1, +-1), (+-1, 0), (0, +-1).
+float grad(int hash, float x, float y) {
+    switch (hash & 15) {
+        case 0: case 12: return x + y;
+        case 1: case 14: return -x + y;
+        case 2: return x - y;
+        case 3: return -x - y;
+        case 4: case 6: return x;
+        case 5: case 7: return -x;
+        case 8: case 10: return y;
+        default: return -y;  // 9, 11, 13, 15
+    }
+}
+
+}  // namespace
+
+float PerlinNoise(float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return 0.5f;
+    float fx = std::floor(x), fy = std::floor(y);
+    // The table repeats every 256 cells; fmod keeps huge coordinates inside int range exactly.
+    int xi = static_cast<int>(std::fmod(fx, 256.0f)) & 255;
+    int yi = static_cast<int>(std::fmod(fy, 256.0f)) & 255;
+    x -= fx;
+    y -= fy;
+    float u = fade(x), v = fade(y);
+    int a = perm(xi) + yi, b = perm(xi + 1) + yi;
+    float raw = LerpUnclamped(LerpUnclamped(grad(perm(a), x, y), grad(perm(b), x - 1, y), u),
+                              LerpUnclamped(grad(perm(a + 1), x, y - 1), grad(perm(b + 1), x - 1, y - 1), u), v);
+    return Clamp01(0.5f + 0.5f * kStretch * raw);
+}
+
+}  // namespace engine

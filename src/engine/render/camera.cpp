@@ -1,0 +1,388 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/fields.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/render/draw.h"
+#include "engine/render/screen.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Camera)
+
+uint64_t NextRenderRegistration();  // renderer.cpp
+
+// ---- render targets --------------------------------------------------------------------------
+
+RenderTarget::RenderTarget(int width, int height) : m_image(width, height) {}
+
+namespace {
+std::vector<std::shared_ptr<RenderTarget>>& pool() {
+    static std::vector<std::shared_ptr<RenderTarget>> p;
+    return p;
+}
+}  // namespace
+
+std::shared_ptr<RenderTarget> RenderTarget::GetTemporary(int width, int height) {
+    auto& p = pool();
+    for (auto it = p.begin(); it != p.end(); ++it)
+        if ((*it)->width() == width && (*it)->height() == height) {
+            auto t = *it;
+            p.erase(it);
+            t->image().Clear({0, 0, 0, 0});
+            return t;
+        }
+    return std::make_shared<RenderTarget>(width, height);
+}
+
+void RenderTarget::ReleaseTemporary(const std::shared_ptr<RenderTarget>& target) {
+    if (!target) return;
+    auto& p = pool();
+    if (std::find(p.begin(), p.end(), target) != p.end()) return;
+    p.push_back(target);
+    if (p.size() > 4) p.erase(p.begin());
+}
+
+// ---- cameras ---------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<Camera*>& cameras() {
+    static std::vector<Camera*> c;
+    return c;
+}
+std::map<const Camera*, uint64_t>& cameraOrder() {
+    static std::map<const Camera*, uint64_t> o;
+    return o;
+}
+// Which render hook of a world is the live one; stale hooks (a world whose cameras all went and
+// came back) find a different id here and do nothing.
+std::map<World*, int>& hooks() {
+    static std::map<World*, int> h;
+    return h;
+}
+
+bool liveCamera(const Camera* c) {
+    const Object& o = c->gameObject();
+    return c->enabled() && o.scene() && o.scene()->live() && !o.destroyPending() && o.activeInHierarchy();
+}
+
+void sortCameras(std::vector<Camera*>& v) {
+    auto& order = cameraOrder();
+    std::stable_sort(v.begin(), v.end(), [&](Camera* a, Camera* b) {
+        if (a->depth() != b->depth()) return a->depth() < b->depth();
+        return order[a] < order[b];
+    });
+}
+
+}  // namespace
+
+void Camera::OnAttached() {
+    cameras().push_back(this);
+    cameraOrder()[this] = NextRenderRegistration();
+    World* w = gameObject().world();
+    if (!w || hooks().count(w)) return;
+    auto self = std::make_shared<int>(0);
+    *self = w->AddRenderHook([w, self] {
+        auto it = hooks().find(w);
+        if (it != hooks().end() && it->second == *self) RenderSystem::RenderFrame(*w);
+    });
+    hooks()[w] = *self;
+}
+
+void Camera::OnDetached() {
+    auto& c = cameras();
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    cameraOrder().erase(this);
+    World* w = gameObject().world();
+    bool others = std::any_of(c.begin(), c.end(), [w](Camera* o) { return o->gameObject().world() == w; });
+    if (!others) hooks().erase(w);
+}
+
+Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : Graphics::framebuffer(); }
+int Camera::pixelWidth() const { return targetImage().width(); }
+int Camera::pixelHeight() const { return targetImage().height(); }
+float Camera::aspect() const { return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f; }
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    return Matrix4x4::TRS(transform().position(), transform().rotation(), {1, 1, 1}).inverse();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    if (m_customProjection) return m_projection;
+    Matrix4x4 p;
+    float h = std::max(1e-6f, m_size), w = h * aspect();
+    p.at(0, 0) = 1.0f / w;
+    p.at(1, 1) = 1.0f / h;
+    float range = std::max(1e-6f, m_far - m_near);
+    p.at(2, 2) = 2.0f / range;
+    p.at(2, 3) = -(m_far + m_near) / range;
+    return p;
+}
+
+void Camera::set_projectionMatrix(const Matrix4x4& m) {
+    m_projection = m;
+    m_customProjection = true;
+}
+
+void Camera::ResetProjectionMatrix() { m_customProjection = false; }
+
+Matrix4x4 Camera::worldToPixelMatrix() const {
+    Matrix4x4 view = worldToCameraMatrix();
+    Matrix4x4 clip = projectionMatrix() * view;
+    float W = float(pixelWidth()), H = float(pixelHeight());
+    Matrix4x4 out;
+    for (int c = 0; c < 4; ++c) {
+        // x: (clip + 1) / 2 * W; y: (1 - clip) / 2 * H, rows top first; z: the view depth.
+        out.at(0, c) = clip.at(0, c) * W * 0.5f + (c == 3 ? W * 0.5f : 0.0f);
+        out.at(1, c) = -clip.at(1, c) * H * 0.5f + (c == 3 ? H * 0.5f : 0.0f);
+        out.at(2, c) = view.at(2, c);
+        out.at(3, c) = c == 3 ? 1.0f : 0.0f;
+    }
+    return out;
+}
+
+float Camera::pixelsPerUnit() const { return std::fabs(projectionMatrix().at(1, 1)) * pixelHeight() * 0.5f; }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    Vector3 p = worldToPixelMatrix().MultiplyPoint3x4(world);
+    return {p.x, float(pixelHeight()) - p.y, p.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return worldToPixelMatrix().inverse().MultiplyPoint3x4({screen.x, float(pixelHeight()) - screen.y, screen.z});
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector3 s = WorldToScreenPoint(world);
+    float W = std::max(1, pixelWidth()), H = std::max(1, pixelHeight());
+    return {s.x / W, s.y / H, s.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    return ScreenToWorldPoint({v.x * pixelWidth(), v.y * pixelHeight(), v.z});
+}
+
+void Camera::CopyFrom(const Camera& o) {
+    m_size = o.m_size;
+    m_background = o.m_background;
+    m_clear = o.m_clear;
+    m_cullingMask = o.m_cullingMask;
+    m_depth = o.m_depth;
+    m_near = o.m_near;
+    m_far = o.m_far;
+    m_target = o.m_target;
+    m_customProjection = o.m_customProjection;
+    m_projection = o.m_projection;
+    transform().set_position(o.transform().position());
+    transform().set_rotation(o.transform().rotation());
+}
+
+void Camera::Render() { RenderSystem::RenderCamera(*this); }
+
+Camera* Camera::main() {
+    auto all = allCameras();
+    for (Camera* c : all)
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    World* w = World::current();
+    std::vector<Camera*> out;
+    for (Camera* c : cameras())
+        if (liveCamera(c) && c->gameObject().world() == w) out.push_back(c);
+    sortCameras(out);
+    return out;
+}
+
+void Camera::fields(Fields& f) {
+    f("orthographicSize", m_size);
+    f("backgroundColor", m_background);
+    f("clearFlags", m_clear);
+    f("cullingMask", m_cullingMask);
+    f("depth", m_depth);
+    f("nearClipPlane", m_near);
+    f("farClipPlane", m_far);
+}
+
+// ---- the render phase ------------------------------------------------------------------------
+
+void RenderSystem::RenderFrame(World& world) {
+    std::vector<Camera*> list;
+    for (Camera* c : cameras())
+        if (liveCamera(c) && c->gameObject().world() == &world) list.push_back(c);
+    sortCameras(list);
+    for (Camera* c : list) RenderCamera(*c);
+}
+
+namespace {
+
+// One unit of the draw order: a renderer, or a sorting group holding further units.
+struct Unit {
+    const Renderer* renderer = nullptr;
+    const SortingGroup* group = nullptr;
+    int order = 0;
+    float depth = 0;
+    uint64_t tie = 0;
+    std::vector<Unit> children;
+};
+
+void sortUnits(std::vector<Unit>& units) {
+    std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+        return a.tie < b.tie;
+    });
+    for (auto& u : units) sortUnits(u.children);
+}
+
+// A renderer in draw order with what masks need to know of its place.
+struct Entry {
+    const Renderer* renderer;
+    // Per enclosing scope, outermost first: the group (null for the top level) and the order of
+    // the unit that stands for the renderer at that level.
+    std::vector<std::pair<const SortingGroup*, int>> scopes;
+};
+
+void flatten(const std::vector<Unit>& units, std::vector<std::pair<const SortingGroup*, int>>& path,
+             const SortingGroup* scope, std::vector<Entry>& out) {
+    for (const Unit& u : units) {
+        path.push_back({scope, u.order});
+        if (u.renderer) out.push_back({u.renderer, path});
+        else flatten(u.children, path, u.group, out);
+        path.pop_back();
+    }
+}
+
+struct Item {
+    const Renderer* renderer;
+    std::vector<const SortingGroup*> chain;
+};
+
+// The units at one nesting level: renderers whose chain ends here, and one unit per group
+// at this level holding the renderers below it.
+std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level) {
+    std::vector<Unit> out;
+    std::vector<std::pair<const SortingGroup*, std::vector<const Item*>>> groups;
+    for (const Item* it : items) {
+        if (it->chain.size() <= level) {
+            const Renderer* r = it->renderer;
+            out.push_back({r, nullptr, r->sortingOrder(), r->sortingDepth(), r->registrationOrder(), {}});
+            continue;
+        }
+        const SortingGroup* g = it->chain[level];
+        auto f = std::find_if(groups.begin(), groups.end(), [g](auto& p) { return p.first == g; });
+        if (f == groups.end()) groups.push_back({g, {it}});
+        else f->second.push_back(it);
+    }
+    for (auto& [g, members] : groups) {
+        Unit u;
+        u.group = g;
+        u.order = g->sortingOrder();
+        u.depth = g->transform().position().z;
+        u.tie = members.front()->renderer->registrationOrder();
+        u.children = buildUnits(members, level + 1);
+        out.push_back(std::move(u));
+    }
+    return out;
+}
+
+struct MaskInfo {
+    const SpriteMask* mask;
+    const SortingGroup* scope;
+    Affine2 map;
+    RectInt rect;
+};
+
+bool overlaps(RectInt a, RectInt b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+void RenderSystem::RenderCamera(Camera& cam) {
+    Framebuffer& fb = cam.targetImage();
+    if (fb.empty()) return;
+    if (cam.clearFlags() == CameraClearFlags::SolidColor) fb.Clear(Color32(cam.backgroundColor()));
+    World* world = cam.gameObject().world();
+
+    DrawContext base;
+    base.target = &fb;
+    base.camera = &cam;
+    base.worldToPixel = cam.worldToPixelMatrix();
+    base.pixelsPerUnit = cam.pixelsPerUnit();
+    const Matrix4x4 view = cam.worldToCameraMatrix();
+    auto visibleObject = [&](const Object& o) {
+        if (o.world() != world) return false;
+        if (!((unsigned(cam.cullingMask()) >> (unsigned(o.layer) & 31)) & 1u)) return false;
+        float z = view.MultiplyPoint3x4(o.transform().position()).z;
+        return z >= cam.nearClipPlane() && z <= cam.farClipPlane();
+    };
+
+    // Each renderer with its chain of enclosing groups, outermost first.
+    std::vector<Item> items;
+    for (const Renderer* r : Renderer::all()) {
+        if (!r->drawable() || !visibleObject(r->gameObject())) continue;
+        Item it{r, {}};
+        for (SortingGroup* g = SortingGroup::Enclosing(r->gameObject()); g; g = g->parentGroup())
+            if (g->grouping()) it.chain.insert(it.chain.begin(), g);
+        items.push_back(std::move(it));
+    }
+    std::vector<const Item*> all;
+    for (auto& it : items) all.push_back(&it);
+    std::vector<Unit> top = buildUnits(all, 0);
+    sortUnits(top);
+    std::vector<Entry> entries;
+    std::vector<std::pair<const SortingGroup*, int>> path;
+    flatten(top, path, nullptr, entries);
+
+    // Masks that can act in this camera.
+    std::vector<MaskInfo> masks;
+    for (const SpriteMask* m : SpriteMask::all()) {
+        if (!m->drawable() || !visibleObject(m->gameObject())) continue;
+        MaskInfo info{m, SortingGroup::Enclosing(m->gameObject()), {}, {}};
+        if (info.scope && !info.scope->grouping()) info.scope = nullptr;
+        info.map = SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), base.worldToPixel, false, false);
+        info.rect = MappedRect(info.map, m->sprite()->width(), m->sprite()->height(), fb);
+        if (info.rect.width > 0) masks.push_back(info);
+    }
+
+    MaskCoverage coverage;
+    for (const Entry& e : entries) {
+        DrawContext ctx = base;
+        ctx.renderer = e.renderer;
+        ctx.material = &e.renderer->drawMaterial();
+        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
+        ctx.interaction = e.renderer->maskInteraction();
+        if (ctx.interaction != SpriteMaskInteraction::None) {
+            RectInt area = e.renderer->ScreenRect(ctx);
+            coverage.area = area;
+            coverage.inside.assign(size_t(std::max(0, area.width)) * size_t(std::max(0, area.height)), 0);
+            bool any = false;
+            for (const MaskInfo& m : masks) {
+                // The order to compare: the renderer's unit at the mask's scope level.
+                int order = 0;
+                bool inScope = false;
+                for (auto& [scope, o] : e.scopes)
+                    if (scope == m.scope) {
+                        order = o;
+                        inScope = true;
+                        break;
+                    }
+                if (!inScope || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
+                RasterizeMask(*m.mask->sprite(), m.map, m.mask->alphaCutoff(), coverage);
+                any = true;
+            }
+            ctx.mask = any ? &coverage : nullptr;
+        }
+        e.renderer->Draw(ctx);
+    }
+}
+
+}  // namespace engine

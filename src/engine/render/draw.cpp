@@ -1,0 +1,433 @@
+#include "engine/render/draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+// ---- affine maps -----------------------------------------------------------------------------
+
+bool Affine2::Invert(Affine2& out) const {
+    float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return false;
+    float inv = 1.0f / det;
+    out.a = d * inv;
+    out.b = -b * inv;
+    out.c = -c * inv;
+    out.d = a * inv;
+    out.tx = -(out.a * tx + out.b * ty);
+    out.ty = -(out.c * tx + out.d * ty);
+    return true;
+}
+
+namespace {
+
+// Translations are snapped to 1/256 pixel: float noise in positions (0.07 * 100 = 7.0000005)
+// must not move a sprite by a pixel, and half-pixel pivots must land exactly on texel edges.
+float snap(float v) { return std::round(v * 256.0f) / 256.0f; }
+
+bool nearInt(float v, int& out) {
+    float r = std::round(v);
+    if (std::fabs(v - r) > 1e-4f) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+int floorDiv(int a, int b) {  // b > 0
+    int q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// ---- pixel arithmetic --------------------------------------------------------------------
+
+// Straight-alpha "over": rgb = src a + dst (1 - a), alpha = a + dst alpha (1 - a). Two channels
+// per multiply; the source alpha lane is forced to 255 so the same sum gives the alpha rule.
+inline uint32_t blendOver(uint32_t dst, uint32_t src) {
+    uint32_t a = src >> 24;
+    if (a == 0) return dst;
+    if (a == 255) return src;
+    uint32_t ia = 255 - a;
+    uint32_t s = src | 0xFF000000u;
+    uint32_t rb = (s & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * ia + 0x00800080u;
+    uint32_t ga = ((s >> 8) & 0x00FF00FFu) * a + ((dst >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return rb | (ga << 8);
+}
+
+// A colour multiplier in 8.8 fixed point per channel; tints above 1 brighten up to white.
+struct Tint {
+    uint32_t r = 256, g = 256, b = 256, a = 256;
+    bool identity = true;
+    explicit Tint(Color c) {
+        auto fx = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 16.0f) * 256.0f + 0.5f); };
+        r = fx(c.r), g = fx(c.g), b = fx(c.b), a = fx(c.a);
+        identity = r == 256 && g == 256 && b == 256 && a == 256;
+    }
+    uint32_t apply(uint32_t t) const {
+        auto ch = [](uint32_t v, uint32_t f) { return std::min<uint32_t>(255, (v * f + 128) >> 8); };
+        return ch(t & 255, r) | ch((t >> 8) & 255, g) << 8 | ch((t >> 16) & 255, b) << 16 | ch(t >> 24, a) << 24;
+    }
+};
+
+uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
+
+// Column range [x0, x1) of the split band, or the whole target.
+void bandColumns(const DrawContext& ctx, const SpriteDrawOptions& opt, int& x0, int& x1) {
+    x0 = 0;
+    x1 = ctx.target->width();
+    if (!opt.band) return;
+    Vector3 origin = ctx.renderer ? ctx.renderer->transform().position() : Vector3{};
+    auto columnStart = [&](float offset) {
+        if (std::isinf(offset)) return offset < 0 ? std::numeric_limits<int>::min() / 2 : std::numeric_limits<int>::max() / 2;
+        float px = snap(ctx.worldToPixel.MultiplyPoint3x4(origin + Vector3{offset, 0, 0}).x);
+        // The first column whose centre is at or right of px.
+        return static_cast<int>(std::ceil(px - 0.5f));
+    };
+    x0 = std::max(x0, columnStart(opt.bandStart));
+    x1 = std::min(x1, columnStart(opt.bandEnd));
+}
+
+}  // namespace
+
+Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const Matrix4x4& worldToPixel, bool flipX,
+                      bool flipY) {
+    // Texel space (u right, v down from the rect's top-left) to sprite-local units around the pivot.
+    float inv = 1.0f / sprite.pixelsPerUnit();
+    float sx = flipX ? -inv : inv, sy = flipY ? -inv : inv;
+    Vector2 p = sprite.pivot();
+    float h = static_cast<float>(sprite.height());
+    Matrix4x4 m = worldToPixel * localToWorld;
+    // local = (sx (u - px), sy (h - v - py), 0)
+    auto col = [&](int r, int c) { return m.at(r, c); };
+    Affine2 out;
+    out.a = col(0, 0) * sx;
+    out.b = -col(0, 1) * sy;
+    out.c = col(1, 0) * sx;
+    out.d = -col(1, 1) * sy;
+    float lx = -sx * p.x, ly = sy * (h - p.y);
+    out.tx = snap(col(0, 0) * lx + col(0, 1) * ly + col(0, 3));
+    out.ty = snap(col(1, 0) * lx + col(1, 1) * ly + col(1, 3));
+    return out;
+}
+
+RectInt MappedRect(const Affine2& map, int w, int h, const Framebuffer& target, int margin) {
+    Vector2 c[4] = {map.Apply({0, 0}), map.Apply({float(w), 0}), map.Apply({0, float(h)}),
+                    map.Apply({float(w), float(h)})};
+    float minx = c[0].x, maxx = c[0].x, miny = c[0].y, maxy = c[0].y;
+    for (auto& p : c) {
+        minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
+        miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+    }
+    auto lo = [](float v) { return static_cast<int>(std::max(-1e6f, std::ceil(v - 0.5f))); };
+    int x0 = lo(minx) - margin, x1 = lo(maxx) + margin, y0 = lo(miny) - margin, y1 = lo(maxy) + margin;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, target.width()), y1 = std::min(y1, target.height());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// ---- context lookups -------------------------------------------------------------------------
+
+namespace {
+const ShaderValue* lookup(const DrawContext& ctx, int id) {
+    if (ctx.block)
+        if (auto* v = ctx.block->properties().Find(id)) return v;
+    if (ctx.material)
+        if (auto* v = ctx.material->properties().Find(id)) return v;
+    return Shader::globals().Find(id);
+}
+}  // namespace
+
+float DrawContext::GetFloat(int id, float fallback) const {
+    auto* v = lookup(*this, id);
+    auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : fallback;
+}
+
+Color DrawContext::GetColor(int id, Color fallback) const {
+    auto* v = lookup(*this, id);
+    auto* c = v ? std::get_if<Color>(v) : nullptr;
+    return c ? *c : fallback;
+}
+
+bool DrawContext::HasProperty(int id) const { return lookup(*this, id) != nullptr; }
+
+std::string DrawContext::GetTag(std::string_view tag) const { return material ? material->GetTag(tag) : std::string(); }
+
+SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand) {
+    static const int kColor = Shader::PropertyToID("_Color");
+    static const int kSplitStart = Shader::PropertyToID("_SplitStart");
+    static const int kSplitEnd = Shader::PropertyToID("_SplitEnd");
+    static const int kOutline1 = Shader::PropertyToID("_OutlineColor1");
+    static const int kOutline2 = Shader::PropertyToID("_OutlineColor2");
+    SpriteDrawOptions o;
+    o.tint = rendererColor * ctx.GetColor(kColor, Color::white());
+    if (splitBand) {
+        o.band = true;
+        o.bandStart = ctx.GetFloat(kSplitStart, -std::numeric_limits<float>::infinity());
+        o.bandEnd = ctx.GetFloat(kSplitEnd, std::numeric_limits<float>::infinity());
+    }
+    std::string tag = ctx.GetTag("Outline");
+    if (tag.rfind("Split", 0) == 0) tag = tag.substr(5);
+    int artPixel = std::max(1, static_cast<int>(std::lround(ctx.pixelsPerUnit * 0.01f)));
+    if (tag == "Hover") {
+        o.outline = OutlineStyle::Hover;
+        o.outlineColor = Color::white();
+        o.outlineWidth = artPixel;
+    } else if (tag == "Outline" || tag == "GridOutline") {
+        float size = Shader::GetGlobalFloat("_OutlineSize", 0.01f);
+        if (size > 0) {
+            Color global = Shader::GetGlobalColor("_OutlineColor", Color::white());
+            o.outline = OutlineStyle::Rim;
+            o.outlineColor = ctx.GetColor(kOutline1, Color::white()) * global;
+            o.edgeColor = ctx.GetColor(kOutline2, Color::white());
+            o.edgeColor.a = 1.0f;
+            o.outlineWidth = std::max(1, static_cast<int>(std::lround(size * ctx.pixelsPerUnit)));
+        }
+    }
+    return o;
+}
+
+// ---- sprite blits ----------------------------------------------------------------------------
+
+namespace {
+
+// One row of an unrotated sprite at a whole-number scale: target columns [i0, i1) of row y take
+// texel floorDiv(i + D, k) (mirrored: w - 1 - that) of the sprite row.
+struct RowBlit {
+    uint32_t* dst;
+    const uint32_t* src;
+    const std::vector<Sprite::Run>* runs;
+    int w, k, D;
+    bool flip;
+    const uint8_t* mask;  // coverage row aligned so mask[i] is column i; null without masking
+    bool wantInside;
+};
+
+template <bool Tinted, bool Masked>
+void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
+    for (const Sprite::Run& run : *r.runs) {
+        // Texel run to target columns.
+        int us = run.start, ue = run.start + run.length;
+        int ps, pe;
+        if (!r.flip) {
+            ps = us * r.k - r.D;
+            pe = ue * r.k - r.D;
+        } else {
+            ps = (r.w - ue) * r.k - r.D;
+            pe = (r.w - us) * r.k - r.D;
+        }
+        ps = std::max(ps, i0);
+        pe = std::min(pe, i1);
+        if (ps >= pe) continue;
+        if (!Tinted && !Masked && run.kind == 1 && r.k == 1 && !r.flip) {
+            std::memcpy(r.dst + ps, r.src + (ps + r.D), size_t(pe - ps) * 4);
+            continue;
+        }
+        for (int i = ps; i < pe; ++i) {
+            if constexpr (Masked)
+                if ((r.mask[i] != 0) != r.wantInside) continue;
+            int u = r.k == 1 ? i + r.D : floorDiv(i + r.D, r.k);
+            if (r.flip) u = r.w - 1 - u;
+            uint32_t t = r.src[u];
+            if constexpr (Tinted) t = tint.apply(t);
+            r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
+        }
+    }
+}
+
+bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt, const Tint& tint,
+              int bx0, int bx1) {
+    int kx, ky;
+    if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
+    if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
+    const int w = sprite.width(), h = sprite.height();
+    bool flipX = kx < 0, flipY = ky < 0;
+    int ax = std::abs(kx), ay = std::abs(ky);
+    // A mirrored axis is the unmirrored one starting at the far edge.
+    float tx = flipX ? map.tx + map.a * w : map.tx;
+    float ty = flipY ? map.ty + map.d * h : map.ty;
+    int Dx = static_cast<int>(std::floor(0.5f - tx)), Dy = static_cast<int>(std::floor(0.5f - ty));
+    Framebuffer& fb = *ctx.target;
+    int x0 = std::max({0, -Dx, bx0}), x1 = std::min({fb.width(), w * ax - Dx, bx1});
+    int y0 = std::max(0, -Dy), y1 = std::min(fb.height(), h * ay - Dy);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const auto& runs = sprite.runs();
+    bool masked = ctx.interaction != SpriteMaskInteraction::None;
+    bool wantInside = ctx.interaction == SpriteMaskInteraction::VisibleInsideMask;
+    std::vector<uint8_t> noMask;
+    for (int y = y0; y < y1; ++y) {
+        int v = floorDiv(y + Dy, ay);
+        if (flipY) v = h - 1 - v;
+        RowBlit r{fb.row(y), sprite.row(v), &runs[size_t(v)], w, ax, Dx, flipX, nullptr, wantInside};
+        int i0 = x0, i1 = x1;
+        if (masked) {
+            const MaskCoverage* m = ctx.mask;
+            bool rowIn = m && y >= m->area.y && y < m->area.y + m->area.height;
+            if (!rowIn || m->area.width == 0) {
+                if (wantInside) continue;  // nothing covers this row
+                masked = false;
+            } else {
+                // Columns outside the coverage area are uncovered: clip to it when drawing inside.
+                if (wantInside) i0 = std::max(i0, m->area.x), i1 = std::min(i1, m->area.x + m->area.width);
+                if (noMask.size() < size_t(fb.width())) noMask.assign(size_t(fb.width()), 0);
+                // Build a row aligned to target columns.
+                std::fill(noMask.begin(), noMask.end(), 0);
+                std::memcpy(noMask.data() + m->area.x, m->inside.data() + size_t(y - m->area.y) * m->area.width,
+                            size_t(m->area.width));
+                r.mask = noMask.data();
+            }
+        }
+        if (i0 < i1) {
+            if (r.mask) {
+                if (tint.identity) blitRow<false, true>(r, i0, i1, tint);
+                else blitRow<true, true>(r, i0, i1, tint);
+            } else {
+                if (tint.identity) blitRow<false, false>(r, i0, i1, tint);
+                else blitRow<true, false>(r, i0, i1, tint);
+            }
+        }
+        masked = ctx.interaction != SpriteMaskInteraction::None;
+    }
+    (void)opt;
+    return true;
+}
+
+// Per-pixel sampling through the inverse map: rotation, fractional scale, shear.
+void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
+    Affine2 inv;
+    if (!map.Invert(inv)) return;
+    const int w = sprite.width(), h = sprite.height();
+    RectInt r = MappedRect(map, w, h, *ctx.target);
+    int x0 = std::max(r.x, bx0), x1 = std::min(r.x + r.width, bx1);
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        uint32_t* dst = ctx.target->row(y);
+        for (int x = x0; x < x1; ++x) {
+            Vector2 t = inv.Apply({x + 0.5f, y + 0.5f});
+            int u = static_cast<int>(std::floor(t.x + 1e-4f)), v = static_cast<int>(std::floor(t.y + 1e-4f));
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            uint32_t c = sprite.row(v)[u];
+            if ((c >> 24) == 0 || !ctx.Visible(x, y)) continue;
+            if (!tint.identity) c = tint.apply(c);
+            dst[x] = blendOver(dst[x], c);
+        }
+    }
+}
+
+// Sprites with an outline: the silhouette is sampled once over the grown rectangle, then the
+// sprite (edge texels tinted) and the rim are drawn from it.
+void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
+                 const Tint& tint, int bx0, int bx1) {
+    Affine2 inv;
+    if (!map.Invert(inv)) return;
+    const int w = sprite.width(), h = sprite.height(), ow = std::max(1, opt.outlineWidth);
+    Framebuffer& fb = *ctx.target;
+    // Sample over the unclipped grown rectangle so rims near the target edge stay right.
+    Vector2 c0 = map.Apply({0, 0}), c1 = map.Apply({float(w), float(h)});
+    Vector2 c2 = map.Apply({float(w), 0}), c3 = map.Apply({0, float(h)});
+    float minx = std::min({c0.x, c1.x, c2.x, c3.x}), maxx = std::max({c0.x, c1.x, c2.x, c3.x});
+    float miny = std::min({c0.y, c1.y, c2.y, c3.y}), maxy = std::max({c0.y, c1.y, c2.y, c3.y});
+    int ax0 = int(std::ceil(minx - 0.5f)) - ow, ax1 = int(std::ceil(maxx - 0.5f)) + ow;
+    int ay0 = int(std::ceil(miny - 0.5f)) - ow, ay1 = int(std::ceil(maxy - 0.5f)) + ow;
+    // Only the part near the target matters.
+    ax0 = std::max(ax0, -ow), ay0 = std::max(ay0, -ow);
+    ax1 = std::min(ax1, fb.width() + ow), ay1 = std::min(ay1, fb.height() + ow);
+    int aw = ax1 - ax0, ah = ay1 - ay0;
+    if (aw <= 0 || ah <= 0) return;
+    std::vector<uint32_t> tex(size_t(aw) * ah, 0);
+    for (int y = 0; y < ah; ++y)
+        for (int x = 0; x < aw; ++x) {
+            Vector2 t = inv.Apply({ax0 + x + 0.5f, ay0 + y + 0.5f});
+            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
+            if (u >= 0 && v >= 0 && u < w && v < h) tex[size_t(y) * aw + x] = sprite.row(v)[u];
+        }
+    auto solid = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < aw && y < ah && (tex[size_t(y) * aw + x] >> 24) != 0;
+    };
+    uint32_t rim = packFloat(opt.outlineColor);
+    Tint edge(opt.edgeColor);
+    int x0 = std::max(0, bx0), x1 = std::min(fb.width(), bx1);
+    for (int y = std::max(0, ay0); y < std::min(fb.height(), ay1); ++y) {
+        uint32_t* dst = fb.row(y);
+        for (int x = std::max(x0, ax0); x < std::min(x1, ax1); ++x) {
+            int lx = x - ax0, ly = y - ay0;
+            if (!ctx.Visible(x, y)) continue;
+            if (solid(lx, ly)) {
+                uint32_t c = tex[size_t(ly) * aw + lx];
+                bool isEdge = !solid(lx - 1, ly) || !solid(lx + 1, ly) || !solid(lx, ly - 1) || !solid(lx, ly + 1);
+                if (!tint.identity) c = tint.apply(c);
+                if (isEdge && !edge.identity) c = edge.apply(c);
+                dst[x] = blendOver(dst[x], c);
+                continue;
+            }
+            // Rim: within ow pixels of the silhouette (a diamond for one pixel, a disc beyond).
+            bool near = false;
+            for (int dy = -ow; dy <= ow && !near; ++dy)
+                for (int dx = -ow; dx <= ow && !near; ++dx) {
+                    if (ow == 1 ? std::abs(dx) + std::abs(dy) != 1 : dx * dx + dy * dy > ow * ow) continue;
+                    near = solid(lx + dx, ly + dy);
+                }
+            if (near) dst[x] = blendOver(dst[x], rim);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt) {
+    if (!ctx.target || !sprite.texture() || sprite.width() <= 0 || sprite.height() <= 0) return;
+    if (ctx.interaction == SpriteMaskInteraction::VisibleInsideMask && !ctx.mask) return;
+    Tint tint(opt.tint);
+    if (tint.a == 0) return;
+    int bx0, bx1;
+    bandColumns(ctx, opt, bx0, bx1);
+    if (bx0 >= bx1) return;
+    if (opt.outline != OutlineStyle::None) {
+        outlinePath(ctx, sprite, map, opt, tint, bx0, bx1);
+        return;
+    }
+    if (!fastPath(ctx, sprite, map, opt, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
+}
+
+void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {
+    if (!ctx.target || x < 0 || y < 0 || x >= ctx.target->width() || y >= ctx.target->height()) return;
+    if (!ctx.Visible(x, y)) return;
+    uint32_t* p = ctx.target->row(y) + x;
+    *p = blendOver(*p, PackColor(c));
+}
+
+void FillRect(DrawContext& ctx, RectInt rect, Color c) {
+    if (!ctx.target) return;
+    uint32_t col = packFloat(c);
+    if ((col >> 24) == 0) return;
+    int x0 = std::max(0, rect.x), x1 = std::min(ctx.target->width(), rect.x + rect.width);
+    int y0 = std::max(0, rect.y), y1 = std::min(ctx.target->height(), rect.y + rect.height);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = ctx.target->row(y);
+        for (int x = x0; x < x1; ++x)
+            if (ctx.Visible(x, y)) row[x] = blendOver(row[x], col);
+    }
+}
+
+void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov) {
+    Affine2 inv;
+    if (!sprite.texture() || !map.Invert(inv) || cov.area.width <= 0 || cov.area.height <= 0) return;
+    const int w = sprite.width(), h = sprite.height();
+    uint32_t cut = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
+    for (int y = 0; y < cov.area.height; ++y)
+        for (int x = 0; x < cov.area.width; ++x) {
+            uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];
+            if (m) continue;
+            Vector2 t = inv.Apply({cov.area.x + x + 0.5f, cov.area.y + y + 0.5f});
+            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            if ((sprite.row(v)[u] >> 24) > cut) m = 1;
+        }
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// What a shader gets to draw with: the draw context of one renderer and the blitters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/render/framebuffer.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+class Camera;
+
+// A 2D affine map (u, v) -> (a u + b v + tx, c u + d v + ty).
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vector2 Apply(Vector2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+    // False when the map is degenerate.
+    bool Invert(Affine2& out) const;
+};
+
+// Where the masks acting on one renderer cover the target, over that renderer's screen rectangle.
+struct MaskCoverage {
+    RectInt area;                // target pixels, top-left origin
+    std::vector<uint8_t> inside; // 1 where some mask covers the pixel, row by row over area
+    bool At(int x, int y) const {
+        x -= area.x;
+        y -= area.y;
+        return x >= 0 && y >= 0 && x < area.width && y < area.height && inside[size_t(y) * area.width + x];
+    }
+};
+
+struct DrawContext {
+    Framebuffer* target = nullptr;
+    const Camera* camera = nullptr;
+    Matrix4x4 worldToPixel;     // world to target pixels, x from the left, y from the top
+    float pixelsPerUnit = 100;  // target pixels per world unit vertically
+    const Renderer* renderer = nullptr;
+    const Material* material = nullptr;
+    const MaterialPropertyBlock* block = nullptr;
+    SpriteMaskInteraction interaction = SpriteMaskInteraction::None;
+    const MaskCoverage* mask = nullptr;  // set when interaction is not None
+
+    // Property lookups: the renderer's block, then the material, then the globals.
+    float GetFloat(int id, float fallback) const;
+    Color GetColor(int id, Color fallback) const;
+    bool HasProperty(int id) const;
+    std::string GetTag(std::string_view tag) const;
+
+    // Whether the mask interaction lets pixel (x, y) be drawn.
+    bool Visible(int x, int y) const {
+        if (interaction == SpriteMaskInteraction::None) return true;
+        bool in = mask && mask->At(x, y);
+        return interaction == SpriteMaskInteraction::VisibleInsideMask ? in : !in;
+    }
+};
+
+enum class OutlineStyle { None, Hover, Rim };
+
+struct SpriteDrawOptions {
+    Color tint = Color::white();
+    // Draw only target columns whose centre lies in [bandStart, bandEnd), world units from the
+    // renderer's object origin along the world x axis.
+    bool band = false;
+    float bandStart = 0, bandEnd = 0;
+    OutlineStyle outline = OutlineStyle::None;
+    Color outlineColor = Color::white();  // the rim around the sprite
+    Color edgeColor = Color::white();     // multiplied into the sprite's own edge texels
+    int outlineWidth = 1;                 // target pixels
+};
+
+// Texel (u from the left, v from the top of the sprite rect) to target pixel mapping of a sprite
+// drawn by an object with that local-to-world matrix, mirrored as asked.
+Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const Matrix4x4& worldToPixel, bool flipX,
+                      bool flipY);
+// The target pixels a mapped w x h rect can touch, clipped to the target, grown by margin.
+RectInt MappedRect(const Affine2& map, int w, int h, const Framebuffer& target, int margin = 0);
+
+// The options the standard sprite shaders use: tint = renderer colour x "_Color", the outline
+// style from the "Outline" tag with its colours and width, and the split band when asked.
+SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand);
+// Draws a sprite through the map with nearest sampling and alpha blending. Unrotated sprites at
+// whole-number scales take integer pixel steps; anything else is sampled per pixel.
+void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);
+
+// Blends one colour over a target pixel (straight alpha), honouring the mask interaction.
+void BlendPixel(DrawContext& ctx, int x, int y, Color32 c);
+// Blends a colour over a rectangle of target pixels (top-left origin), clipped.
+void FillRect(DrawContext& ctx, RectInt rect, Color c);
+
+// Marks in coverage where the mask sprite, mapped by map, has alpha above cutoff.
+void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& coverage);
+
+}  // namespace engine

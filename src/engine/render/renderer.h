@@ -1,0 +1,82 @@
+// The base of everything a camera draws: sprite, line and text renderers and particle systems.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/render/framebuffer.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
+struct DrawContext;
+
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    // Order within the renderer's sorting group (or among ungrouped renderers); higher draws later.
+    int sortingOrder() const { return m_sortingOrder; }
+    void set_sortingOrder(int order) { m_sortingOrder = order; }
+
+    // Whether sprite masks clip this renderer: not at all, to inside them or to outside them.
+    SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
+    void set_maskInteraction(SpriteMaskInteraction m) { m_maskInteraction = m; }
+
+    // The material shared with other renderers; null draws with "Sprites/Default".
+    const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }
+    void set_sharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own material: on first use a copy of the shared one replaces it, as the
+    // engines this game was designed for do, so later changes touch this renderer only.
+    Material& material();
+    void set_material(std::shared_ptr<Material> m) { set_sharedMaterial(std::move(m)); }
+    // The material drawing uses: the shared one, or the default material.
+    const Material& drawMaterial() const;
+
+    // Per-renderer properties that override the material's without copying it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block; }
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_block; }
+    const MaterialPropertyBlock& propertyBlock() const { return m_block; }
+    bool HasPropertyBlock() const { return !m_block.isEmpty(); }
+
+    // ---- used by the cameras ----------------------------------------------------------------
+    // Draws into ctx.target; ctx carries the camera mapping, material, block and mask.
+    virtual void Draw(DrawContext& ctx) const = 0;
+    // The screen pixels the renderer may touch (x from the left, y from the top), for mask
+    // building and culling; empty when it draws nothing.
+    virtual RectInt ScreenRect(const DrawContext& ctx) const = 0;
+    // World z used to order renderers of equal sorting order (farther, larger z, first).
+    virtual float sortingDepth() const;
+    // Increases with each renderer attached: the tie-break that keeps equal keys stable.
+    uint64_t registrationOrder() const { return m_registration; }
+    // True when the renderer takes part in drawing: enabled, on an active object of a live scene.
+    bool drawable() const;
+
+    // Every attached renderer, any world, in attachment order.
+    static const std::vector<Renderer*>& all();
+
+    void OnAttached() override;
+    void OnDetached() override;
+
+protected:
+    // Fields shared by all renderers: "enabled" is handled by the loader; these are
+    // "sortingOrder", "maskInteraction" and "material".
+    void rendererFields(Fields& f);
+
+private:
+    int m_sortingOrder = 0;
+    SpriteMaskInteraction m_maskInteraction = SpriteMaskInteraction::None;
+    std::shared_ptr<Material> m_material;
+    bool m_ownsMaterial = false;
+    MaterialPropertyBlock m_block;
+    uint64_t m_registration = 0;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM(engine::SpriteMaskInteraction, None, VisibleInsideMask, VisibleOutsideMask)

@@ -1,0 +1,26 @@
+#include "engine/render/sorting_group.h"
+
+#include "engine/core/fields.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SortingGroup)
+
+void SortingGroup::fields(Fields& f) { f("sortingOrder", m_sortingOrder); }
+
+bool SortingGroup::grouping() const { return enabled() && gameObject().activeInHierarchy(); }
+
+SortingGroup* SortingGroup::Enclosing(const Object& from) {
+    for (const Transform* t = &from.transform(); t; t = t->parent())
+        for (auto* g : t->gameObject().GetComponents<SortingGroup>())
+            if (g->enabled()) return g;
+    return nullptr;
+}
+
+SortingGroup* SortingGroup::parentGroup() const {
+    Transform* p = transform().parent();
+    return p ? Enclosing(p->gameObject()) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include "engine/render/sprite.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, RectInt rect, Vector2 normalizedPivot,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    if (texture) {
+        // Keep the rect inside the texture: a sidecar may be wrong, the blitters must not read past it.
+        rect.x = std::clamp(rect.x, 0, texture->width());
+        rect.y = std::clamp(rect.y, 0, texture->height());
+        rect.width = std::clamp(rect.width, 0, texture->width() - rect.x);
+        rect.height = std::clamp(rect.height, 0, texture->height() - rect.y);
+    } else {
+        rect = {};
+    }
+    s->m_texture = std::move(texture);
+    s->m_rect = rect;
+    s->m_pivot = {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height};
+    s->m_pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    return s;
+}
+
+Vector2 Sprite::normalizedPivot() const {
+    return {m_rect.width ? m_pivot.x / m_rect.width : 0.5f, m_rect.height ? m_pivot.y / m_rect.height : 0.5f};
+}
+
+Vector2 Sprite::localMin() const { return {-m_pivot.x / m_pixelsPerUnit, -m_pivot.y / m_pixelsPerUnit}; }
+Vector2 Sprite::localMax() const {
+    return {(m_rect.width - m_pivot.x) / m_pixelsPerUnit, (m_rect.height - m_pivot.y) / m_pixelsPerUnit};
+}
+
+Color32 Sprite::GetPixel(int u, int v) const {
+    if (!m_texture || u < 0 || v < 0 || u >= m_rect.width || v >= m_rect.height) return {0, 0, 0, 0};
+    return UnpackColor(row(v)[u]);
+}
+
+const uint32_t* Sprite::row(int v) const { return m_texture->row(m_rect.y + v) + m_rect.x; }
+
+int Sprite::GetPhysicsShapePointCount(int shape) const {
+    return shape >= 0 && shape < GetPhysicsShapeCount() ? static_cast<int>(m_shapes[size_t(shape)].size()) : 0;
+}
+
+int Sprite::GetPhysicsShape(int shape, std::vector<Vector2>& out) const {
+    out.clear();
+    if (shape < 0 || shape >= GetPhysicsShapeCount()) return 0;
+    out = m_shapes[size_t(shape)];
+    return static_cast<int>(out.size());
+}
+
+void Sprite::SetPhysicsShapesFromPixels(const std::vector<std::vector<Vector2>>& pixelPaths) {
+    m_shapes.clear();
+    for (auto& path : pixelPaths) {
+        std::vector<Vector2> local;
+        local.reserve(path.size());
+        for (Vector2 p : path)
+            local.push_back({(p.x - m_pivot.x) / m_pixelsPerUnit, (m_rect.height - p.y - m_pivot.y) / m_pixelsPerUnit});
+        m_shapes.push_back(std::move(local));
+    }
+}
+
+const std::vector<std::vector<Sprite::Run>>& Sprite::runs() const {
+    if (m_runsBuilt) return m_runs;
+    m_runsBuilt = true;
+    m_runs.assign(size_t(m_rect.height), {});
+    for (int v = 0; v < m_rect.height; ++v) {
+        const uint32_t* r = row(v);
+        auto& out = m_runs[size_t(v)];
+        int u = 0;
+        while (u < m_rect.width) {
+            uint32_t a = r[u] >> 24;
+            uint8_t kind = a == 0 ? 0 : a == 255 ? 1 : 2;
+            int start = u;
+            while (u < m_rect.width) {
+                uint32_t b = r[u] >> 24;
+                uint8_t k = b == 0 ? 0 : b == 255 ? 1 : 2;
+                if (k != kind) break;
+                ++u;
+            }
+            if (kind != 0) out.push_back({uint16_t(start), uint16_t(u - start), kind});
+        }
+    }
+    return m_runs;
+}
+
+// ---- PNG -------------------------------------------------------------------------------------
+
+bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
+    out.Resize(0, 0);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+        png_image_free(&image);
+        return false;
+    }
+    Texture t(int(image.width), int(image.height));
+    if (!png_image_finish_read(&image, nullptr, t.data(), int(image.width) * 4, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    out = std::move(t);
+    return true;
+}
+
+// ---- sheets ----------------------------------------------------------------------------------
+
+namespace {
+
+bool readFile(const std::string& file, std::vector<uint8_t>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+std::string stemJson(const std::string& sheetPath) {
+    auto dot = sheetPath.rfind('.');
+    auto slash = sheetPath.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return sheetPath + ".json";
+    return sheetPath.substr(0, dot) + ".json";
+}
+
+std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(Assets::Resolve(sheetPath), bytes)) {
+        Log::Error("LoadSprite : cannot open " + sheetPath);
+        return {};
+    }
+    // Sprites of one sheet share its pixels while any of them lives, so a sheet decodes once.
+    static std::map<std::string, std::pair<std::vector<uint8_t>, std::weak_ptr<const Texture>>> decoded;
+    auto& slot = decoded[sheetPath];
+    std::shared_ptr<const Texture> texture = slot.first == bytes ? slot.second.lock() : nullptr;
+    if (!texture) {
+        auto t = std::make_shared<Texture>();
+        if (!DecodePngToTexture(bytes, *t)) {
+            Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG");
+            return {};
+        }
+        texture = t;
+        slot = {bytes, texture};
+    }
+    std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
+    stem = stem.substr(0, stem.rfind('.'));
+    std::vector<uint8_t> side;
+    if (!readFile(Assets::Resolve(stemJson(sheetPath)), side)) {
+        auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
+        s->name = stem;
+        return {s};
+    }
+    std::vector<std::shared_ptr<Sprite>> out;
+    try {
+        auto j = nlohmann::json::parse(side.begin(), side.end());
+        float ppu = j.value("pixelsPerUnit", 100.0f);
+        for (auto& e : j.at("sprites")) {
+            auto& r = e.at("rect");
+            if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
+            RectInt rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+            Vector2 pivot{0.5f, 0.5f};
+            if (e.contains("pivot")) pivot = {e["pivot"].at(0).get<float>(), e["pivot"].at(1).get<float>()};
+            auto s = Sprite::Create(texture, rect, pivot, e.value("pixelsPerUnit", ppu));
+            s->name = e.at("name").get<std::string>();
+            if (e.contains("outlines")) {
+                std::vector<std::vector<Vector2>> paths;
+                for (auto& path : e["outlines"]) {
+                    std::vector<Vector2> pts;
+                    for (auto& p : path) pts.push_back({p.at(0).get<float>(), p.at(1).get<float>()});
+                    if (pts.size() >= 3) paths.push_back(std::move(pts));
+                }
+                s->SetPhysicsShapesFromPixels(paths);
+            }
+            out.push_back(std::move(s));
+        }
+    } catch (const std::exception& ex) {
+        Log::Error("LoadSprite : " + stemJson(sheetPath) + ": " + ex.what());
+        return {};
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Sprite>> LoadSpriteSheet(const std::string& sheetPath) { return loadSheet(sheetPath); }
+
+std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
+    auto hash = path.find('#');
+    std::string sheet = path.substr(0, hash);
+    std::string name = hash == std::string::npos ? std::string() : path.substr(hash + 1);
+    auto sprites = loadSheet(sheet);
+    if (sprites.empty()) return nullptr;
+    std::shared_ptr<Sprite> found;
+    for (auto& s : sprites)
+        if (s->name == name || (name.empty() && !found)) found = s;
+    if (!found) Log::Error("LoadSprite : no sprite \"" + name + "\" in " + sheet);
+    return found;
+}
+
+void RegisterSpriteLoader() {
+    static std::once_flag once;
+    std::call_once(once, [] { Assets::RegisterLoader<Sprite>(LoadSprite); });
+}
+
+}  // namespace engine

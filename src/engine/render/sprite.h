@@ -1,0 +1,89 @@
+// Sprites: a rectangle of a sheet with a pivot, a pixel density and optional physics outlines.
+//
+// Sheets are PNG files with a JSON sidecar of the same stem ("box.png" and "box.json"):
+//   {"pixelsPerUnit": 100,
+//    "sprites": [{"name": "closed", "rect": [x, y, w, h], "pivot": [0.5, 0],
+//                 "outlines": [[[x, y], [x, y], ...], ...]}]}
+// rect is in sheet pixels from the top-left corner; pivot is normalised within the rect from its
+// bottom-left corner; outline points are in pixels of the rect from its top-left corner, y down,
+// as tools/sprite-outlines writes them. A sheet without a sidecar is one sprite, pivot centred.
+// Asset paths name a sprite as "sprites/box.png#closed"; without "#name" the first sprite.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/render/framebuffer.h"
+
+namespace engine {
+
+class Sprite {
+public:
+    Sprite() = default;
+    // A sprite over a rectangle of a texture (top-left pixel rect), pivot normalised from the
+    // rect's bottom-left corner.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<const Texture> texture, RectInt rect,
+                                          Vector2 normalizedPivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+
+    std::string name;
+
+    const std::shared_ptr<const Texture>& texture() const { return m_texture; }
+    RectInt rect() const { return m_rect; }
+    // The pivot in pixels from the rect's bottom-left corner, y up.
+    Vector2 pivot() const { return m_pivot; }
+    Vector2 normalizedPivot() const;
+    float pixelsPerUnit() const { return m_pixelsPerUnit; }
+    int width() const { return m_rect.width; }
+    int height() const { return m_rect.height; }
+    // The rect in local units around the pivot: min and max corners.
+    Vector2 localMin() const;
+    Vector2 localMax() const;
+
+    // Texel (u, v) of the rect, u from the left, v from the top; clear outside the rect.
+    Color32 GetPixel(int u, int v) const;
+    // Row v of the rect (width() texels), v from the top.
+    const uint32_t* row(int v) const;
+
+    // Physics outlines in local units (pivot at the origin, y up).
+    int GetPhysicsShapeCount() const { return static_cast<int>(m_shapes.size()); }
+    int GetPhysicsShapePointCount(int shape) const;
+    // Replaces out with the points of one outline and returns their number (0 when out of range).
+    int GetPhysicsShape(int shape, std::vector<Vector2>& out) const;
+    const std::vector<std::vector<Vector2>>& physicsShapes() const { return m_shapes; }
+    // Outlines given in rect pixels (top-left origin, y down), as in the sidecar.
+    void SetPhysicsShapesFromPixels(const std::vector<std::vector<Vector2>>& pixelPaths);
+    void SetPhysicsShapes(std::vector<std::vector<Vector2>> localPaths) { m_shapes = std::move(localPaths); }
+
+    // Per row, the runs of texels that are fully opaque, partly transparent or clear; built once,
+    // the blitters skip clear runs and copy opaque ones.
+    struct Run {
+        uint16_t start, length;
+        uint8_t kind;  // 0 clear, 1 opaque, 2 translucent
+    };
+    const std::vector<std::vector<Run>>& runs() const;
+
+private:
+    std::shared_ptr<const Texture> m_texture;
+    RectInt m_rect;
+    Vector2 m_pivot;
+    float m_pixelsPerUnit = 100.0f;
+    std::vector<std::vector<Vector2>> m_shapes;
+    mutable std::vector<std::vector<Run>> m_runs;
+    mutable bool m_runsBuilt = false;
+};
+
+// Loads a sprite by asset path ("sprites/box.png#closed"); null with an error line when the
+// sheet, the sidecar or the name is missing or broken. Cached through engine::Assets, which
+// this loader is registered with.
+std::shared_ptr<Sprite> LoadSprite(const std::string& path);
+// Every sprite of one sheet (path below the data root, "sprites/box.png"), in sidecar order.
+std::vector<std::shared_ptr<Sprite>> LoadSpriteSheet(const std::string& sheetPath);
+// Registers the Sprite loader with engine::Assets (done at start-up; safe to call again).
+void RegisterSpriteLoader();
+
+// Decodes PNG bytes into an RGBA8 image; false (image emptied) when they are not a PNG.
+bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out);
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/render/sprite_mask.h"
+
+#include <algorithm>
+
+#include "engine/core/fields.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SpriteMask)
+
+uint64_t NextRenderRegistration();  // renderer.cpp
+
+namespace {
+std::vector<SpriteMask*>& registry() {
+    static std::vector<SpriteMask*> r;
+    return r;
+}
+}  // namespace
+
+bool SpriteMask::InRange(int order) const { return !m_customRange || (order > m_back && order <= m_front); }
+
+bool SpriteMask::drawable() const {
+    const Object& o = gameObject();
+    return enabled() && m_sprite && o.scene() && o.scene()->live() && !o.destroyPending() && o.activeInHierarchy();
+}
+
+void SpriteMask::fields(Fields& f) {
+    RegisterSpriteLoader();
+    f("sprite", m_sprite);
+    f("alphaCutoff", m_alphaCutoff);
+    f("isCustomRangeActive", m_customRange);
+    f("frontSortingOrder", m_front);
+    f("backSortingOrder", m_back);
+}
+
+const std::vector<SpriteMask*>& SpriteMask::all() { return registry(); }
+
+void SpriteMask::OnAttached() {
+    m_registration = NextRenderRegistration();
+    registry().push_back(this);
+}
+
+void SpriteMask::OnDetached() {
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+}  // namespace engine

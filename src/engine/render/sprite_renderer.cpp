@@ -1,0 +1,51 @@
+#include "engine/render/sprite_renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/registry.h"
+#include "engine/render/draw.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SpriteRenderer)
+
+void SpriteRenderer::fields(Fields& f) {
+    RegisterSpriteLoader();
+    f("sprite", m_sprite);
+    f("color", m_color);
+    f("flipX", m_flipX);
+    f("flipY", m_flipY);
+    rendererFields(f);
+}
+
+bool SpriteRenderer::GetWorldRect(Vector2& min, Vector2& max) const {
+    if (!m_sprite) return false;
+    Vector2 lo = m_sprite->localMin(), hi = m_sprite->localMax();
+    if (m_flipX) std::swap(lo.x, hi.x), lo.x = -lo.x, hi.x = -hi.x;
+    if (m_flipY) std::swap(lo.y, hi.y), lo.y = -lo.y, hi.y = -hi.y;
+    const Matrix4x4& m = transform().localToWorldMatrix();
+    Vector3 c[4] = {m.MultiplyPoint3x4({lo.x, lo.y, 0}), m.MultiplyPoint3x4({hi.x, lo.y, 0}),
+                    m.MultiplyPoint3x4({lo.x, hi.y, 0}), m.MultiplyPoint3x4({hi.x, hi.y, 0})};
+    min = max = c[0].xy();
+    for (auto& p : c) {
+        min.x = std::min(min.x, p.x), min.y = std::min(min.y, p.y);
+        max.x = std::max(max.x, p.x), max.y = std::max(max.y, p.y);
+    }
+    return true;
+}
+
+void SpriteRenderer::Draw(DrawContext& ctx) const {
+    const Shader* s = drawMaterial().shader();
+    if (!s) s = Shader::Default();
+    if (s) s->Draw(ctx);
+}
+
+RectInt SpriteRenderer::ScreenRect(const DrawContext& ctx) const {
+    if (!m_sprite || !ctx.target) return {};
+    Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);
+    // Room for an outline rim of a few art pixels.
+    int margin = std::max(2, static_cast<int>(ctx.pixelsPerUnit * 0.05f));
+    return MappedRect(map, m_sprite->width(), m_sprite->height(), *ctx.target, margin);
+}
+
+}  // namespace engine

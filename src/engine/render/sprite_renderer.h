@@ -1,0 +1,43 @@
+// Draws one sprite: tinted, mirrored, sorted, optionally clipped by sprite masks.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+class SpriteRenderer final : public Renderer {
+    ENGINE_COMPONENT(SpriteRenderer)
+public:
+    // No sprite draws nothing.
+    const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
+    void set_sprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
+
+    // Multiplied into every texel (float channels, alpha included).
+    Color color() const { return m_color; }
+    void set_color(Color c) { m_color = c; }
+
+    // Mirroring around the pivot, like a negative scale on that axis.
+    bool flipX() const { return m_flipX; }
+    void set_flipX(bool v) { m_flipX = v; }
+    bool flipY() const { return m_flipY; }
+    void set_flipY(bool v) { m_flipY = v; }
+
+    // The sprite's rectangle in world space (min and max corners in x and y); false without sprite.
+    bool GetWorldRect(Vector2& min, Vector2& max) const;
+
+    void fields(Fields& f) override;  // "sprite", "color", "flipX", "flipY" and the renderer fields
+
+    void Draw(DrawContext& ctx) const override;
+    RectInt ScreenRect(const DrawContext& ctx) const override;
+
+private:
+    std::shared_ptr<Sprite> m_sprite;
+    Color m_color = Color::white();
+    bool m_flipX = false;
+    bool m_flipY = false;
+};
+
+}  // namespace engine
