@@ -6,10 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/io/png.h"
 #include "engine/platform/app.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
+#include "engine/render/screen.h"
 
 int main(int argc, char** argv) {
     engine::CommandLine::Set(argc, argv);
@@ -19,8 +19,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The framebuffer keeps its default 800 x 400; the window shows it at a whole multiple, so a
+    // 1600 x 800 window shows every art pixel as 2 x 2.
+    engine::WindowConfig window;
+    window.width = 2 * engine::Graphics::kDefaultWidth;
+    window.height = 2 * engine::Graphics::kDefaultHeight;
     std::string note;
-    auto backend = engine::SelectBackend(opt.headless, engine::WindowConfig{}, &note);
+    auto backend = engine::SelectBackend(opt.headless, window, &note);
     engine::Log::Info("tarrowick: " + note);
 
     // The game asks for 150 frames per second at start-up; its own switches may lift the cap.
@@ -29,15 +34,15 @@ int main(int argc, char** argv) {
     engine::World world;
     if (!world.LoadScene(opt.scene)) engine::Log::Error("tarrowick: cannot load the scene \"" + opt.scene + "\"");
 
-    // Until the renderer draws the scene, the frame is a cleared picture of the screen's size.
-    engine::RgbaImage frame(backend->screenWidth(), backend->screenHeight(), {24, 20, 28, 255});
-
     engine::AppConfig config;
     config.frames = opt.frames;
     config.fixedDt = opt.fixedDt;
     config.screenshot = opt.screenshot;
     config.escapeQuits = true;  // until the input handler owns the keyboard
-    config.frame = [&] { return engine::PixelSource{frame.pixels.data(), frame.width, frame.height, 0, false}; };
+    config.frame = [] {
+        const engine::Framebuffer& fb = engine::Graphics::framebuffer();
+        return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
+    };
 
     engine::App app(world, *backend, config);
     const int code = app.Run();

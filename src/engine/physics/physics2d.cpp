@@ -105,39 +105,4 @@ int Physics2D::OverlapCollider(const Collider2D& collider, const ContactFilter2D
     return static_cast<int>(results.size());
 }
 
-// ---- polyline simplification ---------------------------------------------------------------------
-
-std::vector<Vector2> SimplifyPolyline(const std::vector<Vector2>& points, float tolerance) {
-    const size_t n = points.size();
-    if (n < 3) return points;
-    std::vector<char> keep(n, 0);
-    keep[0] = keep[n - 1] = 1;
-    const float tol2 = tolerance * tolerance;
-    // Explicit stack: outlines come from data and must not drive recursion depth.
-    std::vector<std::pair<size_t, size_t>> stack{{0, n - 1}};
-    while (!stack.empty()) {
-        auto [lo, hi] = stack.back();
-        stack.pop_back();
-        if (hi <= lo + 1) continue;
-        float worst = -1;
-        size_t at = lo;
-        for (size_t i = lo + 1; i < hi; ++i) {
-            float d = physics::SegmentDistanceSq(points[i], points[lo], points[hi]);
-            if (d > worst) {
-                worst = d;
-                at = i;
-            }
-        }
-        if (worst > tol2) {
-            keep[at] = 1;
-            stack.push_back({lo, at});
-            stack.push_back({at, hi});
-        }
-    }
-    std::vector<Vector2> out;
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i]) out.push_back(points[i]);
-    return out;
-}
-
 }  // namespace engine
