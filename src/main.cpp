@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.frames = opt.frames;
+    if (backend->headless() && config.frames < 0) {
+        // Nobody can close a window that is not there: a headless run without a budget stops itself.
+        config.frames = 150;
+        engine::Log::Info("tarrowick: no --frames given; running 150 frames");
+    }
     config.fixedDt = opt.fixedDt;
     config.screenshot = opt.screenshot;
     config.escapeQuits = true;  // until the input handler owns the keyboard
