@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     }
     config.fixedDt = opt.fixedDt;
     config.screenshot = opt.screenshot;
-    config.escapeQuits = true;  // until the input handler owns the keyboard
+    // Escape leaves the sample scene; the game's own scenes leave it to the input handler.
+    config.escapeQuits = opt.scene == "sample";
     config.frame = [] {
         const engine::Framebuffer& fb = engine::Graphics::framebuffer();
         return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
