@@ -1,15 +1,39 @@
 // tarrowick: parses the command line, opens the window (or runs headless) and runs the first scene.
 #include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/platform/app.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
 #include "engine/render/screen.h"
+
+namespace {
+
+// Keeps the sample scene's art on whole screen pixels: each art pixel becomes s x s screen pixels,
+// s the largest whole number that still shows an 800 x 400 view. The game's own scenes size their
+// cameras by its pixel-scale rules instead.
+class SamplePixelCamera : public engine::Component {
+    ENGINE_COMPONENT(SamplePixelCamera)
+public:
+    void LateUpdate() override {
+        auto* cam = GetComponent<engine::Camera>();
+        if (!cam) return;
+        const int h = cam->pixelHeight(), w = cam->pixelWidth();
+        const int scale = std::max(1, std::min(w / 800, h / 400));
+        cam->set_orthographicSize(static_cast<float>(h) / (2.0f * 100.0f * static_cast<float>(scale)));
+    }
+};
+ENGINE_REGISTER_COMPONENT(SamplePixelCamera)
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::CommandLine::Set(argc, argv);
@@ -19,8 +43,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The framebuffer keeps its default 800 x 400; the window shows it at a whole multiple, so a
-    // 1600 x 800 window shows every art pixel as 2 x 2.
+    // The framebuffer follows the window's drawable size (headless runs keep its 800 x 400);
+    // the sample's 800 x 400 view at twice its size fills this window.
     engine::WindowConfig window;
     window.width = 2 * engine::Graphics::kDefaultWidth;
     window.height = 2 * engine::Graphics::kDefaultHeight;
@@ -45,6 +69,7 @@ int main(int argc, char** argv) {
     config.screenshot = opt.screenshot;
     // Escape leaves the sample scene; the game's own scenes leave it to the input handler.
     config.escapeQuits = opt.scene == "sample";
+    config.resize = [](int w, int h) { engine::Graphics::SetSize(w, h); };
     config.frame = [] {
         const engine::Framebuffer& fb = engine::Graphics::framebuffer();
         return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};

@@ -37,6 +37,14 @@ bool App::Step() {
     else dt = static_cast<float>(now - m_last);
     m_last = now;
 
+    if (m_config.resize && !m_backend.headless()) {
+        const int w = m_backend.screenWidth(), h = m_backend.screenHeight();
+        if (w > 0 && h > 0 && (w != m_width || h != m_height)) {
+            m_width = w;
+            m_height = h;
+            m_config.resize(w, h);
+        }
+    }
     m_world.Step(dt);
     if (m_config.frame) {
         PixelSource src = m_config.frame();

@@ -17,6 +17,9 @@ struct AppConfig {
     bool escapeQuits = false; // until the input handler owns the keyboard
     // The pixels of the frame to present; empty means nothing to present.
     std::function<PixelSource()> frame;
+    // Called before the first frame and whenever the window's drawable size changes (not headless),
+    // so the framebuffer can follow the window.
+    std::function<void(int width, int height)> resize;
 };
 
 class App {
@@ -39,6 +42,7 @@ private:
     Backend& m_backend;
     AppConfig m_config;
     int m_frames = 0;
+    int m_width = -1, m_height = -1;  // the drawable size last handed to resize
     double m_last = -1;
     double m_nextFrame = 0;
     bool m_done = false;

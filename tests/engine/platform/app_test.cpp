@@ -30,8 +30,9 @@ public:
         slept += s;
         clock += s;
     }
-    int screenWidth() const override { return 640; }
+    int screenWidth() const override { return width; }
     int screenHeight() const override { return 360; }
+    int width = 640;
     float dpi() const override { return 144; }
     bool focused() const override { return false; }
     FullScreenMode fullScreenMode() const override { return mode; }
@@ -77,7 +78,11 @@ TEST(App, RunsTheFrameBudgetOnAFixedStepAndQuitsTheWorld) {
     world.CreateObject("q")->AddComponent<Quitter>();
     auto backend = CreateHeadlessBackend();
     RgbaImage frame(8, 4, {1, 2, 3, 255});
-    App app(world, *backend, {5, 0.1f, "", false, [&] { return PixelSource{frame.pixels.data(), 8, 4, 0, false}; }});
+    AppConfig cfg;
+    cfg.frames = 5;
+    cfg.fixedDt = 0.1f;
+    cfg.frame = [&] { return PixelSource{frame.pixels.data(), 8, 4, 0, false}; };
+    App app(world, *backend, cfg);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.framesRun(), 5);
     EXPECT_EQ(Quitter::updates, 5);
@@ -134,6 +139,28 @@ TEST(App, CapsTheFrameRateOnTheRealClock) {
     EXPECT_NEAR(Time::unscaledTime, 0.02f * 4, 1e-5);  // the first frame takes the cap's period
 }
 
+TEST(App, TellsWhenTheWindowChangesSize) {
+    TimeGuard tg;
+    Time::targetFrameRate = -1;
+    World world;
+    FakeBackend b;
+    std::vector<int> widths;
+    AppConfig cfg;
+    cfg.frames = 4;
+    cfg.fixedDt = 0.01f;
+    cfg.resize = [&](int w, int h) {
+        widths.push_back(w);
+        EXPECT_EQ(h, 360);
+    };
+    App app(world, b, cfg);
+    app.Step();
+    app.Step();
+    b.width = 800;
+    app.Step();
+    app.Step();
+    EXPECT_EQ(widths, (std::vector<int>{640, 800}));
+}
+
 TEST(App, WritesTheScreenshotOfTheLastFrame) {
     TimeGuard tg;
     Time::targetFrameRate = -1;
@@ -142,11 +169,15 @@ TEST(App, WritesTheScreenshotOfTheLastFrame) {
     auto backend = CreateHeadlessBackend();
     RgbaImage frame(3, 2, {9, 8, 7, 255});
     int calls = 0;
-    AppConfig cfg{2, 0.02f, path, false, [&] {
-                      ++calls;
-                      frame.set(0, 0, {static_cast<uint8_t>(calls), 0, 0, 255});
-                      return PixelSource{frame.pixels.data(), 3, 2, 0, false};
-                  }};
+    AppConfig cfg;
+    cfg.frames = 2;
+    cfg.fixedDt = 0.02f;
+    cfg.screenshot = path;
+    cfg.frame = [&] {
+        ++calls;
+        frame.set(0, 0, {static_cast<uint8_t>(calls), 0, 0, 255});
+        return PixelSource{frame.pixels.data(), 3, 2, 0, false};
+    };
     App app(world, *backend, cfg);
     EXPECT_EQ(app.Run(), 0);
     RgbaImage shot = Png::DecodeFile(path);
@@ -158,7 +189,9 @@ TEST(App, WritesTheScreenshotOfTheLastFrame) {
     // An unwritable target fails the run with exit code 1.
     World world2;
     LogCapture log;
-    App bad(world2, *backend, {1, 0.02f, "/nonexistent-folder/x.png", false, cfg.frame});
+    cfg.frames = 1;
+    cfg.screenshot = "/nonexistent-folder/x.png";
+    App bad(world2, *backend, cfg);
     EXPECT_EQ(bad.Run(), 1);
     EXPECT_TRUE(log.Contains("Screenshot : ", LogLevel::Error));
 }
