@@ -56,8 +56,6 @@ int main(int argc, char** argv) {
     engine::Time::targetFrameRate = 150;
 
     engine::World world;
-    if (!world.LoadScene(opt.scene)) engine::Log::Error("tarrowick: cannot load the scene \"" + opt.scene + "\"");
-
     engine::AppConfig config;
     config.frames = opt.frames;
     if (backend->headless() && config.frames < 0) {
@@ -76,6 +74,14 @@ int main(int argc, char** argv) {
     };
 
     engine::App app(world, *backend, config);
+    if (!world.LoadScene(opt.scene)) {
+        if (opt.scene != "sample") {
+            engine::Log::Warning("tarrowick: cannot load the scene \"" + opt.scene + "\"; starting the sample scene");
+            app.set_escapeQuits(true);
+        }
+        if (opt.scene == "sample" || !world.LoadScene("sample"))
+            engine::Log::Error("tarrowick: cannot load the sample scene; running an empty world");
+    }
     const int code = app.Run();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +

@@ -12,6 +12,17 @@ namespace engine {
 App::App(World& world, Backend& backend, AppConfig config)
     : m_world(world), m_backend(backend), m_config(std::move(config)) {
     Screen::SetBackend(&m_backend);
+    followWindow();  // before the first scene loads, so its start-up code sees the real size
+}
+
+void App::followWindow() {
+    if (!m_config.resize || m_backend.headless()) return;
+    const int w = m_backend.screenWidth(), h = m_backend.screenHeight();
+    if (w > 0 && h > 0 && (w != m_width || h != m_height)) {
+        m_width = w;
+        m_height = h;
+        m_config.resize(w, h);
+    }
 }
 
 App::~App() {
@@ -37,14 +48,7 @@ bool App::Step() {
     else dt = static_cast<float>(now - m_last);
     m_last = now;
 
-    if (m_config.resize && !m_backend.headless()) {
-        const int w = m_backend.screenWidth(), h = m_backend.screenHeight();
-        if (w > 0 && h > 0 && (w != m_width || h != m_height)) {
-            m_width = w;
-            m_height = h;
-            m_config.resize(w, h);
-        }
-    }
+    followWindow();
     m_world.Step(dt);
     if (m_config.frame) {
         PixelSource src = m_config.frame();

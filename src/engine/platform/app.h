@@ -24,6 +24,7 @@ struct AppConfig {
 
 class App {
 public:
+    // Installs the backend for Screen at once: create the App before loading the first scene.
     App(World& world, Backend& backend, AppConfig config);
     ~App();
     App(const App&) = delete;
@@ -35,9 +36,11 @@ public:
     // One frame; false once the loop should stop.
     bool Step();
     int framesRun() const { return m_frames; }
+    void set_escapeQuits(bool value) { m_config.escapeQuits = value; }
 
 private:
     bool finish();
+    void followWindow();
     World& m_world;
     Backend& m_backend;
     AppConfig m_config;
