@@ -62,7 +62,10 @@ bool App::Step() {
     const bool capped = period > 0 && !(m_backend.headless() && m_config.fixedDt > 0);
     if (capped) {
         const double after = m_backend.Now();
-        const double target = std::max(m_nextFrame, now) + period;
+        // Frames keep to a fixed schedule, so oversleeping does not add up; a run that fell more
+        // than a frame behind starts a new schedule instead of hurrying.
+        double target = m_nextFrame + period;
+        if (target < now) target = now + period;
         if (after < target) {
             m_backend.SleepFor(target - after);
             m_nextFrame = target;

@@ -28,8 +28,9 @@ public:
     double Now() const override { return clock; }
     void SleepFor(double s) override {
         slept += s;
-        clock += s;
+        clock += s + oversleep;
     }
+    double oversleep = 0;
     int screenWidth() const override { return width; }
     int screenHeight() const override { return 360; }
     int width = 640;
@@ -137,6 +138,14 @@ TEST(App, CapsTheFrameRateOnTheRealClock) {
     EXPECT_EQ(b.presents, 4);
     EXPECT_NEAR(b.slept, 3 * 0.02, 1e-9);  // the last frame does not wait
     EXPECT_NEAR(Time::unscaledTime, 0.02f * 4, 1e-5);  // the first frame takes the cap's period
+
+    // Sleeping too long once does not push every later frame back.
+    World world2;
+    FakeBackend late;
+    late.oversleep = 0.005;
+    App app2(world2, late, cfg);
+    app2.Run();
+    EXPECT_NEAR(late.clock, 3 * 0.02 + 0.005, 1e-9);
 }
 
 TEST(App, TellsWhenTheWindowChangesSize) {
