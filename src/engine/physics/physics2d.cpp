@@ -60,14 +60,15 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                int layerMask) {
-    std::vector<RaycastHit2D> hits;
+namespace {
+// Fills hits (cleared first, capacity kept) with the ray's hits in query order.
+void raycastInto(Vector2 origin, Vector2 direction, float distance, int layerMask, std::vector<RaycastHit2D>& hits) {
+    hits.clear();
     const Vector2 dir = direction.normalized();
     const bool atPoint = !(distance > 0) || dir.sqrMagnitude() == 0;
     if (atPoint) {
-        for (Collider2D* c : OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
-        return hits;
+        for (Collider2D* c : Physics2D::OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
+        return;
     }
     const float maxT = std::isfinite(distance) ? distance : 1e30f;
     for (Collider2D* c : collect([&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer); })) {
@@ -79,12 +80,19 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     // collect() gave query order; a stable sort by distance keeps it among equal distances.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+}
+}  // namespace
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
+    std::vector<RaycastHit2D> hits;
+    raycastInto(origin, direction, distance, layerMask, hits);
     return hits;
 }
 
 int Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results,
                                int maxResults, float distance, int layerMask) {
-    results = RaycastAll(origin, direction, distance, layerMask);
+    raycastInto(origin, direction, distance, layerMask, results);
     if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
     return static_cast<int>(results.size());
 }
