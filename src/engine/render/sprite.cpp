@@ -1,7 +1,5 @@
 #include "engine/render/sprite.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -12,6 +10,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/io/png.h"
 
 namespace engine {
 
@@ -100,22 +99,15 @@ const std::vector<std::vector<Sprite::Run>>& Sprite::runs() const {
 
 bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
     out.Resize(0, 0);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
+    try {
+        RgbaImage img = Png::Decode(bytes);
+        Texture t(img.width, img.height);
+        std::memcpy(t.data(), img.pixels.data(), t.byteSize());
+        out = std::move(t);
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    Texture t(int(image.width), int(image.height));
-    if (!png_image_finish_read(&image, nullptr, t.data(), int(image.width) * 4, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out = std::move(t);
-    return true;
 }
 
 // ---- sheets ----------------------------------------------------------------------------------

@@ -1,16 +1,16 @@
-#include "engine/render/screen.h"
+#include "engine/render/screen_buffer.h"
 
 namespace engine {
 
-Framebuffer& Screen::framebuffer() {
+Framebuffer& ScreenBuffer::framebuffer() {
     static Framebuffer fb(kDefaultWidth, kDefaultHeight, {0, 0, 0, 255});
     return fb;
 }
 
-int Screen::width() { return framebuffer().width(); }
-int Screen::height() { return framebuffer().height(); }
+int ScreenBuffer::width() { return framebuffer().width(); }
+int ScreenBuffer::height() { return framebuffer().height(); }
 
-void Screen::SetSize(int width, int height) {
+void ScreenBuffer::SetSize(int width, int height) {
     Framebuffer& fb = framebuffer();
     if (fb.width() == width && fb.height() == height) return;
     fb.Resize(width, height, {0, 0, 0, 255});
