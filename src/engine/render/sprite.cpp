@@ -47,8 +47,6 @@ Color32 Sprite::GetPixel(int u, int v) const {
     return UnpackColor(row(v)[u]);
 }
 
-const uint32_t* Sprite::row(int v) const { return m_texture->row(m_rect.y + v) + m_rect.x; }
-
 int Sprite::GetPhysicsShapePointCount(int shape) const {
     return shape >= 0 && shape < GetPhysicsShapeCount() ? static_cast<int>(m_shapes[size_t(shape)].size()) : 0;
 }
