@@ -7,7 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/draw.h"
-#include "engine/render/screen_buffer.h"
+#include "engine/render/screen.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
 
@@ -104,7 +104,7 @@ void Camera::OnDetached() {
     if (!others) hooks().erase(w);
 }
 
-Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : ScreenBuffer::framebuffer(); }
+Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : Graphics::framebuffer(); }
 int Camera::pixelWidth() const { return targetImage().width(); }
 int Camera::pixelHeight() const { return targetImage().height(); }
 float Camera::aspect() const { return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f; }

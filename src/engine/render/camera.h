@@ -2,7 +2,7 @@
 //
 // Each World::Step renders, after every OnRenderObject, every enabled camera on an active
 // object of a live scene, in ascending depth (equal depths in creation order): a camera with a
-// target renders into it, the others into ScreenBuffer::framebuffer(), so later cameras draw over
+// target renders into it, the others into Graphics::framebuffer(), so later cameras draw over
 // earlier ones. A camera looks along +z: larger z is farther.
 //
 // Screen coordinates (ScreenToWorldPoint, WorldToScreenPoint, ReadPixels) are pixels from the

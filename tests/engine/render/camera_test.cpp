@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/screen_buffer.h"
+#include "engine/render/screen.h"
 #include "render_rig.h"
 
 using namespace render_test;
@@ -84,16 +84,16 @@ TEST(CameraTest, DisabledCopyRendersOnceIntoATemporaryTargetAndReadsBack) {
 }
 
 TEST(CameraTest, WorldStepRendersIntoTheMainFramebufferWithoutTarget) {
-    ScreenBuffer::SetSize(4, 2);
+    Graphics::SetSize(4, 2);
     {
         Rig rig(4, 2);
         rig.camera->set_targetTexture(nullptr);
         rig.Add("s", SolidSprite(1, 1, 'G'), rig.Px(3, 1));
         rig.world.Step(0.016f);
-        EXPECT_EQ(Picture(ScreenBuffer::framebuffer()), (Rows{"....", "...G"}));
+        EXPECT_EQ(Picture(Graphics::framebuffer()), (Rows{"....", "...G"}));
         EXPECT_EQ(Camera::main(), rig.camera);
     }
-    ScreenBuffer::SetSize(ScreenBuffer::kDefaultWidth, ScreenBuffer::kDefaultHeight);
-    EXPECT_EQ(ScreenBuffer::width(), 800);
-    EXPECT_EQ(ScreenBuffer::height(), 400);
+    Graphics::SetSize(Graphics::kDefaultWidth, Graphics::kDefaultHeight);
+    EXPECT_EQ(Graphics::width(), 800);
+    EXPECT_EQ(Graphics::height(), 400);
 }

@@ -1,12 +1,12 @@
 // The main framebuffer: what the window presents, what screenshots and captures read.
-// (engine::Screen in engine/platform/screen.h is the display; this is the image drawn for it.)
+// (engine::Screen in platform/screen.h answers for the window and the display.)
 #pragma once
 
 #include "engine/render/framebuffer.h"
 
 namespace engine {
 
-class ScreenBuffer {
+class Graphics {
 public:
     // The image cameras without a target render into. Headless runs keep the default size.
     static Framebuffer& framebuffer();

@@ -1,16 +1,16 @@
-#include "engine/render/screen_buffer.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
-Framebuffer& ScreenBuffer::framebuffer() {
+Framebuffer& Graphics::framebuffer() {
     static Framebuffer fb(kDefaultWidth, kDefaultHeight, {0, 0, 0, 255});
     return fb;
 }
 
-int ScreenBuffer::width() { return framebuffer().width(); }
-int ScreenBuffer::height() { return framebuffer().height(); }
+int Graphics::width() { return framebuffer().width(); }
+int Graphics::height() { return framebuffer().height(); }
 
-void ScreenBuffer::SetSize(int width, int height) {
+void Graphics::SetSize(int width, int height) {
     Framebuffer& fb = framebuffer();
     if (fb.width() == width && fb.height() == height) return;
     fb.Resize(width, height, {0, 0, 0, 255});
