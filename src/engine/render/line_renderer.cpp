@@ -84,7 +84,10 @@ void LineRenderer::Draw(DrawContext& ctx) const {
             for (size_t i = 1; i < pl.pts.size(); ++i) {
                 Vector2 a = pl.pts[i - 1], b = pl.pts[i], ab = b - a;
                 float len2 = ab.sqrMagnitude();
-                float t = len2 > 0 ? std::clamp(Vector2::Dot(c - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+                float t = len2 > 0 ? Vector2::Dot(c - a, ab) / len2 : 0.0f;
+                // Flat ends: nothing beyond the first and last points; joints are filled round.
+                if ((i == 1 && t < 0) || (i + 1 == pl.pts.size() && t > 1)) continue;
+                t = std::clamp(t, 0.0f, 1.0f);
                 float s = pl.along[i - 1] + (pl.along[i] - pl.along[i - 1]) * t;
                 float half = pl.startHalf + (pl.endHalf - pl.startHalf) * s;
                 float d = (c - (a + ab * t)).magnitude();
