@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -133,9 +134,15 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
         return {};
     }
     // Sprites of one sheet share its pixels while any of them lives, so a sheet decodes once.
-    static std::map<std::string, std::pair<std::vector<uint8_t>, std::weak_ptr<const Texture>>> decoded;
+    struct Decoded {
+        size_t hash = 0;
+        std::weak_ptr<const Texture> texture;
+    };
+    static std::map<std::string, Decoded> decoded;
+    size_t hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     auto& slot = decoded[sheetPath];
-    std::shared_ptr<const Texture> texture = slot.first == bytes ? slot.second.lock() : nullptr;
+    // A file changed on disk decodes again.
+    std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
     if (!texture) {
         auto t = std::make_shared<Texture>();
         if (!DecodePngToTexture(bytes, *t)) {
@@ -143,7 +150,7 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
             return {};
         }
         texture = t;
-        slot = {bytes, texture};
+        slot = {hash, texture};
     }
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));

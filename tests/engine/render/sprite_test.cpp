@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -115,4 +119,29 @@ TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
     EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
     EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
     EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
+}
+
+TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarrowick-outlines-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sprites");
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "sprites/sheet.png");
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.json", dir / "sprites/sheet.json");
+    std::string cmd = "python3 \"" TARROWICK_SOURCE_DIR "/tools/sprite-outlines\" --tolerance 0 \"" +
+                      (dir / "sprites").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Assets::SetDataRoot(dir.string());
+    Assets::ClearCache();
+    auto round = Assets::Load<Sprite>("sprites/sheet.png#round");
+    auto notch = Assets::Load<Sprite>("sprites/sheet.png#notch");
+    ASSERT_TRUE(round && notch);
+    // The rounded square: 12 corners on pixel edges, around the bottom-centre pivot.
+    std::vector<Vector2> pts;
+    ASSERT_EQ(round->GetPhysicsShapeCount(), 1);
+    ASSERT_EQ(round->GetPhysicsShape(0, pts), 12);
+    EXPECT_EQ(pts[0], Vector2(-0.01f, 0.04f));  // (1, 0) in rect pixels: top edge, left corner
+    // Existing outlines are kept.
+    EXPECT_EQ(notch->GetPhysicsShapePointCount(0), 5);
+    fs::remove_all(dir);
 }
