@@ -86,10 +86,10 @@ void BM_RenderRoom(benchmark::State& state) {
     double frames = double(state.iterations());
     state.counters["frame_pixels_per_s"] = benchmark::Counter(frames * 1600 * 800, benchmark::Counter::kIsRate);
     state.counters["sprite_pixels_per_s"] = benchmark::Counter(frames * double(room.spritePixels), benchmark::Counter::kIsRate);
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(frames * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.SetLabel("1600x800, 500 sprites, 8 masks");
 }
+// The Time column is milliseconds per frame.
 BENCHMARK(BM_RenderRoom)->Unit(benchmark::kMillisecond);
 
 // The blit alone: one 64 x 64 alpha sprite, unrotated, at 1:1.
