@@ -61,7 +61,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::fields(Fields& f) {
     RegisterSpriteLoader();
-    f("sprite", sprite);
+    AssetField(f, "sprite", sprite);
     f("startColor", startColor);
     f("endColor", endColor);
     f("startLifetime", startLifetime);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/render/sorting_group.h"
 #include "render_rig.h"
 
@@ -156,4 +157,23 @@ TEST(SpriteRendererDraw, NothingDrawsWithoutSpriteWhenDisabledOrInactive) {
     auto* hidden = rig.Add("hidden", SolidSprite(1, 1, 'R'), rig.Px(2, 0));
     hidden->gameObject().SetActive(false);
     EXPECT_EQ(rig.Frame(), (Rows{"..."}));
+}
+
+TEST(SpriteRendererDraw, CopiesKeepRunTimeSpritesMaterialsAndPropertyBlocks) {
+    LogCapture log;
+    Rig rig(4, 1);
+    auto* r = rig.Add("s", SolidSprite(1, 1, 'W'), rig.Px(0, 0));
+    r->material().set_color({0, 1, 0, 1});
+    MaterialPropertyBlock b;
+    b.SetFloat("_SplitStart", 0.5f);
+    b.SetColor("_Tint", Color::red());
+    r->SetPropertyBlock(b);
+    r->set_flipY(true);
+    auto* copy = Instantiate(r);
+    ASSERT_TRUE(copy);
+    for (auto& l : log.lines()) ADD_FAILURE() << l.message;
+    EXPECT_EQ(copy->sprite(), r->sprite());
+    EXPECT_EQ(copy->sharedMaterial(), r->sharedMaterial());
+    EXPECT_TRUE(copy->flipY());
+    EXPECT_EQ(copy->propertyBlock(), r->propertyBlock());
 }

@@ -70,7 +70,8 @@ TEST_F(SpriteAssets, SceneDataSetsRendererAndMaskFields) {
         {"name": "art", "position": [0.01, 0.02, 0],
          "components": [{"type": "SpriteRenderer", "sprite": {"asset": "render/sheet.png#round"},
                          "color": [1, 0.5, 0.5, 1], "flipX": true, "sortingOrder": 3,
-                         "maskInteraction": "VisibleOutsideMask"}]},
+                         "maskInteraction": "VisibleOutsideMask",
+                         "propertyBlock": {"floats": [{"name": "_SplitEnd", "value": 0.5}]}}]},
         {"name": "mask", "components": [{"type": "SpriteMask", "sprite": {"asset": "render/sheet.png#notch"},
                          "isCustomRangeActive": true, "frontSortingOrder": 11, "backSortingOrder": 1}]}
     ]})", "test"));
@@ -82,6 +83,7 @@ TEST_F(SpriteAssets, SceneDataSetsRendererAndMaskFields) {
     EXPECT_EQ(r->sortingOrder(), 3);
     EXPECT_EQ(r->maskInteraction(), SpriteMaskInteraction::VisibleOutsideMask);
     EXPECT_EQ(r->color(), Color(1, 0.5f, 0.5f, 1));
+    EXPECT_EQ(r->propertyBlock().GetFloat("_SplitEnd"), 0.5f);
     auto* m = world.FindObjectOfType<SpriteMask>();
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->InRange(11));
