@@ -301,6 +301,12 @@ public:
     std::vector<engine::Ref<limitedHeightAreaScript>> m_limitedHeightAreas;
     engine::Ref<televisionDisplayScript> m_television;
     uint32_t m_reverbID = 0;
+
+private:
+    // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
+    // registered with the zone, or with consecutive usable indexes from first (returns the next free).
+    template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
+    template <class T> int32_t RegisterNumbered(std::vector<engine::Ref<T>>& out, int32_t first);
 };
 
 ENGINE_ENUM(zoneScript::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery,
