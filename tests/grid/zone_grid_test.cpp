@@ -216,6 +216,21 @@ TEST_F(ZoneGridTest, SameRoomGivesTheSameGridEveryTime) {
     }
 }
 
+TEST_F(ZoneGridTest, ACopiedRoomBuildsTheSameGrid) {
+    Object* copy = Instantiate(&kitchen->gameObject());
+    auto* z = copy->GetComponent<zoneScript>();
+    z->Init(game);
+    ASSERT_EQ(z->m_nodes.size(), kitchen->m_nodes.size());
+    for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+        EXPECT_EQ(z->m_nodes[i].m_position, kitchen->m_nodes[i].m_position) << "node " << i;
+        EXPECT_EQ(z->m_nodes[i].m_connections, kitchen->m_nodes[i].m_connections) << "node " << i;
+        EXPECT_EQ(z->m_nodes[i].m_audioId, kitchen->m_nodes[i].m_audioId) << "node " << i;
+    }
+    ASSERT_EQ(z->m_drawers.size(), 2u);
+    EXPECT_TRUE(z->m_drawers[0]->m_drawerStack[2]->gameObject().transform().IsChildOf(&copy->transform()));
+    EXPECT_EQ(z->m_lamps[0]->usableIndex(), 9);
+}
+
 TEST_F(ZoneGridTest, HidingParksKeepAliveObjectsAndShowingReturnsThem) {
     Transform* tv = &kitchen->m_television->transform();
     tv->set_localPosition({0.5f, 0.25f, 0});
