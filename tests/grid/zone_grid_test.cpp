@@ -277,3 +277,36 @@ TEST_F(ZoneGridTest, StateAccessors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZoneDataTest, BadNodeDataIsReportedAndTheGridStillBuilds) {
+    engine::World world;
+    engine::LogCapture cap;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "Attic", "components": [{"type": "zoneScript",
+        "m_nodeDataHorizontal": [{"m_x": 0, "m_y": 0, "m_type": "zone99"}, {"m_x": 14, "m_y": 7, "m_height": 1.5}]}]}]})",
+                                        "attic", "attic.json"));
+    ASSERT_EQ(world.loadErrors().size(), 2u);
+    EXPECT_NE(world.loadErrors()[0].find("m_type: unknown value \"zone99\""), std::string::npos);
+    EXPECT_NE(world.loadErrors()[1].find("m_height: expected a whole number"), std::string::npos);
+    auto* zone = world.FindObjectOfType<zoneScript>();
+    zone->Init(nullptr);
+    ASSERT_EQ(zone->m_nodes.size(), 2u);
+    EXPECT_EQ(zone->m_nodes[0].m_type, zoneScript::itemNode::nodeType::none);
+    EXPECT_EQ(zone->m_nodes[1].m_connections[3], 0);  // the bad height kept its default 0
+}
+
+TEST(ItemDataTest, UnknownFlagNamesAreReported) {
+    engine::World world;
+    engine::LogCapture cap;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "itemOdd", "components": [{"type": "itemScript",
+        "m_zonesKitchen": ["shelf", "ceiling"], "m_stackAllowed": 6}]}]})",
+                                        "odd", "odd.json"));
+    ASSERT_EQ(world.loadErrors().size(), 1u);
+    EXPECT_NE(world.loadErrors()[0].find("m_zonesKitchen: unknown flag \"ceiling\""), std::string::npos);
+    auto* item = world.FindObjectOfType<itemScript>();
+    EXPECT_EQ(item->m_zonesKitchen, zoneScript::zoneKitchen::shelf);
+    EXPECT_EQ(static_cast<int>(item->m_stackAllowed), 6);  // plateSmall | plateLarge as a number
+}
+
+}  // namespace
