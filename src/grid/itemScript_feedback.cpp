@@ -4,6 +4,7 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
+#include "engine/render/polyline.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "stage/cameraOverlayScript.h"

@@ -111,68 +111,42 @@ void zoneScript::Init(gameScript* _game) {
         m_drawers.emplace_back(d);
         u = d->Register(this, u);
     }
-    m_doors.clear();
-    {
-        auto doors = GetComponentsInChildren<doorScript>(true);
-        for (size_t i = 0; i < doors.size(); ++i) {
-            m_doors.emplace_back(doors[i]);
-            doors[i]->Register(this, u + static_cast<int32_t>(i));
-        }
-        u += static_cast<int32_t>(doors.size());
-    }
-    m_doorsFolding.clear();
-    for (doorFoldingScript* d : GetComponentsInChildren<doorFoldingScript>(true)) {
-        m_doorsFolding.emplace_back(d);
-        d->Register(this, u);
-        ++u;
-    }
-    m_doorsSliding.clear();
-    {
-        auto doors = GetComponentsInChildren<doorSlidingScript>(true);
-        for (size_t j = 0; j < doors.size(); ++j) {
-            m_doorsSliding.emplace_back(doors[j]);
-            doors[j]->Register(this, u + static_cast<int32_t>(j));
-        }
-        u += static_cast<int32_t>(doors.size());
-    }
+    u = RegisterNumbered(m_doors, u);
+    u = RegisterNumbered(m_doorsFolding, u);
+    u = RegisterNumbered(m_doorsSliding, u);
 
-    m_shelves.clear();
-    for (shelfStandScript* s : GetComponentsInChildren<shelfStandScript>(true)) {
-        m_shelves.emplace_back(s);
-        s->Register(this);
-    }
+    RegisterEach(m_shelves);
 
     m_ambience = "_" + gameObject().name;
 
-    m_stickerUnlockAreas.clear();
-    for (stickerUnlockAreaScript* a : GetComponentsInChildren<stickerUnlockAreaScript>(true)) {
-        m_stickerUnlockAreas.emplace_back(a);
-        a->Register(this);
-    }
-    m_validAreas.clear();
-    for (validAreaScript* a : GetComponentsInChildren<validAreaScript>(true)) {
-        m_validAreas.emplace_back(a);
-        a->Register(this);
-    }
-    m_limitedHeightAreas.clear();
-    for (limitedHeightAreaScript* a : GetComponentsInChildren<limitedHeightAreaScript>(true)) {
-        m_limitedHeightAreas.emplace_back(a);
-        a->Register(this);
-    }
+    RegisterEach(m_stickerUnlockAreas);
+    RegisterEach(m_validAreas);
+    RegisterEach(m_limitedHeightAreas);
 
     m_television = GetComponentInChildren<televisionDisplayScript>(true);
     if (m_television) m_television->Init();
 
     for (simpleLayerMaskScript* m : GetComponentsInChildren<simpleLayerMaskScript>(true)) m->Init(this);
 
-    m_lamps.clear();
-    {
-        auto lamps = GetComponentsInChildren<environmentLampScript>(true);
-        for (size_t k = 0; k < lamps.size(); ++k) {
-            m_lamps.emplace_back(lamps[k]);
-            lamps[k]->Register(this, u + static_cast<int32_t>(k));
-        }
+    RegisterNumbered(m_lamps, u);
+}
+
+template <class T> void zoneScript::RegisterEach(std::vector<engine::Ref<T>>& out) {
+    out.clear();
+    for (T* c : GetComponentsInChildren<T>(true)) {
+        out.emplace_back(c);
+        c->Register(this);
     }
+}
+
+template <class T> int32_t zoneScript::RegisterNumbered(std::vector<engine::Ref<T>>& out, int32_t first) {
+    out.clear();
+    int32_t u = first;
+    for (T* c : GetComponentsInChildren<T>(true)) {
+        out.emplace_back(c);
+        c->Register(this, u++);
+    }
+    return u;
 }
 
 // ---- showing and hiding -------------------------------------------------------------------------

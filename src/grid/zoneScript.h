@@ -459,6 +459,12 @@ public:
     // The rectangle blocking test behind CheckGrid and CheckGridHeight.
     CheckResult CheckBlocking(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps,
                               int32_t _size, direction _direction) const;
+
+private:
+    // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
+    // registered with the zone, or with consecutive usable indexes from first (returns the next free).
+    template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
+    template <class T> int32_t RegisterNumbered(std::vector<engine::Ref<T>>& out, int32_t first);
 };
 
 ENGINE_ENUM(zoneScript::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery,

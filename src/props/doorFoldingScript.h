@@ -1,19 +1,9 @@
-// A folding door of a room: an operable fixture that switches the nodes behind it.
+// A folding door of a room: an operable fixture that switches the nodes behind it. Its node sets, art and
+// motion come with the door's own behaviour.
 #pragma once
 
-#include <cstdint>
+#include "props/usableFixture.h"
 
-#include "grid/zoneScript.h"
-
-class doorFoldingScript : public engine::Component {
+class doorFoldingScript : public usableFixture {
     ENGINE_COMPONENT(doorFoldingScript)
-public:
-    // Called once by the zone's set-up, before any other call, with this fixture's usable index.
-    // Node sets, art and motion come with the fixture's own behaviour; until then it keeps both.
-    void Register(zoneScript* zone, int32_t usableIndex);
-    int32_t usableIndex() const { return m_usableIndex; }
-    zoneScript* zone() const { return m_zone.get(); }
-
-    engine::Ref<zoneScript> m_zone;
-    int32_t m_usableIndex = -1;
 };

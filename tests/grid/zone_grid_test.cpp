@@ -216,6 +216,21 @@ TEST_F(ZoneGridTest, SameRoomGivesTheSameGridEveryTime) {
     }
 }
 
+TEST_F(ZoneGridTest, ACopiedRoomBuildsTheSameGrid) {
+    Object* copy = Instantiate(&kitchen->gameObject());
+    auto* z = copy->GetComponent<zoneScript>();
+    z->Init(game);
+    ASSERT_EQ(z->m_nodes.size(), kitchen->m_nodes.size());
+    for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+        EXPECT_EQ(z->m_nodes[i].m_position, kitchen->m_nodes[i].m_position) << "node " << i;
+        EXPECT_EQ(z->m_nodes[i].m_connections, kitchen->m_nodes[i].m_connections) << "node " << i;
+        EXPECT_EQ(z->m_nodes[i].m_audioId, kitchen->m_nodes[i].m_audioId) << "node " << i;
+    }
+    ASSERT_EQ(z->m_drawers.size(), 2u);
+    EXPECT_TRUE(z->m_drawers[0]->m_drawerStack[2]->gameObject().transform().IsChildOf(&copy->transform()));
+    EXPECT_EQ(z->m_lamps[0]->usableIndex(), 9);
+}
+
 TEST_F(ZoneGridTest, HidingParksKeepAliveObjectsAndShowingReturnsThem) {
     Transform* tv = &kitchen->m_television->transform();
     tv->set_localPosition({0.5f, 0.25f, 0});
@@ -259,6 +274,39 @@ TEST_F(ZoneGridTest, StateAccessors) {
     kitchen->m_levelLoad = true;
     EXPECT_TRUE(kitchen->isLoad());
     EXPECT_EQ(kitchen->reverbID(), 7u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZoneDataTest, BadNodeDataIsReportedAndTheGridStillBuilds) {
+    engine::World world;
+    engine::LogCapture cap;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "Attic", "components": [{"type": "zoneScript",
+        "m_nodeDataHorizontal": [{"m_x": 0, "m_y": 0, "m_type": "zone99"}, {"m_x": 14, "m_y": 7, "m_height": 1.5}]}]}]})",
+                                        "attic", "attic.json"));
+    ASSERT_EQ(world.loadErrors().size(), 2u);
+    EXPECT_NE(world.loadErrors()[0].find("m_type: unknown value \"zone99\""), std::string::npos);
+    EXPECT_NE(world.loadErrors()[1].find("m_height: expected a whole number"), std::string::npos);
+    auto* zone = world.FindObjectOfType<zoneScript>();
+    zone->Init(nullptr);
+    ASSERT_EQ(zone->m_nodes.size(), 2u);
+    EXPECT_EQ(zone->m_nodes[0].m_type, zoneScript::itemNode::nodeType::none);
+    EXPECT_EQ(zone->m_nodes[1].m_connections[3], 0);  // the bad height kept its default 0
+}
+
+TEST(ItemDataTest, UnknownFlagNamesAreReported) {
+    engine::World world;
+    engine::LogCapture cap;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "itemOdd", "components": [{"type": "itemScript",
+        "m_zonesKitchen": ["shelf", "ceiling"], "m_stackAllowed": 6}]}]})",
+                                        "odd", "odd.json"));
+    ASSERT_EQ(world.loadErrors().size(), 1u);
+    EXPECT_NE(world.loadErrors()[0].find("m_zonesKitchen: unknown flag \"ceiling\""), std::string::npos);
+    auto* item = world.FindObjectOfType<itemScript>();
+    EXPECT_EQ(item->m_zonesKitchen, zoneScript::zoneKitchen::shelf);
+    EXPECT_EQ(static_cast<int>(item->m_stackAllowed), 6);  // plateSmall | plateLarge as a number
 }
 
 }  // namespace

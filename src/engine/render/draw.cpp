@@ -197,104 +197,126 @@ SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererCo
 
 namespace {
 
-// One row of an unrotated sprite at a whole-number scale: target columns [i0, i1) of row y take
-// texel floorDiv(i + D, k) (mirrored: w - 1 - that) of the sprite row.
+// An unrotated map at whole-number scales, in integers: target column i shows texel column
+// floorDiv(i + Dx, kx) (mirrored: w - 1 - that), rows alike. Target columns [x0, x1) and rows
+// [y0, y1) are the ones the rect covers, unclipped.
+struct AxisMap {
+    int w, h, kx, ky, Dx, Dy;
+    bool flipX, flipY;
+    int x0, x1, y0, y1;
+    int u(int i) const {
+        int t = kx == 1 ? i + Dx : floorDiv(i + Dx, kx);
+        return flipX ? w - 1 - t : t;
+    }
+    int v(int j) const {
+        int t = ky == 1 ? j + Dy : floorDiv(j + Dy, ky);
+        return flipY ? h - 1 - t : t;
+    }
+};
+
+bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
+    int kx, ky;
+    if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
+    if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
+    m.w = w, m.h = h;
+    m.flipX = kx < 0, m.flipY = ky < 0;
+    m.kx = std::abs(kx), m.ky = std::abs(ky);
+    // A mirrored axis is the unmirrored one starting at the far edge.
+    float tx = m.flipX ? map.tx + map.a * w : map.tx;
+    float ty = m.flipY ? map.ty + map.d * h : map.ty;
+    m.Dx = static_cast<int>(std::floor(0.5f - tx));
+    m.Dy = static_cast<int>(std::floor(0.5f - ty));
+    m.x0 = -m.Dx, m.x1 = w * m.kx - m.Dx;
+    m.y0 = -m.Dy, m.y1 = h * m.ky - m.Dy;
+    return true;
+}
+
+// One target row of an axis-mapped sprite.
 struct RowBlit {
     uint32_t* dst;
     const uint32_t* src;
     const std::vector<Sprite::Run>* runs;
-    int w, k, D;
-    bool flip;
-    const uint8_t* mask;  // coverage row aligned so mask[i] is column i; null without masking
+    const AxisMap* m;
+    const uint8_t* mask;  // coverage row; column i is mask[i - maskX] for maskX <= i < maskX + maskW
+    int maskX, maskW;
     bool wantInside;
 };
 
 template <bool Tinted, bool Masked>
 void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
+    const AxisMap& m = *r.m;
     for (const Sprite::Run& run : *r.runs) {
         // Texel run to target columns.
         int us = run.start, ue = run.start + run.length;
         int ps, pe;
-        if (!r.flip) {
-            ps = us * r.k - r.D;
-            pe = ue * r.k - r.D;
+        if (!m.flipX) {
+            ps = us * m.kx - m.Dx;
+            pe = ue * m.kx - m.Dx;
         } else {
-            ps = (r.w - ue) * r.k - r.D;
-            pe = (r.w - us) * r.k - r.D;
+            ps = (m.w - ue) * m.kx - m.Dx;
+            pe = (m.w - us) * m.kx - m.Dx;
         }
         ps = std::max(ps, i0);
         pe = std::min(pe, i1);
         if (ps >= pe) continue;
-        if (!Tinted && !Masked && run.kind == 1 && r.k == 1 && !r.flip) {
-            std::memcpy(r.dst + ps, r.src + (ps + r.D), size_t(pe - ps) * 4);
+        if (!Tinted && !Masked && run.kind == 1 && m.kx == 1 && !m.flipX) {
+            std::memcpy(r.dst + ps, r.src + (ps + m.Dx), size_t(pe - ps) * 4);
+            continue;
+        }
+        if (!Tinted && !Masked && m.kx == 1 && !m.flipX) {
+            const uint32_t* s = r.src + m.Dx;
+            for (int i = ps; i < pe; ++i) r.dst[i] = blendOver(r.dst[i], s[i]);
             continue;
         }
         for (int i = ps; i < pe; ++i) {
-            if constexpr (Masked)
-                if ((r.mask[i] != 0) != r.wantInside) continue;
-            int u = r.k == 1 ? i + r.D : floorDiv(i + r.D, r.k);
-            if (r.flip) u = r.w - 1 - u;
-            uint32_t t = r.src[u];
+            if constexpr (Masked) {
+                int mi = i - r.maskX;
+                bool in = mi >= 0 && mi < r.maskW && r.mask[mi];
+                if (in != r.wantInside) continue;
+            }
+            uint32_t t = r.src[m.u(i)];
             if constexpr (Tinted) t = tint.apply(t);
             r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
         }
     }
 }
 
-bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt, const Tint& tint,
-              int bx0, int bx1) {
-    int kx, ky;
-    if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
-    if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
-    const int w = sprite.width(), h = sprite.height();
-    bool flipX = kx < 0, flipY = ky < 0;
-    int ax = std::abs(kx), ay = std::abs(ky);
-    // A mirrored axis is the unmirrored one starting at the far edge.
-    float tx = flipX ? map.tx + map.a * w : map.tx;
-    float ty = flipY ? map.ty + map.d * h : map.ty;
-    int Dx = static_cast<int>(std::floor(0.5f - tx)), Dy = static_cast<int>(std::floor(0.5f - ty));
+bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
+    AxisMap m;
+    if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
     Framebuffer& fb = *ctx.target;
-    int x0 = std::max({0, -Dx, bx0}), x1 = std::min({fb.width(), w * ax - Dx, bx1});
-    int y0 = std::max(0, -Dy), y1 = std::min(fb.height(), h * ay - Dy);
+    int x0 = std::max({0, m.x0, bx0}), x1 = std::min({fb.width(), m.x1, bx1});
+    int y0 = std::max(0, m.y0), y1 = std::min(fb.height(), m.y1);
     if (x0 >= x1 || y0 >= y1) return true;
     const auto& runs = sprite.runs();
-    bool masked = ctx.interaction != SpriteMaskInteraction::None;
-    bool wantInside = ctx.interaction == SpriteMaskInteraction::VisibleInsideMask;
-    std::vector<uint8_t> noMask;
+    const bool masked = ctx.interaction != SpriteMaskInteraction::None;
+    const bool wantInside = ctx.interaction == SpriteMaskInteraction::VisibleInsideMask;
+    const MaskCoverage* cov = ctx.mask;
     for (int y = y0; y < y1; ++y) {
-        int v = floorDiv(y + Dy, ay);
-        if (flipY) v = h - 1 - v;
-        RowBlit r{fb.row(y), sprite.row(v), &runs[size_t(v)], w, ax, Dx, flipX, nullptr, wantInside};
+        int v = m.v(y);
+        RowBlit r{fb.row(y), sprite.row(v), &runs[size_t(v)], &m, nullptr, 0, 0, wantInside};
         int i0 = x0, i1 = x1;
         if (masked) {
-            const MaskCoverage* m = ctx.mask;
-            bool rowIn = m && y >= m->area.y && y < m->area.y + m->area.height;
-            if (!rowIn || m->area.width == 0) {
-                if (wantInside) continue;  // nothing covers this row
-                masked = false;
-            } else {
-                // Columns outside the coverage area are uncovered: clip to it when drawing inside.
-                if (wantInside) i0 = std::max(i0, m->area.x), i1 = std::min(i1, m->area.x + m->area.width);
-                if (noMask.size() < size_t(fb.width())) noMask.assign(size_t(fb.width()), 0);
-                // Build a row aligned to target columns.
-                std::fill(noMask.begin(), noMask.end(), 0);
-                std::memcpy(noMask.data() + m->area.x, m->inside.data() + size_t(y - m->area.y) * m->area.width,
-                            size_t(m->area.width));
-                r.mask = noMask.data();
+            bool rowCovered = cov && y >= cov->area.y && y < cov->area.y + cov->area.height && cov->area.width > 0;
+            if (rowCovered) {
+                r.mask = cov->inside.data() + size_t(y - cov->area.y) * size_t(cov->area.width);
+                r.maskX = cov->area.x;
+                r.maskW = cov->area.width;
+                // Columns outside the coverage are uncovered: drawing inside never reaches them.
+                if (wantInside) i0 = std::max(i0, r.maskX), i1 = std::min(i1, r.maskX + r.maskW);
+            } else if (wantInside) {
+                continue;  // nothing covers this row
             }
         }
-        if (i0 < i1) {
-            if (r.mask) {
-                if (tint.identity) blitRow<false, true>(r, i0, i1, tint);
-                else blitRow<true, true>(r, i0, i1, tint);
-            } else {
-                if (tint.identity) blitRow<false, false>(r, i0, i1, tint);
-                else blitRow<true, false>(r, i0, i1, tint);
-            }
+        if (i0 >= i1) continue;
+        if (r.mask) {
+            if (tint.identity) blitRow<false, true>(r, i0, i1, tint);
+            else blitRow<true, true>(r, i0, i1, tint);
+        } else {
+            if (tint.identity) blitRow<false, false>(r, i0, i1, tint);
+            else blitRow<true, false>(r, i0, i1, tint);
         }
-        masked = ctx.interaction != SpriteMaskInteraction::None;
     }
-    (void)opt;
     return true;
 }
 
@@ -391,7 +413,7 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         outlinePath(ctx, sprite, map, opt, tint, bx0, bx1);
         return;
     }
-    if (!fastPath(ctx, sprite, map, opt, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
+    if (!fastPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
 }
 
 void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {
@@ -419,6 +441,18 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
     if (!sprite.texture() || !map.Invert(inv) || cov.area.width <= 0 || cov.area.height <= 0) return;
     const int w = sprite.width(), h = sprite.height();
     uint32_t cut = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
+    AxisMap m;
+    if (makeAxisMap(map, w, h, m)) {
+        int x0 = std::max(m.x0, cov.area.x), x1 = std::min(m.x1, cov.area.x + cov.area.width);
+        int y0 = std::max(m.y0, cov.area.y), y1 = std::min(m.y1, cov.area.y + cov.area.height);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* src = sprite.row(m.v(y));
+            uint8_t* dst = cov.inside.data() + size_t(y - cov.area.y) * cov.area.width - cov.area.x;
+            for (int x = x0; x < x1; ++x)
+                if ((src[m.u(x)] >> 24) > cut) dst[x] = 1;
+        }
+        return;
+    }
     for (int y = 0; y < cov.area.height; ++y)
         for (int x = 0; x < cov.area.width; ++x) {
             uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];

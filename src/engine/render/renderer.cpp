@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/core/fields.h"
 
 namespace engine {
 
@@ -63,19 +64,70 @@ bool Renderer::drawable() const {
     return enabled() && o.scene() && o.scene()->live() && !o.destroyPending() && o.activeInHierarchy();
 }
 
+namespace detail {
+std::string RunTimeAssetPath() {
+    static uint64_t n = 0;
+    return "<run time>/" + std::to_string(++n);
+}
+}  // namespace detail
+
+namespace {
+
+// The property block as editor data: lists of named values.
+struct BlockRecord {
+    struct FloatValue {
+        std::string name;
+        float value = 0;
+        void fields(Fields& f) { f("name", name), f("value", value); }
+    };
+    struct ColorValue {
+        std::string name;
+        Color value;
+        void fields(Fields& f) { f("name", name), f("value", value); }
+    };
+    struct TextureValue {
+        std::string name;
+        std::shared_ptr<Texture> value;
+        void fields(Fields& f) { f("name", name), AssetField(f, "value", value); }
+    };
+    std::vector<FloatValue> floats;
+    std::vector<ColorValue> colors;
+    std::vector<TextureValue> textures;
+    void fields(Fields& f) { f("floats", floats), f("colors", colors), f("textures", textures); }
+
+    static BlockRecord From(const MaterialPropertyBlock& block) {
+        BlockRecord r;
+        for (auto& [id, v] : block.properties().values()) {
+            const std::string& name = Shader::IDToName(id);
+            if (auto* x = std::get_if<float>(&v)) r.floats.push_back({name, *x});
+            else if (auto* c = std::get_if<Color>(&v)) r.colors.push_back({name, *c});
+            else if (auto* t = std::get_if<std::shared_ptr<const Texture>>(&v); t && *t)
+                r.textures.push_back({name, std::const_pointer_cast<Texture>(*t)});
+        }
+        return r;
+    }
+    MaterialPropertyBlock ToBlock() const {
+        MaterialPropertyBlock b;
+        for (auto& v : floats) b.SetFloat(v.name, v.value);
+        for (auto& v : colors) b.SetColor(v.name, v.value);
+        for (auto& v : textures) b.SetTexture(v.name, v.value);
+        return b;
+    }
+};
+
+}  // namespace
+
 void Renderer::rendererFields(Fields& f) {
     RegisterMaterialLoader();
     f("sortingOrder", m_sortingOrder);
     f("maskInteraction", m_maskInteraction);
-    if (f.reading()) {
-        std::shared_ptr<Material> m = m_material;
-        f("material", m);
-        if (m != m_material) set_sharedMaterial(m);
-    } else {
-        // A material made at run time has no asset path; it is written as null.
-        std::shared_ptr<Material> m = m_material;
-        f("material", m);
-    }
+    std::shared_ptr<Material> m = m_material;
+    AssetField(f, "material", m);
+    if (f.reading() && m != m_material) set_sharedMaterial(m);
+    if (f.writing() && m_block.isEmpty()) return;
+    BlockRecord block = BlockRecord::From(m_block);
+    f("propertyBlock", block);
+    if (f.reading()) m_block = block.ToBlock();
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/fields.h"
@@ -15,6 +17,18 @@ namespace engine {
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 struct DrawContext;
+
+namespace detail {
+std::string RunTimeAssetPath();  // "<run time>/N", unique
+}
+
+// An asset field that also copies assets made at run time: written, such an asset is put into the
+// asset cache under a generated path, so a copy (Instantiate) reads back the same instance.
+template <class T> void AssetField(Fields& f, std::string_view name, std::shared_ptr<T>& value) {
+    if (f.writing() && value && Assets::PathOf(value.get()).empty())
+        Assets::Put<T>(detail::RunTimeAssetPath(), value);
+    f(name, value);
+}
 
 class Renderer : public Component {
 public:
@@ -65,7 +79,9 @@ public:
 
 protected:
     // Fields shared by all renderers: "enabled" is handled by the loader; these are
-    // "sortingOrder", "maskInteraction" and "material".
+    // "sortingOrder", "maskInteraction", "material" and "propertyBlock"
+    // ({"floats": [{"name": "_SplitStart", "value": 0}], "colors": [{"name": "_Color", "value": [r, g, b, a]}],
+    // "textures": [...]}).
     void rendererFields(Fields& f);
 
 private:

@@ -1,7 +1,5 @@
 #include "engine/render/sprite.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -9,9 +7,11 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/io/png.h"
 
 namespace engine {
 
@@ -47,8 +47,6 @@ Color32 Sprite::GetPixel(int u, int v) const {
     if (!m_texture || u < 0 || v < 0 || u >= m_rect.width || v >= m_rect.height) return {0, 0, 0, 0};
     return UnpackColor(row(v)[u]);
 }
-
-const uint32_t* Sprite::row(int v) const { return m_texture->row(m_rect.y + v) + m_rect.x; }
 
 int Sprite::GetPhysicsShapePointCount(int shape) const {
     return shape >= 0 && shape < GetPhysicsShapeCount() ? static_cast<int>(m_shapes[size_t(shape)].size()) : 0;
@@ -100,22 +98,15 @@ const std::vector<std::vector<Sprite::Run>>& Sprite::runs() const {
 
 bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
     out.Resize(0, 0);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
+    try {
+        RgbaImage img = Png::Decode(bytes);
+        Texture t(img.width, img.height);
+        std::memcpy(t.data(), img.pixels.data(), t.byteSize());
+        out = std::move(t);
+        return true;
+    } catch (const std::exception&) {
         return false;
     }
-    Texture t(int(image.width), int(image.height));
-    if (!png_image_finish_read(&image, nullptr, t.data(), int(image.width) * 4, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out = std::move(t);
-    return true;
 }
 
 // ---- sheets ----------------------------------------------------------------------------------
@@ -143,9 +134,15 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
         return {};
     }
     // Sprites of one sheet share its pixels while any of them lives, so a sheet decodes once.
-    static std::map<std::string, std::pair<std::vector<uint8_t>, std::weak_ptr<const Texture>>> decoded;
+    struct Decoded {
+        size_t hash = 0;
+        std::weak_ptr<const Texture> texture;
+    };
+    static std::map<std::string, Decoded> decoded;
+    size_t hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     auto& slot = decoded[sheetPath];
-    std::shared_ptr<const Texture> texture = slot.first == bytes ? slot.second.lock() : nullptr;
+    // A file changed on disk decodes again.
+    std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
     if (!texture) {
         auto t = std::make_shared<Texture>();
         if (!DecodePngToTexture(bytes, *t)) {
@@ -153,7 +150,7 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
             return {};
         }
         texture = t;
-        slot = {bytes, texture};
+        slot = {hash, texture};
     }
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));

@@ -44,7 +44,7 @@ public:
     // Texel (u, v) of the rect, u from the left, v from the top; clear outside the rect.
     Color32 GetPixel(int u, int v) const;
     // Row v of the rect (width() texels), v from the top.
-    const uint32_t* row(int v) const;
+    const uint32_t* row(int v) const { return m_texture->row(m_rect.y + v) + m_rect.x; }
 
     // Physics outlines in local units (pivot at the origin, y up).
     int GetPhysicsShapeCount() const { return static_cast<int>(m_shapes.size()); }

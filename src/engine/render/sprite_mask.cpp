@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ bool SpriteMask::drawable() const {
 
 void SpriteMask::fields(Fields& f) {
     RegisterSpriteLoader();
-    f("sprite", m_sprite);
+    AssetField(f, "sprite", m_sprite);
     f("alphaCutoff", m_alphaCutoff);
     f("isCustomRangeActive", m_customRange);
     f("frontSortingOrder", m_front);

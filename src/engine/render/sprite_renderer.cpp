@@ -11,7 +11,7 @@ ENGINE_REGISTER_COMPONENT(SpriteRenderer)
 
 void SpriteRenderer::fields(Fields& f) {
     RegisterSpriteLoader();
-    f("sprite", m_sprite);
+    AssetField(f, "sprite", m_sprite);
     f("color", m_color);
     f("flipX", m_flipX);
     f("flipY", m_flipY);

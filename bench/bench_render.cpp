@@ -1,0 +1,112 @@
+// A full room: a 1600 x 800 frame with about 500 alpha sprites of 16 to 64 pixels, some clipped by
+// sprite masks and some drawn as depth-split slices, rendered by World::Step as the game does.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Pixel-art-like sprite: an opaque rounded blob with a one-pixel translucent rim, clear corners.
+std::shared_ptr<Sprite> blob(int w, int h, uint32_t seed) {
+    auto tex = std::make_shared<Texture>(w, h);
+    float cx = w / 2.0f, cy = h / 2.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float dx = (x + 0.5f - cx) / cx, dy = (y + 0.5f - cy) / cy;
+            float d = dx * dx * dx * dx + dy * dy * dy * dy;  // squircle
+            uint8_t a = d < 0.8f ? 255 : d < 1.0f ? 128 : 0;
+            uint8_t shade = uint8_t(90 + (seed * 37 + x * 3 + y * 5) % 120);
+            tex->SetPixel(x, y, {shade, uint8_t(shade / 2 + 40), uint8_t(200 - shade / 2), a});
+        }
+    return Sprite::Create(tex, {0, 0, w, h}, {0.5f, 0});
+}
+
+struct Room {
+    World world;
+    std::shared_ptr<RenderTarget> target = std::make_shared<RenderTarget>(1600, 800);
+    int64_t spritePixels = 0;
+
+    Room() {
+        Object* cam = world.CreateObject("Camera");
+        cam->transform().set_position({0, 0, -10});
+        auto* c = cam->AddComponent<Camera>();
+        c->set_orthographicSize(4.0f);  // 100 pixels per unit
+        c->set_targetTexture(target);
+        std::vector<std::shared_ptr<Sprite>> sprites;
+        for (int i = 0; i < 16; ++i) sprites.push_back(blob(16 + (i * 13) % 49, 16 + (i * 29) % 49, uint32_t(i)));
+        auto split = std::make_shared<Material>(Shader::Find("Sprites/DepthSplit"));
+        uint32_t rng = 12345;
+        auto next = [&rng] {
+            rng = rng * 1664525u + 1013904223u;
+            return rng >> 8;
+        };
+        for (int i = 0; i < 8; ++i) {  // masks: floors of a few zones
+            Object* o = world.CreateObject("mask");
+            o->transform().set_position({float(int(next() % 1400) - 700) / 100.0f, float(int(next() % 600) - 300) / 100.0f, 0});
+            o->AddComponent<SpriteMask>()->set_sprite(blob(96, 64, 99));
+        }
+        for (int i = 0; i < 500; ++i) {
+            Object* o = world.CreateObject("item");
+            // Whole pixels, as the game snaps everything.
+            o->transform().set_position({float(int(next() % 1600) - 800) / 100.0f, float(int(next() % 800) - 400) / 100.0f,
+                                         float(next() % 100) / 10.0f});
+            auto* r = o->AddComponent<SpriteRenderer>();
+            r->set_sprite(sprites[next() % sprites.size()]);
+            r->set_sortingOrder(int(next() % 4));
+            if (i % 10 == 3) r->set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+            if (i % 10 == 7) r->set_maskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
+            if (i % 10 == 5) {
+                r->set_sharedMaterial(split);
+                MaterialPropertyBlock b;
+                b.SetFloat("_SplitStart", -0.1f);
+                b.SetFloat("_SplitEnd", 0.07f);
+                r->SetPropertyBlock(b);
+            }
+            if (i % 25 == 0) r->set_color({1, 1, 1, 0.5f});
+            spritePixels += int64_t(r->sprite()->width()) * r->sprite()->height();
+        }
+    }
+};
+
+void BM_RenderRoom(benchmark::State& state) {
+    Room room;
+    for (auto _ : state) {
+        room.world.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(room.target->image().data());
+    }
+    double frames = double(state.iterations());
+    state.counters["frame_pixels_per_s"] = benchmark::Counter(frames * 1600 * 800, benchmark::Counter::kIsRate);
+    state.counters["sprite_pixels_per_s"] = benchmark::Counter(frames * double(room.spritePixels), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.SetLabel("1600x800, 500 sprites, 8 masks");
+}
+// The Time column is milliseconds per frame.
+BENCHMARK(BM_RenderRoom)->Unit(benchmark::kMillisecond);
+
+// The blit alone: one 64 x 64 alpha sprite, unrotated, at 1:1.
+void BM_BlitSprite64(benchmark::State& state) {
+    World world;
+    auto target = std::make_shared<RenderTarget>(256, 256);
+    Object* cam = world.CreateObject("Camera");
+    cam->transform().set_position({0, 0, -10});
+    auto* c = cam->AddComponent<Camera>();
+    c->set_orthographicSize(1.28f);
+    c->set_targetTexture(target);
+    c->set_clearFlags(CameraClearFlags::Nothing);
+    Object* o = world.CreateObject("s");
+    o->AddComponent<SpriteRenderer>()->set_sprite(blob(64, 64, 1));
+    for (auto _ : state) c->Render();
+    state.counters["pixels_per_s"] = benchmark::Counter(double(state.iterations()) * 64 * 64, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BlitSprite64);
+
+}  // namespace

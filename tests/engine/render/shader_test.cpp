@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "render_rig.h"
+
+using namespace render_test;
+using Rows = std::vector<std::string>;
+
+namespace {
+
+struct ShaderTest : ::testing::Test {
+    void SetUp() override { Shader::ClearGlobals(); }
+    void TearDown() override { Shader::ClearGlobals(); }
+};
+
+std::shared_ptr<Material> SplitMaterial() { return std::make_shared<Material>(Shader::Find("Sprites/DepthSplit")); }
+
+}  // namespace
+
+TEST_F(ShaderTest, AdjacentSplitSlicesNeitherDoubleNorDropAColumn) {
+    Rig rig(8, 1);
+    auto sprite = SolidSprite(8, 1, 'W');
+    auto mat = SplitMaterial();
+    // Both slices at the same origin (pixel 0); the boundary 0.03 units lies on a column edge and
+    // 0.055 on the centre of column 5, which goes to the slice starting there: each column goes
+    // to exactly one slice.
+    struct Slice {
+        float start, end;
+        Color tint;
+    } slices[] = {{-10, 0.03f, Color::red()}, {0.03f, 0.055f, Color::green()}, {0.055f, 10, Color::blue()}};
+    for (auto& s : slices) {
+        auto* r = rig.Add("slice", sprite, rig.Px(0, 0));
+        r->set_sharedMaterial(mat);
+        r->set_color({s.tint.r, s.tint.g, s.tint.b, 0.5f});  // half alpha: a doubled column would show
+        MaterialPropertyBlock block;
+        block.SetFloat("_SplitStart", s.start);
+        block.SetFloat("_SplitEnd", s.end);
+        r->SetPropertyBlock(block);
+    }
+    rig.Frame();
+    const Framebuffer& fb = rig.target->image();
+    for (int x = 0; x < 8; ++x) {
+        Color32 expect = x < 3 ? Color32(128, 0, 0, 255) : x < 5 ? Color32(0, 128, 0, 255) : Color32(0, 0, 128, 255);
+        EXPECT_EQ(fb.GetPixel(x, 0), expect) << "column " << x;
+    }
+}
+
+TEST_F(ShaderTest, SplitBandIsMeasuredFromTheObjectOriginAndFollowsIt) {
+    Rig rig(8, 1);
+    auto* r = rig.Add("s", SolidSprite(4, 1, 'W', {0.5f, 1}), rig.Px(4, 0));  // covers columns 2..5
+    r->set_sharedMaterial(SplitMaterial());
+    MaterialPropertyBlock block;
+    block.SetFloat("_SplitStart", 0.0f);
+    block.SetFloat("_SplitEnd", 0.01f);
+    r->SetPropertyBlock(block);
+    EXPECT_EQ(rig.Frame(), (Rows{"....W..."}));
+    r->transform().set_position(rig.Px(5, 0));
+    EXPECT_EQ(rig.Frame(), (Rows{".....W.."}));
+    // Without the properties the split shader draws the whole sprite; the default one ignores them.
+    r->SetPropertyBlock({});
+    EXPECT_EQ(rig.Frame(), (Rows{"...WWWW."}));
+    r->set_sharedMaterial(nullptr);
+    r->SetPropertyBlock(block);
+    EXPECT_EQ(rig.Frame(), (Rows{"...WWWW."}));
+}
+
+TEST_F(ShaderTest, OutlineTagsDrawRims) {
+    struct Case {
+        std::string tag;
+        Rows expected;
+    } cases[] = {
+        {"", {"......", "......", "..RR..", "..RR..", "......", "......"}},
+        {"Hover", {"......", "..WW..", ".WRRW.", ".WRRW.", "..WW..", "......"}},
+        {"SplitHover", {"......", "..WW..", ".WRRW.", ".WRRW.", "..WW..", "......"}},
+        {"Outline", {"......", "..GG..", ".GRRG.", ".GRRG.", "..GG..", "......"}},
+    };
+    for (const Case& c : cases) {
+        Rig rig(6, 6);
+        auto* r = rig.Add("s", SolidSprite(2, 2, 'R'), rig.Px(2, 2));
+        r->material().set_shader(Shader::Find("Sprites/Outline"));
+        r->material().SetOverrideTag("Outline", c.tag);
+        r->material().SetColor("_OutlineColor1", Color::green());
+        EXPECT_EQ(rig.Frame(), c.expected) << c.tag;
+    }
+}
+
+TEST_F(ShaderTest, OutlineUsesTheGlobalColourAndSize) {
+    Rig rig(6, 6);
+    auto* r = rig.Add("s", SolidSprite(2, 2, 'W'), rig.Px(2, 2));
+    r->material().SetOverrideTag("Outline", "Outline");
+    r->material().SetColor("_OutlineColor2", {1, 0, 1, 1});  // tints the sprite's own edge texels
+    Shader::SetGlobalColor("_OutlineColor", Color(1, 1, 0, 1));
+    Shader::SetGlobalFloat("_OutlineSize", 0.02f);  // two art pixels: a disc of radius 2
+    EXPECT_EQ(rig.Frame(), (Rows{
+        "..YY..",
+        ".YYYY.",
+        "YYMMYY",
+        "YYMMYY",
+        ".YYYY.",
+        "..YY..",
+    }));
+    Shader::SetGlobalFloat("_OutlineSize", 0.0f);  // no rim at size 0
+    EXPECT_EQ(rig.Frame()[1], "......");
+}
+
+TEST_F(ShaderTest, SplitOutlineRimIsClippedToTheBandToo) {
+    Rig rig(6, 4);
+    auto* left = rig.Add("left", SolidSprite(2, 2, 'W'), rig.Px(2, 1));
+    auto* right = rig.Add("right", SolidSprite(2, 2, 'W'), rig.Px(2, 1));
+    left->set_color({1, 0, 0, 1});
+    auto mat = SplitMaterial();
+    mat->SetOverrideTag("Outline", "SplitHover");
+    for (auto* r : {left, right}) r->set_sharedMaterial(mat);
+    MaterialPropertyBlock a, b;
+    a.SetFloat("_SplitEnd", 0.01f);
+    b.SetFloat("_SplitStart", 0.01f);
+    left->SetPropertyBlock(a);
+    right->SetPropertyBlock(b);
+    right->set_color({0, 1, 0, 1});
+    EXPECT_EQ(rig.Frame(), (Rows{
+        "..WW..",
+        ".WRGW.",
+        ".WRGW.",
+        "..WW..",
+    }));
+}
+
+TEST_F(ShaderTest, LookupOrderBlockMaterialGlobal) {
+    Rig rig(3, 1);
+    auto mat = std::make_shared<Material>(Shader::Find("Custom/ShaderForTest2"));
+    Shader::SetGlobalColor("_Color", Color::blue());  // only where nothing closer sets it
+    auto* global = rig.Add("global", SolidSprite(1, 1, 'W'), rig.Px(0, 0));
+    global->set_sharedMaterial(mat);
+    auto* material = rig.Add("material", SolidSprite(1, 1, 'W'), rig.Px(1, 0));
+    material->material().set_shader(Shader::Find("Custom/ShaderForTest2"));
+    material->material().set_color({1, 0.1f, 1, 1});
+    auto* block = rig.Add("block", SolidSprite(1, 1, 'W'), rig.Px(2, 0));
+    block->set_sharedMaterial(std::make_shared<Material>(*material->sharedMaterial()));
+    MaterialPropertyBlock b;
+    b.SetColor("_Color", Color::green());
+    block->SetPropertyBlock(b);
+    rig.Frame();
+    const Framebuffer& fb = rig.target->image();
+    EXPECT_EQ(fb.GetPixel(0, 0), Color32(0, 0, 255, 255));
+    EXPECT_EQ(fb.GetPixel(1, 0), Color32(255, 26, 255, 255));
+    EXPECT_EQ(fb.GetPixel(2, 0), Color32(0, 255, 0, 255));
+}
+
+TEST_F(ShaderTest, MaterialsCopyAsValuesAndUnknownShadersFallBack) {
+    Material a(Shader::Find("Sprites/DepthSplit"));
+    a.SetFloat("_SplitStart", 1.5f);
+    a.SetOverrideTag("Outline", "SplitOutline");
+    Material b = a;
+    b.SetFloat("_SplitStart", 2.0f);
+    EXPECT_EQ(a.GetFloat("_SplitStart"), 1.5f);
+    EXPECT_EQ(b.GetFloat("_SplitStart"), 2.0f);
+    EXPECT_EQ(b.GetTag("Outline"), "SplitOutline");
+    EXPECT_EQ(b.shader()->name(), "Sprites/DepthSplit");
+    EXPECT_EQ(a.GetTag("Missing", "none"), "none");
+    LogCapture log;
+    EXPECT_EQ(Shader::Find("No/Such"), nullptr);
+    EXPECT_TRUE(log.Contains("No/Such", LogLevel::Warning));
+    Material c(Shader::Find("No/Such"));
+    EXPECT_EQ(c.shader()->name(), "Sprites/Default");
+    EXPECT_EQ(Shader::PropertyToID("_SplitEnd"), Shader::PropertyToID("_SplitEnd"));
+    EXPECT_NE(Shader::PropertyToID("_SplitEnd"), Shader::PropertyToID("_SplitStart"));
+}
+
+TEST_F(ShaderTest, RegisteredShadersDrawByName) {
+    int calls = 0;
+    Shader::Register("Test/Counting", [&calls](DrawContext&) { ++calls; });
+    Rig rig(2, 1);
+    auto* r = rig.Add("s", SolidSprite(1, 1, 'R'), rig.Px(0, 0));
+    r->material().set_shader(Shader::Find("Test/Counting"));
+    EXPECT_EQ(rig.Frame(), (Rows{".."}));
+    EXPECT_EQ(calls, 1);
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/render/polyline.h"
+#include "engine/render/sprite_mask.h"
+#include "render_rig.h"
+
+using namespace render_test;
+using Rows = std::vector<std::string>;
+
+namespace {
+
+// Sprites from tests/data/render; the data root goes back afterwards.
+struct SpriteAssets : ::testing::Test {
+    std::string previous;
+    void SetUp() override {
+        previous = Assets::DataRoot();
+        Assets::SetDataRoot(TARROWICK_TEST_DATA);
+        Assets::ClearCache();
+        RegisterSpriteLoader();
+    }
+    void TearDown() override {
+        Assets::ClearCache();
+        Assets::SetDataRoot(previous);
+    }
+};
+
+}  // namespace
+
+TEST_F(SpriteAssets, SheetSpritesByNameWithPivotAndOutlines) {
+    auto notch = Assets::Load<Sprite>("render/sheet.png#notch");
+    ASSERT_TRUE(notch);
+    EXPECT_EQ(notch->name, "notch");
+    EXPECT_EQ(notch->rect(), (RectInt{4, 0, 4, 4}));
+    EXPECT_EQ(notch->GetPixel(3, 3), Color32(0, 0, 0, 0));
+    EXPECT_EQ(notch->GetPixel(0, 0), Color32(0, 255, 0, 255));
+    // Outline pixels (top-left origin, y down) become local units around the top-left pivot.
+    std::vector<Vector2> pts;
+    ASSERT_EQ(notch->GetPhysicsShapeCount(), 1);
+    ASSERT_EQ(notch->GetPhysicsShape(0, pts), 5);
+    EXPECT_FLOAT_EQ(pts[2].x, 0.04f);
+    EXPECT_FLOAT_EQ(pts[2].y, -0.02f);
+    EXPECT_EQ(notch->GetPhysicsShape(1, pts), 0);
+
+    auto round = Assets::Load<Sprite>("render/sheet.png#round");
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->pivot(), Vector2(2, 0));
+    EXPECT_EQ(round->texture(), notch->texture());  // one decode per sheet
+    EXPECT_EQ(Assets::Load<Sprite>("render/sheet.png"), Assets::Load<Sprite>("render/sheet.png"));
+    EXPECT_EQ(Assets::Load<Sprite>("render/sheet.png")->name, "round");
+}
+
+TEST_F(SpriteAssets, MissingSheetsAndNamesLogAndGiveNull) {
+    LogCapture log;
+    EXPECT_FALSE(Assets::Load<Sprite>("render/sheet.png#nothing"));
+    EXPECT_TRUE(log.Contains("nothing", LogLevel::Error));
+    EXPECT_FALSE(Assets::Load<Sprite>("render/missing.png"));
+    EXPECT_TRUE(log.Contains("missing.png", LogLevel::Error));
+    EXPECT_FALSE(Assets::Load<Sprite>("render/sheet.json"));  // not a PNG
+}
+
+TEST_F(SpriteAssets, SceneDataSetsRendererAndMaskFields) {
+    World world;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [
+        {"name": "art", "position": [0.01, 0.02, 0],
+         "components": [{"type": "SpriteRenderer", "sprite": {"asset": "render/sheet.png#round"},
+                         "color": [1, 0.5, 0.5, 1], "flipX": true, "sortingOrder": 3,
+                         "maskInteraction": "VisibleOutsideMask",
+                         "propertyBlock": {"floats": [{"name": "_SplitEnd", "value": 0.5}]}}]},
+        {"name": "mask", "components": [{"type": "SpriteMask", "sprite": {"asset": "render/sheet.png#notch"},
+                         "isCustomRangeActive": true, "frontSortingOrder": 11, "backSortingOrder": 1}]}
+    ]})", "test"));
+    EXPECT_TRUE(world.loadErrors().empty());
+    auto* r = world.FindObjectOfType<SpriteRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sprite()->name, "round");
+    EXPECT_TRUE(r->flipX());
+    EXPECT_EQ(r->sortingOrder(), 3);
+    EXPECT_EQ(r->maskInteraction(), SpriteMaskInteraction::VisibleOutsideMask);
+    EXPECT_EQ(r->color(), Color(1, 0.5f, 0.5f, 1));
+    EXPECT_EQ(r->propertyBlock().GetFloat("_SplitEnd"), 0.5f);
+    auto* m = world.FindObjectOfType<SpriteMask>();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->InRange(11));
+    EXPECT_FALSE(m->InRange(1));
+    // The flipped round sprite around its bottom-centre pivot, in world units.
+    Vector2 lo, hi;
+    ASSERT_TRUE(r->GetWorldRect(lo, hi));
+    EXPECT_NEAR(lo.x, -0.01f, 1e-6f);
+    EXPECT_NEAR(hi.x, 0.03f, 1e-6f);
+    EXPECT_NEAR(lo.y, 0.02f, 1e-6f);
+    EXPECT_NEAR(hi.y, 0.06f, 1e-6f);
+}
+
+TEST_F(SpriteAssets, TemplatesDoNotDraw) {
+    Rig rig(4, 4);
+    Object* t = rig.world.LoadTemplateFromJson(R"({"name": "tile", "position": [-0.02, 0.02, 0],
+        "components": [{"type": "SpriteRenderer", "sprite": {"asset": "render/sheet.png#notch"}}]})",
+                                               "templates/tile.json");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(rig.Frame(), (Rows{"....", "....", "....", "...."}));
+    Instantiate(t);
+    EXPECT_EQ(rig.Frame(), (Rows{"GGGG", "GGGG", "GGG.", "GG.."}));
+}
+
+TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
+    // A square with extra points on its edges and a small bump.
+    std::vector<Vector2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0.5f, 1}, {0, 1}};
+    auto out = SimplifyPolyline(square, 0.05f);
+    EXPECT_EQ(out, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    auto fine = SimplifyPolyline(square, 0.001f);
+    // The bump stays (and bends the edge below it); the mid-points of straight edges still go.
+    EXPECT_EQ(fine, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0, 1}}));
+    // A closed ring keeps a triangle, an open line its ends; short input comes back unchanged.
+    std::vector<Vector2> flat{{0, 0}, {1, 0.001f}, {2, 0}, {1, -0.001f}};
+    EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
+}
+
+TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarrowick-outlines-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sprites");
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "sprites/sheet.png");
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.json", dir / "sprites/sheet.json");
+    std::string cmd = "python3 \"" TARROWICK_SOURCE_DIR "/tools/sprite-outlines\" --tolerance 0 \"" +
+                      (dir / "sprites").string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    Assets::SetDataRoot(dir.string());
+    Assets::ClearCache();
+    auto round = Assets::Load<Sprite>("sprites/sheet.png#round");
+    auto notch = Assets::Load<Sprite>("sprites/sheet.png#notch");
+    ASSERT_TRUE(round && notch);
+    // The rounded square: 12 corners on pixel edges, around the bottom-centre pivot.
+    std::vector<Vector2> pts;
+    ASSERT_EQ(round->GetPhysicsShapeCount(), 1);
+    ASSERT_EQ(round->GetPhysicsShape(0, pts), 12);
+    EXPECT_EQ(pts[0], Vector2(-0.01f, 0.04f));  // (1, 0) in rect pixels: top edge, left corner
+    // Existing outlines are kept.
+    EXPECT_EQ(notch->GetPhysicsShapePointCount(0), 5);
+    fs::remove_all(dir);
+}
