@@ -4,14 +4,9 @@
 
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid2_fixture.h"
+#include "state/saveData.h"
 #include "state/statsScript.h"
 
-namespace statsRecords {
-extern std::shared_ptr<std::vector<bool>> mainStickers;
-extern std::shared_ptr<std::vector<bool>> albumUnlocks;
-extern bool mainLoaded;
-extern bool albumLoaded;
-}  // namespace statsRecords
 
 namespace grid2 {
 namespace {
@@ -214,9 +209,9 @@ protected:
     using S = statsScript::stickers;
     void SetUp() override {
         Grid2Test::SetUp();
-        statsRecords::mainStickers = std::make_shared<std::vector<bool>>();
-        statsRecords::albumUnlocks.reset();
-        statsRecords::mainLoaded = statsRecords::albumLoaded = true;
+        saveData::m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::m_index = 0;
         z = LoadKitchen();  // loading replaces the scene: the service comes after it
         ASSERT_NE(z, nullptr);
         stats = world->CreateObject("GameState")->AddComponent<statsScript>();
@@ -240,6 +235,12 @@ protected:
         m->m_variants = {itemScript::artVariant(""), itemScript::artVariant("Plus"), itemScript::artVariant("Equals")};
         m->m_currentVariant = variant == "Plus" ? 1 : variant == "Equals" ? 2 : 0;
         return m;
+    }
+    void TearDown() override {
+        saveData::m_main.reset();
+        saveData::m_data.reset();
+        saveData::m_index = -1;
+        Grid2Test::TearDown();
     }
     bool Awarded() const {
         const auto& q = stats->m_pendingAchievements;
