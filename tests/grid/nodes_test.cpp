@@ -2,6 +2,7 @@
 // activity, mask levels and node sets by polygon and flood fill.
 #include <algorithm>
 
+#include "engine/core/bindings.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid2_fixture.h"
 #include "state/saveData.h"
@@ -12,6 +13,15 @@ namespace grid2 {
 namespace {
 
 class NodesTest : public Grid2Test {};
+
+// Stands in for a hook point: records what the zone tells it about its collider.
+class hookProbe : public engine::Component {
+    ENGINE_COMPONENT(hookProbe)
+public:
+    void Collision(bool value) { calls.push_back(value); }
+    void bindings(engine::Bindings& b) override { b.method("Collision", &hookProbe::Collision); }
+    std::vector<bool> calls;
+};
 
 TEST_F(NodesTest, ABlockIsLaidOutColumnByColumnAndLinksOnlyItself) {
     zoneScript* z = MakeZone({Node(100, 50), Node(114, 57)});
@@ -143,6 +153,19 @@ TEST_F(NodesTest, ActivitySwitchesNodesAndTheItemsOnThem) {
     engine::LogCapture log;
     EXPECT_FALSE(z->GetGridActive(F(7, 0), 2, 1));
     EXPECT_TRUE(log.Contains("Kitchen GetGridActive (start index 7) _xSteps : 2 | _ySteps : 1"));
+}
+
+TEST_F(NodesTest, SwitchingAListTellsFreeHookPointsOnly) {
+    zoneScript* z = MakeZone({Node(100, 50)});
+    auto* probe = world->CreateObject("hookA")->AddComponent<hookProbe>();
+    const int32_t hook = z->AddGrid({}, &probe->transform(), 0, nodeType::zone1, 99, {});
+    z->SetGridActive(std::vector<int32_t>{0, hook}, false);
+    EXPECT_EQ(probe->calls, std::vector<bool>{false});
+    z->m_nodes[static_cast<size_t>(hook)].m_used = true;
+    z->SetGridActive(std::vector<int32_t>{hook}, true);
+    EXPECT_EQ(probe->calls, std::vector<bool>{false});
+    EXPECT_TRUE(z->m_nodes[static_cast<size_t>(hook)].m_active);
+    EXPECT_FALSE(z->m_nodes[0].m_active);
 }
 
 TEST_F(NodesTest, MaskLevels) {
