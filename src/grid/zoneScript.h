@@ -443,6 +443,17 @@ public:
     }
     // The warning of a rectangle that leaves the grid: zone name, operation, start and counts.
     void WarnRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps) const;
+    // The nodes of a rectangle in walk order; false, empty, with the warning when it leaves the grid.
+    bool CollectRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps,
+                     std::vector<int32_t>& _out) const;
+    // Applies set(node) to every node of a rectangle, or, with the warning, to none when it leaves the grid.
+    template <class Set> bool SetRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps,
+                                      int32_t _ySteps, Set&& set) {
+        std::vector<int32_t> rect;
+        if (!CollectRect(_operation, _startIndex, _xSteps, _ySteps, rect)) return false;
+        for (int32_t idx : rect) set(m_nodes[static_cast<size_t>(idx)]);
+        return true;
+    }
     // Neighbour along a connection slot; -1 for none or for an index outside the grid.
     int32_t Neighbour(int32_t _index, int _slot) const;
 

@@ -99,15 +99,9 @@ int32_t zoneScript::AddGrid(Vector3 pos, engine::Transform* parent, int32_t hook
 // ---- removal -------------------------------------------------------------------------------------
 
 void zoneScript::RemoveGrid(int32_t start, int32_t x, int32_t y) {
+    // A block that is not wholly on the grid is not one ExpandGrid made: mark none of it.
     std::vector<int32_t> block;
-    if (WalkRect(start, x, y, [&](int32_t idx, int32_t, int32_t) {
-            block.push_back(idx);
-            return true;
-        }) != kWalkDone) {
-        // A block that is not wholly on the grid is not one ExpandGrid made: mark none of it.
-        WarnRect("RemoveGrid", start, x, y);
-        return;
-    }
+    if (!CollectRect("RemoveGrid", start, x, y, block)) return;
     for (int32_t idx : block)
         if (std::find(m_nodesToRemove.begin(), m_nodesToRemove.end(), idx) == m_nodesToRemove.end())
             m_nodesToRemove.push_back(idx);
@@ -148,27 +142,8 @@ void zoneScript::RemoveMarkedNodes() {
 
 // ---- activity and flags --------------------------------------------------------------------------
 
-namespace {
-// Collects a rectangle's nodes; empty with the zone's warning when it leaves the grid.
-template <class Zone>
-bool CollectRect(const Zone& zone, std::string_view operation, int32_t start, int32_t x, int32_t y,
-                 std::vector<int32_t>& out) {
-    if (zone.WalkRect(start, x, y, [&](int32_t idx, int32_t, int32_t) {
-            out.push_back(idx);
-            return true;
-        }) == zoneScript::kWalkDone)
-        return true;
-    zone.WarnRect(operation, start, x, y);
-    out.clear();
-    return false;
-}
-}  // namespace
-
 void zoneScript::SetGridActive(int32_t start, int32_t x, int32_t y, bool active) {
-    std::vector<int32_t> rect;
-    if (!CollectRect(*this, "SetGridActive", start, x, y, rect)) return;
-    for (int32_t idx : rect) m_nodes[static_cast<size_t>(idx)].m_active = active;
-    m_gridDirty = true;
+    if (SetRect("SetGridActive", start, x, y, [&](itemNode& n) { n.m_active = active; })) m_gridDirty = true;
 }
 
 void zoneScript::SetGridActive(const std::vector<int32_t>& nodes, bool active) {
@@ -212,15 +187,11 @@ bool zoneScript::GetGridActive(int32_t index) const {
 }
 
 void zoneScript::SetGridForeground(int32_t start, int32_t x, int32_t y, bool foreground) {
-    std::vector<int32_t> rect;
-    if (!CollectRect(*this, "SetGridForeground", start, x, y, rect)) return;
-    for (int32_t idx : rect) m_nodes[static_cast<size_t>(idx)].m_foreground = foreground;
+    SetRect("SetGridForeground", start, x, y, [&](itemNode& n) { n.m_foreground = foreground; });
 }
 
 void zoneScript::SetGridBoxTop(int32_t start, int32_t x, int32_t y, bool boxTop) {
-    std::vector<int32_t> rect;
-    if (!CollectRect(*this, "SetGridBoxTop", start, x, y, rect)) return;
-    for (int32_t idx : rect) m_nodes[static_cast<size_t>(idx)].m_boxTop = boxTop;
+    SetRect("SetGridBoxTop", start, x, y, [&](itemNode& n) { n.m_boxTop = boxTop; });
 }
 
 // ---- mask levels ---------------------------------------------------------------------------------

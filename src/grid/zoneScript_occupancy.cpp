@@ -65,16 +65,7 @@ bool zoneScript::SetGrid(int32_t start, int32_t x, int32_t y, bool used, int32_t
 }
 
 void zoneScript::SetGridSize(int32_t start, int32_t x, int32_t y, int32_t size) {
-    std::vector<int32_t> nodes;
-    if (WalkRect(start, x, y, [&](int32_t idx, int32_t, int32_t) {
-            nodes.push_back(idx);
-            return true;
-        }) != kWalkDone) {
-        WarnRect("SetGridSize", start, x, y);
-        return;
-    }
-    for (int32_t idx : nodes) m_nodes[static_cast<size_t>(idx)].m_sizeTemp = size;
-    m_gridDirty = true;
+    if (SetRect("SetGridSize", start, x, y, [&](itemNode& n) { n.m_sizeTemp = size; })) m_gridDirty = true;
 }
 
 void zoneScript::SetGridSize(const std::vector<int32_t>& indexes, int32_t size) {

@@ -43,6 +43,19 @@ int32_t zoneScript::Neighbour(int32_t index, int slot) const {
     return next >= 0 && next < nodeCount() ? next : -1;
 }
 
+bool zoneScript::CollectRect(std::string_view operation, int32_t start, int32_t x, int32_t y,
+                             std::vector<int32_t>& out) const {
+    out.clear();
+    if (WalkRect(start, x, y, [&](int32_t idx, int32_t, int32_t) {
+            out.push_back(idx);
+            return true;
+        }) == kWalkDone)
+        return true;
+    WarnRect(operation, start, x, y);
+    out.clear();
+    return false;
+}
+
 void zoneScript::WarnRect(std::string_view operation, int32_t start, int32_t x, int32_t y) const {
     engine::Log::Warning(gameObject().name + " " + std::string(operation) + " (start index " + std::to_string(start) +
                              ") _xSteps : " + std::to_string(x) + " | _ySteps : " + std::to_string(y),
@@ -195,37 +208,37 @@ struct FitAttempt {
         else if (s[p] < 1) s[p] = 1;
     }
 
-    void cross(int32_t from, int p) {
+    // Walks from a node along side p through the footprint and one step past its edge; visit(node,
+    // inside) runs on every free node moved onto, and a blocked step marks the side.
+    template <class Visit> void walk(int32_t from, int p, Visit&& visit) {
         int32_t cur = from;
-        for (int32_t f = 0; f <= r[p] && s[p] < 2; ++f) {
+        for (int32_t l = 0; l <= r[p] && s[p] < 2; ++l) {
             const int32_t next = zone.Neighbour(cur, p);
             if (!isFree(next)) {
-                block(p, f);
+                block(p, l);
                 return;
             }
             cur = next;
-            if (!V && visible(next)) {
-                if (f < r[p]) V = true;
-                else F[p] = true;  // a visible free node just outside the edge on side p
-            }
+            visit(next, l < r[p]);
         }
     }
 
+    void cross(int32_t from, int p) {
+        walk(from, p, [&](int32_t node, bool inside) {
+            if (V || !visible(node)) return;
+            if (inside) V = true;
+            else F[p] = true;  // a visible free node just outside the edge on side p
+        });
+    }
+
     void side(int32_t start, int k) {
-        int32_t cur = start;
-        for (int32_t l = 0; l <= r[k] && s[k] < 2; ++l) {
-            const int32_t next = zone.Neighbour(cur, k);
-            if (!isFree(next)) {
-                block(k, l);
-                return;
-            }
-            cur = next;
-            if (l == r[k]) continue;
-            if (visible(next)) V = true;
+        walk(start, k, [&](int32_t node, bool inside) {
+            if (!inside) return;
+            if (visible(node)) V = true;
             const bool alongRows = k == 0 || k == 2;
             for (int p : {alongRows ? 1 : 0, alongRows ? 3 : 2})
-                if (s[p] != 2) cross(next, p);
-        }
+                if (s[p] != 2) cross(node, p);
+        });
     }
 };
 }  // namespace
