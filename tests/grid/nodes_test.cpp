@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/bindings.h"
+#include "engine/physics/collider.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid2_fixture.h"
 #include "state/saveData.h"
@@ -286,6 +287,28 @@ TEST_F(StickerAreaTest, FloodFillAreaAwardsForAListedItemOnItsNodes) {
     blocks->m_node = F(2, 2);
     area->Check(blocks);
     EXPECT_TRUE(Awarded());
+}
+
+TEST_F(StickerAreaTest, PolygonAreasTakeTheNodesInsideTheirCollider) {
+    engine::Object* o = world->CreateObject("electricArea", &z->transform());
+    const auto& c = z->m_nodes[static_cast<size_t>(F(1, 1))].m_position;
+    o->transform().set_position({c.x, c.y + 0.07f, 0});
+    o->AddComponent<engine::PolygonCollider2D>()->set_points({{0, -0.11f}, {0.25f, 0}, {0, 0.11f}, {-0.25f, 0}});
+    auto* area = o->AddComponent<stickerUnlockAreaScript>();
+    area->m_areaType = stickerUnlockAreaScript::areaType::polygon;
+    area->m_type = stickerUnlockAreaScript::unlockType::eletrical;
+    area->m_stickerUnlock = S::sticker_blocks;
+    area->Register(z);
+    EXPECT_EQ(area->m_nodes, (std::vector<int32_t>{F(1, 1), F(2, 1), F(1, 2), F(2, 2)}));
+    itemScript* lamp = AddItem(z, F(2, 2), 1, 1, 1, "itemLamp");
+    area->Check(lamp);
+    EXPECT_FALSE(Awarded());
+    lamp->m_eletrical = true;
+    area->Check(lamp);
+    EXPECT_TRUE(Awarded());
+    area->m_includeWalls = true;
+    area->Register(z);
+    EXPECT_EQ(area->m_nodes, (std::vector<int32_t>{L(0, 0), R(0, 0)}));
 }
 
 TEST_F(StickerAreaTest, AllNeedsOneItemPerEntry) {
