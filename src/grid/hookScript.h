@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "engine/render/sprite.h"
 #include "grid/zoneScript.h"
 
 class hookScript : public engine::Component {
@@ -23,6 +26,8 @@ public:
     engine::Vector3 m_position;
     int32_t m_size = 0;
     engine::Vector3 m_groundPosition;
+    engine::Ref<engine::SpriteRenderer> m_sprite;                // optional art
+    std::vector<std::shared_ptr<engine::Sprite>> m_states;       // [0] free, [1] occupied
     hookType m_hookType = hookType::hook;
     zoneScript::itemNode::nodeType m_nodeType = zoneScript::itemNode::nodeType::zone2;
 };

@@ -3,7 +3,6 @@
 
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics2d.h"
 #include "engine/render/polyline.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"

@@ -13,4 +13,5 @@ void rackBarScript::fields(engine::Fields& f) {
     f("m_size", m_size);
     f("m_groundPosition", m_groundPosition);
     f("m_groundDepth", m_groundDepth);
+    f("m_parent", m_parent);
 }

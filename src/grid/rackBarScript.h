@@ -25,6 +25,7 @@ public:
     int32_t m_size = 1;
     engine::Vector3 m_groundPosition;
     int32_t m_groundDepth = 0;
+    engine::Ref<rackBarScript> m_parent;  // the editor outline only
 };
 
 ENGINE_ENUM(rackBarScript::rackBar, rack, bar)

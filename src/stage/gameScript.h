@@ -13,6 +13,7 @@
 #include "engine/core/core.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
+#include "state/saveData.h"
 
 class boxScript;
 class radioToggleScript;
@@ -30,15 +31,8 @@ public:
         itemPickUp = 7, itemPlace = 8, itemShelf = 9, stageUse = 10
     };
 
-    // One recorded action of a stage: an action byte and a 16-bit value.
-    struct historyEvent {
-        uint8_t action = 0;
-        int16_t value = 0;
-        historyEvent() = default;
-        historyEvent(uint8_t _action, int _value) : action(_action), value(static_cast<int16_t>(_value)) {}
-        uint8_t Action() const { return action; }
-        int16_t Value() const { return value; }
-    };
+    // One recorded action of a stage: an action byte and a 16-bit value, stored as the save records keep it.
+    using historyEvent = ::historyEvent;
 
     // Pin art of pinboard pins and fridge magnets.
     struct pinType {

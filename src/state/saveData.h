@@ -184,4 +184,13 @@ class saveData {
   static std::vector<std::uint8_t> EncodeGame(const saveDataGame& _game);
   static std::shared_ptr<saveDataMain> DecodeMain(std::span<const std::uint8_t> _bytes);
   static std::shared_ptr<saveDataGame> DecodeGame(std::span<const std::uint8_t> _bytes);
+
+  // The save data of the run: the current album's file number (-1 for none), the main record (null
+  // until loaded) and the current album (null for none). The files and the album list fill them.
+  static inline int m_index = -1;
+  static inline std::shared_ptr<saveDataMain> m_main;
+  static inline std::shared_ptr<saveDataGame> m_data;
+
+  // The colour index of the current album, 0 when no album is loaded.
+  static std::int32_t GetAlbumColor();
 };

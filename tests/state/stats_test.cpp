@@ -6,13 +6,8 @@
 
 #include "engine/core/core.h"
 #include "stage/gameScript.h"
+#include "state/saveData.h"
 
-namespace statsRecords {
-extern std::shared_ptr<std::vector<bool>> mainStickers;
-extern std::shared_ptr<std::vector<bool>> albumUnlocks;
-extern bool mainLoaded;
-extern bool albumLoaded;
-}  // namespace statsRecords
 
 using namespace engine;
 using S = statsScript::stickers;
@@ -27,15 +22,20 @@ const std::vector<std::string> kIds = {"sticker_exclaim", "Sticker_Brain", "stic
 class StatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        statsRecords::mainStickers = std::make_shared<std::vector<bool>>();
-        statsRecords::albumUnlocks.reset();
-        statsRecords::mainLoaded = statsRecords::albumLoaded = true;
+        saveData::m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::m_index = 0;
         stats = world.CreateObject("GameState")->AddComponent<statsScript>();
         stats->MapStickers(kIds);
         world.CreateObject("Game")->AddComponent<gameScript>();
     }
+    void TearDown() override {
+        saveData::m_main.reset();
+        saveData::m_data.reset();
+        saveData::m_index = -1;
+    }
     bool Unlocked(int index) const {
-        const auto& f = *statsRecords::mainStickers;
+        const auto& f = *saveData::m_main->stickers;
         return static_cast<size_t>(index) < f.size() && f[static_cast<size_t>(index)];
     }
     engine::World world;
@@ -58,7 +58,8 @@ TEST_F(StatsTest, AStickerIsNewOnlyOnce) {
     EXPECT_EQ(stats->m_pendingAchievements, (std::vector<S>{S::sticker_brain, S::sticker_music}));
 
     // The starting group goes to the front of the queue; again it is not new.
-    (*statsRecords::mainStickers)[3] = true;
+    saveData::m_main->stickers->resize(4);
+    (*saveData::m_main->stickers)[3] = true;
     EXPECT_TRUE(statsScript::AwardSticker(S::initial));
     EXPECT_TRUE(Unlocked(0) && Unlocked(3) && Unlocked(5));
     EXPECT_EQ(stats->m_pendingAchievements.front(), S::initial);
@@ -79,7 +80,7 @@ TEST_F(StatsTest, WithoutAStageOrServiceNothingIsNew) {
     EXPECT_FALSE(statsScript::AwardSticker(S::sticker_music));
     EXPECT_FALSE(Unlocked(4));
 
-    statsRecords::mainLoaded = false;  // no main record: nothing to unlock
+    saveData::m_main.reset();  // no main record: nothing to unlock
     stats = world.CreateObject("GameState")->AddComponent<statsScript>();
     stats->MapStickers(kIds);
     EXPECT_FALSE(statsScript::AwardSticker(S::sticker_music, true));
@@ -97,12 +98,34 @@ TEST_F(StatsTest, FlushingEveryToiletAwardsTheToiletSticker) {
 
     statsScript::ToiletFlush(static_cast<U>(6));  // beyond the toilets: ignored
     statsScript::ToiletFlush(static_cast<U>(-1));
-    EXPECT_EQ(statsRecords::albumUnlocks->size(), 6u);
+    EXPECT_EQ(saveData::m_data->unlocks->size(), 6u);
 
-    statsRecords::albumLoaded = false;  // no album: the flush sets nothing
-    statsRecords::albumUnlocks.reset();
+    // Another album keeps its own flags; without an album the flush sets nothing.
+    auto other = std::make_shared<saveData::saveDataGame>("Winter", 1);
+    saveData::m_data = other;
     statsScript::ToiletFlush(U::toilet_studioapt);
-    EXPECT_FALSE(statsRecords::albumUnlocks);
+    ASSERT_TRUE(other->unlocks);
+    EXPECT_EQ(other->unlocks->size(), 1u);
+    saveData::m_index = -1;
+    statsScript::ToiletFlush(U::toilet_sharehouse);
+    EXPECT_EQ(other->unlocks->size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AlbumColorTest, CurrentAlbumsColourOrZero) {
+    saveData::m_index = -1;
+    saveData::m_data.reset();
+    EXPECT_EQ(saveData::GetAlbumColor(), 0);
+    saveData::m_data = std::make_shared<saveData::saveDataGame>("Autumn", 4);
+    EXPECT_EQ(saveData::GetAlbumColor(), 0);  // loaded but not current
+    saveData::m_index = 2;
+    EXPECT_EQ(saveData::GetAlbumColor(), 4);
+    saveData::m_data.reset();
+    EXPECT_EQ(saveData::GetAlbumColor(), 0);
+    saveData::m_index = -1;
 }
 
 }  // namespace
