@@ -226,6 +226,30 @@ TEST_F(FittingTest, UsedNodesAroundTheCursorInBothOrientations) {
     EXPECT_EQ(z->FitGrid(F(3, 2), 2, 1, 0), F(2, 2));
 }
 
+TEST_F(FittingTest, EveryFitFoundOnAClutteredFloorIsSound) {
+    // Fixed-seed clutter: whatever the rules decide, an anchor they return must hold the footprint.
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    int found = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (int32_t n = 0; n < kFloorX * kFloorY; ++n)
+            z->m_nodes[static_cast<size_t>(n)].m_used = next() % 5 == 0;
+        for (int32_t cursor = 0; cursor < kFloorX * kFloorY; ++cursor) {
+            // The pick that chose the cursor node already tested it; fitting does not.
+            if (z->m_nodes[static_cast<size_t>(cursor)].m_used || z->m_nodes[static_cast<size_t>(cursor)].size() < 1)
+                continue;
+            for (auto [x, y] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{1, 3},
+                                std::pair{2, 2}, std::pair{3, 2}, std::pair{2, 3}}) {
+                const int32_t anchor = z->FitGrid(cursor, x, y, 1);
+                if (anchor == -1) continue;
+                ++found;
+                ExpectSoundFit(cursor, anchor, x, y, 1);
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
+}
+
 TEST_F(FittingTest, InactiveNodesAreNotTested) {
     z->SetGridActive(F(2, 1), 3, 3, false);
     EXPECT_EQ(z->FitGrid(F(3, 2), 3, 2, 1), F(2, 1));
