@@ -237,9 +237,9 @@ std::string itemScript::audioID::EvaulateSurface(const std::string& _id, std::st
         _surface = suffix.substr(1);
         std::string out = _id;
         for (size_t p = out.find(suffix); p != std::string::npos; p = out.find(suffix, p)) out.erase(p, suffix.size());
-        const auto first = out.find_first_not_of(" \t\r\n");
+        const auto first = out.find_first_not_of(" \t\n\v\f\r");
         if (first == std::string::npos) return "";
-        const auto last = out.find_last_not_of(" \t\r\n");
+        const auto last = out.find_last_not_of(" \t\n\v\f\r");
         return out.substr(first, last - first + 1);
     }
     return _id;
