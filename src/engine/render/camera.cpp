@@ -353,9 +353,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
         if (info.rect.width > 0) masks.push_back(info);
     }
 
-    MaskCoverage coverage;
+    MaskCoverage coverage, stencil;
     for (const Entry& e : entries) {
         DrawContext ctx = base;
+        ctx.stencil = &stencil;
         ctx.renderer = e.renderer;
         ctx.material = &e.renderer->drawMaterial();
         ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;

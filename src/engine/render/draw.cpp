@@ -371,6 +371,20 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     auto solid = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < aw && y < ah && (tex[size_t(y) * aw + x] >> 24) != 0;
     };
+    // Per row, the count of solid texels left of each column, so "any solid within dx" is O(1).
+    std::vector<int> prefix(size_t(aw + 1) * ah, 0);
+    for (int y = 0; y < ah; ++y)
+        for (int x = 0; x < aw; ++x)
+            prefix[size_t(y) * (aw + 1) + x + 1] = prefix[size_t(y) * (aw + 1) + x] + (solid(x, y) ? 1 : 0);
+    auto anySolid = [&](int y, int xa, int xb) {  // inclusive range of columns in row y
+        if (y < 0 || y >= ah) return false;
+        xa = std::max(xa, 0), xb = std::min(xb, aw - 1);
+        return xa <= xb && prefix[size_t(y) * (aw + 1) + xb + 1] > prefix[size_t(y) * (aw + 1) + xa];
+    };
+    // Rim shape: a diamond for one pixel, a disc beyond; half-width per row offset.
+    std::vector<int> reach(size_t(2 * ow + 1));
+    for (int dy = -ow; dy <= ow; ++dy)
+        reach[size_t(dy + ow)] = ow == 1 ? 1 - std::abs(dy) : int(std::floor(std::sqrt(float(ow * ow - dy * dy))));
     uint32_t rim = packFloat(opt.outlineColor);
     Tint edge(opt.edgeColor);
     int x0 = std::max(0, bx0), x1 = std::min(fb.width(), bx1);
@@ -387,13 +401,11 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
                 dst[x] = blendOver(dst[x], c);
                 continue;
             }
-            // Rim: within ow pixels of the silhouette (a diamond for one pixel, a disc beyond).
             bool near = false;
-            for (int dy = -ow; dy <= ow && !near; ++dy)
-                for (int dx = -ow; dx <= ow && !near; ++dx) {
-                    if (ow == 1 ? std::abs(dx) + std::abs(dy) != 1 : dx * dx + dy * dy > ow * ow) continue;
-                    near = solid(lx + dx, ly + dy);
-                }
+            for (int dy = -ow; dy <= ow && !near; ++dy) {
+                int r = reach[size_t(dy + ow)];
+                near = anySolid(ly + dy, lx - r, lx + r);
+            }
             if (near) dst[x] = blendOver(dst[x], rim);
         }
     }
@@ -436,7 +448,7 @@ void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     }
 }
 
-void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov) {
+void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov, uint8_t value) {
     Affine2 inv;
     if (!sprite.texture() || !map.Invert(inv) || cov.area.width <= 0 || cov.area.height <= 0) return;
     const int w = sprite.width(), h = sprite.height();
@@ -449,18 +461,18 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
             const uint32_t* src = sprite.row(m.v(y));
             uint8_t* dst = cov.inside.data() + size_t(y - cov.area.y) * cov.area.width - cov.area.x;
             for (int x = x0; x < x1; ++x)
-                if ((src[m.u(x)] >> 24) > cut) dst[x] = 1;
+                if ((src[m.u(x)] >> 24) > cut) dst[x] = value;
         }
         return;
     }
     for (int y = 0; y < cov.area.height; ++y)
         for (int x = 0; x < cov.area.width; ++x) {
             uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];
-            if (m) continue;
+            if (m == value) continue;
             Vector2 t = inv.Apply({cov.area.x + x + 0.5f, cov.area.y + y + 0.5f});
             int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
             if (u < 0 || v < 0 || u >= w || v >= h) continue;
-            if ((sprite.row(v)[u] >> 24) > cut) m = 1;
+            if ((sprite.row(v)[u] >> 24) > cut) m = value;
         }
 }
 
