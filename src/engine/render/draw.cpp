@@ -118,12 +118,14 @@ Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const
 RectInt MappedRect(const Affine2& map, int w, int h, const Framebuffer& target, int margin) {
     Vector2 c[4] = {map.Apply({0, 0}), map.Apply({float(w), 0}), map.Apply({0, float(h)}),
                     map.Apply({float(w), float(h)})};
+    for (auto& p : c)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
     float minx = c[0].x, maxx = c[0].x, miny = c[0].y, maxy = c[0].y;
     for (auto& p : c) {
         minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
         miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
     }
-    auto lo = [](float v) { return static_cast<int>(std::max(-1e6f, std::ceil(v - 0.5f))); };
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1e7f, 1e7f)); };
     int x0 = lo(minx) - margin, x1 = lo(maxx) + margin, y0 = lo(miny) - margin, y1 = lo(maxy) + margin;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, target.width()), y1 = std::min(y1, target.height());
@@ -217,6 +219,8 @@ struct AxisMap {
 bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
     int kx, ky;
     if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
+    // Whole-number scales only, and small enough that texel arithmetic stays in range.
+    if (std::fabs(map.a) > 4096 || std::fabs(map.d) > 4096 || std::fabs(map.tx) > 1e7f || std::fabs(map.ty) > 1e7f) return false;
     if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
     m.w = w, m.h = h;
     m.flipX = kx < 0, m.flipY = ky < 0;
@@ -352,10 +356,13 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     // Sample over the unclipped grown rectangle so rims near the target edge stay right.
     Vector2 c0 = map.Apply({0, 0}), c1 = map.Apply({float(w), float(h)});
     Vector2 c2 = map.Apply({float(w), 0}), c3 = map.Apply({0, float(h)});
+    for (Vector2 p : {c0, c1, c2, c3})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     float minx = std::min({c0.x, c1.x, c2.x, c3.x}), maxx = std::max({c0.x, c1.x, c2.x, c3.x});
     float miny = std::min({c0.y, c1.y, c2.y, c3.y}), maxy = std::max({c0.y, c1.y, c2.y, c3.y});
-    int ax0 = int(std::ceil(minx - 0.5f)) - ow, ax1 = int(std::ceil(maxx - 0.5f)) + ow;
-    int ay0 = int(std::ceil(miny - 0.5f)) - ow, ay1 = int(std::ceil(maxy - 0.5f)) + ow;
+    auto px = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1e7f, 1e7f)); };
+    int ax0 = px(minx) - ow, ax1 = px(maxx) + ow;
+    int ay0 = px(miny) - ow, ay1 = px(maxy) + ow;
     // Only the part near the target matters.
     ax0 = std::max(ax0, -ow), ay0 = std::max(ay0, -ow);
     ax1 = std::min(ax1, fb.width() + ow), ay1 = std::min(ay1, fb.height() + ow);

@@ -1,6 +1,7 @@
 #include "engine/render/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -27,10 +28,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, R
     } else {
         rect = {};
     }
+    if (!std::isfinite(normalizedPivot.x) || !std::isfinite(normalizedPivot.y)) normalizedPivot = {0.5f, 0.5f};
     s->m_texture = std::move(texture);
     s->m_rect = rect;
     s->m_pivot = {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height};
-    s->m_pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    s->m_pixelsPerUnit = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.0f;
     return s;
 }
 
