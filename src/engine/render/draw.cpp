@@ -31,6 +31,7 @@ namespace {
 float snap(float v) { return std::round(v * 256.0f) / 256.0f; }
 
 bool nearInt(float v, int& out) {
+    if (!(std::fabs(v) <= 1e7f)) return false;  // NaN included
     float r = std::round(v);
     if (std::fabs(v - r) > 1e-4f) return false;
     out = static_cast<int>(r);
@@ -82,14 +83,15 @@ void bandColumns(const DrawContext& ctx, const SpriteDrawOptions& opt, int& x0, 
     x1 = ctx.target->width();
     if (!opt.band) return;
     Vector3 origin = ctx.renderer ? ctx.renderer->transform().position() : Vector3{};
-    auto columnStart = [&](float offset) {
-        if (std::isinf(offset)) return offset < 0 ? std::numeric_limits<int>::min() / 2 : std::numeric_limits<int>::max() / 2;
+    // The first column whose centre is at or right of the offset; a bound that is not a number
+    // leaves that side open.
+    auto columnStart = [&](float offset, int open) {
         float px = snap(ctx.worldToPixel.MultiplyPoint3x4(origin + Vector3{offset, 0, 0}).x);
-        // The first column whose centre is at or right of px.
-        return static_cast<int>(std::ceil(px - 0.5f));
+        if (std::isnan(px)) return open;
+        return static_cast<int>(std::clamp(std::ceil(px - 0.5f), -1e7f, 1e7f));
     };
-    x0 = std::max(x0, columnStart(opt.bandStart));
-    x1 = std::min(x1, columnStart(opt.bandEnd));
+    x0 = std::max(x0, columnStart(opt.bandStart, x0));
+    x1 = std::min(x1, columnStart(opt.bandEnd, x1));
 }
 
 }  // namespace
@@ -220,7 +222,8 @@ bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
     int kx, ky;
     if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
     // Whole-number scales only, and small enough that texel arithmetic stays in range.
-    if (std::fabs(map.a) > 4096 || std::fabs(map.d) > 4096 || std::fabs(map.tx) > 1e7f || std::fabs(map.ty) > 1e7f) return false;
+    if (!(std::fabs(map.a) <= 4096 && std::fabs(map.d) <= 4096 && std::fabs(map.tx) <= 1e7f && std::fabs(map.ty) <= 1e7f))
+        return false;  // NaN fails too
     if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
     m.w = w, m.h = h;
     m.flipX = kx < 0, m.flipY = ky < 0;
