@@ -114,7 +114,15 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    if (m_customProjection) return m_projection;
+    if (m_customProjection) {
+        Matrix4x4 p = m_projection;
+        float size = std::max(1e-6f, m_size), a = aspect();
+        if (size != m_projectionSize || a != m_projectionAspect) {
+            p.at(0, 0) *= (m_projectionSize * m_projectionAspect) / (size * a);
+            p.at(1, 1) *= m_projectionSize / size;
+        }
+        return p;
+    }
     Matrix4x4 p;
     float h = std::max(1e-6f, m_size), w = h * aspect();
     p.at(0, 0) = 1.0f / w;
@@ -128,6 +136,8 @@ Matrix4x4 Camera::projectionMatrix() const {
 void Camera::set_projectionMatrix(const Matrix4x4& m) {
     m_projection = m;
     m_customProjection = true;
+    m_projectionSize = std::max(1e-6f, m_size);
+    m_projectionAspect = aspect();
 }
 
 void Camera::ResetProjectionMatrix() { m_customProjection = false; }
@@ -179,6 +189,8 @@ void Camera::CopyFrom(const Camera& o) {
     m_target = o.m_target;
     m_customProjection = o.m_customProjection;
     m_projection = o.m_projection;
+    m_projectionSize = o.m_projectionSize;
+    m_projectionAspect = o.m_projectionAspect;
     transform().set_position(o.transform().position());
     transform().set_rotation(o.transform().rotation());
 }
