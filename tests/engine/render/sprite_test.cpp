@@ -131,3 +131,16 @@ TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
     EXPECT_EQ(notch->GetPhysicsShapePointCount(0), 5);
     fs::remove_all(dir);
 }
+
+TEST_F(SpriteAssets, MaterialsLoadFromJsonAssets) {
+    RegisterMaterialLoader();
+    auto m = Assets::Load<Material>("render/split.mat.json");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->shader()->name(), "Sprites/DepthSplit");
+    EXPECT_EQ(m->GetFloat("_SplitStart"), -10.0f);
+    EXPECT_EQ(m->color(), Color(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(m->GetTag("Outline"), "SplitHover");
+    LogCapture log;
+    EXPECT_FALSE(Assets::Load<Material>("render/broken.mat.json"));
+    EXPECT_TRUE(log.Contains("broken.mat.json", LogLevel::Error));
+}
