@@ -275,15 +275,23 @@ void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
             for (int i = ps; i < pe; ++i) r.dst[i] = blendOver(r.dst[i], s[i]);
             continue;
         }
+        // Step texels without dividing: k target columns per texel, then the next (or previous) one.
+        int u = m.u(ps);
+        int phase = (ps + m.Dx) - floorDiv(ps + m.Dx, m.kx) * m.kx;
+        const int du = m.flipX ? -1 : 1;
         for (int i = ps; i < pe; ++i) {
+            bool draw = true;
             if constexpr (Masked) {
                 int mi = i - r.maskX;
                 bool in = mi >= 0 && mi < r.maskW && r.mask[mi];
-                if (in != r.wantInside) continue;
+                draw = in == r.wantInside;
             }
-            uint32_t t = r.src[m.u(i)];
-            if constexpr (Tinted) t = tint.apply(t);
-            r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
+            if (draw) {
+                uint32_t t = r.src[u];
+                if constexpr (Tinted) t = tint.apply(t);
+                r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
+            }
+            if (++phase == m.kx) phase = 0, u += du;
         }
     }
 }
