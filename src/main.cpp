@@ -1,15 +1,39 @@
 // tarrowick: parses the command line, opens the window (or runs headless) and runs the first scene.
 #include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/io/png.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/platform/app.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
+#include "engine/render/screen.h"
+
+namespace {
+
+// Keeps the sample scene's art on whole screen pixels: each art pixel becomes s x s screen pixels,
+// s the largest whole number that still shows an 800 x 400 view. The game's own scenes size their
+// cameras by its pixel-scale rules instead.
+class SamplePixelCamera : public engine::Component {
+    ENGINE_COMPONENT(SamplePixelCamera)
+public:
+    void LateUpdate() override {
+        auto* cam = GetComponent<engine::Camera>();
+        if (!cam) return;
+        const int h = cam->pixelHeight(), w = cam->pixelWidth();
+        const int scale = std::max(1, std::min(w / 800, h / 400));
+        cam->set_orthographicSize(static_cast<float>(h) / (2.0f * 100.0f * static_cast<float>(scale)));
+    }
+};
+ENGINE_REGISTER_COMPONENT(SamplePixelCamera)
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine::CommandLine::Set(argc, argv);
@@ -19,27 +43,45 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The framebuffer follows the window's drawable size (headless runs keep its 800 x 400);
+    // the sample's 800 x 400 view at twice its size fills this window.
+    engine::WindowConfig window;
+    window.width = 2 * engine::Graphics::kDefaultWidth;
+    window.height = 2 * engine::Graphics::kDefaultHeight;
     std::string note;
-    auto backend = engine::SelectBackend(opt.headless, engine::WindowConfig{}, &note);
+    auto backend = engine::SelectBackend(opt.headless, window, &note);
     engine::Log::Info("tarrowick: " + note);
 
     // The game asks for 150 frames per second at start-up; its own switches may lift the cap.
     engine::Time::targetFrameRate = 150;
 
     engine::World world;
-    if (!world.LoadScene(opt.scene)) engine::Log::Error("tarrowick: cannot load the scene \"" + opt.scene + "\"");
-
-    // Until the renderer draws the scene, the frame is a cleared picture of the screen's size.
-    engine::RgbaImage frame(backend->screenWidth(), backend->screenHeight(), {24, 20, 28, 255});
-
     engine::AppConfig config;
     config.frames = opt.frames;
+    if (backend->headless() && config.frames < 0) {
+        // Nobody can close a window that is not there: a headless run without a budget stops itself.
+        config.frames = 150;
+        engine::Log::Info("tarrowick: no --frames given; running 150 frames");
+    }
     config.fixedDt = opt.fixedDt;
     config.screenshot = opt.screenshot;
-    config.escapeQuits = true;  // until the input handler owns the keyboard
-    config.frame = [&] { return engine::PixelSource{frame.pixels.data(), frame.width, frame.height, 0, false}; };
+    // Escape leaves the sample scene; the game's own scenes leave it to the input handler.
+    config.escapeQuits = opt.scene == "sample";
+    config.resize = [](int w, int h) { engine::Graphics::SetSize(w, h); };
+    config.frame = [] {
+        const engine::Framebuffer& fb = engine::Graphics::framebuffer();
+        return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
+    };
 
     engine::App app(world, *backend, config);
+    if (!world.LoadScene(opt.scene)) {
+        if (opt.scene != "sample") {
+            engine::Log::Warning("tarrowick: cannot load the scene \"" + opt.scene + "\"; starting the sample scene");
+            app.set_escapeQuits(true);
+        }
+        if (opt.scene == "sample" || !world.LoadScene("sample"))
+            engine::Log::Error("tarrowick: cannot load the sample scene; running an empty world");
+    }
     const int code = app.Run();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +

@@ -2,12 +2,9 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "engine/io/files.h"
 
 namespace engine {
 
@@ -53,35 +50,18 @@ std::string pngMessage(const png_image& img) {
 }
 
 std::vector<uint8_t> readAll(const std::string& path, size_t maxBytes) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw PngError("cannot open " + path + ": " + ec.message());
-    if (size > maxBytes) throw PngError(path + " is too large (" + std::to_string(size) + " bytes)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PngError("cannot open " + path);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw PngError("cannot read " + path);
-    return bytes;
+    try {
+        return files::ReadAll(path, maxBytes);
+    } catch (const std::runtime_error& e) {
+        throw PngError(e.what());
+    }
 }
 
 void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) throw PngError("cannot write " + tmp + ": " + std::strerror(errno));
-        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        const bool closed = std::fclose(f) == 0;
-        if (!ok || !closed) {
-            std::remove(tmp.c_str());
-            throw PngError("cannot write " + tmp);
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        throw PngError("cannot rename " + tmp + " to " + path + ": " + ec.message());
+    try {
+        files::WriteAll(path, bytes);
+    } catch (const std::runtime_error& e) {
+        throw PngError(e.what());
     }
 }
 

@@ -57,7 +57,7 @@ RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
 // withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.
 std::vector<uint8_t> Encode(const PixelSource& source, bool withAlpha = true);
 std::vector<uint8_t> Encode(const RgbaImage& image, bool withAlpha = true);
-// Written to a temporary file beside the target and renamed into place, so a failed write never
+// Written through files::WriteAll (a temporary file renamed into place), so a failed write never
 // leaves a truncated picture under the final name.
 void EncodeFile(const std::string& path, const PixelSource& source, bool withAlpha = true);
 void EncodeFile(const std::string& path, const RgbaImage& image, bool withAlpha = true);

@@ -36,12 +36,11 @@ Vector2 axisX(const Matrix4x4& m) { return {m.m[0], m.m[1]}; }
 Vector2 axisY(const Matrix4x4& m) { return {m.m[4], m.m[5]}; }
 }  // namespace
 
-Collider2D::Collider2D() : m_serial(s_nextSerial++), m_shape(new physics::WorldShape) {}
+Collider2D::Collider2D() : m_serial(s_nextSerial++), m_shape(std::make_unique<physics::WorldShape>()) {}
 
 Collider2D::~Collider2D() {
     auto& all = physics::registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    delete m_shape;
 }
 
 void Collider2D::OnAttached() {

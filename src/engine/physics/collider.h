@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -76,7 +77,7 @@ private:
     mutable uint64_t m_builtShapeVersion = 0;
     mutable uint64_t m_builtTransformVersion = 0;
     mutable const Transform* m_builtTransform = nullptr;
-    mutable physics::WorldShape* m_shape = nullptr;  // owned; kept out of line to keep the header light
+    std::unique_ptr<physics::WorldShape> m_shape;  // kept out of line to keep the header light
 };
 
 class BoxCollider2D final : public Collider2D {

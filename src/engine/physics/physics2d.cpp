@@ -60,14 +60,15 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                int layerMask) {
-    std::vector<RaycastHit2D> hits;
+namespace {
+// Fills hits (cleared first, capacity kept) with the ray's hits in query order.
+void raycastInto(Vector2 origin, Vector2 direction, float distance, int layerMask, std::vector<RaycastHit2D>& hits) {
+    hits.clear();
     const Vector2 dir = direction.normalized();
     const bool atPoint = !(distance > 0) || dir.sqrMagnitude() == 0;
     if (atPoint) {
-        for (Collider2D* c : OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
-        return hits;
+        for (Collider2D* c : Physics2D::OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
+        return;
     }
     const float maxT = std::isfinite(distance) ? distance : 1e30f;
     for (Collider2D* c : collect([&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer); })) {
@@ -79,12 +80,19 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     // collect() gave query order; a stable sort by distance keeps it among equal distances.
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+}
+}  // namespace
+
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
+                                                int layerMask) {
+    std::vector<RaycastHit2D> hits;
+    raycastInto(origin, direction, distance, layerMask, hits);
     return hits;
 }
 
 int Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results,
                                int maxResults, float distance, int layerMask) {
-    results = RaycastAll(origin, direction, distance, layerMask);
+    raycastInto(origin, direction, distance, layerMask, results);
     if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
     return static_cast<int>(results.size());
 }
@@ -103,41 +111,6 @@ int Physics2D::OverlapCollider(const Collider2D& collider, const ContactFilter2D
     });
     if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
     return static_cast<int>(results.size());
-}
-
-// ---- polyline simplification ---------------------------------------------------------------------
-
-std::vector<Vector2> SimplifyPolyline(const std::vector<Vector2>& points, float tolerance) {
-    const size_t n = points.size();
-    if (n < 3) return points;
-    std::vector<char> keep(n, 0);
-    keep[0] = keep[n - 1] = 1;
-    const float tol2 = tolerance * tolerance;
-    // Explicit stack: outlines come from data and must not drive recursion depth.
-    std::vector<std::pair<size_t, size_t>> stack{{0, n - 1}};
-    while (!stack.empty()) {
-        auto [lo, hi] = stack.back();
-        stack.pop_back();
-        if (hi <= lo + 1) continue;
-        float worst = -1;
-        size_t at = lo;
-        for (size_t i = lo + 1; i < hi; ++i) {
-            float d = physics::SegmentDistanceSq(points[i], points[lo], points[hi]);
-            if (d > worst) {
-                worst = d;
-                at = i;
-            }
-        }
-        if (worst > tol2) {
-            keep[at] = 1;
-            stack.push_back({lo, at});
-            stack.push_back({at, hi});
-        }
-    }
-    std::vector<Vector2> out;
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i]) out.push_back(points[i]);
-    return out;
 }
 
 }  // namespace engine

@@ -90,8 +90,4 @@ public:
     static const std::vector<Collider2D*>& allColliders();
 };
 
-// Ramer-Douglas-Peucker: keeps the points that deviate more than tolerance from the simplified
-// line; the first and last points always stay. For closed outlines pass the path as is.
-std::vector<Vector2> SimplifyPolyline(const std::vector<Vector2>& points, float tolerance);
-
 }  // namespace engine

@@ -12,6 +12,17 @@ namespace engine {
 App::App(World& world, Backend& backend, AppConfig config)
     : m_world(world), m_backend(backend), m_config(std::move(config)) {
     Screen::SetBackend(&m_backend);
+    followWindow();  // before the first scene loads, so its start-up code sees the real size
+}
+
+void App::followWindow() {
+    if (!m_config.resize || m_backend.headless()) return;
+    const int w = m_backend.screenWidth(), h = m_backend.screenHeight();
+    if (w > 0 && h > 0 && (w != m_width || h != m_height)) {
+        m_width = w;
+        m_height = h;
+        m_config.resize(w, h);
+    }
 }
 
 App::~App() {
@@ -37,6 +48,7 @@ bool App::Step() {
     else dt = static_cast<float>(now - m_last);
     m_last = now;
 
+    followWindow();
     m_world.Step(dt);
     if (m_config.frame) {
         PixelSource src = m_config.frame();
@@ -50,7 +62,10 @@ bool App::Step() {
     const bool capped = period > 0 && !(m_backend.headless() && m_config.fixedDt > 0);
     if (capped) {
         const double after = m_backend.Now();
-        const double target = std::max(m_nextFrame, now) + period;
+        // Frames keep to a fixed schedule, so oversleeping does not add up; a run that fell more
+        // than a frame behind starts a new schedule instead of hurrying.
+        double target = m_nextFrame + period;
+        if (target < now) target = now + period;
         if (after < target) {
             m_backend.SleepFor(target - after);
             m_nextFrame = target;

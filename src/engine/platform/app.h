@@ -17,10 +17,14 @@ struct AppConfig {
     bool escapeQuits = false; // until the input handler owns the keyboard
     // The pixels of the frame to present; empty means nothing to present.
     std::function<PixelSource()> frame;
+    // Called before the first frame and whenever the window's drawable size changes (not headless),
+    // so the framebuffer can follow the window.
+    std::function<void(int width, int height)> resize;
 };
 
 class App {
 public:
+    // Installs the backend for Screen at once: create the App before loading the first scene.
     App(World& world, Backend& backend, AppConfig config);
     ~App();
     App(const App&) = delete;
@@ -32,13 +36,16 @@ public:
     // One frame; false once the loop should stop.
     bool Step();
     int framesRun() const { return m_frames; }
+    void set_escapeQuits(bool value) { m_config.escapeQuits = value; }
 
 private:
     bool finish();
+    void followWindow();
     World& m_world;
     Backend& m_backend;
     AppConfig m_config;
     int m_frames = 0;
+    int m_width = -1, m_height = -1;  // the drawable size last handed to resize
     double m_last = -1;
     double m_nextFrame = 0;
     bool m_done = false;

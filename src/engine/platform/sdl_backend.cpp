@@ -42,6 +42,8 @@ public:
             return false;
         }
         m_mode = c.mode;
+        m_requestW = c.width;
+        m_requestH = c.height;
         return true;
     }
 
@@ -97,8 +99,10 @@ public:
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    int screenWidth() const override { return outputSize().first; }
-    int screenHeight() const override { return outputSize().second; }
+    // A full-screen window keeps the size the game asked for (it is shown scaled within the desktop),
+    // so settings that compare the screen with their chosen size see it applied.
+    int screenWidth() const override { return requested() ? m_requestW : outputSize().first; }
+    int screenHeight() const override { return requested() ? m_requestH : outputSize().second; }
 
     float dpi() const override {
         float d = 0;
@@ -143,6 +147,8 @@ public:
             height = screenHeight();
         }
         m_mode = mode;
+        m_requestW = width;
+        m_requestH = height;
         if (mode == FullScreenMode::ExclusiveFullScreen) {
             SDL_DisplayMode want{SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr}, got;
             if (SDL_GetClosestDisplayMode(displayIndex(), &want, &got)) SDL_SetWindowDisplayMode(m_window, &got);
@@ -168,6 +174,9 @@ private:
         }
         return 0;
     }
+    bool requested() const {
+        return m_requestW > 0 && m_requestH > 0 && fullScreenMode() == FullScreenMode::FullScreenWindow;
+    }
     int displayIndex() const { return std::max(0, SDL_GetWindowDisplayIndex(m_window)); }
     std::pair<int, int> outputSize() const {
         int w = 0, h = 0;
@@ -185,6 +194,7 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     int m_texW = 0, m_texH = 0;
+    int m_requestW = 0, m_requestH = 0;  // the size of the last SetResolution
     bool m_close = false;
     bool m_escape = false;
     bool m_logged = false;

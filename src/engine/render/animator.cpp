@@ -11,16 +11,14 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Animator)
 
 namespace {
-
-Animator::SpriteSetter s_setSprite;
-Animator::ColorSetter s_setColor;
-Animator::ColorGetter s_getColor;
 
 // Enough passes for any real frame; a huge dt on a tiny looping clip must not spin.
 constexpr int kMaxEventPasses = 64;
@@ -164,10 +162,20 @@ void sample(const AnimationTrack& tr, float t, float* out) {
     for (size_t i = 0; i < lo->values.size(); ++i) out[i] = lo->values[i] + (hi->values[i] - lo->values[i]) * u;
 }
 
-const std::string& spriteAt(const AnimationTrack& tr, float t) {
+const AnimationKey& spriteKeyAt(const AnimationTrack& tr, float t) {
     auto hi = std::upper_bound(tr.keys.begin(), tr.keys.end(), t,
                                [](float v, const AnimationKey& key) { return v < key.time; });
-    return hi == tr.keys.begin() ? tr.keys.front().sprite : (hi - 1)->sprite;
+    return hi == tr.keys.begin() ? tr.keys.front() : *(hi - 1);
+}
+
+// A key's sprite, loaded once (a missing one is reported once by the loader and then stays null).
+const std::shared_ptr<Sprite>& spriteOf(const AnimationKey& k) {
+    if (!k.tried) {
+        k.tried = true;
+        RegisterSpriteLoader();
+        if (!k.sprite.empty()) k.loaded = Assets::Load<Sprite>(k.sprite);
+    }
+    return k.loaded;
 }
 
 const bool s_loaderRegistered = [] {
@@ -269,12 +277,6 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
 }
 
 // ---- animator ----------------------------------------------------------------------------------
-
-void Animator::SetSpriteHooks(SpriteSetter sprite, ColorSetter color, ColorGetter getColor) {
-    s_setSprite = std::move(sprite);
-    s_setColor = std::move(color);
-    s_getColor = std::move(getColor);
-}
 
 void Animator::fields(Fields& f) {
     f("m_controller", m_controller);
@@ -434,7 +436,7 @@ void Animator::applyPose() {
         }
         Transform& xf = target->transform();
         if (tr.kind == AnimationTrack::Kind::Sprite) {
-            if (s_setSprite) s_setSprite(*target, spriteAt(tr, t));
+            if (auto* r = target->GetComponent<SpriteRenderer>()) r->set_sprite(spriteOf(spriteKeyAt(tr, t)));
             continue;
         }
         float v[4] = {0, 0, 0, 0};
@@ -463,11 +465,12 @@ void Animator::applyPose() {
                 break;
             }
             case AnimationTrack::Kind::Color: {
-                Color col = Color::white();
-                if (s_getColor) s_getColor(*target, col);
+                auto* r = target->GetComponent<SpriteRenderer>();
+                if (!r) break;
+                const Color col = r->color();
                 float c[4] = {col.r, col.g, col.b, col.a};
                 put(c);
-                if (s_setColor) s_setColor(*target, {c[0], c[1], c[2], c[3]});
+                r->set_color({c[0], c[1], c[2], c[3]});
                 break;
             }
             case AnimationTrack::Kind::Active: {

@@ -16,7 +16,7 @@
 //
 // Properties: "localPosition", "localScale" (three values) or one of their ".x", ".y", ".z";
 // "localEulerAngles.z"; "color" (four values) or ".r", ".g", ".b", ".a"; "active" (0 or 1);
-// "sprite" (an asset path per key). Numbers interpolate linearly between keys; "active" and
+// "sprite" (an asset path per key; "color" and "sprite" act on the target's SpriteRenderer). Numbers interpolate linearly between keys; "active" and
 // "sprite" hold each key until the next. A clip's "loop" wraps its time; a state's "next" follows
 // when a non-looping clip has run to its end.
 //
@@ -36,10 +36,14 @@
 
 namespace engine {
 
+class Sprite;
+
 struct AnimationKey {
     float time = 0;
     std::vector<float> values;  // numbers: one per component
-    std::string sprite;         // sprite tracks
+    std::string sprite;         // sprite tracks: the asset path
+    mutable std::shared_ptr<Sprite> loaded;  // the sprite, loaded on first use
+    mutable bool tried = false;
 };
 
 struct AnimationTrack {
@@ -126,13 +130,6 @@ public:
     // Advances by dt seconds (scaled by speed and the state's speed), applies the pose and fires
     // the events passed. Update() calls it with the frame time; tests may call it directly.
     void Advance(float dt);
-
-    // Sets a sprite on the object a sprite track names. Installed by the renderer; without it
-    // sprite keys are ignored.
-    using SpriteSetter = std::function<void(Object& target, const std::string& sprite)>;
-    using ColorSetter = std::function<void(Object& target, Color color)>;
-    using ColorGetter = std::function<bool(Object& target, Color& color)>;
-    static void SetSpriteHooks(SpriteSetter sprite, ColorSetter color, ColorGetter getColor);
 
     void fields(Fields& f) override;
     void OnEnable() override;

@@ -50,11 +50,14 @@ TEST(Png, RgbDropsAlphaAndBottomUpSourcesAreFlipped) {
 }
 
 TEST(Png, FileRoundTripLeavesNoTemporary) {
-    const std::string path = tempPath("file.png");
+    const std::filesystem::path dir = tempPath("round");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "file.png").string();
     Png::EncodeFile(path, pattern(3, 3));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_EQ(Png::DecodeFile(path).pixels, pattern(3, 3).pixels);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Png, RejectsOversizedAndBrokenInput) {
@@ -88,12 +91,13 @@ TEST(Png, RejectsOversizedAndBrokenInput) {
     EXPECT_THROW(Png::Encode(RgbaImage{}), PngError);
 }
 
-TEST(Png, FailedWriteKeepsTheOldFile) {
-    const std::string dir = tempPath("dir");
-    std::filesystem::create_directories(dir);
-    // The target is a folder: the rename fails, nothing half-written stays behind.
-    EXPECT_THROW(Png::EncodeFile(dir, pattern(2, 2)), PngError);
-    EXPECT_TRUE(std::filesystem::is_directory(dir));
-    EXPECT_FALSE(std::filesystem::exists(dir + ".tmp"));
+TEST(Png, FailedWriteLeavesNothingBehind) {
+    const std::filesystem::path dir = tempPath("failed");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "shot.png");
+    // The target is a folder: the write fails and no temporary file stays beside it.
+    EXPECT_THROW(Png::EncodeFile((dir / "shot.png").string(), pattern(2, 2)), PngError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "shot.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
 }

@@ -294,14 +294,3 @@ TEST_F(PhysicsTest, CollidersLoadFromSceneData) {
     EXPECT_TRUE(cap->OverlapPoint({0.95f, 0}));
     EXPECT_FALSE(cap->OverlapPoint({0, 0.3f}));
 }
-
-TEST(SimplifyPolyline, KeepsCornersAndDropsNearlyStraightPoints) {
-    std::vector<Vector2> line{{0, 0}, {1, 0.01f}, {2, 0}, {3, 1}, {4, 0}};
-    auto out = SimplifyPolyline(line, 0.05f);
-    ASSERT_EQ(out.size(), 4u);
-    EXPECT_EQ(out[0], (Vector2{0, 0}));
-    EXPECT_EQ(out[1], (Vector2{2, 0}));
-    EXPECT_EQ(out[2], (Vector2{3, 1}));
-    EXPECT_EQ(out[3], (Vector2{4, 0}));
-    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 10).size(), 2u);
-}

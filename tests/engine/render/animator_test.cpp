@@ -5,6 +5,7 @@
 
 #include "engine/core/core.h"
 #include "engine/render/animator.h"
+#include "engine/render/sprite_renderer.h"
 
 using namespace engine;
 
@@ -202,4 +203,34 @@ TEST(AnimatorController, BrokenDataIsReportedAndSkipped) {
     errors.clear();
     EXPECT_EQ(AnimatorController::FromJson("{nope", errors), nullptr);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(AnimatorTracks, SetSpritesAndColoursOnTheTargetRenderer) {
+    auto sheet = std::make_shared<Texture>(4, 2, Color32{255, 255, 255, 255});
+    auto a = Sprite::Create(sheet, {0, 0, 2, 2});
+    auto b = Sprite::Create(sheet, {2, 0, 2, 2});
+    Assets::Put<Sprite>("sprites/anim_test.png#a", a);
+    Assets::Put<Sprite>("sprites/anim_test.png#b", b);
+    std::vector<std::string> errors;
+    auto c = AnimatorController::FromJson(R"({"states": [{"name": "blink", "clip": {"length": 1, "loop": true,
+        "tracks": [{"path": "Lights/L1", "property": "sprite",
+                    "keys": [{"t": 0, "sprite": "sprites/anim_test.png#a"}, {"t": 0.5, "sprite": "sprites/anim_test.png#b"}]},
+                   {"path": "Lights/L1", "property": "color.a", "keys": [{"t": 0, "v": 1}, {"t": 1, "v": 0}]}]}}]})",
+                                          errors);
+    ASSERT_TRUE(errors.empty());
+    World world;
+    Object* root = world.CreateObject("Router");
+    Object* lights = world.CreateObject("Lights", &root->transform());
+    Object* l1 = world.CreateObject("L1", &lights->transform());
+    auto* r = l1->AddComponent<SpriteRenderer>();
+    r->set_color({0.5f, 0.5f, 0.5f, 1});
+    auto* anim = root->AddComponent<Animator>();
+    anim->set_controller(c);
+    EXPECT_EQ(r->sprite(), a);
+    anim->Advance(0.75f);
+    EXPECT_EQ(r->sprite(), b);
+    EXPECT_FLOAT_EQ(r->color().a, 0.25f);
+    EXPECT_FLOAT_EQ(r->color().r, 0.5f);  // the other channels stay
+    anim->Advance(0.5f);                   // wraps to 0.25
+    EXPECT_EQ(r->sprite(), a);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/render/polyline.h"
 #include "engine/render/sprite_mask.h"
 #include "render_rig.h"
 
@@ -143,4 +144,19 @@ TEST_F(SpriteAssets, MaterialsLoadFromJsonAssets) {
     LogCapture log;
     EXPECT_FALSE(Assets::Load<Material>("render/broken.mat.json"));
     EXPECT_TRUE(log.Contains("broken.mat.json", LogLevel::Error));
+}
+
+TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
+    // A square with extra points on its edges and a small bump.
+    std::vector<Vector2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0.5f, 1}, {0, 1}};
+    auto out = SimplifyPolyline(square, 0.05f);
+    EXPECT_EQ(out, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    auto fine = SimplifyPolyline(square, 0.001f);
+    // The bump stays (and bends the edge below it); the mid-points of straight edges still go.
+    EXPECT_EQ(fine, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0, 1}}));
+    // A closed ring keeps a triangle, an open line its ends; short input comes back unchanged.
+    std::vector<Vector2> flat{{0, 0}, {1, 0.001f}, {2, 0}, {1, -0.001f}};
+    EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
 }

@@ -1,0 +1,32 @@
+// Building a zone's node grid: the neighbour search compares every pair of nodes once per stage start.
+#include <benchmark/benchmark.h>
+
+#include "grid/zoneScript.h"
+
+namespace {
+
+// A square floor of side n nodes on one height level, as an authored list.
+std::vector<zoneScript::itemNode> Floor(int n) {
+    std::vector<zoneScript::itemNode> nodes;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            zoneScript::nodeData d(200 + 14 * i - 14 * j, 100 + 7 * i + 7 * j, 0, 99,
+                                   zoneScript::itemNode::nodeType::zone1, zoneScript::itemNode::audioSurface::tile,
+                                   false, 0, 0, 0);
+            nodes.emplace_back(d, zoneScript::itemNode::nodeStyle::flat);
+        }
+    return nodes;
+}
+
+void BM_FindNeighbours(benchmark::State& state) {
+    const auto base = Floor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto nodes = base;
+        zoneScript::FindNeighbours(nodes);
+        benchmark::DoNotOptimize(nodes.data());
+    }
+    state.counters["nodes"] = static_cast<double>(base.size());
+}
+BENCHMARK(BM_FindNeighbours)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

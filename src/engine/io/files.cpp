@@ -1,0 +1,201 @@
+#include "engine/io/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace engine::files {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? std::string(v) : std::string();
+}
+
+std::string Home() {
+  std::string home = Env("HOME");
+  if (home.empty()) {
+    if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+  }
+  return home;
+}
+
+std::string Errno(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+// A value of ~/.config/user-dirs.dirs, e.g. XDG_PICTURES_DIR="$HOME/Pictures".
+std::string UserDir(const char* key, const char* fallback) {
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = Home() + "/.config";
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::size_t eq = line.find('=', start);
+    if (eq == std::string::npos || line.substr(start, eq - start) != key) continue;
+    std::string value = line.substr(eq + 1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = Home() + value.substr(5);
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    // Only absolute paths count; "$HOME/" alone means the folder is not set.
+    if (!value.empty() && value[0] == '/' && value != Home()) return value;
+  }
+  return Home() + "/" + fallback;
+}
+
+}  // namespace
+
+std::string PersistentDataPath() {
+  std::string path = Env("TARROWICK_DATA_HOME");
+  if (path.empty()) {
+    std::string data = Env("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') data = Home() + "/.local/share";
+    path = data + "/Tarrowick";
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return path;
+}
+
+std::string PicturesPath() { return UserDir("XDG_PICTURES_DIR", "Pictures"); }
+std::string VideosPath() { return UserDir("XDG_VIDEOS_DIR", "Videos"); }
+
+bool Matches(std::string_view name, std::string_view pattern) {
+  // Iterative glob with one backtrack point for '*'.
+  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> List(const std::string& folder, std::string_view pattern) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string name = it->path().filename().string();
+    if (Matches(name, pattern)) out.push_back(folder + "/" + name);
+  }
+  return out;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool Delete(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec) && !ec;
+}
+
+bool Move(const std::string& from, const std::string& to) {
+  if (!Exists(from)) return false;
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+  // Another file system: a safe copy, then the original goes.
+  try {
+    WriteAll(to, ReadAll(from));
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return Delete(from);
+}
+
+std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxSize) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error(Errno("cannot open", path));
+  std::vector<std::uint8_t> out;
+  std::uint8_t buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string msg = Errno("cannot read", path);
+      ::close(fd);
+      throw std::runtime_error(msg);
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<std::size_t>(n) > maxSize) {
+      ::close(fd);
+      throw std::runtime_error(path + " is larger than " + std::to_string(maxSize) + " bytes");
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
+  fs::path target(path);
+  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error(Errno("cannot create a temporary file for", path));
+  auto fail = [&](const std::string& msg) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw std::runtime_error(msg);
+  };
+  // Keep the old file's permissions; a new file gets the usual ones.
+  struct stat old {};
+  ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(Errno("cannot write", path));
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail(Errno("cannot flush", path));
+  if (::close(fd) != 0) {
+    std::string msg = Errno("cannot close", path);
+    ::unlink(temp.c_str());
+    throw std::runtime_error(msg);
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string msg = Errno("cannot replace", path);
+    ::unlink(temp.c_str());
+    throw std::runtime_error(msg);
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void WriteAll(const std::string& path, std::string_view text) {
+  WriteAll(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace engine::files

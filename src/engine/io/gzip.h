@@ -1,0 +1,26 @@
+#pragma once
+// gzip (RFC 1952) streams around the game's saved files.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine::gzip {
+
+// Largest decompressed size accepted by Decompress: an album with eight stage
+// photos is well under a megabyte, so this leaves generous room while keeping
+// a crafted file from filling memory.
+inline constexpr std::size_t kDefaultMaxSize = 64u * 1024u * 1024u;
+
+// Compresses into one gzip member with a fixed header (no name, time 0,
+// operating system Unix) so the same content gives the same bytes.
+// Level 1 is the default: most of an album is PNG bytes that do not shrink.
+std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level = 1);
+
+// Decompresses every member of a (possibly multi-member) gzip stream.
+// Throws std::runtime_error on a damaged or truncated stream, on trailing
+// bytes that are not a gzip member, and when the output would exceed maxSize.
+std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data,
+                                     std::size_t maxSize = kDefaultMaxSize);
+
+}  // namespace engine::gzip

@@ -1,0 +1,726 @@
+#include "engine/io/nrbf.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace engine::nrbf {
+
+static_assert(std::endian::native == std::endian::little, "the format is little-endian");
+
+namespace {
+
+// Record types of the format.
+enum : std::uint8_t {
+  kHeader = 0x00,
+  kClassWithId = 0x01,
+  kSystemClassWithMembersAndTypes = 0x04,
+  kClassWithMembersAndTypes = 0x05,
+  kObjectString = 0x06,
+  kBinaryArray = 0x07,
+  kMemberReference = 0x09,
+  kMessageEnd = 0x0b,
+  kLibrary = 0x0c,
+  kNullMultiple256 = 0x0d,
+  kNullMultiple = 0x0e,
+  kArraySinglePrimitive = 0x0f,
+  kNull = 0x0a,
+};
+
+// Binary types of class members.
+enum : std::uint8_t { kBtPrimitive = 0, kBtString = 1, kBtSystemClass = 3, kBtClass = 4, kBtPrimitiveArray = 7 };
+
+bool KnownPrim(std::uint8_t p) { return p == 1 || p == 2 || p == 7 || p == 8; }
+
+std::string Describe(const MemberType& t) {
+  switch (t.kind) {
+    case MemberType::Kind::Primitive: return PrimName(t.prim);
+    case MemberType::Kind::String: return "String";
+    case MemberType::Kind::PrimitiveArray: return std::string(PrimName(t.prim)) + "[]";
+    case MemberType::Kind::Class: return t.cls->name;
+    case MemberType::Kind::ClassArray: return t.cls->name + "[]";
+  }
+  return "?";
+}
+
+std::string Describe(const Object& o) {
+  switch (o.kind) {
+    case Object::Kind::String: return "String";
+    case Object::Kind::PrimitiveArray: return std::string(PrimName(o.prim)) + "[]";
+    case Object::Kind::Class: return o.cls->name;
+    case Object::Kind::ClassArray: return o.cls->name + "[]";
+  }
+  return "?";
+}
+
+bool Matches(const Object& o, const MemberType& t) {
+  switch (t.kind) {
+    case MemberType::Kind::Primitive: return false;
+    case MemberType::Kind::String: return o.kind == Object::Kind::String;
+    case MemberType::Kind::PrimitiveArray: return o.kind == Object::Kind::PrimitiveArray && o.prim == t.prim;
+    case MemberType::Kind::Class: return o.kind == Object::Kind::Class && o.cls == t.cls;
+    case MemberType::Kind::ClassArray: return o.kind == Object::Kind::ClassArray && o.cls == t.cls;
+  }
+  return false;
+}
+
+// Text as the reference reader decodes it: malformed UTF-8 becomes U+FFFD.
+std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && p[i] < 0x80) ++i;
+  if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
+  std::string out(reinterpret_cast<const char*>(p), i);
+  out.reserve(n + 8);
+  while (i < n) {
+    std::uint8_t c = p[i];
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    bool ok = len != 0 && i + len <= n;
+    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      if ((p[i + k] & 0xc0) != 0x80) ok = false;
+      else cp = (cp << 6) | (p[i + k] & 0x3f);
+    }
+    if (ok) {
+      static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kMin[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+    }
+    if (ok) {
+      out.append(reinterpret_cast<const char*>(p + i), len);
+      i += len;
+    } else {
+      out += "\xef\xbf\xbd";
+      ++i;
+      while (i < n && (p[i] & 0xc0) == 0x80) ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t PrimSize(Prim p) {
+  switch (p) {
+    case Prim::Boolean:
+    case Prim::Byte: return 1;
+    case Prim::Int16: return 2;
+    case Prim::Int32: return 4;
+  }
+  return 1;
+}
+
+const char* PrimName(Prim p) {
+  switch (p) {
+    case Prim::Boolean: return "Boolean";
+    case Prim::Byte: return "Byte";
+    case Prim::Int16: return "Int16";
+    case Prim::Int32: return "Int32";
+  }
+  return "?";
+}
+
+// ---------------------------------------------------------------- schema
+
+void Schema::Add(const ClassSchema& root) {
+  // Depth-first over the member classes with an explicit path: a class met
+  // again on its own path is a cycle.
+  struct Step {
+    const ClassSchema* cls;
+    std::size_t member;
+  };
+  std::vector<Step> path{{&root, 0}};
+  while (!path.empty()) {
+    m_depth = std::max(m_depth, path.size());
+    Step& top = path.back();
+    if (top.member == 0 && Find(top.cls->name) == nullptr) m_classes.push_back(top.cls);
+    if (top.member >= top.cls->members.size()) {
+      path.pop_back();
+      continue;
+    }
+    const MemberType& t = top.cls->members[top.member++].type;
+    if (t.cls == nullptr) continue;
+    for (const Step& s : path)
+      if (s.cls == t.cls) throw std::logic_error("nrbf schema: class " + t.cls->name + " contains itself");
+    path.push_back({t.cls, 0});
+  }
+}
+
+const ClassSchema* Schema::Find(std::string_view name) const {
+  for (const ClassSchema* c : m_classes)
+    if (c->name == name) return c;
+  return nullptr;
+}
+
+std::uint32_t Graph::IndexOf(std::int32_t id) const {
+  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
+  if (mag < m_dense) {
+    const auto& table = id < 0 ? m_negative : m_positive;
+    return std::size_t(mag) < table.size() ? table[std::size_t(mag)] : kNone;
+  }
+  auto it = m_sparse.find(id);
+  return it == m_sparse.end() ? kNone : it->second;
+}
+
+bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
+  if (IndexOf(id) != kNone) return false;
+  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
+  if (mag < m_dense) {
+    auto& table = id < 0 ? m_negative : m_positive;
+    if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
+    table[std::size_t(mag)] = objectIndex;
+  } else {
+    m_sparse.emplace(id, objectIndex);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- reader
+
+Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits)
+    : m_data(data), m_schema(schema), m_limits(limits) {}
+
+void Reader::Fail(const std::string& what) const {
+  throw std::runtime_error("nrbf: " + what + " at offset " + std::to_string(m_pos));
+}
+
+void Reader::Need(std::size_t n) const {
+  if (m_data.size() - m_pos < n)
+    Fail("needs " + std::to_string(n) + " bytes, " + std::to_string(m_data.size() - m_pos) + " left");
+}
+
+std::uint8_t Reader::U8() {
+  Need(1);
+  return m_data[m_pos++];
+}
+
+std::int32_t Reader::I32() {
+  Need(4);
+  std::int32_t v;
+  std::memcpy(&v, m_data.data() + m_pos, 4);
+  m_pos += 4;
+  return v;
+}
+
+std::int32_t Reader::Count(const char* what) {
+  std::int32_t n = I32();
+  if (n < 0) Fail(std::string("negative ") + what + " " + std::to_string(n));
+  return n;
+}
+
+std::string Reader::String() {
+  std::uint32_t len = 0;
+  for (int shift = 0;; shift += 7) {
+    if (shift > 28) Fail("string length prefix longer than 5 bytes");
+    std::uint8_t b = U8();
+    len |= std::uint32_t(b & 0x7f) << shift;
+    if (!(b & 0x80)) break;
+  }
+  if (len > 0x7fffffffu) Fail("string length out of range");
+  Need(len);
+  std::string s = SanitizeUtf8(m_data.data() + m_pos, len);
+  m_pos += len;
+  return s;
+}
+
+void Reader::Library() {
+  std::int32_t id = I32();
+  std::string name = String();
+  if (!m_libraries.emplace(id, std::move(name)).second) Fail("duplicate library id " + std::to_string(id));
+}
+
+std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
+  if (id == 0) Fail("object id 0");
+  if (!g.AddId(id, at)) Fail("duplicate object id " + std::to_string(id));
+  return id;
+}
+
+std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph& g) {
+  const std::size_t start = m_pos - 1;
+  auto expect = [&](const char* found, bool ok) {
+    if (expected != nullptr && !ok) {
+      m_pos = start;
+      Fail(std::string("expected ") + Describe(*expected) + ", found " + found);
+    }
+  };
+  const auto at = static_cast<std::uint32_t>(g.objects.size());
+  switch (tag) {
+    case kObjectString: {
+      expect("a string", expected && expected->kind == MemberType::Kind::String);
+      std::int32_t id = NewId(I32(), g, at);
+      Object o;
+      o.kind = Object::Kind::String;
+      o.text = String();
+      g.objects.push_back(std::move(o));
+      return id;
+    }
+    case kArraySinglePrimitive: {
+      std::int32_t id = I32();
+      std::int32_t n = Count("array length");
+      std::uint8_t p = U8();
+      if (!KnownPrim(p)) Fail("unsupported primitive type " + std::to_string(p));
+      Object o;
+      o.kind = Object::Kind::PrimitiveArray;
+      o.prim = static_cast<Prim>(p);
+      expect((std::string(PrimName(o.prim)) + "[]").c_str(),
+             expected && expected->kind == MemberType::Kind::PrimitiveArray && expected->prim == o.prim);
+      std::size_t bytes = std::size_t(n) * PrimSize(o.prim);
+      Need(bytes);
+      NewId(id, g, at);
+      o.raw.assign(m_data.begin() + m_pos, m_data.begin() + m_pos + bytes);
+      if (o.prim == Prim::Boolean)
+        for (auto& b : o.raw) b = b != 0;
+      m_pos += bytes;
+      g.objects.push_back(std::move(o));
+      return id;
+    }
+    case kBinaryArray: {
+      std::int32_t id = I32();
+      std::uint8_t arrayType = U8();
+      if (arrayType != 0) Fail("unsupported array kind " + std::to_string(arrayType));
+      std::int32_t rank = I32();
+      if (rank != 1) Fail("array of rank " + std::to_string(rank));
+      std::int32_t n = Count("array length");
+      std::uint8_t bt = U8();
+      if (bt != kBtClass && bt != kBtSystemClass) Fail("unsupported array element type " + std::to_string(bt));
+      std::string name = String();
+      if (bt == kBtClass) {
+        std::int32_t lib = I32();
+        if (!m_libraries.contains(lib)) Fail("array names unknown library id " + std::to_string(lib));
+      }
+      const ClassSchema* cls = m_schema.Find(name);
+      if (cls == nullptr) Fail("unknown class '" + name + "'");
+      expect((name + "[]").c_str(),
+             expected && expected->kind == MemberType::Kind::ClassArray && expected->cls == cls);
+      if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
+      m_elements += std::size_t(n);
+      NewId(id, g, at);
+      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
+      Object o;
+      o.kind = Object::Kind::ClassArray;
+      o.cls = cls;
+      // Elements take at least one byte each unless nulls come in runs.
+      o.first = static_cast<std::uint32_t>(g.values.size());
+      o.count = static_cast<std::uint32_t>(n);
+      g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
+      g.objects.push_back(std::move(o));
+      m_stack.push_back({at, 0, nullptr});
+      return id;
+    }
+    case kClassWithId:
+    case kClassWithMembersAndTypes:
+    case kSystemClassWithMembersAndTypes: {
+      std::int32_t id = I32();
+      const Meta* meta = nullptr;
+      if (tag == kClassWithId) {
+        std::int32_t metaId = I32();
+        auto it = m_meta.find(metaId);
+        if (it == m_meta.end()) Fail("class record refers to unknown metadata id " + std::to_string(metaId));
+        meta = &it->second;
+      } else {
+        std::string name = String();
+        const ClassSchema* cls = m_schema.Find(name);
+        if (cls == nullptr) Fail("unknown class '" + name + "'");
+        std::int32_t count = Count("member count");
+        if (std::size_t(count) != cls->members.size())
+          Fail("class " + name + " with " + std::to_string(count) + " members, expected " +
+               std::to_string(cls->members.size()));
+        Meta m{cls, std::vector<std::uint8_t>(cls->members.size())};
+        std::vector<bool> seen(cls->members.size());
+        for (std::int32_t i = 0; i < count; ++i) {
+          std::string member = String();
+          std::size_t k = 0;
+          while (k < cls->members.size() && cls->members[k].name != member) ++k;
+          if (k == cls->members.size() || seen[k]) Fail("unexpected member '" + member + "' in class " + name);
+          seen[k] = true;
+          m.order[i] = static_cast<std::uint8_t>(k);
+        }
+        std::vector<std::uint8_t> types(count);
+        for (auto& t : types) t = U8();
+        for (std::int32_t i = 0; i < count; ++i) {
+          const MemberSchema& ms = cls->members[m.order[i]];
+          const MemberType& want = ms.type;
+          bool ok = false;
+          switch (types[i]) {
+            case kBtPrimitive:
+            case kBtPrimitiveArray: {
+              std::uint8_t p = U8();
+              ok = KnownPrim(p) && static_cast<Prim>(p) == want.prim &&
+                   want.kind == (types[i] == kBtPrimitive ? MemberType::Kind::Primitive
+                                                          : MemberType::Kind::PrimitiveArray);
+              break;
+            }
+            case kBtString: ok = want.kind == MemberType::Kind::String; break;
+            case kBtSystemClass:
+            case kBtClass: {
+              std::string typeName = String();
+              std::string library;
+              if (types[i] == kBtClass) {
+                std::int32_t lib = I32();
+                auto it = m_libraries.find(lib);
+                if (it == m_libraries.end()) Fail("member type names unknown library id " + std::to_string(lib));
+                library = it->second;
+              }
+              if (want.kind == MemberType::Kind::Class)
+                ok = typeName == want.cls->name && library == want.cls->library;
+              else if (want.kind == MemberType::Kind::ClassArray)
+                ok = typeName == want.cls->name + "[]" && library == want.cls->library;
+              break;
+            }
+            default: Fail("unsupported member type " + std::to_string(types[i]) + " of " + name + "." + ms.name);
+          }
+          if (!ok) Fail("member " + name + "." + ms.name + " is not of type " + Describe(want));
+        }
+        if (tag == kClassWithMembersAndTypes) {
+          std::int32_t lib = I32();
+          auto it = m_libraries.find(lib);
+          if (it == m_libraries.end()) Fail("class names unknown library id " + std::to_string(lib));
+          if (it->second != cls->library) Fail("class " + name + " from unexpected library '" + it->second + "'");
+        } else if (!cls->library.empty()) {
+          Fail("class " + name + " written as a system class");
+        }
+        if (m_meta.contains(id)) Fail("duplicate object id " + std::to_string(id));
+        meta = &m_meta.emplace(id, std::move(m)).first->second;
+      }
+      if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls)) {
+        m_pos = start;
+        Fail("expected " + Describe(*expected) + ", found " + meta->cls->name);
+      }
+      // Inline records nest only as deep as the schema's classes do.
+      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
+      NewId(id, g, at);
+      Object o;
+      o.kind = Object::Kind::Class;
+      o.cls = meta->cls;
+      o.first = static_cast<std::uint32_t>(g.values.size());
+      o.count = static_cast<std::uint32_t>(meta->cls->members.size());
+      g.values.resize(g.values.size() + o.count, 0);
+      g.objects.push_back(std::move(o));
+      m_stack.push_back({at, 0, meta});
+      return id;
+    }
+    default: break;
+  }
+  m_pos = start;
+  Fail("unexpected record type " + std::to_string(tag));
+}
+
+std::uint8_t Reader::NextTag() {
+  // Library records may stand before any record that names them.
+  std::uint8_t tag = U8();
+  while (tag == kLibrary) {
+    Library();
+    tag = U8();
+  }
+  return tag;
+}
+
+std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g) {
+  const bool valueRecord = expected.kind == MemberType::Kind::Class && expected.cls->valueType;
+  if (tag == kNull && valueRecord) Fail("null where a " + expected.cls->name + " value record belongs");
+  if (tag == kNull) return 0;
+  if (tag != kMemberReference) return Define(tag, &expected, g);
+  const std::int32_t id = I32();
+  if (id == 0) Fail("reference to id 0");
+  return id;  // resolved and type-checked once the graph is complete
+}
+
+Graph Reader::ReadGraph() {
+  Graph g;
+  g.SetDenseIds(m_data.size() - m_pos);
+  // A guess from the size (records take some tens of bytes) saves most regrowth.
+  g.objects.reserve(std::min<std::size_t>((m_data.size() - m_pos) / 48, 1u << 16));
+  g.values.reserve((m_data.size() - m_pos) / 8);
+  m_libraries.clear();
+  m_meta.clear();
+  m_stack.clear();
+  m_elements = 0;
+  if (U8() != kHeader) {
+    --m_pos;
+    Fail("not a serialization header");
+  }
+  g.rootId = I32();
+  I32();  // header id
+  std::int32_t major = I32(), minor = I32();
+  if (major != 1 || minor != 0) Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+
+  for (;;) {
+    if (m_stack.empty()) {
+      std::uint8_t tag = U8();
+      if (tag == kMessageEnd) break;
+      if (tag == kLibrary) {
+        Library();
+        continue;
+      }
+      Define(tag, nullptr, g);
+      continue;
+    }
+    Frame& f = m_stack.back();
+    const std::uint32_t objectIndex = f.object;
+    Object& o = g.objects[objectIndex];
+    if (f.meta != nullptr) {
+      if (f.next == o.count) {
+        m_stack.pop_back();
+        continue;
+      }
+      const std::uint32_t slot = f.meta->order[f.next++];
+      const MemberType& t = o.cls->members[slot].type;
+      if (t.kind == MemberType::Kind::Primitive) {
+        std::int32_t v = 0;
+        switch (t.prim) {
+          case Prim::Boolean: v = U8() != 0; break;
+          case Prim::Byte: v = U8(); break;
+          case Prim::Int16: {
+            Need(2);
+            std::int16_t s;
+            std::memcpy(&s, m_data.data() + m_pos, 2);
+            m_pos += 2;
+            v = s;
+            break;
+          }
+          case Prim::Int32: v = I32(); break;
+        }
+        g.values[o.first + slot] = v;
+        continue;
+      }
+      const std::int32_t value = Value(NextTag(), t, g);
+      g.values[g.objects[objectIndex].first + slot] = value;  // Define may have moved the objects
+      continue;
+    }
+    // A class array: f.next counts the elements read.
+    if (f.next == o.count) {
+      m_stack.pop_back();
+      continue;
+    }
+    const std::uint8_t tag = NextTag();
+    std::uint32_t nulls = 0;
+    if (tag == kNull) nulls = 1;
+    else if (tag == kNullMultiple256) nulls = U8();
+    else if (tag == kNullMultiple) nulls = static_cast<std::uint32_t>(Count("null count"));
+    if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
+      // A struct is never null: runs of nulls would let a few bytes stand for
+      // millions of records.
+      if (o.cls->valueType) Fail("null in an array of " + o.cls->name + " value records");
+      if (nulls == 0 || nulls > o.count - f.next)
+        Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+      f.next += nulls;  // the places are 0 already
+      continue;
+    }
+    const std::uint32_t place = o.first + f.next++;
+    const std::int32_t value = Value(tag, MemberType{MemberType::Kind::Class, Prim::Int32, o.cls}, g);
+    g.values[place] = value;
+  }
+  if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");
+  CheckReferences(g);
+  return g;
+}
+
+void Reader::CheckReferences(const Graph& g) const {
+  for (const Object& o : g.objects) {
+    if (o.kind == Object::Kind::Class) {
+      const auto values = g.Values(o);
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const MemberType& t = o.cls->members[i].type;
+        if (t.kind == MemberType::Kind::Primitive || values[i] == 0) continue;
+        const Object* target = g.Find(values[i]);
+        if (target == nullptr)
+          throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " refers to missing id " +
+                                   std::to_string(values[i]));
+        if (!Matches(*target, t))
+          throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " expects " + Describe(t) +
+                                   ", refers to " + Describe(*target));
+      }
+    } else if (o.kind == Object::Kind::ClassArray) {
+      const MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
+      for (std::int32_t v : g.Values(o)) {
+        if (v == 0) continue;
+        const Object* target = g.Find(v);
+        if (target == nullptr)
+          throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to missing id " + std::to_string(v));
+        if (!Matches(*target, element))
+          throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to " + Describe(*target));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------- writer
+
+void Writer::BeginGraph() {
+  m_next = 1;
+  m_last = nullptr;
+  m_lastId = 0;
+  m_ids.clear();
+  m_texts.clear();
+  m_libraries.clear();
+  m_metadata.clear();
+  m_pending.clear();
+  U8(kHeader);
+  I32(1);   // the root is always the first object numbered
+  I32(-1);  // header id
+  I32(1);
+  I32(0);
+}
+
+void Writer::EndGraph() {
+  // Deferred records may defer more; they come in the order first met.
+  for (std::size_t i = 0; i < m_pending.size(); ++i) {
+    Pending p = m_pending[i];
+    p.fn(*this, p.object, p.id);
+  }
+  m_pending.clear();
+  U8(kMessageEnd);
+}
+
+Writer::Id Writer::Identify(const void* key) {
+  // The reference serializer spends a number on every lookup of an object
+  // it already knows, except when it is the object it looked up last.
+  if (key == m_last) return {m_lastId, false};
+  m_last = key;
+  auto [it, inserted] = m_ids.emplace(key, m_next);
+  m_lastId = it->second;
+  ++m_next;
+  return {m_lastId, inserted};
+}
+
+Writer::Id Writer::IdentifyText(std::string_view text) {
+  auto it = m_texts.try_emplace(std::string(text), 0).first;
+  return Identify(&it->first);
+}
+
+void Writer::I32(std::int32_t v) {
+  std::uint8_t b[4];
+  std::memcpy(b, &v, 4);
+  m_out.insert(m_out.end(), b, b + 4);
+}
+
+void Writer::Raw(const void* bytes, std::size_t n) {
+  auto p = static_cast<const std::uint8_t*>(bytes);
+  m_out.insert(m_out.end(), p, p + n);
+}
+
+void Writer::LengthPrefixed(std::string_view s) {
+  std::size_t n = s.size();
+  do {
+    std::uint8_t b = n & 0x7f;
+    n >>= 7;
+    U8(n ? (b | 0x80) : b);
+  } while (n);
+  Raw(s.data(), s.size());
+}
+
+std::int32_t Writer::LibraryId(const std::string& library) {
+  auto it = m_libraries.find(library);
+  if (it != m_libraries.end()) return it->second;
+  std::int32_t id = m_next++;
+  m_libraries.emplace(library, id);
+  U8(kLibrary);
+  I32(id);
+  LengthPrefixed(library);
+  return id;
+}
+
+void Writer::MemberInfo(const MemberType& t) {
+  switch (t.kind) {
+    case MemberType::Kind::Primitive:
+    case MemberType::Kind::PrimitiveArray: U8(static_cast<std::uint8_t>(t.prim)); break;
+    case MemberType::Kind::String: break;
+    case MemberType::Kind::Class:
+    case MemberType::Kind::ClassArray:
+      LengthPrefixed(t.kind == MemberType::Kind::Class ? t.cls->name : t.cls->name + "[]");
+      if (!t.cls->library.empty()) I32(m_libraries.at(t.cls->library));
+      break;
+  }
+}
+
+void Writer::ClassHeader(const ClassSchema& cls, std::int32_t id) {
+  auto it = m_metadata.find(&cls);
+  if (it != m_metadata.end()) {
+    U8(kClassWithId);
+    I32(id);
+    I32(it->second);
+    return;
+  }
+  m_metadata.emplace(&cls, id);
+  // Libraries come before the first record that names them.
+  if (!cls.library.empty()) LibraryId(cls.library);
+  for (const MemberSchema& m : cls.members)
+    if (m.type.cls != nullptr && !m.type.cls->library.empty()) LibraryId(m.type.cls->library);
+  U8(cls.library.empty() ? kSystemClassWithMembersAndTypes : kClassWithMembersAndTypes);
+  I32(id);
+  LengthPrefixed(cls.name);
+  I32(static_cast<std::int32_t>(cls.members.size()));
+  for (const MemberSchema& m : cls.members) LengthPrefixed(m.name);
+  for (const MemberSchema& m : cls.members) {
+    using K = MemberType::Kind;
+    const K k = m.type.kind;
+    U8(k == K::Primitive        ? kBtPrimitive
+       : k == K::String         ? kBtString
+       : k == K::PrimitiveArray ? kBtPrimitiveArray
+       : m.type.cls->library.empty() ? kBtSystemClass
+                                     : kBtClass);
+  }
+  for (const MemberSchema& m : cls.members) MemberInfo(m.type);
+  if (!cls.library.empty()) I32(m_libraries.at(cls.library));
+}
+
+void Writer::Primitive(Prim p, std::int32_t value) {
+  switch (p) {
+    case Prim::Boolean: U8(value != 0); break;
+    case Prim::Byte: U8(static_cast<std::uint8_t>(value)); break;
+    case Prim::Int16: {
+      auto s = static_cast<std::int16_t>(value);
+      Raw(&s, 2);
+      break;
+    }
+    case Prim::Int32: I32(value); break;
+  }
+}
+
+void Writer::Nulls(std::size_t count) {
+  if (count == 0) return;
+  if (count == 1) {
+    U8(kNull);
+  } else if (count < 256) {
+    U8(kNullMultiple256);
+    U8(static_cast<std::uint8_t>(count));
+  } else {
+    U8(kNullMultiple);
+    I32(static_cast<std::int32_t>(count));
+  }
+}
+
+void Writer::Reference(std::int32_t id) {
+  U8(kMemberReference);
+  I32(id);
+}
+
+void Writer::String(std::int32_t id, std::string_view text) {
+  U8(kObjectString);
+  I32(id);
+  LengthPrefixed(text);
+}
+
+void Writer::PrimitiveArrayHeader(std::int32_t id, Prim p, std::size_t length) {
+  U8(kArraySinglePrimitive);
+  I32(id);
+  I32(static_cast<std::int32_t>(length));
+  U8(static_cast<std::uint8_t>(p));
+}
+
+void Writer::PrimitiveArray(std::int32_t id, Prim p, std::size_t length, const void* littleEndian) {
+  PrimitiveArrayHeader(id, p, length);
+  Raw(littleEndian, length * PrimSize(p));
+}
+
+void Writer::ClassArrayHeader(std::int32_t id, const ClassSchema& element, std::size_t length) {
+  U8(kBinaryArray);
+  I32(id);
+  U8(0);  // single
+  I32(1);
+  I32(static_cast<std::int32_t>(length));
+  U8(element.library.empty() ? kBtSystemClass : kBtClass);
+  LengthPrefixed(element.name);
+  if (!element.library.empty()) I32(LibraryId(element.library));
+}
+
+}  // namespace engine::nrbf

@@ -1,0 +1,211 @@
+#pragma once
+// MS-NRBF (.NET binary serialization) for exactly the record kinds the save and
+// binding files use. The reader is bound to a schema that the caller declares:
+// it never creates anything from a type name found in a file, and it checks
+// every length against the bytes left before allocating.
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::nrbf {
+
+// The primitive types these files hold (values of the format's PrimitiveTypeEnum).
+enum class Prim : std::uint8_t { Boolean = 1, Byte = 2, Int16 = 7, Int32 = 8 };
+std::size_t PrimSize(Prim p);
+const char* PrimName(Prim p);
+
+struct ClassSchema;
+
+struct MemberType {
+  enum class Kind : std::uint8_t { Primitive, String, PrimitiveArray, Class, ClassArray };
+  Kind kind = Kind::Primitive;
+  Prim prim = Prim::Int32;            // Primitive, PrimitiveArray
+  const ClassSchema* cls = nullptr;   // Class, ClassArray (the element class)
+};
+
+struct MemberSchema {
+  std::string name;
+  MemberType type;
+};
+
+struct ClassSchema {
+  std::string name;
+  std::string library;  // empty: a system class, written without a library
+  bool valueType = false;  // a struct: written inline, never referenced
+  std::vector<MemberSchema> members;
+};
+
+// The classes a reader accepts, found by name.
+class Schema {
+ public:
+  // Adds the class and every class its members name. Throws std::logic_error
+  // when the classes can contain themselves: the readers rely on the type
+  // graph being acyclic to bound nesting.
+  void Add(const ClassSchema& cls);
+  const ClassSchema* Find(std::string_view name) const;
+  std::size_t Depth() const { return m_depth; }
+
+ private:
+  std::vector<const ClassSchema*> m_classes;
+  std::size_t m_depth = 1;
+};
+
+// One object of a read graph. Values are 32-bit: a primitive member holds its
+// value, any other member or element the id it refers to, 0 for null.
+struct Object {
+  enum class Kind : std::uint8_t { String, Class, PrimitiveArray, ClassArray };
+  Kind kind = Kind::String;
+  Prim prim = Prim::Int32;
+  const ClassSchema* cls = nullptr;   // Class: its class; ClassArray: the element class
+  std::string text;                   // String
+  std::vector<std::uint8_t> raw;      // PrimitiveArray: the elements, little-endian
+  // Class: members in schema order; ClassArray: elements. A range of Graph::values.
+  std::uint32_t first = 0, count = 0;
+  std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : count; }
+};
+
+class Graph {
+ public:
+  std::int32_t rootId = 0;
+  // Null when no object has that id.
+  const Object* Find(std::int32_t id) const {
+    std::uint32_t i = IndexOf(id);
+    return i == kNone ? nullptr : &objects[i];
+  }
+  const Object& Root() const { return *Find(rootId); }
+  std::span<const std::int32_t> Values(const Object& o) const { return {values.data() + o.first, o.count}; }
+  // False when the id is taken.
+  bool AddId(std::int32_t id, std::uint32_t objectIndex);
+  // Ids up to this size are looked up directly (the reader passes the size of
+  // its input, which bounds the number of objects).
+  void SetDenseIds(std::size_t limit) { m_dense = static_cast<std::int64_t>(std::min<std::size_t>(limit, 1u << 20)); }
+
+  std::vector<Object> objects;
+  std::vector<std::int32_t> values;  // of all objects, in one block
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  std::uint32_t IndexOf(std::int32_t id) const;
+  // Ids are small numbers of either sign in practice: those are looked up
+  // directly, any other through the map.
+  std::int64_t m_dense = 1024;
+  std::vector<std::uint32_t> m_positive, m_negative;
+  std::unordered_map<std::int32_t, std::uint32_t> m_sparse;
+};
+
+struct Limits {
+  // Elements of all class arrays of one graph together (null runs are cheap in
+  // the file but not in memory).
+  std::size_t maxElements = 1u << 20;
+};
+
+// Reads the graphs of a stream one after the other. Every error is a
+// std::runtime_error naming what was found and where.
+class Reader {
+ public:
+  Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits = {});
+  Graph ReadGraph();
+  bool AtEnd() const { return m_pos >= m_data.size(); }
+
+ private:
+  struct Meta {
+    const ClassSchema* cls;
+    std::vector<std::uint8_t> order;  // file member i -> schema member
+  };
+  struct Frame {
+    std::uint32_t object;
+    std::uint32_t next;
+    const Meta* meta;  // class frames
+  };
+
+  [[noreturn]] void Fail(const std::string& what) const;
+  void Need(std::size_t n) const;
+  std::uint8_t U8();
+  std::int32_t I32();
+  std::int32_t Count(const char* what);
+  std::string String();
+  void Library();
+  std::uint8_t NextTag();
+  // A member's or element's value record: null, a reference, or a definition.
+  std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g);
+  std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
+  // Reads an object-defining record whose tag was just read; returns its id.
+  std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
+  void CheckReferences(const Graph& g) const;
+
+  std::span<const std::uint8_t> m_data;
+  std::size_t m_pos = 0;
+  const Schema& m_schema;
+  Limits m_limits;
+  std::unordered_map<std::int32_t, std::string> m_libraries;
+  std::unordered_map<std::int32_t, Meta> m_meta;
+  std::vector<Frame> m_stack;
+  std::size_t m_elements = 0;
+};
+
+// Lays records out as the reference serializer does: class metadata once per
+// graph, strings inline where first used, arrays and referenced records after
+// their owner in the order first met, value records inline with negative ids.
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
+
+  struct Id {
+    std::int32_t id;
+    bool first;
+  };
+  using DeferredFn = void (*)(Writer&, const void* object, std::int32_t id);
+
+  void BeginGraph();
+  // Writes every deferred record, then the end of the graph.
+  void EndGraph();
+
+  // Object identity, numbered as the reference serializer numbers it.
+  Id Identify(const void* key);
+  // Strings compared by content: equal texts are one object.
+  Id IdentifyText(std::string_view text);
+  std::int32_t NextValueId() { return -m_next++; }
+  // Queues a record to be written at the top level after the current one.
+  void Defer(DeferredFn fn, const void* object, std::int32_t id) { m_pending.push_back({fn, object, id}); }
+
+  void ClassHeader(const ClassSchema& cls, std::int32_t id);
+  void Primitive(Prim p, std::int32_t value);
+  void Null() { U8(0x0a); }
+  void Nulls(std::size_t count);
+  void Reference(std::int32_t id);
+  void String(std::int32_t id, std::string_view text);
+  void PrimitiveArray(std::int32_t id, Prim p, std::size_t length, const void* littleEndian);
+  void PrimitiveArrayHeader(std::int32_t id, Prim p, std::size_t length);
+  void ClassArrayHeader(std::int32_t id, const ClassSchema& element, std::size_t length);
+  void Raw(const void* bytes, std::size_t n);
+  void U8(std::uint8_t v) { m_out.push_back(v); }
+  void I32(std::int32_t v);
+
+ private:
+  struct Pending {
+    DeferredFn fn;
+    const void* object;
+    std::int32_t id;
+  };
+  std::int32_t LibraryId(const std::string& library);
+  void LengthPrefixed(std::string_view s);
+  void MemberInfo(const MemberType& t);
+
+  std::vector<std::uint8_t>& m_out;
+  std::int32_t m_next = 1;
+  const void* m_last = nullptr;
+  std::int32_t m_lastId = 0;
+  std::unordered_map<const void*, std::int32_t> m_ids;
+  std::unordered_map<std::string, char> m_texts;  // a node's key is the text's identity
+  std::unordered_map<std::string, std::int32_t> m_libraries;
+  std::unordered_map<const ClassSchema*, std::int32_t> m_metadata;
+  std::vector<Pending> m_pending;
+};
+
+}  // namespace engine::nrbf

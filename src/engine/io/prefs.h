@@ -1,0 +1,66 @@
+#pragma once
+// The preferences store: named integers, floats and strings kept in one small
+// text file in the persistent data folder. An absent key reads as the default
+// the caller passes. When to write the store out is the game's decision;
+// Save() writes it atomically.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  // Reads the file when it exists. A damaged file gives a warning and an
+  // empty store; the file itself is left alone until the next Save().
+  explicit PreferenceStore(std::string path);
+
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  // A key holds one value of one type; setting it in another type replaces it.
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Writes the store out; false (with a warning) when that failed.
+  bool Save() const;
+
+  const std::string& Path() const { return m_path; }
+
+ private:
+  using Value = std::variant<std::int32_t, float, std::string>;
+  std::string m_path;
+  std::map<std::string, Value, std::less<>> m_values;
+};
+
+// The game's store, reached from anywhere: the file "prefs.json" in the
+// persistent data folder, opened on first use.
+class PlayerPrefs {
+ public:
+  static PreferenceStore& Store();
+  // Points the store at another file (tests), reading it afresh.
+  static void Open(std::string path);
+
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
+    return Store().GetInt(key, defaultValue);
+  }
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
+    return Store().GetString(key, defaultValue);
+  }
+  static void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
+  static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+  static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+  static void DeleteAll() { Store().DeleteAll(); }
+  // Called by the game when it decides to write, and once at quit.
+  static bool Save() { return Store().Save(); }
+};
+
+}  // namespace engine

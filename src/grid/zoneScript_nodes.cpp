@@ -1,0 +1,155 @@
+// The node records of the grid: authored nodes and run-time nodes with their four constructors.
+#include "grid/zoneScript.h"
+
+using engine::Vector3;
+using itemNode = zoneScript::itemNode;
+using nodeData = zoneScript::nodeData;
+
+std::pair<int, int> zoneScript::DirectionStep(direction d) {
+    switch (d) {
+        case direction::xAxis: return {c_stepX, c_stepY};
+        case direction::yAxis: return {-c_stepX, c_stepY};
+        case direction::xAxisNeg: return {-c_stepX, -c_stepY};
+        case direction::yAxisNeg: return {c_stepX, -c_stepY};
+    }
+    return {0, 0};
+}
+
+// ---- positions ------------------------------------------------------------------------------------
+// Pixel (x, y) lies at ((x + 1) * 0.01, (y + 0.5) * 0.01). Depth z: smaller is nearer the viewer.
+// Every expression is single precision and evaluated in this order; saves depend on the results.
+
+static float PixelX(int32_t x) { return static_cast<float>(x + 1) * 0.01f; }
+static float PixelY(int32_t y) { return (static_cast<float>(y) + 0.5f) * 0.01f; }
+
+Vector3 itemNode::FloorPosition(int32_t x, int32_t y, int32_t height, bool foreground) {
+    const float px = PixelX(x);
+    const float py = PixelY(y);
+    float z = py - 0.06f * static_cast<float>(height);
+    if (foreground) z -= 6.0f;
+    return {px, py, z};
+}
+
+Vector3 itemNode::WallPosition(int32_t x, int32_t y, int32_t height, nodeType type, bool flipped) {
+    const float px = PixelX(x);
+    const float py = PixelY(y);
+    // Walls do not add y: a wall's depth runs along the wall only.
+    float z = -0.06f * static_cast<float>(height);
+    if (flipped) z += 0.003f * static_cast<float>(x);
+    else z -= 0.003f * static_cast<float>(x);
+    if (type == nodeType::zone2) z -= 0.0001f * static_cast<float>(y);
+    return {px, py, z};
+}
+
+Vector3 itemNode::BlockPosition(int32_t x, int32_t y, int32_t height, int32_t boxSize) {
+    const float px = PixelX(x);
+    const float py = PixelY(y);
+    const float z = (py - 0.06f * static_cast<float>(height)) * (boxSize > 0 ? 0.5f : 1.0f);
+    return {px, py, z};
+}
+
+Vector3 itemNode::StripPosition(int32_t x, int32_t y, int32_t height) {
+    const float px = PixelX(x);
+    const float py = PixelY(y);
+    return {px, py, py - 0.06f * static_cast<float>(height)};
+}
+
+// ---- run-time node constructors ------------------------------------------------------------------
+
+itemNode::itemNode(const nodeData& data, nodeStyle style)
+    : m_nonVisible(data.m_nonVisible),
+      m_foreground(data.m_foreground),
+      m_x(data.m_x),
+      m_y(data.m_y),
+      m_height(data.m_height),
+      m_size(data.m_size),
+      m_type(data.m_type),
+      m_audioId(data.m_audioId) {
+    // The list decides the position formula; bar and rack flags decide the style.
+    switch (style) {
+        case nodeStyle::vertical: m_position = WallPosition(m_x, m_y, m_height, m_type, false); break;
+        case nodeStyle::verticalFlipped: m_position = WallPosition(m_x, m_y, m_height, m_type, true); break;
+        default: m_position = FloorPosition(m_x, m_y, m_height, m_foreground); break;
+    }
+    m_style = data.m_bar ? nodeStyle::bar : data.m_rack ? nodeStyle::rack : style;
+}
+
+itemNode::itemNode(int32_t x, int32_t y, int32_t height, int32_t size, nodeType type, audioSurface audio,
+                   engine::Transform* parent, int32_t boxSize)
+    : m_x(x),
+      m_y(y),
+      m_height(height),
+      m_size(size),
+      m_type(type),
+      m_style(nodeStyle::flat),
+      m_position(BlockPosition(x, y, height, boxSize)),
+      m_audioId(audio),
+      m_boxSize(boxSize),
+      m_parent(parent) {}
+
+itemNode::itemNode(Vector3 position, nodeType type, int32_t hookType, int32_t size, engine::Transform* parent,
+                   const std::vector<int32_t>& inverseNodes)
+    : m_x(0),
+      m_y(0),
+      m_height(-1),
+      m_size(size),
+      m_type(type),
+      m_position(position),
+      m_audioId(audioSurface::tile),
+      m_inverseNodes(inverseNodes),
+      m_parent(parent) {
+    // hookScript::hookType: hook 0, hookFlipped 1, holder 2, holderFlipped 3.
+    switch (hookType) {
+        case 0: m_style = nodeStyle::hook; break;
+        case 1: m_style = nodeStyle::hookFlipped; break;
+        case 2: m_style = nodeStyle::holder; break;
+        case 3: m_style = nodeStyle::holderFlipped; break;
+        default: m_style = nodeStyle::flat; break;
+    }
+}
+
+itemNode::itemNode(int32_t x, int32_t y, int32_t height, int32_t size, nodeType type, nodeStyle style,
+                   const std::vector<int32_t>& inverseNodes)
+    : m_x(x),
+      m_y(y),
+      m_height(height),
+      m_size(size),
+      m_type(type),
+      m_style(style),
+      m_position(StripPosition(x, y, height)),
+      m_audioId(audioSurface::tile),
+      m_inverseNodes(inverseNodes) {}
+
+std::string itemNode::audio() const { return std::string(engine::EnumName(m_audioId)); }
+
+// ---- authored nodes ------------------------------------------------------------------------------
+
+nodeData::nodeData(int32_t x, int32_t y, int32_t height, int32_t size, itemNode::nodeType type,
+                   itemNode::audioSurface audio, bool nonVisible, int32_t foreground, int32_t bar, int32_t rack)
+    : m_x(x),
+      m_y(y),
+      m_height(height),
+      m_size(size),
+      m_type(type),
+      m_audioId(audio),
+      m_nonVisible(nonVisible),
+      m_foreground((foreground & 1) != 0),
+      m_bar((bar & 1) != 0),
+      m_rack((rack & 1) != 0) {}
+
+Vector3 nodeData::position() const { return itemNode::FloorPosition(m_x, m_y, m_height, m_foreground); }
+Vector3 nodeData::positionLeft() const { return itemNode::WallPosition(m_x, m_y, m_height, m_type, false); }
+Vector3 nodeData::positionRight() const { return itemNode::WallPosition(m_x, m_y, m_height, m_type, true); }
+
+void nodeData::fields(engine::Fields& f) {
+    f("m_x", m_x);
+    f("m_y", m_y);
+    f("m_height", m_height);
+    f("m_size", m_size);
+    f("m_type", m_type);
+    f("m_audioId", m_audioId);
+    f("m_nonVisible", m_nonVisible);
+    f("m_foreground", m_foreground);
+    f("m_bar", m_bar);
+    f("m_rack", m_rack);
+}

@@ -1,0 +1,3 @@
+#include "props/boxScript.h"
+
+ENGINE_REGISTER_COMPONENT(boxScript)

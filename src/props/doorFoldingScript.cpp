@@ -1,0 +1,3 @@
+#include "props/doorFoldingScript.h"
+
+ENGINE_REGISTER_COMPONENT(doorFoldingScript)

@@ -1,0 +1,3 @@
+#include "props/doorScript.h"
+
+ENGINE_REGISTER_COMPONENT(doorScript)

@@ -1,0 +1,3 @@
+#include "props/doorSlidingScript.h"
+
+ENGINE_REGISTER_COMPONENT(doorSlidingScript)

@@ -1,0 +1,24 @@
+// A piece of furniture with a stack of drawers; each drawer takes one usable index.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "grid/zoneScript.h"
+
+class drawerScript;
+
+class drawerManagerScript : public engine::Component {
+    ENGINE_COMPONENT(drawerManagerScript)
+public:
+    // Called once by the zone's set-up: registers drawer i with usableIndex + i and returns the
+    // next free usable index. Ground nodes and mask levels come with the stack's own behaviour.
+    int32_t Register(zoneScript* zone, int32_t usableIndex);
+    zoneScript* zone() const { return m_zone.get(); }
+
+    void fields(engine::Fields& f) override;
+
+    engine::Ref<zoneScript> m_zone;
+    zoneScript::direction m_direction = zoneScript::direction::xAxis;
+    std::vector<engine::Ref<drawerScript>> m_drawerStack;
+};

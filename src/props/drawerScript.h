@@ -1,0 +1,20 @@
+// One drawer of a drawer stack: an operable fixture with node blocks inside it.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/zoneScript.h"
+
+class drawerManagerScript;
+
+class drawerScript : public engine::Component {
+    ENGINE_COMPONENT(drawerScript)
+public:
+    // Called by its stack's registration. The sound holder, node blocks and motion come with the
+    // drawer's own behaviour; until then it keeps its stack and index and returns no sound holder.
+    engine::Object* Register(drawerManagerScript* manager, zoneScript::direction direction, int32_t usableIndex);
+    int32_t usableIndex() const { return m_usableIndex; }
+
+    engine::Ref<drawerManagerScript> m_manager;
+    int32_t m_usableIndex = -1;
+};

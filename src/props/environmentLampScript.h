@@ -1,0 +1,17 @@
+// A wall or ceiling lamp of a room with a pull cord: an operable fixture.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/zoneScript.h"
+
+class environmentLampScript : public engine::Component {
+    ENGINE_COMPONENT(environmentLampScript)
+public:
+    // Called once by the zone's set-up; the lamp keeps its usable index, not the zone. Its glow,
+    // cord and sound anchor come with the lamp's own behaviour.
+    void Register(zoneScript* zone, int32_t usableIndex);
+    int32_t usableIndex() const { return m_usableIndex; }
+
+    int32_t m_usableIndex = -1;
+};

@@ -1,0 +1,3 @@
+#include "props/radioToggleScript.h"
+
+ENGINE_REGISTER_COMPONENT(radioToggleScript)

@@ -1,0 +1,3 @@
+#include "props/televisionDisplayScript.h"
+
+ENGINE_REGISTER_COMPONENT(televisionDisplayScript)

@@ -1,0 +1,21 @@
+// The part every operable fixture of a room shares: its zone and its usable index, given once by the
+// zone's set-up. Motion, bounce and saving come with the fixture protocol.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/zoneScript.h"
+
+class usableFixture : public engine::Component {
+public:
+    // Called once by the zone's set-up, before any other call, with this fixture's usable index.
+    virtual void Register(zoneScript* zone, int32_t usableIndex) {
+        m_zone = zone;
+        m_usableIndex = usableIndex;
+    }
+    int32_t usableIndex() const { return m_usableIndex; }
+    zoneScript* zone() const { return m_zone.get(); }
+
+    engine::Ref<zoneScript> m_zone;
+    int32_t m_usableIndex = -1;
+};

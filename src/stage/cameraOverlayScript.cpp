@@ -1,0 +1,3 @@
+#include "stage/cameraOverlayScript.h"
+
+ENGINE_REGISTER_COMPONENT(cameraOverlayScript)

@@ -1,0 +1,263 @@
+// The stage controller's surface for rooms, items and props: state, catalogue, pins, history
+// hooks, bounce, sound and music hooks.
+#include "stage/gameScript.h"
+
+#include <algorithm>
+
+#include "engine/math/random.h"
+#include "props/boxScript.h"
+#include "props/radioToggleScript.h"
+#include "stage/cameraOverlayScript.h"
+
+ENGINE_REGISTER_COMPONENT(gameScript)
+
+gameScript* gameScript::Find() {
+    if (gameScript* g = engine::FindObjectOfType<gameScript>()) return g;
+    if (engine::Object* o = engine::FindObject("Game")) return o->GetComponent<gameScript>();
+    return nullptr;
+}
+
+// ---- state --------------------------------------------------------------------------------------
+
+void gameScript::set_state(gameState value) {
+    if (itemScript* held = m_selectCurrentItem.get()) engine::Destroy(&held->gameObject());
+    if (boxScript* box = m_selectCurrentBox.get()) engine::Destroy(&box->gameObject());
+    m_selectCurrentItem = nullptr;
+    m_selectCurrentBox = nullptr;
+    m_state = value;
+    // Reloading the rooms' authored contents (play, arrange), re-evaluating the stage phase (play)
+    // and connecting zone-packed items (arrange) come with level contents loading.
+}
+
+zoneScript* gameScript::zone() const {
+    if (m_currentZone < 0 || m_currentZone >= static_cast<int32_t>(m_zones.size())) {
+        engine::Log::Warning("zone : current zone " + std::to_string(m_currentZone) + " out of range", this);
+        return nullptr;
+    }
+    return m_zones[static_cast<size_t>(m_currentZone)].get();
+}
+
+uint32_t gameScript::reverbID() const {
+    const zoneScript* z = zone();
+    return z ? z->reverbID() : 0;
+}
+
+bool gameScript::GetUnpackShow(int category) const {
+    if (category < 0 || category >= static_cast<int>(m_selectCurrentShow.size())) {
+        engine::Log::Warning("GetUnpackShow out of range " + std::to_string(category), this);
+        return false;
+    }
+    return m_selectCurrentShow[static_cast<size_t>(category)];
+}
+
+// ---- catalogue ------------------------------------------------------------------------------------
+
+itemScript* gameScript::GetItemType(const std::string& name) const {
+    const std::string& lookup = (!m_itemRefreshOld.empty() && name == m_itemRefreshOld) ? m_itemRefreshNew : name;
+    for (const auto& t : m_itemTypes)
+        if (t && t->gameObject().name == lookup) return t.get();
+    for (const auto& t : m_itemTypes)
+        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), lookup) != t->m_oldNames.end())
+            return t.get();
+    return nullptr;
+}
+
+int32_t gameScript::GetItemIndex(const std::string& name) const {
+    for (size_t i = 0; i < m_itemTypes.size(); ++i)
+        if (m_itemTypes[i] && m_itemTypes[i]->gameObject().name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+boxScript* gameScript::GetBoxType(const std::string& name) const {
+    for (const auto& b : m_boxTypes)
+        if (b && b->gameObject().name == name) return b.get();
+    if (name == "Box" && !m_boxTypes.empty()) return m_boxTypes.front().get();
+    return nullptr;
+}
+
+zoneScript* gameScript::GetZoneFromName(const std::string& name) const {
+    for (const auto& z : m_zones)
+        if (z && z->gameObject().name == name) return z.get();
+    return nullptr;
+}
+
+std::vector<itemScript*> gameScript::GetItemsFromOtherZones(zoneScript* zone) const {
+    std::vector<itemScript*> out;
+    for (const auto& z : m_zones) {
+        if (!z || z.get() == zone) continue;
+        for (const auto& it : z->m_items)
+            if (it && it->m_boxZone.get() == zone) out.push_back(it.get());
+    }
+    return out;
+}
+
+float gameScript::GetItemsVolume(const std::vector<int32_t>& itemIndexes) const {
+    float volume = 0;
+    for (int32_t index : itemIndexes) {
+        if (index < 0 || index >= static_cast<int32_t>(m_itemTypes.size()) || !m_itemTypes[static_cast<size_t>(index)]) {
+            engine::Log::Warning("GetItemsVolume out of range " + std::to_string(index), this);
+            continue;
+        }
+        const itemScript& t = *m_itemTypes[static_cast<size_t>(index)];
+        volume += static_cast<float>(t.m_xWidth * t.m_yWidth * t.m_size);
+    }
+    return volume;
+}
+
+// ---- pins -------------------------------------------------------------------------------------------
+
+void gameScript::SetItemPins(itemScript::pinState pinState, itemScript* item) {
+    if (!item) return;
+    const int32_t count = item->CheckPinCount(pinState);
+    if (count < 0) return;
+    const std::vector<pinType>& art = pinState == itemScript::pinState::pinboard ? m_pinboardPins : m_fridgeMagnets;
+    // Without pin art there is nothing to draw from: the item gets no pins.
+    if (art.empty()) {
+        engine::Log::Warning("SetItemPins : no pin art for " + item->TypeName(), this);
+        return;
+    }
+    std::vector<int32_t> indexes;
+    std::vector<pinType> drawn;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t k = engine::Random::Range(0, static_cast<int>(art.size()));
+        indexes.push_back(k);
+        drawn.push_back(art[static_cast<size_t>(k)]);
+    }
+    item->AddPins(pinState, indexes, drawn);
+}
+
+// ---- history, feedback and sound ------------------------------------------------------------------
+
+void gameScript::HistoryRecord(ha action, int value, int node) {
+    (void)node;
+    if (!m_historyRecord || static_cast<int32_t>(m_history.size()) >= m_maxHistory) return;
+    if (action == ha::stageUse && !m_history.empty() && m_history.back().action == static_cast<uint8_t>(ha::stageUse) &&
+        m_history.back().value == static_cast<int16_t>(value)) {
+        m_history.pop_back();  // the same fixture used twice in a row undoes itself
+        return;
+    }
+    m_history.emplace_back(static_cast<uint8_t>(action), value);
+}
+
+void gameScript::HistorySave(int usableIndex) {
+    HistoryRecord(ha::stageUse, usableIndex, -1);
+    // The delayed stage save comes with saving and loading a stage.
+}
+
+void gameScript::BounceStart(itemScript* item) {
+    if (!item) return;
+    bool listed = false;
+    for (const auto& b : m_itemBounce) listed = listed || b.get() == item;
+    if (!listed) m_itemBounce.emplace_back(item);
+    item->m_bounceValue = 1;
+    item->Bounce(2);
+}
+
+std::string gameScript::AudioPlaceEvent(itemScript* item, bool collision) const {
+    if (!item) return "";
+    std::string surface = collision ? "shelf" : item->Surface(zone());
+    std::string event = item->GetAudioID(surface);
+    if (item->isOnRack()) event = item->m_hangerChild ? "Hanger_Shirt_Hang_Place" : "Hanger_Hang_Place";
+    else if (item->isOnHanger()) event = "Hanger_Shirt_On";
+    else if (item->Pinboard()) event = m_audioPinboard;
+    if (event.empty()) event = m_fallbackAudioID.GetID(surface);
+    return event;
+}
+
+void gameScript::AudioPlace(itemScript* item, bool collision) {
+    // The event is named and not played: no sound reaches the player.
+    (void)AudioPlaceEvent(item, collision);
+}
+
+void gameScript::SetMusicState(const std::string& state) {
+    if (m_audioMusicShuffle && (state == "gameplay" || state == "radio")) m_musicState = state + "_random";
+    else m_musicState = state;
+}
+
+static void PlaceAtOrigin(engine::Transform& t, engine::Transform* parent) {
+    t.SetParent(parent, false);
+    t.set_localPosition({0, 0, 0});
+    t.set_localRotation(engine::Quaternion::identity());
+}
+
+void gameScript::MusicPlayerStart(radioToggleScript* musicPlayer, int playerId) {
+    (void)playerId;
+    if (!musicPlayer) {
+        engine::Log::Warning("MusicPlayerStart called with no musicplayer script", this);
+        return;
+    }
+    if (radioToggleScript* previous = m_musicPlayer.get()) previous->Stop();
+    if (!m_musicPlayerGO) m_musicPlayerGO = gameObject().world()->CreateObject("musicPlayer");
+    m_musicPlayer = musicPlayer;
+    PlaceAtOrigin(m_musicPlayerGO->transform(), &musicPlayer->transform());
+    if (!(m_playbackActive && !m_playbackAnimate)) SetMusicState("radio");
+    m_musicPlayerGO->transform().SetParent(m_audioWheel.get(), true);
+}
+
+void gameScript::MusicPlayerStop() {
+    SetMusicState("gameplay");
+    if (radioToggleScript* radio = m_musicPlayer.get()) {
+        radio->Stop();
+        m_musicPlayer = nullptr;
+    } else {
+        engine::Log::Warning("MusicPlayerStop called with no musicplayer script", this);
+    }
+    if (engine::Object* go = m_musicPlayerGO.get()) go->transform().SetParent(nullptr, true);
+    else engine::Log::Warning("MusicPlayerStop called with no musicplayer object", this);
+}
+
+void gameScript::MusicPlayerPlace(bool value) {
+    engine::Object* go = m_musicPlayerGO.get();
+    if (!go) {
+        engine::Log::Warning("MusicPlayerPlace called with no musicplayer object", this);
+        return;
+    }
+    auto raised = std::find_if(m_audioRaised.begin(), m_audioRaised.end(), [go](const auto& r) { return r.get() == go; });
+    if (value) {
+        go->transform().SetParent(m_audioWheel.get(), true);
+        if (raised != m_audioRaised.end()) m_audioRaised.erase(raised);
+        return;
+    }
+    radioToggleScript* radio = m_musicPlayer.get();
+    if (!radio) {
+        engine::Log::Warning("MusicPlayerPlace called with no musicplayer script", this);
+        return;
+    }
+    PlaceAtOrigin(go->transform(), &radio->transform());
+    if (raised == m_audioRaised.end()) m_audioRaised.emplace_back(go);
+}
+
+// ---- editor fields ------------------------------------------------------------------------------------
+
+
+void gameScript::MatchReplace::fields(engine::Fields& f) {
+    f("m_sourceName", m_sourceName);
+    f("m_sourceVariant", m_sourceVariant);
+    f("m_replaceName", m_replaceName);
+    f("m_replaceVariant", m_replaceVariant);
+}
+
+void gameScript::fields(engine::Fields& f) {
+    f("m_zones", m_zones);
+    f("m_currentStage", m_currentStage);
+    f("m_state", m_state);
+    f("m_itemTypes", m_itemTypes);
+    f("m_itemTypesTime", m_itemTypesTime);
+    f("m_itemRefreshOld", m_itemRefreshOld);
+    f("m_itemRefreshNew", m_itemRefreshNew);
+    f("m_boxTypes", m_boxTypes);
+    f("m_boxParticles", m_boxParticles);
+    f("m_keepAlive", m_keepAlive);
+    f("m_lineTemplate", m_lineTemplate);
+    fieldsArt(f);
+    f("m_pinboardPins", m_pinboardPins);
+    f("m_fridgeMagnets", m_fridgeMagnets);
+    f("m_validationOverlay", m_validationOverlay);
+    f("m_stageMatchReplace", m_stageMatchReplace);
+    f("m_stageMatchMimic", m_stageMatchMimic);
+    f("m_stageMatchIgnoreItems", m_stageMatchIgnoreItems);
+    f("m_audioWheel", m_audioWheel);
+    f("m_audioPinboard", m_audioPinboard);
+    f("m_fallbackAudioItem", m_fallbackAudioItem);
+    f("m_fallbackAudioID", m_fallbackAudioID);
+}
