@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/fields.h"
@@ -245,6 +246,9 @@ struct Unit {
     std::vector<Unit> children;
 };
 
+// Depth keys must order strictly: a depth that is not a number sorts as 0.
+float depthKey(float z) { return std::isnan(z) ? 0.0f : z; }
+
 void sortUnits(std::vector<Unit>& units) {
     std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -285,7 +289,7 @@ std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level
     for (const Item* it : items) {
         if (it->chain.size() <= level) {
             const Renderer* r = it->renderer;
-            out.push_back({r, nullptr, r->sortingOrder(), r->sortingDepth(), r->registrationOrder(), {}});
+            out.push_back({r, nullptr, r->sortingOrder(), depthKey(r->sortingDepth()), r->registrationOrder(), {}});
             continue;
         }
         const SortingGroup* g = it->chain[level];
@@ -297,7 +301,7 @@ std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level
         Unit u;
         u.group = g;
         u.order = g->sortingOrder();
-        u.depth = g->transform().position().z;
+        u.depth = depthKey(g->transform().position().z);
         u.tie = members.front()->renderer->registrationOrder();
         u.children = buildUnits(members, level + 1);
         out.push_back(std::move(u));
