@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -159,4 +160,36 @@ TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
     EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
     EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
     EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
+}
+
+TEST_F(SpriteAssets, BrokenSidecarsAreReportedNotTrusted) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarrowick-sidecars-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Assets::SetDataRoot(dir.string());
+    const char* cases[] = {
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 1e20, 4]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0.5, 0, 4, 4]}]})",
+        R"({"sprites": [{"rect": [0, 0, 4, 4]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "pivot": [0.5, "x"]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "outlines": [[[0, 0], [1e30, 0], [0, 1]]]}]})",
+        "not json",
+    };
+    int n = 0;
+    for (const char* text : cases) {
+        std::string stem = "s" + std::to_string(n++);
+        fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / (stem + ".png"));
+        std::ofstream(dir / (stem + ".json")) << text;
+        LogCapture log;
+        EXPECT_FALSE(Assets::Load<Sprite>(stem + ".png#a")) << text;
+        EXPECT_TRUE(log.Contains(stem + ".json", LogLevel::Error)) << text;
+    }
+    // A rect reaching past the sheet is cut to it.
+    std::ofstream(dir / "big.json") << R"({"sprites": [{"name": "a", "rect": [6, 2, 10, 10]}]})";
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "big.png");
+    auto big = Assets::Load<Sprite>("big.png#a");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->rect(), (RectInt{6, 2, 2, 2}));
+    fs::remove_all(dir);
 }
