@@ -43,6 +43,30 @@ int floorDiv(int a, int b) {  // b > 0
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
+// Target pixel to texel for the per-pixel paths, in double precision. The sample point is the
+// pixel centre nudged 1/1024 pixel right and down, so a centre lying on a texel edge takes the
+// texel right of or below the edge in any orientation, as the integer blits do.
+struct PixelSampler {
+    double a = 0, b = 0, c = 0, d = 0, tx = 0, ty = 0;
+    int w = 0, h = 0;
+    bool ok = false;
+    PixelSampler(const Affine2& m, int width, int height) : w(width), h(height) {
+        double det = double(m.a) * m.d - double(m.b) * m.c;
+        if (!(std::fabs(det) >= 1e-12)) return;  // degenerate or not a number
+        a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
+        tx = -(a * m.tx + b * m.ty);
+        ty = -(c * m.tx + d * m.ty);
+        ok = true;
+    }
+    bool At(int x, int y, int& u, int& v) const {
+        double px = x + 0.5 + 1.0 / 1024, py = y + 0.5 + 1.0 / 1024;
+        double tu = a * px + b * py + tx, tv = c * px + d * py + ty;
+        if (!(tu >= 0 && tv >= 0 && tu < w && tv < h)) return false;
+        u = static_cast<int>(tu), v = static_cast<int>(tv);
+        return true;
+    }
+};
+
 // ---- pixel arithmetic --------------------------------------------------------------------
 
 // Straight-alpha "over": rgb = src a + dst (1 - a), alpha = a + dst alpha (1 - a). Two channels
@@ -337,17 +361,16 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
 
 // Per-pixel sampling through the inverse map: rotation, fractional scale, shear.
 void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
-    Affine2 inv;
-    if (!map.Invert(inv)) return;
     const int w = sprite.width(), h = sprite.height();
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     RectInt r = MappedRect(map, w, h, *ctx.target);
     int x0 = std::max(r.x, bx0), x1 = std::min(r.x + r.width, bx1);
     for (int y = r.y; y < r.y + r.height; ++y) {
         uint32_t* dst = ctx.target->row(y);
         for (int x = x0; x < x1; ++x) {
-            Vector2 t = inv.Apply({x + 0.5f, y + 0.5f});
-            int u = static_cast<int>(std::floor(t.x + 1e-4f)), v = static_cast<int>(std::floor(t.y + 1e-4f));
-            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            int u, v;
+            if (!sample.At(x, y, u, v)) continue;
             uint32_t c = sprite.row(v)[u];
             if ((c >> 24) == 0 || !ctx.Visible(x, y)) continue;
             if (!tint.identity) c = tint.apply(c);
@@ -360,9 +383,9 @@ void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
 // sprite (edge texels tinted) and the rim are drawn from it.
 void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
                  const Tint& tint, int bx0, int bx1) {
-    Affine2 inv;
-    if (!map.Invert(inv)) return;
     const int w = sprite.width(), h = sprite.height(), ow = std::max(1, opt.outlineWidth);
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     Framebuffer& fb = *ctx.target;
     // Sample over the unclipped grown rectangle so rims near the target edge stay right.
     Vector2 c0 = map.Apply({0, 0}), c1 = map.Apply({float(w), float(h)});
@@ -382,9 +405,8 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     std::vector<uint32_t> tex(size_t(aw) * ah, 0);
     for (int y = 0; y < ah; ++y)
         for (int x = 0; x < aw; ++x) {
-            Vector2 t = inv.Apply({ax0 + x + 0.5f, ay0 + y + 0.5f});
-            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
-            if (u >= 0 && v >= 0 && u < w && v < h) tex[size_t(y) * aw + x] = sprite.row(v)[u];
+            int u, v;
+            if (sample.At(ax0 + x, ay0 + y, u, v)) tex[size_t(y) * aw + x] = sprite.row(v)[u];
         }
     auto solid = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < aw && y < ah && (tex[size_t(y) * aw + x] >> 24) != 0;
@@ -467,9 +489,10 @@ void FillRect(DrawContext& ctx, RectInt rect, Color c) {
 }
 
 void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov, uint8_t value) {
-    Affine2 inv;
-    if (!sprite.texture() || !map.Invert(inv) || cov.area.width <= 0 || cov.area.height <= 0) return;
+    if (!sprite.texture() || cov.area.width <= 0 || cov.area.height <= 0) return;
     const int w = sprite.width(), h = sprite.height();
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     uint32_t cut = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
     AxisMap m;
     if (makeAxisMap(map, w, h, m)) {
@@ -487,9 +510,8 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
         for (int x = 0; x < cov.area.width; ++x) {
             uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];
             if (m == value) continue;
-            Vector2 t = inv.Apply({cov.area.x + x + 0.5f, cov.area.y + y + 0.5f});
-            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
-            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            int u, v;
+            if (!sample.At(cov.area.x + x, cov.area.y + y, u, v)) continue;
             if ((sprite.row(v)[u] >> 24) > cut) m = value;
         }
 }
