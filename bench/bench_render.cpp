@@ -35,11 +35,11 @@ struct Room {
     std::shared_ptr<RenderTarget> target = std::make_shared<RenderTarget>(1600, 800);
     int64_t spritePixels = 0;
 
-    Room() {
+    explicit Room(float orthographicSize = 4.0f) {
         Object* cam = world.CreateObject("Camera");
         cam->transform().set_position({0, 0, -10});
         auto* c = cam->AddComponent<Camera>();
-        c->set_orthographicSize(4.0f);  // 100 pixels per unit
+        c->set_orthographicSize(orthographicSize);  // 4: 100 pixels per unit, 2: pixel scale 2
         c->set_targetTexture(target);
         std::vector<std::shared_ptr<Sprite>> sprites;
         for (int i = 0; i < 16; ++i) sprites.push_back(blob(16 + (i * 13) % 49, 16 + (i * 29) % 49, uint32_t(i)));
@@ -91,6 +91,18 @@ void BM_RenderRoom(benchmark::State& state) {
 }
 // The Time column is milliseconds per frame.
 BENCHMARK(BM_RenderRoom)->Unit(benchmark::kMillisecond);
+
+// The same room at pixel scale 2 (every art pixel 2 x 2): the quarter of it in view fills the frame.
+void BM_RenderRoomPixelScale2(benchmark::State& state) {
+    Room room(2.0f);
+    for (auto _ : state) {
+        room.world.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(room.target->image().data());
+    }
+    state.counters["frame_pixels_per_s"] =
+        benchmark::Counter(double(state.iterations()) * 1600 * 800, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderRoomPixelScale2)->Unit(benchmark::kMillisecond);
 
 // The blit alone: one 64 x 64 alpha sprite, unrotated, at 1:1.
 void BM_BlitSprite64(benchmark::State& state) {

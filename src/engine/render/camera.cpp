@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/fields.h"
@@ -114,7 +115,15 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
-    if (m_customProjection) return m_projection;
+    if (m_customProjection) {
+        Matrix4x4 p = m_projection;
+        float size = std::max(1e-6f, m_size), a = aspect();
+        if (size != m_projectionSize || a != m_projectionAspect) {
+            p.at(0, 0) *= (m_projectionSize * m_projectionAspect) / (size * a);
+            p.at(1, 1) *= m_projectionSize / size;
+        }
+        return p;
+    }
     Matrix4x4 p;
     float h = std::max(1e-6f, m_size), w = h * aspect();
     p.at(0, 0) = 1.0f / w;
@@ -128,6 +137,8 @@ Matrix4x4 Camera::projectionMatrix() const {
 void Camera::set_projectionMatrix(const Matrix4x4& m) {
     m_projection = m;
     m_customProjection = true;
+    m_projectionSize = std::max(1e-6f, m_size);
+    m_projectionAspect = aspect();
 }
 
 void Camera::ResetProjectionMatrix() { m_customProjection = false; }
@@ -179,6 +190,8 @@ void Camera::CopyFrom(const Camera& o) {
     m_target = o.m_target;
     m_customProjection = o.m_customProjection;
     m_projection = o.m_projection;
+    m_projectionSize = o.m_projectionSize;
+    m_projectionAspect = o.m_projectionAspect;
     transform().set_position(o.transform().position());
     transform().set_rotation(o.transform().rotation());
 }
@@ -233,6 +246,9 @@ struct Unit {
     std::vector<Unit> children;
 };
 
+// Depth keys must order strictly: a depth that is not a number sorts as 0.
+float depthKey(float z) { return std::isnan(z) ? 0.0f : z; }
+
 void sortUnits(std::vector<Unit>& units) {
     std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
         if (a.order != b.order) return a.order < b.order;
@@ -273,7 +289,7 @@ std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level
     for (const Item* it : items) {
         if (it->chain.size() <= level) {
             const Renderer* r = it->renderer;
-            out.push_back({r, nullptr, r->sortingOrder(), r->sortingDepth(), r->registrationOrder(), {}});
+            out.push_back({r, nullptr, r->sortingOrder(), depthKey(r->sortingDepth()), r->registrationOrder(), {}});
             continue;
         }
         const SortingGroup* g = it->chain[level];
@@ -285,7 +301,7 @@ std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level
         Unit u;
         u.group = g;
         u.order = g->sortingOrder();
-        u.depth = g->transform().position().z;
+        u.depth = depthKey(g->transform().position().z);
         u.tie = members.front()->renderer->registrationOrder();
         u.children = buildUnits(members, level + 1);
         out.push_back(std::move(u));
@@ -353,9 +369,10 @@ void RenderSystem::RenderCamera(Camera& cam) {
         if (info.rect.width > 0) masks.push_back(info);
     }
 
-    MaskCoverage coverage;
+    MaskCoverage coverage, stencil;
     for (const Entry& e : entries) {
         DrawContext ctx = base;
+        ctx.stencil = &stencil;
         ctx.renderer = e.renderer;
         ctx.material = &e.renderer->drawMaterial();
         ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;

@@ -76,7 +76,9 @@ public:
 
     // View (world to camera: x right, y up, z forward) and projection (camera to clip space,
     // x and y in -1..1, z in -1..1 between the clip planes). A set projection stays until reset,
-    // e.g. an oblique one with entries (0, 2) and (1, 2) shearing x and y by depth.
+    // e.g. an oblique one with entries (0, 2) and (1, 2) shearing x and y by depth. It overrides the
+    // shape, not the zoom: when the size or aspect changes later (a capture copy at another size),
+    // its x and y scale entries follow them.
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
     void set_projectionMatrix(const Matrix4x4& m);
@@ -118,6 +120,7 @@ private:
     std::shared_ptr<RenderTarget> m_target;
     bool m_customProjection = false;
     Matrix4x4 m_projection;
+    float m_projectionSize = 5.0f, m_projectionAspect = 1.0f;  // size and aspect when it was set
 };
 
 // The render phase. Installed in a world when its first camera is attached.

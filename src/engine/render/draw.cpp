@@ -31,6 +31,7 @@ namespace {
 float snap(float v) { return std::round(v * 256.0f) / 256.0f; }
 
 bool nearInt(float v, int& out) {
+    if (!(std::fabs(v) <= 1e7f)) return false;  // NaN included
     float r = std::round(v);
     if (std::fabs(v - r) > 1e-4f) return false;
     out = static_cast<int>(r);
@@ -41,6 +42,30 @@ int floorDiv(int a, int b) {  // b > 0
     int q = a / b;
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
+
+// Target pixel to texel for the per-pixel paths, in double precision. The sample point is the
+// pixel centre nudged 1/1024 pixel right and down, so a centre lying on a texel edge takes the
+// texel right of or below the edge in any orientation, as the integer blits do.
+struct PixelSampler {
+    double a = 0, b = 0, c = 0, d = 0, tx = 0, ty = 0;
+    int w = 0, h = 0;
+    bool ok = false;
+    PixelSampler(const Affine2& m, int width, int height) : w(width), h(height) {
+        double det = double(m.a) * m.d - double(m.b) * m.c;
+        if (!(std::fabs(det) >= 1e-12)) return;  // degenerate or not a number
+        a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
+        tx = -(a * m.tx + b * m.ty);
+        ty = -(c * m.tx + d * m.ty);
+        ok = true;
+    }
+    bool At(int x, int y, int& u, int& v) const {
+        double px = x + 0.5 + 1.0 / 1024, py = y + 0.5 + 1.0 / 1024;
+        double tu = a * px + b * py + tx, tv = c * px + d * py + ty;
+        if (!(tu >= 0 && tv >= 0 && tu < w && tv < h)) return false;
+        u = static_cast<int>(tu), v = static_cast<int>(tv);
+        return true;
+    }
+};
 
 // ---- pixel arithmetic --------------------------------------------------------------------
 
@@ -82,14 +107,15 @@ void bandColumns(const DrawContext& ctx, const SpriteDrawOptions& opt, int& x0, 
     x1 = ctx.target->width();
     if (!opt.band) return;
     Vector3 origin = ctx.renderer ? ctx.renderer->transform().position() : Vector3{};
-    auto columnStart = [&](float offset) {
-        if (std::isinf(offset)) return offset < 0 ? std::numeric_limits<int>::min() / 2 : std::numeric_limits<int>::max() / 2;
+    // The first column whose centre is at or right of the offset; a bound that is not a number
+    // leaves that side open.
+    auto columnStart = [&](float offset, int open) {
         float px = snap(ctx.worldToPixel.MultiplyPoint3x4(origin + Vector3{offset, 0, 0}).x);
-        // The first column whose centre is at or right of px.
-        return static_cast<int>(std::ceil(px - 0.5f));
+        if (std::isnan(px)) return open;
+        return static_cast<int>(std::clamp(std::ceil(px - 0.5f), -1e7f, 1e7f));
     };
-    x0 = std::max(x0, columnStart(opt.bandStart));
-    x1 = std::min(x1, columnStart(opt.bandEnd));
+    x0 = std::max(x0, columnStart(opt.bandStart, x0));
+    x1 = std::min(x1, columnStart(opt.bandEnd, x1));
 }
 
 }  // namespace
@@ -118,12 +144,14 @@ Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const
 RectInt MappedRect(const Affine2& map, int w, int h, const Framebuffer& target, int margin) {
     Vector2 c[4] = {map.Apply({0, 0}), map.Apply({float(w), 0}), map.Apply({0, float(h)}),
                     map.Apply({float(w), float(h)})};
+    for (auto& p : c)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
     float minx = c[0].x, maxx = c[0].x, miny = c[0].y, maxy = c[0].y;
     for (auto& p : c) {
         minx = std::min(minx, p.x), maxx = std::max(maxx, p.x);
         miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
     }
-    auto lo = [](float v) { return static_cast<int>(std::max(-1e6f, std::ceil(v - 0.5f))); };
+    auto lo = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1e7f, 1e7f)); };
     int x0 = lo(minx) - margin, x1 = lo(maxx) + margin, y0 = lo(miny) - margin, y1 = lo(maxy) + margin;
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, target.width()), y1 = std::min(y1, target.height());
@@ -217,6 +245,9 @@ struct AxisMap {
 bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
     int kx, ky;
     if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
+    // Whole-number scales only, and small enough that texel arithmetic stays in range.
+    if (!(std::fabs(map.a) <= 4096 && std::fabs(map.d) <= 4096 && std::fabs(map.tx) <= 1e7f && std::fabs(map.ty) <= 1e7f))
+        return false;  // NaN fails too
     if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
     m.w = w, m.h = h;
     m.flipX = kx < 0, m.flipY = ky < 0;
@@ -268,15 +299,23 @@ void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
             for (int i = ps; i < pe; ++i) r.dst[i] = blendOver(r.dst[i], s[i]);
             continue;
         }
+        // Step texels without dividing: k target columns per texel, then the next (or previous) one.
+        int u = m.u(ps);
+        int phase = (ps + m.Dx) - floorDiv(ps + m.Dx, m.kx) * m.kx;
+        const int du = m.flipX ? -1 : 1;
         for (int i = ps; i < pe; ++i) {
+            bool draw = true;
             if constexpr (Masked) {
                 int mi = i - r.maskX;
                 bool in = mi >= 0 && mi < r.maskW && r.mask[mi];
-                if (in != r.wantInside) continue;
+                draw = in == r.wantInside;
             }
-            uint32_t t = r.src[m.u(i)];
-            if constexpr (Tinted) t = tint.apply(t);
-            r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
+            if (draw) {
+                uint32_t t = r.src[u];
+                if constexpr (Tinted) t = tint.apply(t);
+                r.dst[i] = (!Tinted && run.kind == 1) ? t : blendOver(r.dst[i], t);
+            }
+            if (++phase == m.kx) phase = 0, u += du;
         }
     }
 }
@@ -322,17 +361,16 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
 
 // Per-pixel sampling through the inverse map: rotation, fractional scale, shear.
 void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
-    Affine2 inv;
-    if (!map.Invert(inv)) return;
     const int w = sprite.width(), h = sprite.height();
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     RectInt r = MappedRect(map, w, h, *ctx.target);
     int x0 = std::max(r.x, bx0), x1 = std::min(r.x + r.width, bx1);
     for (int y = r.y; y < r.y + r.height; ++y) {
         uint32_t* dst = ctx.target->row(y);
         for (int x = x0; x < x1; ++x) {
-            Vector2 t = inv.Apply({x + 0.5f, y + 0.5f});
-            int u = static_cast<int>(std::floor(t.x + 1e-4f)), v = static_cast<int>(std::floor(t.y + 1e-4f));
-            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            int u, v;
+            if (!sample.At(x, y, u, v)) continue;
             uint32_t c = sprite.row(v)[u];
             if ((c >> 24) == 0 || !ctx.Visible(x, y)) continue;
             if (!tint.identity) c = tint.apply(c);
@@ -345,17 +383,20 @@ void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
 // sprite (edge texels tinted) and the rim are drawn from it.
 void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
                  const Tint& tint, int bx0, int bx1) {
-    Affine2 inv;
-    if (!map.Invert(inv)) return;
     const int w = sprite.width(), h = sprite.height(), ow = std::max(1, opt.outlineWidth);
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     Framebuffer& fb = *ctx.target;
     // Sample over the unclipped grown rectangle so rims near the target edge stay right.
     Vector2 c0 = map.Apply({0, 0}), c1 = map.Apply({float(w), float(h)});
     Vector2 c2 = map.Apply({float(w), 0}), c3 = map.Apply({0, float(h)});
+    for (Vector2 p : {c0, c1, c2, c3})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     float minx = std::min({c0.x, c1.x, c2.x, c3.x}), maxx = std::max({c0.x, c1.x, c2.x, c3.x});
     float miny = std::min({c0.y, c1.y, c2.y, c3.y}), maxy = std::max({c0.y, c1.y, c2.y, c3.y});
-    int ax0 = int(std::ceil(minx - 0.5f)) - ow, ax1 = int(std::ceil(maxx - 0.5f)) + ow;
-    int ay0 = int(std::ceil(miny - 0.5f)) - ow, ay1 = int(std::ceil(maxy - 0.5f)) + ow;
+    auto px = [](float v) { return static_cast<int>(std::clamp(std::ceil(v - 0.5f), -1e7f, 1e7f)); };
+    int ax0 = px(minx) - ow, ax1 = px(maxx) + ow;
+    int ay0 = px(miny) - ow, ay1 = px(maxy) + ow;
     // Only the part near the target matters.
     ax0 = std::max(ax0, -ow), ay0 = std::max(ay0, -ow);
     ax1 = std::min(ax1, fb.width() + ow), ay1 = std::min(ay1, fb.height() + ow);
@@ -364,13 +405,26 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     std::vector<uint32_t> tex(size_t(aw) * ah, 0);
     for (int y = 0; y < ah; ++y)
         for (int x = 0; x < aw; ++x) {
-            Vector2 t = inv.Apply({ax0 + x + 0.5f, ay0 + y + 0.5f});
-            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
-            if (u >= 0 && v >= 0 && u < w && v < h) tex[size_t(y) * aw + x] = sprite.row(v)[u];
+            int u, v;
+            if (sample.At(ax0 + x, ay0 + y, u, v)) tex[size_t(y) * aw + x] = sprite.row(v)[u];
         }
     auto solid = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < aw && y < ah && (tex[size_t(y) * aw + x] >> 24) != 0;
     };
+    // Per row, the count of solid texels left of each column, so "any solid within dx" is O(1).
+    std::vector<int> prefix(size_t(aw + 1) * ah, 0);
+    for (int y = 0; y < ah; ++y)
+        for (int x = 0; x < aw; ++x)
+            prefix[size_t(y) * (aw + 1) + x + 1] = prefix[size_t(y) * (aw + 1) + x] + (solid(x, y) ? 1 : 0);
+    auto anySolid = [&](int y, int xa, int xb) {  // inclusive range of columns in row y
+        if (y < 0 || y >= ah) return false;
+        xa = std::max(xa, 0), xb = std::min(xb, aw - 1);
+        return xa <= xb && prefix[size_t(y) * (aw + 1) + xb + 1] > prefix[size_t(y) * (aw + 1) + xa];
+    };
+    // Rim shape: a diamond for one pixel, a disc beyond; half-width per row offset.
+    std::vector<int> reach(size_t(2 * ow + 1));
+    for (int dy = -ow; dy <= ow; ++dy)
+        reach[size_t(dy + ow)] = ow == 1 ? 1 - std::abs(dy) : int(std::floor(std::sqrt(float(ow * ow - dy * dy))));
     uint32_t rim = packFloat(opt.outlineColor);
     Tint edge(opt.edgeColor);
     int x0 = std::max(0, bx0), x1 = std::min(fb.width(), bx1);
@@ -387,13 +441,11 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
                 dst[x] = blendOver(dst[x], c);
                 continue;
             }
-            // Rim: within ow pixels of the silhouette (a diamond for one pixel, a disc beyond).
             bool near = false;
-            for (int dy = -ow; dy <= ow && !near; ++dy)
-                for (int dx = -ow; dx <= ow && !near; ++dx) {
-                    if (ow == 1 ? std::abs(dx) + std::abs(dy) != 1 : dx * dx + dy * dy > ow * ow) continue;
-                    near = solid(lx + dx, ly + dy);
-                }
+            for (int dy = -ow; dy <= ow && !near; ++dy) {
+                int r = reach[size_t(dy + ow)];
+                near = anySolid(ly + dy, lx - r, lx + r);
+            }
             if (near) dst[x] = blendOver(dst[x], rim);
         }
     }
@@ -436,10 +488,11 @@ void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     }
 }
 
-void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov) {
-    Affine2 inv;
-    if (!sprite.texture() || !map.Invert(inv) || cov.area.width <= 0 || cov.area.height <= 0) return;
+void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& cov, uint8_t value) {
+    if (!sprite.texture() || cov.area.width <= 0 || cov.area.height <= 0) return;
     const int w = sprite.width(), h = sprite.height();
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return;
     uint32_t cut = static_cast<uint32_t>(std::clamp(alphaCutoff, 0.0f, 1.0f) * 255.0f);
     AxisMap m;
     if (makeAxisMap(map, w, h, m)) {
@@ -449,18 +502,17 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
             const uint32_t* src = sprite.row(m.v(y));
             uint8_t* dst = cov.inside.data() + size_t(y - cov.area.y) * cov.area.width - cov.area.x;
             for (int x = x0; x < x1; ++x)
-                if ((src[m.u(x)] >> 24) > cut) dst[x] = 1;
+                if ((src[m.u(x)] >> 24) > cut) dst[x] = value;
         }
         return;
     }
     for (int y = 0; y < cov.area.height; ++y)
         for (int x = 0; x < cov.area.width; ++x) {
             uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];
-            if (m) continue;
-            Vector2 t = inv.Apply({cov.area.x + x + 0.5f, cov.area.y + y + 0.5f});
-            int u = int(std::floor(t.x + 1e-4f)), v = int(std::floor(t.y + 1e-4f));
-            if (u < 0 || v < 0 || u >= w || v >= h) continue;
-            if ((sprite.row(v)[u] >> 24) > cut) m = 1;
+            if (m == value) continue;
+            int u, v;
+            if (!sample.At(cov.area.x + x, cov.area.y + y, u, v)) continue;
+            if ((sprite.row(v)[u] >> 24) > cut) m = value;
         }
 }
 

@@ -45,6 +45,9 @@ struct DrawContext {
     const MaterialPropertyBlock* block = nullptr;
     SpriteMaskInteraction interaction = SpriteMaskInteraction::None;
     const MaskCoverage* mask = nullptr;  // set when interaction is not None
+    // The camera's stencil over the whole target, for the stencil shaders; `inside` is empty until
+    // a shader first writes it, and it lasts for one camera render.
+    MaskCoverage* stencil = nullptr;
 
     // Property lookups: the renderer's block, then the material, then the globals.
     float GetFloat(int id, float fallback) const;
@@ -93,7 +96,8 @@ void BlendPixel(DrawContext& ctx, int x, int y, Color32 c);
 // Blends a colour over a rectangle of target pixels (top-left origin), clipped.
 void FillRect(DrawContext& ctx, RectInt rect, Color c);
 
-// Marks in coverage where the mask sprite, mapped by map, has alpha above cutoff.
-void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& coverage);
+// Sets coverage to value where the mask sprite, mapped by map, has alpha above cutoff.
+void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, MaskCoverage& coverage,
+                   uint8_t value = 1);
 
 }  // namespace engine

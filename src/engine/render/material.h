@@ -11,6 +11,9 @@
 //                           from the renderer's object origin along the world x axis
 //   "Sprites/Outline"       as Default; the override tag "Outline" picks an outline style
 //   "Custom/ShaderForTest2" as Default (the blink of invalid items drives its "_Color")
+//   "Sprites/StencilWrite", "Sprites/StencilClear"  mark or unmark the sprite's shape (alpha above
+//                           "_Cutoff", default 0.5) in the camera's stencil; draw nothing
+//   "Sprites/StencilMasked" as Default, only where the stencil is marked
 // Every sprite shader honours the "Outline" tag: "" none, "Hover" and "SplitHover" a one-pixel
 // white rim, "Outline", "SplitOutline" and "GridOutline" a rim of "_OutlineColor1" (edge pixels
 // tinted by "_OutlineColor2"), both multiplied by the global "_OutlineColor", "_OutlineSize"

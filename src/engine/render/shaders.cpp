@@ -1,5 +1,5 @@
 // The built-in shaders. Sprite shaders share one body; what differs is whether the split band
-// applies. Other renderers (lines, text, particles) draw themselves and read only "_Color".
+// applies, or whether they work the stencil. Other renderers (lines, text, particles) draw themselves and read only "_Color".
 #include "engine/render/draw.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
@@ -17,9 +17,36 @@ void spriteShader(DrawContext& ctx, bool split) {
     DrawSprite(ctx, *sprite, map, StandardSpriteOptions(ctx, sr->color(), split));
 }
 
+// Stencil shaders: one renderer marks (or unmarks) its sprite's shape in the camera's stencil and
+// draws nothing; a stencil-masked renderer draws only where it is marked. Placed in one sorting
+// group at orders -1 (mark), 0 (art) and 1 (unmark) they cut art to another sprite's shape.
+void stencilShader(DrawContext& ctx, uint8_t value) {
+    auto* sr = dynamic_cast<const SpriteRenderer*>(ctx.renderer);
+    if (!sr || !sr->sprite() || !ctx.stencil || !ctx.target) return;
+    MaskCoverage& st = *ctx.stencil;
+    if (st.inside.empty()) {
+        if (value == 0) return;
+        st.area = {0, 0, ctx.target->width(), ctx.target->height()};
+        st.inside.assign(size_t(st.area.width) * size_t(st.area.height), 0);
+    }
+    static const int kCutoff = Shader::PropertyToID("_Cutoff");
+    Affine2 map = SpriteToPixel(*sr->sprite(), sr->transform().localToWorldMatrix(), ctx.worldToPixel, sr->flipX(), sr->flipY());
+    RasterizeMask(*sr->sprite(), map, ctx.GetFloat(kCutoff, 0.5f), st, value);
+}
+
+void stencilMaskedShader(DrawContext& ctx) {
+    if (!ctx.stencil || ctx.stencil->inside.empty()) return;  // nothing marked: nothing shows
+    ctx.interaction = SpriteMaskInteraction::VisibleInsideMask;
+    ctx.mask = ctx.stencil;
+    spriteShader(ctx, false);
+}
+
 }  // namespace
 
 void RegisterBuiltinShaders() {
+    Shader::Register("Sprites/StencilWrite", [](DrawContext& ctx) { stencilShader(ctx, 1); });
+    Shader::Register("Sprites/StencilClear", [](DrawContext& ctx) { stencilShader(ctx, 0); });
+    Shader::Register("Sprites/StencilMasked", stencilMaskedShader);
     Shader::Register("Sprites/Default", [](DrawContext& ctx) { spriteShader(ctx, false); });
     Shader::Register("Sprites/Outline", [](DrawContext& ctx) { spriteShader(ctx, false); });
     Shader::Register("Sprites/DepthSplit", [](DrawContext& ctx) { spriteShader(ctx, true); });

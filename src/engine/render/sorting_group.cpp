@@ -13,8 +13,8 @@ bool SortingGroup::grouping() const { return enabled() && gameObject().activeInH
 
 SortingGroup* SortingGroup::Enclosing(const Object& from) {
     for (const Transform* t = &from.transform(); t; t = t->parent())
-        for (auto* g : t->gameObject().GetComponents<SortingGroup>())
-            if (g->enabled()) return g;
+        for (auto& c : t->gameObject().components())  // no list built: this runs per renderer per frame
+            if (auto* g = dynamic_cast<SortingGroup*>(c.get()); g && g->enabled()) return g;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -27,10 +28,11 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, R
     } else {
         rect = {};
     }
+    if (!std::isfinite(normalizedPivot.x) || !std::isfinite(normalizedPivot.y)) normalizedPivot = {0.5f, 0.5f};
     s->m_texture = std::move(texture);
     s->m_rect = rect;
     s->m_pivot = {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height};
-    s->m_pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    s->m_pixelsPerUnit = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.0f;
     return s;
 }
 
@@ -127,6 +129,21 @@ std::string stemJson(const std::string& sheetPath) {
     return sheetPath.substr(0, dot) + ".json";
 }
 
+// Whole numbers of a sidecar, checked: a float or a huge value there is an error, not a wrapped int.
+int sidecarInt(const nlohmann::json& j) {
+    if (!j.is_number_integer()) throw std::runtime_error("expected a whole number");
+    auto v = j.get<int64_t>();
+    if (v < -1000000 || v > 1000000) throw std::runtime_error("number out of range");
+    return static_cast<int>(v);
+}
+
+float sidecarFloat(const nlohmann::json& j) {
+    if (!j.is_number()) throw std::runtime_error("expected a number");
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > 1e6) throw std::runtime_error("number out of range");
+    return static_cast<float>(v);
+}
+
 std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
     std::vector<uint8_t> bytes;
     if (!readFile(Assets::Resolve(sheetPath), bytes)) {
@@ -163,20 +180,20 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
     std::vector<std::shared_ptr<Sprite>> out;
     try {
         auto j = nlohmann::json::parse(side.begin(), side.end());
-        float ppu = j.value("pixelsPerUnit", 100.0f);
+        float ppu = j.contains("pixelsPerUnit") ? sidecarFloat(j["pixelsPerUnit"]) : 100.0f;
         for (auto& e : j.at("sprites")) {
             auto& r = e.at("rect");
             if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
-            RectInt rect{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
+            RectInt rect{sidecarInt(r[0]), sidecarInt(r[1]), sidecarInt(r[2]), sidecarInt(r[3])};
             Vector2 pivot{0.5f, 0.5f};
-            if (e.contains("pivot")) pivot = {e["pivot"].at(0).get<float>(), e["pivot"].at(1).get<float>()};
-            auto s = Sprite::Create(texture, rect, pivot, e.value("pixelsPerUnit", ppu));
+            if (e.contains("pivot")) pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
+            auto s = Sprite::Create(texture, rect, pivot, e.contains("pixelsPerUnit") ? sidecarFloat(e["pixelsPerUnit"]) : ppu);
             s->name = e.at("name").get<std::string>();
             if (e.contains("outlines")) {
                 std::vector<std::vector<Vector2>> paths;
                 for (auto& path : e["outlines"]) {
                     std::vector<Vector2> pts;
-                    for (auto& p : path) pts.push_back({p.at(0).get<float>(), p.at(1).get<float>()});
+                    for (auto& p : path) pts.push_back({sidecarFloat(p.at(0)), sidecarFloat(p.at(1))});
                     if (pts.size() >= 3) paths.push_back(std::move(pts));
                 }
                 s->SetPhysicsShapesFromPixels(paths);

@@ -1,6 +1,7 @@
 #include "engine/render/sprite_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/registry.h"
 #include "engine/render/draw.h"
@@ -43,8 +44,11 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
 RectInt SpriteRenderer::ScreenRect(const DrawContext& ctx) const {
     if (!m_sprite || !ctx.target) return {};
     Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);
-    // Room for an outline rim of a few art pixels.
-    int margin = std::max(2, static_cast<int>(ctx.pixelsPerUnit * 0.05f));
+    // Room for an outline rim: the global outline size, at least five art pixels.
+    static const int kOutlineSize = Shader::PropertyToID("_OutlineSize");
+    auto* size = Shader::globals().Find(kOutlineSize);
+    float rim = std::max(0.05f, size && std::holds_alternative<float>(*size) ? std::get<float>(*size) : 0.0f);
+    int margin = static_cast<int>(std::ceil(rim * ctx.pixelsPerUnit)) + 1;
     return MappedRect(map, m_sprite->width(), m_sprite->height(), *ctx.target, margin);
 }
 

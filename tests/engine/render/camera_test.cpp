@@ -36,6 +36,16 @@ TEST(CameraTest, ProjectionShearShiftsByDepthUntilReset) {
     p.at(0, 2) = 0.5f;
     rig.camera->set_projectionMatrix(p);
     EXPECT_EQ(rig.Frame(), (Rows{"....R.G."}));  // depths 1 and 2
+    // A copy at half the size keeps the shear and zooms: the sprites double, the shear stays in pixels.
+    Object* o = rig.world.CreateObject("capture");
+    auto* capture = o->AddComponent<Camera>();
+    capture->CopyFrom(*rig.camera);
+    capture->set_enabled(false);
+    auto target = std::make_shared<RenderTarget>(8, 1);
+    capture->set_targetTexture(target);
+    capture->set_orthographicSize(rig.camera->orthographicSize() / 2);
+    capture->Render();
+    EXPECT_EQ(Picture(target->image()), (Rows{"..RRGG.."}));
     rig.camera->ResetProjectionMatrix();
     EXPECT_EQ(rig.Frame(), (Rows{"..R....."}));
 }

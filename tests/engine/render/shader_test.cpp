@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/sorting_group.h"
 #include "render_rig.h"
 
 using namespace render_test;
@@ -175,4 +176,20 @@ TEST_F(ShaderTest, RegisteredShadersDrawByName) {
     r->material().set_shader(Shader::Find("Test/Counting"));
     EXPECT_EQ(rig.Frame(), (Rows{".."}));
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ShaderTest, StencilShadersCutArtToAnotherSpriteInsideAGroup) {
+    Rig rig(4, 2);
+    Object* group = rig.world.CreateObject("art");
+    group->AddComponent<SortingGroup>()->set_sortingOrder(3);
+    auto maskShape = PatternSprite({"W W ", " W W"});
+    auto write = std::make_shared<Material>(Shader::Find("Sprites/StencilWrite"));
+    auto clear = std::make_shared<Material>(Shader::Find("Sprites/StencilClear"));
+    auto masked = std::make_shared<Material>(Shader::Find("Sprites/StencilMasked"));
+    rig.Add("combineMask0", maskShape, rig.Px(0, 0), -1, &group->transform())->set_sharedMaterial(write);
+    rig.Add("art", SolidSprite(4, 2, 'R'), rig.Px(0, 0), 0, &group->transform())->set_sharedMaterial(masked);
+    rig.Add("combineMask1", maskShape, rig.Px(0, 0), 1, &group->transform())->set_sharedMaterial(clear);
+    // Drawn after the group: the stencil is clear again, so a masked sprite shows nothing.
+    rig.Add("later", SolidSprite(4, 2, 'G'), rig.Px(0, 0), 4)->set_sharedMaterial(masked);
+    EXPECT_EQ(rig.Frame(), (Rows{"R.R.", ".R.R"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/render/sorting_group.h"
 #include "render_rig.h"
@@ -176,4 +178,26 @@ TEST(SpriteRendererDraw, CopiesKeepRunTimeSpritesMaterialsAndPropertyBlocks) {
     EXPECT_EQ(copy->sharedMaterial(), r->sharedMaterial());
     EXPECT_TRUE(copy->flipY());
     EXPECT_EQ(copy->propertyBlock(), r->propertyBlock());
+}
+
+TEST(SpriteRendererDraw, DegenerateAndExtremeTransformsDrawSafely) {
+    Rig rig(4, 1);
+    auto* r = rig.Add("s", SolidSprite(2, 1, 'R'), rig.Px(0, 0));
+    struct Case {
+        Vector3 scale;
+        Rows expected;
+    } cases[] = {
+        {{0, 1, 1}, {"...."}},
+        {{1e30f, 1, 1}, {"RRRR"}},
+        {{std::nanf(""), 1, 1}, {"...."}},
+        {{100000, 1, 1}, {"RRRR"}},
+    };
+    for (const Case& c : cases) {
+        r->transform().set_localScale(c.scale);
+        EXPECT_EQ(rig.Frame(), c.expected) << c.scale.x;
+    }
+    r->transform().set_localScale({1, 1, 1});
+    r->material().SetOverrideTag("Outline", "Hover");
+    r->transform().set_localScale({1e30f, 1, 1});
+    EXPECT_EQ(rig.Frame(), (Rows{"RRRR"}));
 }

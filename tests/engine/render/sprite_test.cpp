@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -108,21 +109,6 @@ TEST_F(SpriteAssets, TemplatesDoNotDraw) {
     EXPECT_EQ(rig.Frame(), (Rows{"GGGG", "GGGG", "GGG.", "GG.."}));
 }
 
-TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
-    // A square with extra points on its edges and a small bump.
-    std::vector<Vector2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0.5f, 1}, {0, 1}};
-    auto out = SimplifyPolyline(square, 0.05f);
-    EXPECT_EQ(out, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-    auto fine = SimplifyPolyline(square, 0.001f);
-    // The bump stays (and bends the edge below it); the mid-points of straight edges still go.
-    EXPECT_EQ(fine, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0, 1}}));
-    // A closed ring keeps a triangle, an open line its ends; short input comes back unchanged.
-    std::vector<Vector2> flat{{0, 0}, {1, 0.001f}, {2, 0}, {1, -0.001f}};
-    EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
-    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
-    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
-}
-
 TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tarrowick-outlines-" + std::to_string(::getpid()));
@@ -145,5 +131,65 @@ TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
     EXPECT_EQ(pts[0], Vector2(-0.01f, 0.04f));  // (1, 0) in rect pixels: top edge, left corner
     // Existing outlines are kept.
     EXPECT_EQ(notch->GetPhysicsShapePointCount(0), 5);
+    fs::remove_all(dir);
+}
+
+TEST_F(SpriteAssets, MaterialsLoadFromJsonAssets) {
+    RegisterMaterialLoader();
+    auto m = Assets::Load<Material>("render/split.mat.json");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->shader()->name(), "Sprites/DepthSplit");
+    EXPECT_EQ(m->GetFloat("_SplitStart"), -10.0f);
+    EXPECT_EQ(m->color(), Color(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(m->GetTag("Outline"), "SplitHover");
+    LogCapture log;
+    EXPECT_FALSE(Assets::Load<Material>("render/broken.mat.json"));
+    EXPECT_TRUE(log.Contains("broken.mat.json", LogLevel::Error));
+}
+
+TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
+    // A square with extra points on its edges and a small bump.
+    std::vector<Vector2> square{{0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0.5f, 1}, {0, 1}};
+    auto out = SimplifyPolyline(square, 0.05f);
+    EXPECT_EQ(out, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+    auto fine = SimplifyPolyline(square, 0.001f);
+    // The bump stays (and bends the edge below it); the mid-points of straight edges still go.
+    EXPECT_EQ(fine, (std::vector<Vector2>{{0, 0}, {1, 0}, {1, 0.5f}, {1.02f, 0.7f}, {1, 1}, {0, 1}}));
+    // A closed ring keeps a triangle, an open line its ends; short input comes back unchanged.
+    std::vector<Vector2> flat{{0, 0}, {1, 0.001f}, {2, 0}, {1, -0.001f}};
+    EXPECT_EQ(SimplifyPolyline(flat, 0.5f).size(), 3u);
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 0.01f}, {2, 0}}, 0.05f, false), (std::vector<Vector2>{{0, 0}, {2, 0}}));
+    EXPECT_EQ(SimplifyPolyline({{0, 0}, {1, 1}}, 1.0f).size(), 2u);
+}
+
+TEST_F(SpriteAssets, BrokenSidecarsAreReportedNotTrusted) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarrowick-sidecars-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Assets::SetDataRoot(dir.string());
+    const char* cases[] = {
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 1e20, 4]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0.5, 0, 4, 4]}]})",
+        R"({"sprites": [{"rect": [0, 0, 4, 4]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "pivot": [0.5, "x"]}]})",
+        R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "outlines": [[[0, 0], [1e30, 0], [0, 1]]]}]})",
+        "not json",
+    };
+    int n = 0;
+    for (const char* text : cases) {
+        std::string stem = "s" + std::to_string(n++);
+        fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / (stem + ".png"));
+        std::ofstream(dir / (stem + ".json")) << text;
+        LogCapture log;
+        EXPECT_FALSE(Assets::Load<Sprite>(stem + ".png#a")) << text;
+        EXPECT_TRUE(log.Contains(stem + ".json", LogLevel::Error)) << text;
+    }
+    // A rect reaching past the sheet is cut to it.
+    std::ofstream(dir / "big.json") << R"({"sprites": [{"name": "a", "rect": [6, 2, 10, 10]}]})";
+    fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "big.png");
+    auto big = Assets::Load<Sprite>("big.png#a");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->rect(), (RectInt{6, 2, 2, 2}));
     fs::remove_all(dir);
 }
