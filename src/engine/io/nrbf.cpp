@@ -283,12 +283,16 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       std::uint8_t bt = U8();
       if (bt != kBtClass && bt != kBtSystemClass) Fail("unsupported array element type " + std::to_string(bt));
       std::string name = String();
+      std::string library;
       if (bt == kBtClass) {
         std::int32_t lib = I32();
-        if (!m_libraries.contains(lib)) Fail("array names unknown library id " + std::to_string(lib));
+        auto it = m_libraries.find(lib);
+        if (it == m_libraries.end()) Fail("array names unknown library id " + std::to_string(lib));
+        library = it->second;
       }
       const ClassSchema* cls = m_schema.Find(name);
       if (cls == nullptr) Fail("unknown class '" + name + "'");
+      if (library != cls->library) Fail("array of " + name + " from unexpected library '" + library + "'");
       expect((name + "[]").c_str(),
              expected && expected->kind == MemberType::Kind::ClassArray && expected->cls == cls);
       if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
@@ -298,7 +302,6 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       Object o;
       o.kind = Object::Kind::ClassArray;
       o.cls = cls;
-      // Elements take at least one byte each unless nulls come in runs.
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(n);
       g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
