@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/io/prefs.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/platform/app.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
             engine::Log::Error("tarrowick: cannot load the sample scene; running an empty world");
     }
     const int code = app.Run();
+    if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
                           opt.scene + "\"" + (opt.screenshot.empty() ? "" : ", screenshot " + opt.screenshot));

@@ -17,6 +17,8 @@ gameScript* gameScript::Find() {
     return nullptr;
 }
 
+void gameScript::Awake() { itemScript::CheckCatalogue(m_itemTypes); }
+
 // ---- state --------------------------------------------------------------------------------------
 
 void gameScript::set_state(gameState value) {

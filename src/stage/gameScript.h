@@ -107,6 +107,9 @@ public:
     void MusicPlayerPlace(bool value);
 
     void fields(engine::Fields& f) override;
+    // Empties the catalogue slots of templates that cannot be placed (a width of 0), keeping
+    // every item-type index where it was.
+    void Awake() override;
 
     // ---- fields -------------------------------------------------------------------------------
     std::vector<engine::Ref<zoneScript>> m_zones;

@@ -110,6 +110,8 @@ PreferenceStore& PlayerPrefs::Store() {
   return *s;
 }
 
+bool PlayerPrefs::IsOpen() { return static_cast<bool>(Global()); }
+
 void PlayerPrefs::Open(std::string path) { Global() = std::make_unique<PreferenceStore>(std::move(path)); }
 
 }  // namespace engine

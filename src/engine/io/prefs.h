@@ -61,6 +61,9 @@ class PlayerPrefs {
   static void DeleteAll() { Store().DeleteAll(); }
   // Called by the game when it decides to write, and once at quit.
   static bool Save() { return Store().Save(); }
+  // True once anything has read or written the store; quitting saves only then, so a run that
+  // never touched the settings leaves the file as it was.
+  static bool IsOpen();
 };
 
 }  // namespace engine

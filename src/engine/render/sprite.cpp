@@ -211,6 +211,11 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
 
 std::vector<std::shared_ptr<Sprite>> LoadSpriteSheet(const std::string& sheetPath) { return loadSheet(sheetPath); }
 
+namespace {
+// Any data file may name a sprite (item art variants, pins), so the loader is there from the start.
+const bool s_spriteLoaderRegistered = (RegisterSpriteLoader(), true);
+}  // namespace
+
 std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
     auto hash = path.find('#');
     std::string sheet = path.substr(0, hash);
