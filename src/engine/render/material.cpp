@@ -123,24 +123,24 @@ void Shader::ClearGlobals() { globalProps().Clear(); }
 
 // ---- property blocks -------------------------------------------------------------------------
 
-void MaterialPropertyBlock::SetFloat(std::string_view name, float v) { m_props.Set(Shader::PropertyToID(name), v); }
-void MaterialPropertyBlock::SetColor(std::string_view name, Color c) { m_props.Set(Shader::PropertyToID(name), c); }
-void MaterialPropertyBlock::SetTexture(std::string_view name, std::shared_ptr<const Texture> t) {
+void PropertyHolder::SetFloat(std::string_view name, float v) { m_props.Set(Shader::PropertyToID(name), v); }
+void PropertyHolder::SetColor(std::string_view name, Color c) { m_props.Set(Shader::PropertyToID(name), c); }
+void PropertyHolder::SetTexture(std::string_view name, std::shared_ptr<const Texture> t) {
     m_props.Set(Shader::PropertyToID(name), std::move(t));
 }
-float MaterialPropertyBlock::GetFloat(std::string_view name, float fallback) const {
+float PropertyHolder::GetFloat(std::string_view name, float fallback) const {
     const float* f = findAs<float>(m_props, Shader::PropertyToID(name));
     return f ? *f : fallback;
 }
-Color MaterialPropertyBlock::GetColor(std::string_view name, Color fallback) const {
+Color PropertyHolder::GetColor(std::string_view name, Color fallback) const {
     const Color* c = findAs<Color>(m_props, Shader::PropertyToID(name));
     return c ? *c : fallback;
 }
-std::shared_ptr<const Texture> MaterialPropertyBlock::GetTexture(std::string_view name) const {
+std::shared_ptr<const Texture> PropertyHolder::GetTexture(std::string_view name) const {
     auto* t = findAs<std::shared_ptr<const Texture>>(m_props, Shader::PropertyToID(name));
     return t ? *t : nullptr;
 }
-bool MaterialPropertyBlock::HasProperty(std::string_view name) const { return m_props.Has(Shader::PropertyToID(name)); }
+bool PropertyHolder::HasProperty(std::string_view name) const { return m_props.Has(Shader::PropertyToID(name)); }
 
 // ---- materials -------------------------------------------------------------------------------
 
@@ -148,25 +148,6 @@ Material::Material() : m_shader(Shader::Default()) {}
 Material::Material(const Shader* shader) : m_shader(shader ? shader : Shader::Default()) {}
 
 void Material::set_shader(const Shader* shader) { m_shader = shader ? shader : Shader::Default(); }
-
-void Material::SetFloat(std::string_view name, float v) { m_props.Set(Shader::PropertyToID(name), v); }
-void Material::SetColor(std::string_view name, Color c) { m_props.Set(Shader::PropertyToID(name), c); }
-void Material::SetTexture(std::string_view name, std::shared_ptr<const Texture> t) {
-    m_props.Set(Shader::PropertyToID(name), std::move(t));
-}
-float Material::GetFloat(std::string_view name, float fallback) const {
-    const float* f = findAs<float>(m_props, Shader::PropertyToID(name));
-    return f ? *f : fallback;
-}
-Color Material::GetColor(std::string_view name, Color fallback) const {
-    const Color* c = findAs<Color>(m_props, Shader::PropertyToID(name));
-    return c ? *c : fallback;
-}
-std::shared_ptr<const Texture> Material::GetTexture(std::string_view name) const {
-    auto* t = findAs<std::shared_ptr<const Texture>>(m_props, Shader::PropertyToID(name));
-    return t ? *t : nullptr;
-}
-bool Material::HasProperty(std::string_view name) const { return m_props.Has(Shader::PropertyToID(name)); }
 
 void Material::CopyPropertiesFromMaterial(const Material& other) {
     m_props = other.m_props;

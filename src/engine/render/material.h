@@ -88,7 +88,8 @@ private:
     ShaderFn m_fn;
 };
 
-class MaterialPropertyBlock {
+// Properties set and read by name or id; materials and per-renderer blocks both carry them.
+class PropertyHolder {
 public:
     void SetFloat(std::string_view name, float v);
     void SetFloat(int id, float v) { m_props.Set(id, v); }
@@ -99,16 +100,21 @@ public:
     Color GetColor(std::string_view name, Color fallback = Color::white()) const;
     std::shared_ptr<const Texture> GetTexture(std::string_view name) const;
     bool HasProperty(std::string_view name) const;
-    void Clear() { m_props.Clear(); }
-    bool isEmpty() const { return m_props.empty(); }
     const PropertySet& properties() const { return m_props; }
-    bool operator==(const MaterialPropertyBlock&) const = default;
+    bool operator==(const PropertyHolder&) const = default;
 
-private:
+protected:
     PropertySet m_props;
 };
 
-class Material {
+class MaterialPropertyBlock : public PropertyHolder {
+public:
+    void Clear() { m_props.Clear(); }
+    bool isEmpty() const { return m_props.empty(); }
+    bool operator==(const MaterialPropertyBlock&) const = default;
+};
+
+class Material : public PropertyHolder {
 public:
     Material();  // "Sprites/Default"
     explicit Material(const Shader* shader);
@@ -125,16 +131,6 @@ public:
     Color color() const { return GetColor("_Color"); }
     void set_color(Color c) { SetColor("_Color", c); }
 
-    void SetFloat(std::string_view name, float v);
-    void SetFloat(int id, float v) { m_props.Set(id, v); }
-    void SetColor(std::string_view name, Color c);
-    void SetColor(int id, Color c) { m_props.Set(id, c); }
-    void SetTexture(std::string_view name, std::shared_ptr<const Texture> t);
-    float GetFloat(std::string_view name, float fallback = 0.0f) const;
-    Color GetColor(std::string_view name, Color fallback = Color::white()) const;
-    std::shared_ptr<const Texture> GetTexture(std::string_view name) const;
-    bool HasProperty(std::string_view name) const;
-    const PropertySet& properties() const { return m_props; }
     void CopyPropertiesFromMaterial(const Material& other);
 
     // Override tags, such as "Outline" choosing the outline style. GetTag answers fallback when unset.
@@ -143,7 +139,6 @@ public:
 
 private:
     const Shader* m_shader;
-    PropertySet m_props;
     std::map<std::string, std::string, std::less<>> m_tags;
 };
 
