@@ -11,7 +11,7 @@
 ENGINE_REGISTER_COMPONENT(stickerUnlockAreaScript)
 
 namespace {
-// The variant of a template by name, or by an earlier name of it; -1 when it has none such.
+// The variant of a template by name, or by an earlier name of it; the first one when it has none such.
 int32_t VariantIndex(const itemScript* item, const std::string& name) {
     for (size_t i = 0; i < item->m_variants.size(); ++i)
         if (item->m_variants[i].name == name) return static_cast<int32_t>(i);
@@ -19,7 +19,7 @@ int32_t VariantIndex(const itemScript* item, const std::string& name) {
         const auto& old = item->m_variants[i].oldNames;
         if (std::find(old.begin(), old.end(), name) != old.end()) return static_cast<int32_t>(i);
     }
-    return -1;
+    return 0;
 }
 
 bool ShowsVariant(const itemScript* item, const std::string& name) {
