@@ -212,6 +212,8 @@ public:
         bool result = false;
         int32_t value = 0;
         itemScript* item = nullptr;
+        CheckResult() = default;
+        CheckResult(int32_t _value, itemScript* _item) : result(_value != -1), value(_value), item(_item) {}
     };
 
     // An object kept running while the zone is hidden, with the parent it returns to.

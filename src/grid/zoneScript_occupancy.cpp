@@ -23,7 +23,7 @@ int32_t LinkedClearance(const std::vector<itemNode>& nodes, const itemNode& k) {
     return used && tallest != 0 ? k.m_size - tallest : 99;
 }
 
-zoneScript::CheckResult MakeResult(int32_t value, itemScript* item) { return {value != -1, value, item}; }
+zoneScript::CheckResult MakeResult(int32_t value, itemScript* item) { return {value, item}; }
 }  // namespace
 
 bool zoneScript::SetGrid(int32_t start, int32_t x, int32_t y, bool used, int32_t usedSize) {
