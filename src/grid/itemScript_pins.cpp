@@ -9,7 +9,8 @@ int32_t itemScript::CheckPinCount(pinState _state) {
 
 void itemScript::ClearPins() {
     for (int32_t& t : m_pinTypes) t = -1;
-    // Hiding the pin objects comes with the item's display.
+    for (auto& pin : m_pinTransforms)
+        if (pin) pin->gameObject().SetActive(false);
     m_pinState = pinState::none;
 }
 
