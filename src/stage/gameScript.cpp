@@ -17,7 +17,12 @@ gameScript* gameScript::Find() {
     return nullptr;
 }
 
-void gameScript::Awake() { itemScript::CheckCatalogue(m_itemTypes); }
+void gameScript::Awake() {
+    itemScript::CheckCatalogue(m_itemTypes);
+    // Items of this stage draw with its shared materials; touch looks start off.
+    itemScript::InitMaterials(m_materials);
+    itemScript::s_touchMode = false;
+}
 
 // ---- state --------------------------------------------------------------------------------------
 

@@ -108,7 +108,7 @@ public:
 
     void fields(engine::Fields& f) override;
     // Empties the catalogue slots of templates that cannot be placed (a width of 0), keeping
-    // every item-type index where it was.
+    // every item-type index where it was, and hands the stage's shared materials to its items.
     void Awake() override;
 
     // ---- fields -------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/core.h"
+#include "engine/render/material.h"
 #include "stage/gameScript.h"
 
 using namespace engine;
@@ -25,6 +26,25 @@ TEST(GameScriptCatalogue, UnplaceableTemplatesLeaveAnEmptySlotWhenTheStageLoads)
     EXPECT_TRUE(game->m_itemTypes[2]);
     EXPECT_TRUE(cap.Contains("itemFlat", LogLevel::Warning));
     EXPECT_EQ(game->GetItemIndex("itemPoster"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameScriptCatalogue, ItemsTakeTheStageMaterialsWhenItWakes) {
+    World world;
+    Object* o = world.CreateObject("Game");
+    o->SetActive(false);
+    auto* game = o->AddComponent<gameScript>();
+    auto split = std::make_shared<Material>();
+    game->m_materials = {std::make_shared<Material>(), split};
+    itemScript::s_touchMode = true;
+    o->SetActive(true);
+    ASSERT_EQ(itemScript::s_materials.size(), 2u);
+    EXPECT_EQ(itemScript::s_materials[1], split);
+    EXPECT_FALSE(itemScript::s_touchMode);
+    itemScript::s_materials.clear();
 }
 
 }  // namespace
