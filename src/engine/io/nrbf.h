@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,13 +60,17 @@ class Schema {
 
 // One object of a read graph. Values are 32-bit: a primitive member holds its
 // value, any other member or element the id it refers to, 0 for null.
+// Texts and primitive elements are not copied: they point into the bytes
+// read, which must outlive the graph.
 struct Object {
   enum class Kind : std::uint8_t { String, Class, PrimitiveArray, ClassArray };
   Kind kind = Kind::String;
   Prim prim = Prim::Int32;
+  std::uint8_t refs = 0;              // members and elements referring to it, counted up to 2
   const ClassSchema* cls = nullptr;   // Class: its class; ClassArray: the element class
-  std::string text;                   // String
-  std::vector<std::uint8_t> raw;      // PrimitiveArray: the elements, little-endian
+  std::string_view text;              // String, valid UTF-8 (malformed sequences read as U+FFFD)
+  std::span<const std::uint8_t> raw;  // PrimitiveArray: the elements as stored, little-endian
+                                      // (a Boolean is true for any byte but 0)
   // Class: members in schema order; ClassArray: elements. A range of Graph::values.
   std::uint32_t first = 0, count = 0;
   std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : count; }
@@ -90,6 +96,8 @@ class Graph {
   std::vector<std::int32_t> values;  // of all objects, in one block
 
  private:
+  friend class Reader;
+  std::deque<std::string> m_repaired;  // texts that held malformed UTF-8, as read
   static constexpr std::uint32_t kNone = 0xffffffffu;
   std::uint32_t IndexOf(std::int32_t id) const;
   // Ids are small numbers of either sign in practice: those are looked up
@@ -119,17 +127,35 @@ class Reader {
     std::vector<std::uint8_t> order;  // file member i -> schema member
   };
   struct Frame {
-    std::uint32_t object;
+    std::uint32_t first;  // the object's values
     std::uint32_t next;
-    const Meta* meta;  // class frames
+    std::uint32_t count;
+    const Meta* meta;          // class frames
+    const ClassSchema* cls;    // array frames: the element class
   };
 
   [[noreturn]] void Fail(const std::string& what) const;
-  void Need(std::size_t n) const;
-  std::uint8_t U8();
-  std::int32_t I32();
+  [[noreturn]] void FailNeed(std::size_t n) const;
+  void Need(std::size_t n) const {
+    if (m_data.size() - m_pos < n) [[unlikely]]
+      FailNeed(n);
+  }
+  std::uint8_t U8() {
+    Need(1);
+    return m_data[m_pos++];
+  }
+  std::int32_t I32() {
+    Need(4);
+    std::int32_t v;
+    std::memcpy(&v, m_data.data() + m_pos, 4);
+    m_pos += 4;
+    return v;
+  }
   std::int32_t Count(const char* what);
-  std::string String();
+  // A length-prefixed string as stored (names are compared byte for byte).
+  std::string_view Bytes();
+  std::string String() { return std::string(Bytes()); }
+  const Meta& FindMeta(std::int32_t id);
   void Library();
   std::uint8_t NextTag();
   // A member's or element's value record: null, a reference, or a definition.
@@ -137,7 +163,7 @@ class Reader {
   std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
   // Reads an object-defining record whose tag was just read; returns its id.
   std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
-  void CheckReferences(const Graph& g) const;
+  void CheckReferences(Graph& g) const;
 
   std::span<const std::uint8_t> m_data;
   std::size_t m_pos = 0;
@@ -145,6 +171,8 @@ class Reader {
   Limits m_limits;
   std::unordered_map<std::int32_t, std::string> m_libraries;
   std::unordered_map<std::int32_t, Meta> m_meta;
+  std::int32_t m_lastMetaId = 0;  // records of one class come in runs
+  const Meta* m_lastMeta = nullptr;
   std::vector<Frame> m_stack;
   std::size_t m_elements = 0;
 };
