@@ -558,11 +558,34 @@ void Reader::CheckReferences(Graph& g) const {
 
 // ---------------------------------------------------------------- writer
 
+namespace {
+// The id table of the last writer on this thread: a fresh table for an album
+// (a megabyte) costs more in page faults than all its lookups.
+thread_local std::vector<std::pair<const void*, std::int32_t>> t_spareIds;
+}  // namespace
+
+Writer::Writer(std::vector<std::uint8_t>& out)
+    : m_out(out), m_cur(out.data() + out.size()), m_end(m_cur) {
+  m_ids.swap(t_spareIds);
+}
+
+void Writer::Grow(std::size_t n) {
+  const auto used = static_cast<std::size_t>(m_cur - m_out.data());
+  m_out.resize(std::max({2 * m_out.size(), used + n, std::max<std::size_t>(m_out.capacity(), 4096)}));
+  m_cur = m_out.data() + used;
+  m_end = m_out.data() + m_out.size();
+}
+
+Writer::~Writer() {
+  if (m_ids.capacity() > t_spareIds.capacity()) m_ids.swap(t_spareIds);
+}
+
 void Writer::BeginGraph() {
   m_next = 1;
   m_last = nullptr;
   m_lastId = 0;
-  m_ids.clear();
+  std::fill(m_ids.begin(), m_ids.end(), Slot(nullptr, 0));  // a spare table may hold old keys
+  m_idCount = 0;
   m_texts.clear();
   m_libraries.clear();
   m_metadata.clear();
@@ -582,6 +605,16 @@ void Writer::EndGraph() {
   }
   m_pending.clear();
   U8(kMessageEnd);
+  m_out.resize(static_cast<std::size_t>(m_cur - m_out.data()));
+  m_cur = m_end = m_out.data() + m_out.size();
+}
+
+std::size_t Writer::Hash(const void* key) {
+  // Records lie some tens of bytes apart: mix the address bits.
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 Writer::Id Writer::Identify(const void* key) {
@@ -589,8 +622,24 @@ Writer::Id Writer::Identify(const void* key) {
   // it already knows, except when it is the object it looked up last.
   if (key == m_last) return {m_lastId, false};
   m_last = key;
-  auto [it, inserted] = m_ids.emplace(key, m_next);
-  m_lastId = it->second;
+  if (2 * (m_idCount + 1) > m_ids.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * m_ids.size()), Slot(nullptr, 0));
+    old.swap(m_ids);
+    for (const Slot& s : old)
+      if (s.first != nullptr) {
+        std::size_t i = Hash(s.first) & (m_ids.size() - 1);
+        while (m_ids[i].first != nullptr) i = (i + 1) & (m_ids.size() - 1);
+        m_ids[i] = s;
+      }
+  }
+  std::size_t i = Hash(key) & (m_ids.size() - 1);
+  while (m_ids[i].first != nullptr && m_ids[i].first != key) i = (i + 1) & (m_ids.size() - 1);
+  const bool inserted = m_ids[i].first == nullptr;
+  if (inserted) {
+    m_ids[i] = Slot(key, m_next);
+    ++m_idCount;
+  }
+  m_lastId = m_ids[i].second;
   ++m_next;
   return {m_lastId, inserted};
 }
@@ -600,15 +649,11 @@ Writer::Id Writer::IdentifyText(std::string_view text) {
   return Identify(&it->first);
 }
 
-void Writer::I32(std::int32_t v) {
-  std::uint8_t b[4];
-  std::memcpy(b, &v, 4);
-  m_out.insert(m_out.end(), b, b + 4);
-}
-
 void Writer::Raw(const void* bytes, std::size_t n) {
-  auto p = static_cast<const std::uint8_t*>(bytes);
-  m_out.insert(m_out.end(), p, p + n);
+  if (n == 0) return;
+  Ensure(n);
+  std::memcpy(m_cur, bytes, n);
+  m_cur += n;
 }
 
 void Writer::LengthPrefixed(std::string_view s) {
@@ -646,14 +691,14 @@ void Writer::MemberInfo(const MemberType& t) {
 }
 
 void Writer::ClassHeader(const ClassSchema& cls, std::int32_t id) {
-  auto it = m_metadata.find(&cls);
-  if (it != m_metadata.end()) {
-    U8(kClassWithId);
-    I32(id);
-    I32(it->second);
-    return;
-  }
-  m_metadata.emplace(&cls, id);
+  for (const auto& [known, metaId] : m_metadata)
+    if (known == &cls) {
+      U8(kClassWithId);
+      I32(id);
+      I32(metaId);
+      return;
+    }
+  m_metadata.emplace_back(&cls, id);
   // Libraries come before the first record that names them.
   if (!cls.library.empty()) LibraryId(cls.library);
   for (const MemberSchema& m : cls.members)
@@ -674,19 +719,6 @@ void Writer::ClassHeader(const ClassSchema& cls, std::int32_t id) {
   }
   for (const MemberSchema& m : cls.members) MemberInfo(m.type);
   if (!cls.library.empty()) I32(m_libraries.at(cls.library));
-}
-
-void Writer::Primitive(Prim p, std::int32_t value) {
-  switch (p) {
-    case Prim::Boolean: U8(value != 0); break;
-    case Prim::Byte: U8(static_cast<std::uint8_t>(value)); break;
-    case Prim::Int16: {
-      auto s = static_cast<std::int16_t>(value);
-      Raw(&s, 2);
-      break;
-    }
-    case Prim::Int32: I32(value); break;
-  }
 }
 
 void Writer::Nulls(std::size_t count) {

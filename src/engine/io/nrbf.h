@@ -182,7 +182,10 @@ class Reader {
 // their owner in the order first met, value records inline with negative ids.
 class Writer {
  public:
-  explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
+  explicit Writer(std::vector<std::uint8_t>& out);
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   struct Id {
     std::int32_t id;
@@ -191,7 +194,8 @@ class Writer {
   using DeferredFn = void (*)(Writer&, const void* object, std::int32_t id);
 
   void BeginGraph();
-  // Writes every deferred record, then the end of the graph.
+  // Writes every deferred record, then the end of the graph. The output
+  // holds the graph once this returns.
   void EndGraph();
 
   // Object identity, numbered as the reference serializer numbers it.
@@ -203,7 +207,17 @@ class Writer {
   void Defer(DeferredFn fn, const void* object, std::int32_t id) { m_pending.push_back({fn, object, id}); }
 
   void ClassHeader(const ClassSchema& cls, std::int32_t id);
-  void Primitive(Prim p, std::int32_t value);
+  void Primitive(Prim p, std::int32_t value) {
+    switch (p) {
+      case Prim::Boolean: U8(value != 0); break;
+      case Prim::Byte: U8(static_cast<std::uint8_t>(value)); break;
+      case Prim::Int16:
+        U8(static_cast<std::uint8_t>(value));
+        U8(static_cast<std::uint8_t>(value >> 8));
+        break;
+      case Prim::Int32: I32(value); break;
+    }
+  }
   void Null() { U8(0x0a); }
   void Nulls(std::size_t count);
   void Reference(std::int32_t id);
@@ -212,8 +226,15 @@ class Writer {
   void PrimitiveArrayHeader(std::int32_t id, Prim p, std::size_t length);
   void ClassArrayHeader(std::int32_t id, const ClassSchema& element, std::size_t length);
   void Raw(const void* bytes, std::size_t n);
-  void U8(std::uint8_t v) { m_out.push_back(v); }
-  void I32(std::int32_t v);
+  void U8(std::uint8_t v) {
+    Ensure(1);
+    *m_cur++ = v;
+  }
+  void I32(std::int32_t v) {  // the format and the machine are little-endian
+    Ensure(4);
+    std::memcpy(m_cur, &v, 4);
+    m_cur += 4;
+  }
 
  private:
   struct Pending {
@@ -221,18 +242,32 @@ class Writer {
     const void* object;
     std::int32_t id;
   };
+  static std::size_t Hash(const void* key);
+  // The output is written through a cursor into spare room of the vector,
+  // which EndGraph trims to what was written.
+  void Ensure(std::size_t n) {
+    if (static_cast<std::size_t>(m_end - m_cur) < n) [[unlikely]]
+      Grow(n);
+  }
+  void Grow(std::size_t n);
   std::int32_t LibraryId(const std::string& library);
   void LengthPrefixed(std::string_view s);
   void MemberInfo(const MemberType& t);
 
   std::vector<std::uint8_t>& m_out;
+  std::uint8_t* m_cur;
+  std::uint8_t* m_end;
   std::int32_t m_next = 1;
   const void* m_last = nullptr;
   std::int32_t m_lastId = 0;
-  std::unordered_map<const void*, std::int32_t> m_ids;
+  // Ids by object address: open addressing, a power of two of slots kept at
+  // most half full (tens of thousands of lookups per album).
+  using Slot = std::pair<const void*, std::int32_t>;  // key, id
+  std::vector<Slot> m_ids;
+  std::size_t m_idCount = 0;
   std::unordered_map<std::string, char> m_texts;  // a node's key is the text's identity
   std::unordered_map<std::string, std::int32_t> m_libraries;
-  std::unordered_map<const ClassSchema*, std::int32_t> m_metadata;
+  std::vector<std::pair<const ClassSchema*, std::int32_t>> m_metadata;  // a handful of classes
   std::vector<Pending> m_pending;
 };
 

@@ -19,6 +19,7 @@
 // std::shared_ptr<std::vector<E>> for E a primitive, a value record or
 // std::shared_ptr<R> of a reference record; a value record (inline); and
 // std::shared_ptr<R> of a reference record. Null pointers are nulls.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -389,9 +390,15 @@ inline std::string ReadStringRoot(const Graph& g) {
 // One graph in, one record out; throws std::runtime_error.
 template <Described R>
 std::vector<std::uint8_t> Serialize(const R& root) {
+  // Files of one kind keep about their size from one write to the next:
+  // reserving for the last one spares a chain of regrowth copies.
+  static std::atomic<std::size_t> s_last{0};
   std::vector<std::uint8_t> out;
+  const std::size_t last = s_last.load(std::memory_order_relaxed);
+  out.reserve(last + last / 16 + 256);
   Writer w(out);
   WriteGraph(w, root);
+  s_last.store(out.size(), std::memory_order_relaxed);
   return out;
 }
 
