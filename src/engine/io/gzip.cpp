@@ -8,6 +8,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,8 +22,8 @@ constexpr std::size_t kChunk = 1u << 30;
 constexpr std::size_t kBlock = 16 * 1024;
 
 // Input is cut into members of this size, deflated side by side; the cost is
-// a fresh 32 KiB window per member (about 1 % of the size of the records).
-constexpr std::size_t kMember = 128 * 1024;
+// a fresh 32 KiB window per member (the album grows by 0.1 %).
+constexpr std::size_t kMember = 64 * 1024;
 constexpr unsigned kMaxThreads = 8;
 
 constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
@@ -61,10 +62,10 @@ bool LooksIncompressible(const std::uint8_t* p, std::size_t n) {
 // of KiB that are costly to set up) from one to the next.
 class Deflater {
  public:
-  explicit Deflater(int level) : m_level(level) {
+  Deflater() {
     // Raw deflate with our own header and trailer: zlib's header would vary
     // its extra-flags byte with the level.
-    if (deflateInit2(&m_zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&m_zs, m_current, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw std::runtime_error("gzip: deflateInit failed");
   }
   ~Deflater() { deflateEnd(&m_zs); }
@@ -79,9 +80,9 @@ class Deflater {
 
   // Writes one complete member (header, deflate, trailer) for the data to
   // out, which has Bound(data.size()) bytes; returns its size.
-  std::size_t Member(std::span<const std::uint8_t> data, std::uint8_t* out, std::size_t room) {
+  std::size_t Member(std::span<const std::uint8_t> data, int level, std::uint8_t* out, std::size_t room) {
     if (deflateReset(&m_zs) != Z_OK) throw std::runtime_error("gzip: deflateReset failed");
-    if (m_current != m_level && deflateParams(&m_zs, m_level, Z_DEFAULT_STRATEGY) == Z_OK) m_current = m_level;
+    if (m_current != level && deflateParams(&m_zs, level, Z_DEFAULT_STRATEGY) == Z_OK) m_current = level;
     std::copy(std::begin(kHeader), std::end(kHeader), out);
     m_zs.next_out = out + sizeof kHeader;
     m_zs.avail_out = static_cast<uInt>(room - sizeof kHeader - 8);
@@ -89,7 +90,7 @@ class Deflater {
     std::size_t pos = 0;
     do {
       const std::size_t n = std::min(kBlock, data.size() - pos);
-      const int want = m_level > 0 && LooksIncompressible(data.data() + pos, n) ? 0 : m_level;
+      const int want = level > 0 && LooksIncompressible(data.data() + pos, n) ? 0 : level;
       if (want != m_current && deflateParams(&m_zs, want, Z_DEFAULT_STRATEGY) == Z_OK) m_current = want;
       m_zs.next_in = const_cast<Bytef*>(data.data() + pos);
       m_zs.avail_in = static_cast<uInt>(n);
@@ -105,8 +106,31 @@ class Deflater {
 
  private:
   z_stream m_zs{};
-  int m_level, m_current = -2;
+  int m_current = 1;
 };
+
+// Deflaters are kept for the next stream: setting one up touches fresh
+// memory, which costs more than deflating a member.
+std::mutex g_spareMutex;
+std::vector<std::unique_ptr<Deflater>> g_spare;
+
+std::unique_ptr<Deflater> TakeDeflater() {
+  {
+    std::lock_guard lock(g_spareMutex);
+    if (!g_spare.empty()) {
+      auto d = std::move(g_spare.back());
+      g_spare.pop_back();
+      return d;
+    }
+  }
+  return std::make_unique<Deflater>();
+}
+
+void GiveBack(std::vector<std::unique_ptr<Deflater>>& used) {
+  std::lock_guard lock(g_spareMutex);
+  for (auto& d : used)
+    if (d && g_spare.size() < kMaxThreads) g_spare.push_back(std::move(d));
+}
 
 // Runs job(0..count-1) on up to kMaxThreads threads (the caller's among
 // them); rethrows the first failure.
@@ -204,13 +228,19 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   // Each member is written at its own place of one buffer, then moved up.
   std::vector<std::size_t> at(count + 1), size(count);
   std::vector<std::unique_ptr<Deflater>> deflaters(std::min<std::size_t>(count, kMaxThreads));
-  deflaters[0] = std::make_unique<Deflater>(level);
+  deflaters[0] = TakeDeflater();
   for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + deflaters[0]->Bound(part(i).size());
   std::vector<std::uint8_t> out(at[count] + kIndexFixed + 8 * count);
-  Parallel(count, [&](std::size_t worker, std::size_t i) {
-    if (!deflaters[worker]) deflaters[worker] = std::make_unique<Deflater>(level);
-    size[i] = deflaters[worker]->Member(part(i), out.data() + at[i], at[i + 1] - at[i]);
-  });
+  try {
+    Parallel(count, [&](std::size_t worker, std::size_t i) {
+      if (!deflaters[worker]) deflaters[worker] = TakeDeflater();
+      size[i] = deflaters[worker]->Member(part(i), level, out.data() + at[i], at[i + 1] - at[i]);
+    });
+  } catch (...) {
+    GiveBack(deflaters);
+    throw;
+  }
+  GiveBack(deflaters);
   std::size_t end = size[0];
   for (std::size_t i = 1; i < count; ++i) {
     std::memmove(out.data() + end, out.data() + at[i], size[i]);
