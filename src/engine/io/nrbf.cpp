@@ -162,16 +162,15 @@ std::uint32_t Graph::IndexOf(std::int32_t id) const {
 }
 
 bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
-  if (IndexOf(id) != kNone) return false;
   const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
   if (mag < m_dense) {
     auto& table = id < 0 ? m_negative : m_positive;
     if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
+    if (table[std::size_t(mag)] != kNone) return false;
     table[std::size_t(mag)] = objectIndex;
-  } else {
-    m_sparse.emplace(id, objectIndex);
+    return true;
   }
-  return true;
+  return m_sparse.emplace(id, objectIndex).second;
 }
 
 // ---------------------------------------------------------------- reader
