@@ -35,6 +35,8 @@ constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // n
 constexpr std::uint8_t kIndexId[2] = {'T', 'x'};
 constexpr std::size_t kIndexFixed = 30;  // header, extra lengths, count, empty block, trailer
 constexpr std::size_t kMaxIndexed = (65535 - 8) / 8;
+constexpr std::uint8_t kIndexHeader[10] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 3};  // with an extra field
+constexpr std::uint8_t kEmptyEnd[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};          // an empty final block, CRC and size 0
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -171,13 +173,11 @@ struct Piece {
 std::vector<Piece> Indexed(std::span<const std::uint8_t> data, std::size_t maxSize) {
   if (data.size() < kIndexFixed) return {};
   const std::uint8_t* end = data.data() + data.size();
-  static constexpr std::uint8_t kTail[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  if (std::memcmp(end - 10, kTail, 10) != 0) return {};
+  if (std::memcmp(end - 10, kEmptyEnd, 10) != 0) return {};
   const std::size_t count = Get32(end - 14);
   if (count == 0 || count > kMaxIndexed || data.size() < kIndexFixed + 8 * count) return {};
   const std::size_t start = data.size() - kIndexFixed - 8 * count;
   const std::uint8_t* p = data.data() + start;
-  static constexpr std::uint8_t kIndexHeader[10] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 3};
   if (std::memcmp(p, kIndexHeader, 10) != 0 || Get16(p + 10) != 8 * count + 8 || p[12] != kIndexId[0] ||
       p[13] != kIndexId[1] || Get16(p + 14) != 8 * count + 4)
     return {};
@@ -248,7 +248,6 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   }
   if (count > 1 && count <= kMaxIndexed) {
     std::uint8_t* p = out.data() + end;
-    static constexpr std::uint8_t kIndexHeader[10] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 3};  // with an extra field
     std::memcpy(p, kIndexHeader, 10);
     const auto fieldLength = static_cast<std::uint16_t>(8 * count + 4);
     const auto extraLength = static_cast<std::uint16_t>(fieldLength + 4);
@@ -264,8 +263,7 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
     }
     p += 16 + 8 * count;
     Put32(p, static_cast<std::uint32_t>(count));
-    static constexpr std::uint8_t kEmpty[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // an empty final block, CRC and size 0
-    std::memcpy(p + 4, kEmpty, 10);
+    std::memcpy(p + 4, kEmptyEnd, 10);
     end += kIndexFixed + 8 * count;
   }
   out.resize(end);

@@ -199,7 +199,7 @@ template <Described R>
 struct Codec<R> {
   static MemberType Type() { return {MemberType::Kind::Class, Prim::Int32, &SchemaOf<R>()}; }
   static void Write(Writer& w, const R& v) { WriteObject(w, v, w.NextValueId()); }
-  // Every member is assigned: no need to clear the record first.
+  // The target is always a freshly made record, and Fields assigns each member.
   static void Read(ReadContext& c, std::int32_t id, R& out) {
     if (id == 0) out = R();
     else ReadFields(c, c.At(id), out);
