@@ -97,4 +97,24 @@ void BM_DecodeAlbumNrbf(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAlbumNrbf)->Unit(benchmark::kMillisecond);
 
+
+// The gzip half alone, on the album's MS-NRBF bytes; the argument is the level.
+void BM_GzipAlbum(benchmark::State& state) {
+  const auto bytes = saveData::EncodeGame(MakeAlbum());
+  for (auto _ : state) {
+    auto file = engine::gzip::Compress(bytes, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(file.data());
+  }
+}
+BENCHMARK(BM_GzipAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_GunzipAlbum(benchmark::State& state) {
+  const auto file = engine::gzip::Compress(saveData::EncodeGame(MakeAlbum()), static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto bytes = engine::gzip::Decompress(file);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_GunzipAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 }  // namespace

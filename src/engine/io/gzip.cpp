@@ -3,9 +3,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace engine::gzip {
 namespace {
@@ -13,11 +19,32 @@ namespace {
 // zlib counts in uInt; feed it at most this much at a time.
 constexpr std::size_t kChunk = 1u << 30;
 
-}  // namespace
-
-namespace {
-
 constexpr std::size_t kBlock = 16 * 1024;
+
+// Input is cut into members of this size, deflated side by side; the cost is
+// a fresh 32 KiB window per member (the album grows by 0.1 %).
+constexpr std::size_t kMember = 64 * 1024;
+constexpr unsigned kMaxThreads = 8;
+
+constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
+
+// The index member that closes a multi-member stream: an empty member whose
+// extra field lists every member's compressed and original size, so that a
+// reader can inflate them side by side. Readers that do not know it see an
+// empty member.
+constexpr std::uint8_t kIndexId[2] = {'T', 'x'};
+constexpr std::size_t kIndexFixed = 30;  // header, extra lengths, count, empty block, trailer
+constexpr std::size_t kMaxIndexed = (65535 - 8) / 8;
+constexpr std::uint8_t kIndexHeader[10] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 3};  // with an extra field
+constexpr std::uint8_t kEmptyEnd[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};          // an empty final block, CRC and size 0
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+std::uint32_t Get32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 // Already-compressed bytes (the stage photos are PNG) look uniformly random:
 // deflating them costs most of the time and saves nothing, so such blocks are
@@ -33,46 +60,236 @@ bool LooksIncompressible(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
+// Deflates members one after the other, keeping zlib's state (some hundreds
+// of KiB that are costly to set up) from one to the next.
+class Deflater {
+ public:
+  Deflater() {
+    // Raw deflate with our own header and trailer: zlib's header would vary
+    // its extra-flags byte with the level.
+    if (deflateInit2(&m_zs, m_current, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw std::runtime_error("gzip: deflateInit failed");
+  }
+  ~Deflater() { deflateEnd(&m_zs); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Room a member of n bytes may need: the worst case plus one block
+  // boundary per level switch, header and trailer.
+  std::size_t Bound(std::size_t n) {
+    return sizeof kHeader + deflateBound(&m_zs, static_cast<uLong>(n)) + 16 * (n / kBlock + 1) + 64;
+  }
+
+  // Writes one complete member (header, deflate, trailer) for the data to
+  // out, which has Bound(data.size()) bytes; returns its size.
+  std::size_t Member(std::span<const std::uint8_t> data, int level, std::uint8_t* out, std::size_t room) {
+    if (deflateReset(&m_zs) != Z_OK) throw std::runtime_error("gzip: deflateReset failed");
+    if (m_current != level && deflateParams(&m_zs, level, Z_DEFAULT_STRATEGY) == Z_OK) m_current = level;
+    std::copy(std::begin(kHeader), std::end(kHeader), out);
+    m_zs.next_out = out + sizeof kHeader;
+    m_zs.avail_out = static_cast<uInt>(room - sizeof kHeader - 8);
+    int rc = Z_OK;
+    std::size_t pos = 0;
+    do {
+      const std::size_t n = std::min(kBlock, data.size() - pos);
+      const int want = level > 0 && LooksIncompressible(data.data() + pos, n) ? 0 : level;
+      if (want != m_current && deflateParams(&m_zs, want, Z_DEFAULT_STRATEGY) == Z_OK) m_current = want;
+      m_zs.next_in = const_cast<Bytef*>(data.data() + pos);
+      m_zs.avail_in = static_cast<uInt>(n);
+      pos += n;
+      rc = deflate(&m_zs, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
+    } while (rc == Z_OK && m_zs.avail_in == 0 && pos < data.size());
+    if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
+    const std::size_t n = sizeof kHeader + m_zs.total_out;
+    Put32(out + n, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()))));
+    Put32(out + n + 4, static_cast<std::uint32_t>(data.size()));
+    return n + 8;
+  }
+
+ private:
+  z_stream m_zs{};
+  int m_current = 1;
+};
+
+// Deflaters are kept for the next stream: setting one up touches fresh
+// memory, which costs more than deflating a member.
+std::mutex g_spareMutex;
+std::vector<std::unique_ptr<Deflater>> g_spare;
+
+std::unique_ptr<Deflater> TakeDeflater() {
+  {
+    std::lock_guard lock(g_spareMutex);
+    if (!g_spare.empty()) {
+      auto d = std::move(g_spare.back());
+      g_spare.pop_back();
+      return d;
+    }
+  }
+  return std::make_unique<Deflater>();
+}
+
+void GiveBack(std::vector<std::unique_ptr<Deflater>>& used) {
+  std::lock_guard lock(g_spareMutex);
+  for (auto& d : used)
+    if (d && g_spare.size() < kMaxThreads) g_spare.push_back(std::move(d));
+}
+
+// Runs job(0..count-1) on up to kMaxThreads threads (the caller's among
+// them); rethrows the first failure.
+template <class Job>
+void Parallel(std::size_t count, Job job) {  // job(worker, index)
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  auto work = [&](std::size_t worker) {
+    for (std::size_t i; !failed.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < count;) {
+      try {
+        job(worker, i);
+      } catch (...) {
+        if (!failed.exchange(true)) failure = std::current_exception();
+      }
+    }
+  };
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t helpers = std::min<std::size_t>({count, hw, kMaxThreads}) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  try {
+    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work, t + 1);
+  } catch (const std::system_error&) {
+    // Fewer threads: the work still gets done.
+  }
+  work(0);
+  for (auto& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The members of a stream this writer made, from its index member; empty
+// when the stream has none or it does not add up (then it is read member
+// after member as any stream).
+struct Piece {
+  std::size_t in, inSize, out, outSize;
+};
+std::vector<Piece> Indexed(std::span<const std::uint8_t> data, std::size_t maxSize) {
+  if (data.size() < kIndexFixed) return {};
+  const std::uint8_t* end = data.data() + data.size();
+  if (std::memcmp(end - 10, kEmptyEnd, 10) != 0) return {};
+  const std::size_t count = Get32(end - 14);
+  if (count == 0 || count > kMaxIndexed || data.size() < kIndexFixed + 8 * count) return {};
+  const std::size_t start = data.size() - kIndexFixed - 8 * count;
+  const std::uint8_t* p = data.data() + start;
+  if (std::memcmp(p, kIndexHeader, 10) != 0 || Get16(p + 10) != 8 * count + 8 || p[12] != kIndexId[0] ||
+      p[13] != kIndexId[1] || Get16(p + 14) != 8 * count + 4)
+    return {};
+  std::vector<Piece> pieces(count);
+  std::size_t in = 0, out = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t inSize = Get32(p + 16 + 8 * i), outSize = Get32(p + 20 + 8 * i);
+    if (inSize < 18 || inSize > start - in || outSize > maxSize - out) return {};
+    pieces[i] = {in, inSize, out, outSize};
+    in += inSize;
+    out += outSize;
+  }
+  if (in != start) return {};
+  return pieces;
+}
+
+// Inflates one whole member into exactly its place; false when it is not
+// exactly that (the caller then reads the stream the ordinary way).
+bool InflateExactly(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
+  zs.next_in = const_cast<Bytef*>(in);
+  zs.avail_in = static_cast<uInt>(inSize);
+  // One byte of spare room tells a member that is longer than its place.
+  std::uint8_t spare;
+  zs.next_out = outSize ? out : &spare;
+  zs.avail_out = static_cast<uInt>(outSize ? outSize : 1);
+  int rc = inflate(&zs, Z_FINISH);
+  bool ok = rc == Z_STREAM_END && zs.avail_in == 0 && zs.total_out == outSize;
+  if (rc == Z_BUF_ERROR && outSize != 0 && zs.avail_out == 0) {
+    zs.next_out = &spare;
+    zs.avail_out = 1;
+    rc = inflate(&zs, Z_FINISH);
+    ok = rc == Z_STREAM_END && zs.avail_in == 0 && zs.total_out == outSize;
+  }
+  inflateEnd(&zs);
+  return ok;
+}
+
+std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, std::size_t maxSize);
+
 }  // namespace
 
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level) {
   if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
-  z_stream zs{};
-  // Raw deflate with our own header and trailer: zlib's header would vary
-  // its extra-flags byte with the level.
-  if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("gzip: deflateInit failed");
-  static constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
-  // Room for the worst case plus one block boundary per level switch.
-  std::vector<std::uint8_t> out(sizeof kHeader + deflateBound(&zs, static_cast<uLong>(data.size())) +
-                                16 * (data.size() / kBlock + 1) + 64);
-  std::copy(std::begin(kHeader), std::end(kHeader), out.begin());
-  zs.next_out = out.data() + sizeof kHeader;
-  zs.avail_out = static_cast<uInt>(out.size() - sizeof kHeader);
-  int current = level, rc = Z_OK;
-  std::size_t pos = 0;
-  do {
-    const std::size_t n = std::min(kBlock, data.size() - pos);
-    const int want = level > 0 && LooksIncompressible(data.data() + pos, n) ? 0 : level;
-    if (want != current && deflateParams(&zs, want, Z_DEFAULT_STRATEGY) == Z_OK) current = want;
-    zs.next_in = const_cast<Bytef*>(data.data() + pos);
-    zs.avail_in = static_cast<uInt>(n);
-    pos += n;
-    rc = deflate(&zs, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
-  } while (rc == Z_OK && zs.avail_in == 0 && pos < data.size());
-  const std::size_t n = sizeof kHeader + zs.total_out;
-  deflateEnd(&zs);
-  if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
-  const uLong crc = crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
-  const auto size = static_cast<std::uint32_t>(data.size());
-  for (int i = 0; i < 4; ++i) out[n + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-  for (int i = 0; i < 4; ++i) out[n + 4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-  out.resize(n + 8);
+  const std::size_t count = std::max<std::size_t>(1, (data.size() + kMember - 1) / kMember);
+  const auto part = [&](std::size_t i) { return data.subspan(i * kMember, std::min(kMember, data.size() - i * kMember)); };
+  // Each member is written at its own place of one buffer, then moved up.
+  std::vector<std::size_t> at(count + 1), size(count);
+  std::vector<std::unique_ptr<Deflater>> deflaters(std::min<std::size_t>(count, kMaxThreads));
+  deflaters[0] = TakeDeflater();
+  for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + deflaters[0]->Bound(part(i).size());
+  std::vector<std::uint8_t> out(at[count] + kIndexFixed + 8 * count);
+  try {
+    Parallel(count, [&](std::size_t worker, std::size_t i) {
+      if (!deflaters[worker]) deflaters[worker] = TakeDeflater();
+      size[i] = deflaters[worker]->Member(part(i), level, out.data() + at[i], at[i + 1] - at[i]);
+    });
+  } catch (...) {
+    GiveBack(deflaters);
+    throw;
+  }
+  GiveBack(deflaters);
+  std::size_t end = size[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    std::memmove(out.data() + end, out.data() + at[i], size[i]);
+    end += size[i];
+  }
+  if (count > 1 && count <= kMaxIndexed) {
+    std::uint8_t* p = out.data() + end;
+    std::memcpy(p, kIndexHeader, 10);
+    const auto fieldLength = static_cast<std::uint16_t>(8 * count + 4);
+    const auto extraLength = static_cast<std::uint16_t>(fieldLength + 4);
+    p[10] = static_cast<std::uint8_t>(extraLength);
+    p[11] = static_cast<std::uint8_t>(extraLength >> 8);
+    p[12] = kIndexId[0];
+    p[13] = kIndexId[1];
+    p[14] = static_cast<std::uint8_t>(fieldLength);
+    p[15] = static_cast<std::uint8_t>(fieldLength >> 8);
+    for (std::size_t i = 0; i < count; ++i) {
+      Put32(p + 16 + 8 * i, static_cast<std::uint32_t>(size[i]));
+      Put32(p + 20 + 8 * i, static_cast<std::uint32_t>(part(i).size()));
+    }
+    p += 16 + 8 * count;
+    Put32(p, static_cast<std::uint32_t>(count));
+    std::memcpy(p + 4, kEmptyEnd, 10);
+    end += kIndexFixed + 8 * count;
+  }
+  out.resize(end);
   return out;
 }
 
 std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::size_t maxSize) {
   if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
+  const std::vector<Piece> pieces = Indexed(data, maxSize);
+  if (!pieces.empty()) {
+    std::vector<std::uint8_t> out(pieces.back().out + pieces.back().outSize);
+    std::atomic<bool> ok{true};
+    Parallel(pieces.size(), [&](std::size_t, std::size_t i) {
+      const Piece& p = pieces[i];
+      if (ok.load(std::memory_order_relaxed) &&
+          !InflateExactly(data.data() + p.in, p.inSize, out.data() + p.out, p.outSize))
+        ok = false;
+    });
+    if (ok) return out;
+  }
+  return DecompressMembers(data, maxSize);
+}
+
+namespace {
+
+std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, std::size_t maxSize) {
   const auto tooLarge = [maxSize] {
     return std::runtime_error("gzip: decompressed size exceeds the limit of " + std::to_string(maxSize) + " bytes");
   };
@@ -80,8 +297,7 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::si
   // The trailer's size of a single-member stream presizes the output; only
   // a hint, bounded by the limit and by what deflate can expand to.
   if (data.size() >= 18) {
-    std::size_t hint = std::size_t(data[data.size() - 4]) | std::size_t(data[data.size() - 3]) << 8 |
-                       std::size_t(data[data.size() - 2]) << 16 | std::size_t(data[data.size() - 1]) << 24;
+    std::size_t hint = Get32(data.data() + data.size() - 4);
     out.reserve(std::min({hint, maxSize, data.size() * 1032}) + 1);
   }
   std::size_t pos = 0;
@@ -122,4 +338,5 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::si
   return out;
 }
 
+}  // namespace
 }  // namespace engine::gzip

@@ -162,16 +162,15 @@ std::uint32_t Graph::IndexOf(std::int32_t id) const {
 }
 
 bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
-  if (IndexOf(id) != kNone) return false;
   const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
   if (mag < m_dense) {
     auto& table = id < 0 ? m_negative : m_positive;
     if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
+    if (table[std::size_t(mag)] != kNone) return false;
     table[std::size_t(mag)] = objectIndex;
-  } else {
-    m_sparse.emplace(id, objectIndex);
+    return true;
   }
-  return true;
+  return m_sparse.emplace(id, objectIndex).second;
 }
 
 // ---------------------------------------------------------------- reader
@@ -183,22 +182,8 @@ void Reader::Fail(const std::string& what) const {
   throw std::runtime_error("nrbf: " + what + " at offset " + std::to_string(m_pos));
 }
 
-void Reader::Need(std::size_t n) const {
-  if (m_data.size() - m_pos < n)
-    Fail("needs " + std::to_string(n) + " bytes, " + std::to_string(m_data.size() - m_pos) + " left");
-}
-
-std::uint8_t Reader::U8() {
-  Need(1);
-  return m_data[m_pos++];
-}
-
-std::int32_t Reader::I32() {
-  Need(4);
-  std::int32_t v;
-  std::memcpy(&v, m_data.data() + m_pos, 4);
-  m_pos += 4;
-  return v;
+void Reader::FailNeed(std::size_t n) const {
+  Fail("needs " + std::to_string(n) + " bytes, " + std::to_string(m_data.size() - m_pos) + " left");
 }
 
 std::int32_t Reader::Count(const char* what) {
@@ -207,7 +192,7 @@ std::int32_t Reader::Count(const char* what) {
   return n;
 }
 
-std::string Reader::String() {
+std::string_view Reader::Bytes() {
   std::uint32_t len = 0;
   for (int shift = 0;; shift += 7) {
     if (shift > 28) Fail("string length prefix longer than 5 bytes");
@@ -217,15 +202,29 @@ std::string Reader::String() {
   }
   if (len > 0x7fffffffu) Fail("string length out of range");
   Need(len);
-  std::string s = SanitizeUtf8(m_data.data() + m_pos, len);
+  std::string_view s(reinterpret_cast<const char*>(m_data.data() + m_pos), len);
   m_pos += len;
   return s;
 }
+
+namespace {
+// A name from the file fit for a message.
+std::string Shown(std::string_view s) { return SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+}  // namespace
 
 void Reader::Library() {
   std::int32_t id = I32();
   std::string name = String();
   if (!m_libraries.emplace(id, std::move(name)).second) Fail("duplicate library id " + std::to_string(id));
+}
+
+const Reader::Meta& Reader::FindMeta(std::int32_t id) {
+  if (m_lastMeta != nullptr && id == m_lastMetaId) return *m_lastMeta;
+  auto it = m_meta.find(id);
+  if (it == m_meta.end()) Fail("class record refers to unknown metadata id " + std::to_string(id));
+  m_lastMetaId = id;
+  m_lastMeta = &it->second;  // map nodes stay put
+  return it->second;
 }
 
 std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
@@ -236,21 +235,23 @@ std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
 
 std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph& g) {
   const std::size_t start = m_pos - 1;
-  auto expect = [&](const char* found, bool ok) {
-    if (expected != nullptr && !ok) {
-      m_pos = start;
-      Fail(std::string("expected ") + Describe(*expected) + ", found " + found);
-    }
+  auto mismatch = [&](const std::string& found) {
+    m_pos = start;
+    Fail("expected " + Describe(*expected) + ", found " + found);
   };
   const auto at = static_cast<std::uint32_t>(g.objects.size());
   switch (tag) {
     case kObjectString: {
-      expect("a string", expected && expected->kind == MemberType::Kind::String);
+      if (expected != nullptr && expected->kind != MemberType::Kind::String) mismatch("a string");
       std::int32_t id = NewId(I32(), g, at);
-      Object o;
+      const std::string_view stored = Bytes();
+      Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::String;
-      o.text = String();
-      g.objects.push_back(std::move(o));
+      if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        o.text = stored;
+      } else {
+        o.text = g.m_repaired.emplace_back(SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
+      }
       return id;
     }
     case kArraySinglePrimitive: {
@@ -258,19 +259,17 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       std::int32_t n = Count("array length");
       std::uint8_t p = U8();
       if (!KnownPrim(p)) Fail("unsupported primitive type " + std::to_string(p));
-      Object o;
-      o.kind = Object::Kind::PrimitiveArray;
-      o.prim = static_cast<Prim>(p);
-      expect((std::string(PrimName(o.prim)) + "[]").c_str(),
-             expected && expected->kind == MemberType::Kind::PrimitiveArray && expected->prim == o.prim);
-      std::size_t bytes = std::size_t(n) * PrimSize(o.prim);
+      const auto prim = static_cast<Prim>(p);
+      if (expected != nullptr && !(expected->kind == MemberType::Kind::PrimitiveArray && expected->prim == prim))
+        mismatch(std::string(PrimName(prim)) + "[]");
+      std::size_t bytes = std::size_t(n) * PrimSize(prim);
       Need(bytes);
       NewId(id, g, at);
-      o.raw.assign(m_data.begin() + m_pos, m_data.begin() + m_pos + bytes);
-      if (o.prim == Prim::Boolean)
-        for (auto& b : o.raw) b = b != 0;
+      Object& o = g.objects.emplace_back();
+      o.kind = Object::Kind::PrimitiveArray;
+      o.prim = prim;
+      o.raw = m_data.subspan(m_pos, bytes);
       m_pos += bytes;
-      g.objects.push_back(std::move(o));
       return id;
     }
     case kBinaryArray: {
@@ -282,8 +281,8 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       std::int32_t n = Count("array length");
       std::uint8_t bt = U8();
       if (bt != kBtClass && bt != kBtSystemClass) Fail("unsupported array element type " + std::to_string(bt));
-      std::string name = String();
-      std::string library;
+      const std::string_view name = Bytes();
+      std::string_view library;
       if (bt == kBtClass) {
         std::int32_t lib = I32();
         auto it = m_libraries.find(lib);
@@ -291,22 +290,21 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
         library = it->second;
       }
       const ClassSchema* cls = m_schema.Find(name);
-      if (cls == nullptr) Fail("unknown class '" + name + "'");
-      if (library != cls->library) Fail("array of " + name + " from unexpected library '" + library + "'");
-      expect((name + "[]").c_str(),
-             expected && expected->kind == MemberType::Kind::ClassArray && expected->cls == cls);
+      if (cls == nullptr) Fail("unknown class '" + Shown(name) + "'");
+      if (library != cls->library) Fail("array of " + cls->name + " from unexpected library '" + Shown(library) + "'");
+      if (expected != nullptr && !(expected->kind == MemberType::Kind::ClassArray && expected->cls == cls))
+        mismatch(cls->name + "[]");
       if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
       m_elements += std::size_t(n);
       NewId(id, g, at);
       if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
-      Object o;
+      Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::ClassArray;
       o.cls = cls;
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(n);
       g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
-      g.objects.push_back(std::move(o));
-      m_stack.push_back({at, 0, nullptr});
+      m_stack.push_back({o.first, 0, o.count, nullptr, cls});
       return id;
     }
     case kClassWithId:
@@ -315,25 +313,23 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       std::int32_t id = I32();
       const Meta* meta = nullptr;
       if (tag == kClassWithId) {
-        std::int32_t metaId = I32();
-        auto it = m_meta.find(metaId);
-        if (it == m_meta.end()) Fail("class record refers to unknown metadata id " + std::to_string(metaId));
-        meta = &it->second;
+        meta = &FindMeta(I32());
       } else {
-        std::string name = String();
+        const std::string_view name = Bytes();
         const ClassSchema* cls = m_schema.Find(name);
-        if (cls == nullptr) Fail("unknown class '" + name + "'");
+        if (cls == nullptr) Fail("unknown class '" + Shown(name) + "'");
         std::int32_t count = Count("member count");
         if (std::size_t(count) != cls->members.size())
-          Fail("class " + name + " with " + std::to_string(count) + " members, expected " +
+          Fail("class " + cls->name + " with " + std::to_string(count) + " members, expected " +
                std::to_string(cls->members.size()));
         Meta m{cls, std::vector<std::uint8_t>(cls->members.size())};
         std::vector<bool> seen(cls->members.size());
         for (std::int32_t i = 0; i < count; ++i) {
-          std::string member = String();
+          const std::string_view member = Bytes();
           std::size_t k = 0;
           while (k < cls->members.size() && cls->members[k].name != member) ++k;
-          if (k == cls->members.size() || seen[k]) Fail("unexpected member '" + member + "' in class " + name);
+          if (k == cls->members.size() || seen[k])
+            Fail("unexpected member '" + Shown(member) + "' in class " + cls->name);
           seen[k] = true;
           m.order[i] = static_cast<std::uint8_t>(k);
         }
@@ -355,8 +351,8 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             case kBtString: ok = want.kind == MemberType::Kind::String; break;
             case kBtSystemClass:
             case kBtClass: {
-              std::string typeName = String();
-              std::string library;
+              const std::string_view typeName = Bytes();
+              std::string_view library;
               if (types[i] == kBtClass) {
                 std::int32_t lib = I32();
                 auto it = m_libraries.find(lib);
@@ -366,39 +362,39 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
               if (want.kind == MemberType::Kind::Class)
                 ok = typeName == want.cls->name && library == want.cls->library;
               else if (want.kind == MemberType::Kind::ClassArray)
-                ok = typeName == want.cls->name + "[]" && library == want.cls->library;
+                ok = typeName.size() == want.cls->name.size() + 2 && typeName.starts_with(want.cls->name) &&
+                     typeName.ends_with("[]") && library == want.cls->library;
               break;
             }
-            default: Fail("unsupported member type " + std::to_string(types[i]) + " of " + name + "." + ms.name);
+            default:
+              Fail("unsupported member type " + std::to_string(types[i]) + " of " + cls->name + "." + ms.name);
           }
-          if (!ok) Fail("member " + name + "." + ms.name + " is not of type " + Describe(want));
+          if (!ok) Fail("member " + cls->name + "." + ms.name + " is not of type " + Describe(want));
         }
         if (tag == kClassWithMembersAndTypes) {
           std::int32_t lib = I32();
           auto it = m_libraries.find(lib);
           if (it == m_libraries.end()) Fail("class names unknown library id " + std::to_string(lib));
-          if (it->second != cls->library) Fail("class " + name + " from unexpected library '" + it->second + "'");
+          if (it->second != cls->library)
+            Fail("class " + cls->name + " from unexpected library '" + Shown(it->second) + "'");
         } else if (!cls->library.empty()) {
-          Fail("class " + name + " written as a system class");
+          Fail("class " + cls->name + " written as a system class");
         }
         if (m_meta.contains(id)) Fail("duplicate object id " + std::to_string(id));
         meta = &m_meta.emplace(id, std::move(m)).first->second;
       }
-      if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls)) {
-        m_pos = start;
-        Fail("expected " + Describe(*expected) + ", found " + meta->cls->name);
-      }
+      if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls))
+        mismatch(meta->cls->name);
       // Inline records nest only as deep as the schema's classes do.
       if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
       NewId(id, g, at);
-      Object o;
+      Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::Class;
       o.cls = meta->cls;
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(meta->cls->members.size());
       g.values.resize(g.values.size() + o.count, 0);
-      g.objects.push_back(std::move(o));
-      m_stack.push_back({at, 0, meta});
+      m_stack.push_back({o.first, 0, o.count, meta, nullptr});
       return id;
     }
     default: break;
@@ -410,7 +406,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
 std::uint8_t Reader::NextTag() {
   // Library records may stand before any record that names them.
   std::uint8_t tag = U8();
-  while (tag == kLibrary) {
+  while (tag == kLibrary) [[unlikely]] {
     Library();
     tag = U8();
   }
@@ -418,13 +414,17 @@ std::uint8_t Reader::NextTag() {
 }
 
 std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g) {
-  const bool valueRecord = expected.kind == MemberType::Kind::Class && expected.cls->valueType;
-  if (tag == kNull && valueRecord) Fail("null where a " + expected.cls->name + " value record belongs");
-  if (tag == kNull) return 0;
-  if (tag != kMemberReference) return Define(tag, &expected, g);
-  const std::int32_t id = I32();
-  if (id == 0) Fail("reference to id 0");
-  return id;  // resolved and type-checked once the graph is complete
+  if (tag == kMemberReference) {
+    const std::int32_t id = I32();
+    if (id == 0) Fail("reference to id 0");
+    return id;  // resolved and type-checked once the graph is complete
+  }
+  if (tag == kNull) {
+    if (expected.kind == MemberType::Kind::Class && expected.cls->valueType)
+      Fail("null where a " + expected.cls->name + " value record belongs");
+    return 0;
+  }
+  return Define(tag, &expected, g);
 }
 
 Graph Reader::ReadGraph() {
@@ -435,6 +435,7 @@ Graph Reader::ReadGraph() {
   g.values.reserve((m_data.size() - m_pos) / 8);
   m_libraries.clear();
   m_meta.clear();
+  m_lastMeta = nullptr;
   m_stack.clear();
   m_elements = 0;
   if (U8() != kHeader) {
@@ -457,74 +458,82 @@ Graph Reader::ReadGraph() {
       Define(tag, nullptr, g);
       continue;
     }
-    Frame& f = m_stack.back();
-    const std::uint32_t objectIndex = f.object;
-    Object& o = g.objects[objectIndex];
+    // The top record's members or elements up to its end or to a nested
+    // record (which Define pushes; the frame is then stored back).
+    const std::size_t depth = m_stack.size();
+    const Frame f = m_stack.back();
+    std::uint32_t next = f.next;
     if (f.meta != nullptr) {
-      if (f.next == o.count) {
-        m_stack.pop_back();
-        continue;
-      }
-      const std::uint32_t slot = f.meta->order[f.next++];
-      const MemberType& t = o.cls->members[slot].type;
-      if (t.kind == MemberType::Kind::Primitive) {
-        std::int32_t v = 0;
-        switch (t.prim) {
-          case Prim::Boolean: v = U8() != 0; break;
-          case Prim::Byte: v = U8(); break;
-          case Prim::Int16: {
-            Need(2);
-            std::int16_t s;
-            std::memcpy(&s, m_data.data() + m_pos, 2);
-            m_pos += 2;
-            v = s;
-            break;
+      const std::vector<MemberSchema>& members = f.meta->cls->members;
+      while (next < f.count) {
+        const std::uint32_t slot = f.meta->order[next++];
+        const MemberType& t = members[slot].type;
+        if (t.kind == MemberType::Kind::Primitive) {
+          std::int32_t v = 0;
+          switch (t.prim) {
+            case Prim::Boolean: v = U8() != 0; break;
+            case Prim::Byte: v = U8(); break;
+            case Prim::Int16: {
+              Need(2);
+              std::int16_t s;
+              std::memcpy(&s, m_data.data() + m_pos, 2);
+              m_pos += 2;
+              v = s;
+              break;
+            }
+            case Prim::Int32: v = I32(); break;
           }
-          case Prim::Int32: v = I32(); break;
+          g.values[f.first + slot] = v;
+          continue;
         }
-        g.values[o.first + slot] = v;
-        continue;
+        const std::int32_t value = Value(NextTag(), t, g);
+        g.values[f.first + slot] = value;
+        if (m_stack.size() != depth) break;
       }
-      const std::int32_t value = Value(NextTag(), t, g);
-      g.values[g.objects[objectIndex].first + slot] = value;  // Define may have moved the objects
-      continue;
+    } else {
+      // A class array: next counts the elements read.
+      const MemberType element{MemberType::Kind::Class, Prim::Int32, f.cls};
+      while (next < f.count) {
+        const std::uint8_t tag = NextTag();
+        if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
+          std::uint32_t nulls = 1;
+          if (tag == kNullMultiple256) nulls = U8();
+          else if (tag == kNullMultiple) nulls = static_cast<std::uint32_t>(Count("null count"));
+          // A struct is never null: runs of nulls would let a few bytes stand for
+          // millions of records.
+          if (f.cls->valueType) Fail("null in an array of " + f.cls->name + " value records");
+          if (nulls == 0 || nulls > f.count - next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+          next += nulls;  // the places are 0 already
+          continue;
+        }
+        const std::uint32_t place = f.first + next++;
+        const std::int32_t value = Value(tag, element, g);
+        g.values[place] = value;
+        if (m_stack.size() != depth) break;
+      }
     }
-    // A class array: f.next counts the elements read.
-    if (f.next == o.count) {
-      m_stack.pop_back();
-      continue;
-    }
-    const std::uint8_t tag = NextTag();
-    std::uint32_t nulls = 0;
-    if (tag == kNull) nulls = 1;
-    else if (tag == kNullMultiple256) nulls = U8();
-    else if (tag == kNullMultiple) nulls = static_cast<std::uint32_t>(Count("null count"));
-    if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
-      // A struct is never null: runs of nulls would let a few bytes stand for
-      // millions of records.
-      if (o.cls->valueType) Fail("null in an array of " + o.cls->name + " value records");
-      if (nulls == 0 || nulls > o.count - f.next)
-        Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
-      f.next += nulls;  // the places are 0 already
-      continue;
-    }
-    const std::uint32_t place = o.first + f.next++;
-    const std::int32_t value = Value(tag, MemberType{MemberType::Kind::Class, Prim::Int32, o.cls}, g);
-    g.values[place] = value;
+    if (m_stack.size() == depth) m_stack.pop_back();  // read to its end
+    else m_stack[depth - 1].next = next;
   }
   if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");
   CheckReferences(g);
   return g;
 }
 
-void Reader::CheckReferences(const Graph& g) const {
-  for (const Object& o : g.objects) {
+void Reader::CheckReferences(Graph& g) const {
+  const auto resolve = [&g](std::int32_t id) -> Object* {
+    Object* target = const_cast<Object*>(g.Find(id));
+    if (target != nullptr && target->refs < 2) ++target->refs;
+    return target;
+  };
+  for (std::size_t k = 0; k < g.objects.size(); ++k) {
+    const Object& o = g.objects[k];
     if (o.kind == Object::Kind::Class) {
       const auto values = g.Values(o);
       for (std::size_t i = 0; i < values.size(); ++i) {
         const MemberType& t = o.cls->members[i].type;
         if (t.kind == MemberType::Kind::Primitive || values[i] == 0) continue;
-        const Object* target = g.Find(values[i]);
+        const Object* target = resolve(values[i]);
         if (target == nullptr)
           throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " refers to missing id " +
                                    std::to_string(values[i]));
@@ -536,7 +545,7 @@ void Reader::CheckReferences(const Graph& g) const {
       const MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
       for (std::int32_t v : g.Values(o)) {
         if (v == 0) continue;
-        const Object* target = g.Find(v);
+        const Object* target = resolve(v);
         if (target == nullptr)
           throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to missing id " + std::to_string(v));
         if (!Matches(*target, element))
@@ -548,11 +557,34 @@ void Reader::CheckReferences(const Graph& g) const {
 
 // ---------------------------------------------------------------- writer
 
+namespace {
+// The id table of the last writer on this thread: a fresh table for an album
+// (a megabyte) costs more in page faults than all its lookups.
+thread_local std::vector<std::pair<const void*, std::int32_t>> t_spareIds;
+}  // namespace
+
+Writer::Writer(std::vector<std::uint8_t>& out)
+    : m_out(out), m_cur(out.data() + out.size()), m_end(m_cur) {
+  m_ids.swap(t_spareIds);
+}
+
+void Writer::Grow(std::size_t n) {
+  const auto used = static_cast<std::size_t>(m_cur - m_out.data());
+  m_out.resize(std::max({2 * m_out.size(), used + n, std::max<std::size_t>(m_out.capacity(), 4096)}));
+  m_cur = m_out.data() + used;
+  m_end = m_out.data() + m_out.size();
+}
+
+Writer::~Writer() {
+  if (m_ids.capacity() > t_spareIds.capacity()) m_ids.swap(t_spareIds);
+}
+
 void Writer::BeginGraph() {
   m_next = 1;
   m_last = nullptr;
   m_lastId = 0;
-  m_ids.clear();
+  std::fill(m_ids.begin(), m_ids.end(), Slot(nullptr, 0));  // a spare table may hold old keys
+  m_idCount = 0;
   m_texts.clear();
   m_libraries.clear();
   m_metadata.clear();
@@ -572,6 +604,16 @@ void Writer::EndGraph() {
   }
   m_pending.clear();
   U8(kMessageEnd);
+  m_out.resize(static_cast<std::size_t>(m_cur - m_out.data()));
+  m_cur = m_end = m_out.data() + m_out.size();
+}
+
+std::size_t Writer::Hash(const void* key) {
+  // Records lie some tens of bytes apart: mix the address bits.
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 Writer::Id Writer::Identify(const void* key) {
@@ -579,8 +621,24 @@ Writer::Id Writer::Identify(const void* key) {
   // it already knows, except when it is the object it looked up last.
   if (key == m_last) return {m_lastId, false};
   m_last = key;
-  auto [it, inserted] = m_ids.emplace(key, m_next);
-  m_lastId = it->second;
+  if (2 * (m_idCount + 1) > m_ids.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(1024, 2 * m_ids.size()), Slot(nullptr, 0));
+    old.swap(m_ids);
+    for (const Slot& s : old)
+      if (s.first != nullptr) {
+        std::size_t i = Hash(s.first) & (m_ids.size() - 1);
+        while (m_ids[i].first != nullptr) i = (i + 1) & (m_ids.size() - 1);
+        m_ids[i] = s;
+      }
+  }
+  std::size_t i = Hash(key) & (m_ids.size() - 1);
+  while (m_ids[i].first != nullptr && m_ids[i].first != key) i = (i + 1) & (m_ids.size() - 1);
+  const bool inserted = m_ids[i].first == nullptr;
+  if (inserted) {
+    m_ids[i] = Slot(key, m_next);
+    ++m_idCount;
+  }
+  m_lastId = m_ids[i].second;
   ++m_next;
   return {m_lastId, inserted};
 }
@@ -590,15 +648,11 @@ Writer::Id Writer::IdentifyText(std::string_view text) {
   return Identify(&it->first);
 }
 
-void Writer::I32(std::int32_t v) {
-  std::uint8_t b[4];
-  std::memcpy(b, &v, 4);
-  m_out.insert(m_out.end(), b, b + 4);
-}
-
 void Writer::Raw(const void* bytes, std::size_t n) {
-  auto p = static_cast<const std::uint8_t*>(bytes);
-  m_out.insert(m_out.end(), p, p + n);
+  if (n == 0) return;
+  Ensure(n);
+  std::memcpy(m_cur, bytes, n);
+  m_cur += n;
 }
 
 void Writer::LengthPrefixed(std::string_view s) {
@@ -636,14 +690,14 @@ void Writer::MemberInfo(const MemberType& t) {
 }
 
 void Writer::ClassHeader(const ClassSchema& cls, std::int32_t id) {
-  auto it = m_metadata.find(&cls);
-  if (it != m_metadata.end()) {
-    U8(kClassWithId);
-    I32(id);
-    I32(it->second);
-    return;
-  }
-  m_metadata.emplace(&cls, id);
+  for (const auto& [known, metaId] : m_metadata)
+    if (known == &cls) {
+      U8(kClassWithId);
+      I32(id);
+      I32(metaId);
+      return;
+    }
+  m_metadata.emplace_back(&cls, id);
   // Libraries come before the first record that names them.
   if (!cls.library.empty()) LibraryId(cls.library);
   for (const MemberSchema& m : cls.members)
@@ -664,19 +718,6 @@ void Writer::ClassHeader(const ClassSchema& cls, std::int32_t id) {
   }
   for (const MemberSchema& m : cls.members) MemberInfo(m.type);
   if (!cls.library.empty()) I32(m_libraries.at(cls.library));
-}
-
-void Writer::Primitive(Prim p, std::int32_t value) {
-  switch (p) {
-    case Prim::Boolean: U8(value != 0); break;
-    case Prim::Byte: U8(static_cast<std::uint8_t>(value)); break;
-    case Prim::Int16: {
-      auto s = static_cast<std::int16_t>(value);
-      Raw(&s, 2);
-      break;
-    }
-    case Prim::Int32: I32(value); break;
-  }
 }
 
 void Writer::Nulls(std::size_t count) {

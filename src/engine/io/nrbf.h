@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,13 +60,17 @@ class Schema {
 
 // One object of a read graph. Values are 32-bit: a primitive member holds its
 // value, any other member or element the id it refers to, 0 for null.
+// Texts and primitive elements are not copied: they point into the bytes
+// read, which must outlive the graph.
 struct Object {
   enum class Kind : std::uint8_t { String, Class, PrimitiveArray, ClassArray };
   Kind kind = Kind::String;
   Prim prim = Prim::Int32;
+  std::uint8_t refs = 0;              // members and elements referring to it, counted up to 2
   const ClassSchema* cls = nullptr;   // Class: its class; ClassArray: the element class
-  std::string text;                   // String
-  std::vector<std::uint8_t> raw;      // PrimitiveArray: the elements, little-endian
+  std::string_view text;              // String, valid UTF-8 (malformed sequences read as U+FFFD)
+  std::span<const std::uint8_t> raw;  // PrimitiveArray: the elements as stored, little-endian
+                                      // (a Boolean is true for any byte but 0)
   // Class: members in schema order; ClassArray: elements. A range of Graph::values.
   std::uint32_t first = 0, count = 0;
   std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : count; }
@@ -90,6 +96,8 @@ class Graph {
   std::vector<std::int32_t> values;  // of all objects, in one block
 
  private:
+  friend class Reader;
+  std::deque<std::string> m_repaired;  // texts that held malformed UTF-8, as read
   static constexpr std::uint32_t kNone = 0xffffffffu;
   std::uint32_t IndexOf(std::int32_t id) const;
   // Ids are small numbers of either sign in practice: those are looked up
@@ -119,17 +127,35 @@ class Reader {
     std::vector<std::uint8_t> order;  // file member i -> schema member
   };
   struct Frame {
-    std::uint32_t object;
+    std::uint32_t first;  // the object's values
     std::uint32_t next;
-    const Meta* meta;  // class frames
+    std::uint32_t count;
+    const Meta* meta;          // class frames
+    const ClassSchema* cls;    // array frames: the element class
   };
 
   [[noreturn]] void Fail(const std::string& what) const;
-  void Need(std::size_t n) const;
-  std::uint8_t U8();
-  std::int32_t I32();
+  [[noreturn]] void FailNeed(std::size_t n) const;
+  void Need(std::size_t n) const {
+    if (m_data.size() - m_pos < n) [[unlikely]]
+      FailNeed(n);
+  }
+  std::uint8_t U8() {
+    Need(1);
+    return m_data[m_pos++];
+  }
+  std::int32_t I32() {
+    Need(4);
+    std::int32_t v;
+    std::memcpy(&v, m_data.data() + m_pos, 4);
+    m_pos += 4;
+    return v;
+  }
   std::int32_t Count(const char* what);
-  std::string String();
+  // A length-prefixed string as stored (names are compared byte for byte).
+  std::string_view Bytes();
+  std::string String() { return std::string(Bytes()); }
+  const Meta& FindMeta(std::int32_t id);
   void Library();
   std::uint8_t NextTag();
   // A member's or element's value record: null, a reference, or a definition.
@@ -137,7 +163,7 @@ class Reader {
   std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
   // Reads an object-defining record whose tag was just read; returns its id.
   std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
-  void CheckReferences(const Graph& g) const;
+  void CheckReferences(Graph& g) const;
 
   std::span<const std::uint8_t> m_data;
   std::size_t m_pos = 0;
@@ -145,6 +171,8 @@ class Reader {
   Limits m_limits;
   std::unordered_map<std::int32_t, std::string> m_libraries;
   std::unordered_map<std::int32_t, Meta> m_meta;
+  std::int32_t m_lastMetaId = 0;  // records of one class come in runs
+  const Meta* m_lastMeta = nullptr;
   std::vector<Frame> m_stack;
   std::size_t m_elements = 0;
 };
@@ -154,7 +182,10 @@ class Reader {
 // their owner in the order first met, value records inline with negative ids.
 class Writer {
  public:
-  explicit Writer(std::vector<std::uint8_t>& out) : m_out(out) {}
+  explicit Writer(std::vector<std::uint8_t>& out);
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   struct Id {
     std::int32_t id;
@@ -163,7 +194,8 @@ class Writer {
   using DeferredFn = void (*)(Writer&, const void* object, std::int32_t id);
 
   void BeginGraph();
-  // Writes every deferred record, then the end of the graph.
+  // Writes every deferred record, then the end of the graph. The output
+  // holds the graph once this returns.
   void EndGraph();
 
   // Object identity, numbered as the reference serializer numbers it.
@@ -175,7 +207,17 @@ class Writer {
   void Defer(DeferredFn fn, const void* object, std::int32_t id) { m_pending.push_back({fn, object, id}); }
 
   void ClassHeader(const ClassSchema& cls, std::int32_t id);
-  void Primitive(Prim p, std::int32_t value);
+  void Primitive(Prim p, std::int32_t value) {
+    switch (p) {
+      case Prim::Boolean: U8(value != 0); break;
+      case Prim::Byte: U8(static_cast<std::uint8_t>(value)); break;
+      case Prim::Int16:
+        U8(static_cast<std::uint8_t>(value));
+        U8(static_cast<std::uint8_t>(value >> 8));
+        break;
+      case Prim::Int32: I32(value); break;
+    }
+  }
   void Null() { U8(0x0a); }
   void Nulls(std::size_t count);
   void Reference(std::int32_t id);
@@ -184,8 +226,15 @@ class Writer {
   void PrimitiveArrayHeader(std::int32_t id, Prim p, std::size_t length);
   void ClassArrayHeader(std::int32_t id, const ClassSchema& element, std::size_t length);
   void Raw(const void* bytes, std::size_t n);
-  void U8(std::uint8_t v) { m_out.push_back(v); }
-  void I32(std::int32_t v);
+  void U8(std::uint8_t v) {
+    Ensure(1);
+    *m_cur++ = v;
+  }
+  void I32(std::int32_t v) {  // the format and the machine are little-endian
+    Ensure(4);
+    std::memcpy(m_cur, &v, 4);
+    m_cur += 4;
+  }
 
  private:
   struct Pending {
@@ -193,18 +242,32 @@ class Writer {
     const void* object;
     std::int32_t id;
   };
+  static std::size_t Hash(const void* key);
+  // The output is written through a cursor into spare room of the vector,
+  // which EndGraph trims to what was written.
+  void Ensure(std::size_t n) {
+    if (static_cast<std::size_t>(m_end - m_cur) < n) [[unlikely]]
+      Grow(n);
+  }
+  void Grow(std::size_t n);
   std::int32_t LibraryId(const std::string& library);
   void LengthPrefixed(std::string_view s);
   void MemberInfo(const MemberType& t);
 
   std::vector<std::uint8_t>& m_out;
+  std::uint8_t* m_cur;
+  std::uint8_t* m_end;
   std::int32_t m_next = 1;
   const void* m_last = nullptr;
   std::int32_t m_lastId = 0;
-  std::unordered_map<const void*, std::int32_t> m_ids;
+  // Ids by object address: open addressing, a power of two of slots kept at
+  // most half full (tens of thousands of lookups per album).
+  using Slot = std::pair<const void*, std::int32_t>;  // key, id
+  std::vector<Slot> m_ids;
+  std::size_t m_idCount = 0;
   std::unordered_map<std::string, char> m_texts;  // a node's key is the text's identity
   std::unordered_map<std::string, std::int32_t> m_libraries;
-  std::unordered_map<const ClassSchema*, std::int32_t> m_metadata;
+  std::vector<std::pair<const ClassSchema*, std::int32_t>> m_metadata;  // a handful of classes
   std::vector<Pending> m_pending;
 };
 

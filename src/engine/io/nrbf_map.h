@@ -19,6 +19,7 @@
 // std::shared_ptr<std::vector<E>> for E a primitive, a value record or
 // std::shared_ptr<R> of a reference record; a value record (inline); and
 // std::shared_ptr<R> of a reference record. Null pointers are nulls.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -51,15 +52,18 @@ const void* TypeTag() {
 
 class ReadContext {
  public:
-  explicit ReadContext(const Graph& g) : m_graph(g), m_memo(g.objects.size()) {}
+  explicit ReadContext(const Graph& g) : m_graph(g) {}
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
   std::span<const std::int32_t> Values(const Object& o) const { return m_graph.Values(o); }
 
   // One C++ object per file object, so that what the file shares stays shared.
+  // Most objects are referred to once: only the others are remembered.
   template <class T, class Make>
   std::shared_ptr<T> Shared(std::int32_t id, Make make) {
     const Object& o = At(id);
+    if (o.refs < 2) return make(o);
+    if (m_memo.empty()) m_memo.resize(m_graph.objects.size());
     Memo& m = m_memo[static_cast<std::size_t>(&o - m_graph.objects.data())];
     if (m.object && m.tag == TypeTag<T>()) return std::static_pointer_cast<T>(m.object);
     std::shared_ptr<T> made = make(o);
@@ -183,7 +187,9 @@ struct Codec<std::string> {
     Writer::Id id = w.IdentifyText(v);
     id.first ? w.String(id.id, v) : w.Reference(id.id);
   }
-  static void Read(ReadContext& c, std::int32_t id, std::string& out) { out = id == 0 ? std::string() : c.At(id).text; }
+  static void Read(ReadContext& c, std::int32_t id, std::string& out) {
+    out = id == 0 ? std::string() : std::string(c.At(id).text);
+  }
 };
 
 // -------------------------------------------------------------- records
@@ -193,9 +199,10 @@ template <Described R>
 struct Codec<R> {
   static MemberType Type() { return {MemberType::Kind::Class, Prim::Int32, &SchemaOf<R>()}; }
   static void Write(Writer& w, const R& v) { WriteObject(w, v, w.NextValueId()); }
+  // The target is always a freshly made record, and Fields assigns each member.
   static void Read(ReadContext& c, std::int32_t id, R& out) {
-    out = R();
-    if (id != 0) ReadFields(c, c.At(id), out);
+    if (id == 0) out = R();
+    else ReadFields(c, c.At(id), out);
   }
 };
 
@@ -377,15 +384,21 @@ R ReadRoot(const Graph& g) {
 inline std::string ReadStringRoot(const Graph& g) {
   const Object& root = g.Root();
   if (root.kind != Object::Kind::String) throw std::runtime_error("nrbf: the root object is not a String");
-  return root.text;
+  return std::string(root.text);
 }
 
 // One graph in, one record out; throws std::runtime_error.
 template <Described R>
 std::vector<std::uint8_t> Serialize(const R& root) {
+  // Files of one kind keep about their size from one write to the next:
+  // reserving for the last one spares a chain of regrowth copies.
+  static std::atomic<std::size_t> s_last{0};
   std::vector<std::uint8_t> out;
+  const std::size_t last = s_last.load(std::memory_order_relaxed);
+  out.reserve(last + last / 16 + 256);
   Writer w(out);
   WriteGraph(w, root);
+  s_last.store(out.size(), std::memory_order_relaxed);
   return out;
 }
 

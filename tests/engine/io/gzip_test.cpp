@@ -65,4 +65,41 @@ TEST(Gzip, PhotoBytesAreStoredAndRecordsDeflated) {
   }
 }
 
+TEST(Gzip, LargeInputsAreMembersReadThroughTheirIndexOrWithout) {
+  // Records around a photo, past several 64 KiB members.
+  Bytes data(300000);
+  std::mt19937 rng(2);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % 7 == 0 ? rng() : i % 13);
+  for (std::size_t i = 100000; i < 180000; ++i) data[i] = static_cast<std::uint8_t>(rng());
+  const Bytes packed = engine::gzip::Compress(data);
+  EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 10), Hex("1f 8b 08 00 00 00 00 00 00 03"));
+  EXPECT_EQ(engine::gzip::Compress(data), packed);  // the same bytes on every run, whatever the threads did
+  EXPECT_EQ(engine::gzip::Decompress(packed), data);
+  EXPECT_EQ(engine::gzip::Decompress(packed, data.size()), data);
+  EXPECT_THROW(engine::gzip::Decompress(packed, data.size() - 1), std::runtime_error);
+
+  // The closing index member: 30 bytes and 8 per member, an empty member to other readers.
+  const std::size_t members = (data.size() + 65535) / 65536, indexSize = 30 + 8 * members;
+  ASSERT_GT(packed.size(), indexSize);
+  const Bytes bare(packed.begin(), packed.end() - static_cast<std::ptrdiff_t>(indexSize));
+  EXPECT_EQ(engine::gzip::Decompress(bare), data);
+  // An index that does not fit its members is passed over.
+  Bytes lying = packed;
+  lying[packed.size() - indexSize + 16] ^= 1;  // the first member's compressed size
+  EXPECT_EQ(engine::gzip::Decompress(lying), data);
+  lying = packed;
+  lying[packed.size() - indexSize + 20] ^= 1;  // its original size
+  EXPECT_EQ(engine::gzip::Decompress(lying), data);
+  // Damage inside a member is found either way, and so is a cut.
+  for (std::size_t at : {packed.size() / 3, packed.size() / 2, packed.size() - indexSize - 6}) {
+    Bytes damaged = packed;
+    damaged[at] ^= 0x55;
+    EXPECT_THROW(engine::gzip::Decompress(damaged), std::runtime_error) << at;
+  }
+  for (std::size_t n : {packed.size() / 2, packed.size() - indexSize - 1, packed.size() - 1})
+    EXPECT_THROW(engine::gzip::Decompress(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n))),
+                 std::runtime_error)
+        << n;
+}
+
 }  // namespace
