@@ -1,4 +1,5 @@
 #include "engine/platform/app.h"
+#include "engine/platform/input.h"
 
 #include <algorithm>
 
@@ -34,6 +35,7 @@ bool App::Step() {
     if (m_config.frames >= 0 && m_frames >= m_config.frames) return !(m_done = true);
 
     m_backend.PollEvents();
+    Input::BeginFrame();
     if (m_backend.closeRequested() || (m_config.escapeQuits && m_backend.escapePressed())) {
         m_world.RequestQuit();
         return !(m_done = true);
