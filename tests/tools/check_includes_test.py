@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""The include checker passes a clean tree and fails each kind of planted bad include."""
+import pathlib, subprocess, sys, tempfile
+
+tool = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check-includes"
+cases = [  # (file, line, should pass)
+    ("engine/core/a.cpp", '#include "engine/math/vector.h"', True),
+    ("stage/a.cpp", '#include "grid/zoneScript.h"', True),
+    ("grid/a.cpp", '#include "stage/stageServices.h"', True),
+    ("engine/core/a.cpp", '#include "grid/zoneScript.h"', False),
+    ("engine/math/a.h", '#include "engine/core/fields.h"', False),
+    ("engine/render/a.cpp", '#include <SDL2/SDL.h>', False),
+    ("engine/platform/a.cpp", '#include <SDL2/SDL.h>', True),
+    ("grid/a.cpp", '#include "stage/gameScript.h"', False),
+    ("input/a.cpp", '#include "state/saveData.h"', False),
+]
+failed = 0
+for rel, line, ok in cases:
+    with tempfile.TemporaryDirectory() as d:
+        src = pathlib.Path(d) / "src"
+        (src / rel).parent.mkdir(parents=True)
+        (src / rel).write_text(line + "\n")
+        (src / "main.cpp").write_text("int main() {}\n")
+        r = subprocess.run([sys.executable, str(tool), "--src", str(src), "--allow", str(pathlib.Path(d) / "none")],
+                           capture_output=True, text=True)
+        if (r.returncode == 0) != ok:
+            print(f"{rel}: {line}: expected {'pass' if ok else 'failure'}, got exit {r.returncode}\n{r.stdout}")
+            failed += 1
+with tempfile.TemporaryDirectory() as d:  # nothing to check is a failure, not a pass
+    r = subprocess.run([sys.executable, str(tool), "--src", d], capture_output=True, text=True)
+    if r.returncode == 0:
+        print("an empty tree passed")
+        failed += 1
+print(f"{len(cases) + 1 - failed} passed, {failed} failed")
+sys.exit(1 if failed else 0)
