@@ -1,0 +1,3 @@
+#include "state/titleBackgroundPan.h"
+
+ENGINE_REGISTER_COMPONENT(titleBackgroundPan)
