@@ -51,12 +51,9 @@ TEST(SystemLocale, LcAllThenLcMessagesThenLang) {
 TEST(OpenLink, TheAddressReachesTheOpenerAsOneUntouchedArgument) {
     char tmpl[] = "/tmp/tarrowick_link_XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    const std::string opener = dir + "/opener", out = dir + "/args";
-    {
-        std::ofstream script(opener);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out << "\"\n";
-    }
-    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string opener = std::string(TARROWICK_TEST_DATA) + "/platform/record-args", out = dir + "/args";
+    Env env;
+    env.Set("TARROWICK_ARGS_OUT", out.c_str());
     const std::string url = "https://example.org/a b?x=1&y=$(touch " + dir + "/pwned);touch " + dir + "/pwned2";
     ASSERT_TRUE(engine::OpenLink(url, opener, true));
     std::ifstream in(out);
