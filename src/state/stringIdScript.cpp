@@ -31,7 +31,6 @@ size_t codePointCount(const std::string& text) {
 float stringIdScript::SetString() {
     uiTextTarget* text = uiTextTarget::Of(gameObject());
     if (!text) return 0.0f;
-    // The trailing space keeps italic and outlined glyphs from touching the label's edge.
     text->SetText(m_stringID.empty() ? std::string() : gameStateScript::GetString(m_stringID) + " ");
     return text->PreferredWidth();
 }
