@@ -153,7 +153,14 @@ bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
 // ---------------------------------------------------------------- reader
 
 Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits)
-    : m_data(data), m_schema(schema), m_limits(limits) {}
+    : m_data(data), m_schema(schema), m_limits(limits), m_budget(std::make_shared<Budget>(Budget{limits})) {}
+
+void Budget::SpendText(std::size_t n) {
+  if (n > limits.maxTextBytes - textBytes)
+    throw std::runtime_error("nrbf: the records' texts exceed the limit of " + std::to_string(limits.maxTextBytes) +
+                             " bytes");
+  textBytes += n;
+}
 
 void Reader::Fail(const std::string& what) const {
   throw std::runtime_error("nrbf: " + what + " at offset " + std::to_string(m_pos));
@@ -206,6 +213,8 @@ const Reader::Meta& Reader::FindMeta(std::int32_t id) {
 
 std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
   if (id == 0) Fail("object id 0");
+  if (m_objects >= m_limits.maxObjects) Fail("more than " + std::to_string(m_limits.maxObjects) + " objects in the file");
+  ++m_objects;
   if (!g.AddId(id, at)) Fail("duplicate object id " + std::to_string(id));
   return id;
 }
@@ -241,6 +250,9 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
         mismatch(std::string(PrimName(prim)) + "[]");
       std::size_t bytes = std::size_t(n) * PrimSize(prim);
       Need(bytes);
+      if (bytes > m_limits.maxArrayBytes - m_arrayBytes)
+        Fail("primitive arrays of more than " + std::to_string(m_limits.maxArrayBytes) + " bytes in the file");
+      m_arrayBytes += bytes;
       NewId(id, g, at);
       Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::PrimitiveArray;
@@ -414,7 +426,7 @@ Graph Reader::ReadGraph() {
   m_meta.clear();
   m_lastMeta = nullptr;
   m_stack.clear();
-  m_elements = 0;
+  g.budget = m_budget;
   if (U8() != kHeader) {
     --m_pos;
     Fail("not a serialization header");
@@ -501,6 +513,12 @@ void Reader::CheckReferences(Graph& g) const {
   const auto resolve = [&g](std::int32_t id) -> Object* {
     Object* target = const_cast<Object*>(g.Find(id));
     if (target != nullptr && target->refs < 2) ++target->refs;
+    // A value record is written inline where it is used, once: one referred
+    // to from many places would have the reader copy it (and what it holds)
+    // into each of them.
+    if (target != nullptr && target->refs > 1 && target->kind == Object::Kind::Class && target->cls->valueType)
+      throw std::runtime_error("nrbf: value record " + target->cls->name + " (id " + std::to_string(id) +
+                               ") is referred to from more than one place");
     return target;
   };
   for (std::size_t k = 0; k < g.objects.size(); ++k) {
