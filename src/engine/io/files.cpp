@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace engine::files {
@@ -32,6 +37,41 @@ std::string Home() {
 
 std::string Errno(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Files found unreadable this run, by absolute path: never written over.
+std::mutex g_protectedMutex;
+std::set<std::string, std::less<>> g_protected;
+
+std::string Key(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return (ec ? fs::path(path) : p).lexically_normal().string();
+}
+
+void Protect(const std::string& path) {
+  std::lock_guard lock(g_protectedMutex);
+  g_protected.insert(Key(path));
+}
+
+// Reads a whole open file. An empty string on success, else the reason.
+std::string ReadFd(int fd, std::size_t maxSize, std::vector<std::uint8_t>& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxSize)
+      return "larger than " + std::to_string(maxSize) + " bytes";
+    if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(st.st_size));
+  }
+  std::uint8_t buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::strerror(errno);
+    if (n == 0) return {};
+    if (out.size() + static_cast<std::size_t>(n) > maxSize) return "larger than " + std::to_string(maxSize) + " bytes";
+    out.insert(out.end(), buf, buf + n);
+  }
 }
 
 // A value of ~/.config/user-dirs.dirs, e.g. XDG_PICTURES_DIR="$HOME/Pictures".
@@ -118,7 +158,7 @@ bool Delete(const std::string& path) {
 }
 
 bool Move(const std::string& from, const std::string& to) {
-  if (!Exists(from)) return false;
+  if (!Exists(from) || IsProtected(to)) return false;
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
   // Another file system: a safe copy, then the original goes.
@@ -134,32 +174,51 @@ std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxSize) 
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(Errno("cannot open", path));
   std::vector<std::uint8_t> out;
-  std::uint8_t buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      std::string msg = Errno("cannot read", path);
-      ::close(fd);
-      throw std::runtime_error(msg);
-    }
-    if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > maxSize) {
-      ::close(fd);
-      throw std::runtime_error(path + " is larger than " + std::to_string(maxSize) + " bytes");
-    }
-    out.insert(out.end(), buf, buf + n);
-  }
+  std::string reason = ReadFd(fd, maxSize, out);
   ::close(fd);
+  if (!reason.empty()) throw std::runtime_error("cannot read " + path + ": " + reason);
   return out;
 }
 
+StoredFile ReadStored(const std::string& path, std::size_t maxSize) {
+  StoredFile f;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return f;  // no file yet (a dangling link counts as none)
+    f.state = StoredFile::State::Unreadable;
+    f.reason = std::strerror(errno);
+  } else {
+    f.reason = ReadFd(fd, maxSize, f.bytes);
+    ::close(fd);
+    f.state = f.reason.empty() ? StoredFile::State::Read : StoredFile::State::Unreadable;
+  }
+  if (f.unreadable()) {
+    f.bytes.clear();
+    f.bytes.shrink_to_fit();
+    Protect(path);
+  }
+  return f;
+}
+
+bool IsProtected(const std::string& path) {
+  std::lock_guard lock(g_protectedMutex);
+  return g_protected.count(Key(path)) > 0;
+}
+
 void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (IsProtected(path))
+    throw std::runtime_error("not writing " + path + ": it could not be read at start, so it is left as it is");
   fs::path target(path);
   fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::string tempName = ".";
+  tempName += target.filename().string();
+  tempName += ".tmp-XXXXXX";
+  std::string temp = (folder / tempName).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) throw std::runtime_error(Errno("cannot create a temporary file for", path));
+  // Held until the file is renamed and closed: tells a start-up clean-up in
+  // another copy of the game that this write is still going on.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   auto fail = [&](const std::string& msg) {
     ::close(fd);
     ::unlink(temp.c_str());
@@ -196,6 +255,38 @@ void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes) {
 
 void WriteAll(const std::string& path, std::string_view text) {
   WriteAll(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool IsTemporaryName(std::string_view name) {
+  // ".<name>.tmp-XXXXXX", as mkstemp fills the six X.
+  constexpr std::string_view kTag = ".tmp-";
+  if (name.size() < 1 + 1 + kTag.size() + 6 || name[0] != '.') return false;
+  if (name.substr(name.size() - 6 - kTag.size(), kTag.size()) != kTag) return false;
+  for (char c : name.substr(name.size() - 6))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds) {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!IsTemporaryName(name) || !it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    const std::string path = it->path().string();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // Locked: a write in progress. Young: a write that may not have taken its lock yet.
+    bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    std::error_code timeError;
+    auto written = fs::last_write_time(path, timeError);
+    if (timeError || now - written < std::chrono::seconds(minAgeSeconds)) stale = false;
+    if (stale && ::unlink(path.c_str()) == 0) removed.push_back(path);
+    ::close(fd);
+  }
+  return removed;
 }
 
 }  // namespace engine::files

@@ -28,19 +28,52 @@ bool Matches(std::string_view name, std::string_view pattern);
 bool Exists(const std::string& path);
 // False when the file did not exist or could not be removed.
 bool Delete(const std::string& path);
-// Replaces `to` if it exists. False on failure, leaving `from` in place.
+// Replaces `to` if it exists. False on failure (or when `to` is protected),
+// leaving `from` in place.
 bool Move(const std::string& from, const std::string& to);
 
 // The whole file; throws std::runtime_error when it cannot be read or is
 // larger than maxSize.
 std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxSize = 256u << 20);
 
+// What a store (settings, bindings, albums, the main save) found when it read
+// its file. Every store reads through ReadStored, so that the three outcomes
+// are told apart the same way everywhere: no file yet, the bytes (which the
+// store may still find damaged), or a file that exists and could not be read
+// (permission denied, an I/O error, a folder in its place, far too large).
+struct StoredFile {
+  enum class State { Missing, Read, Unreadable };
+  State state = State::Missing;
+  std::vector<std::uint8_t> bytes;  // when Read
+  std::string reason;               // when Unreadable: the system's reason, e.g. "Permission denied"
+
+  bool missing() const { return state == State::Missing; }
+  bool read() const { return state == State::Read; }
+  bool unreadable() const { return state == State::Unreadable; }
+};
+
+// Reads a store's file. A file found unreadable is protected for the rest of
+// the run: WriteAll and Move refuse to replace it, so the player's data is
+// never written over with defaults; the store keeps its defaults in memory.
+StoredFile ReadStored(const std::string& path, std::size_t maxSize);
+// True when ReadStored found this file unreadable during this run.
+bool IsProtected(const std::string& path);
+
 // Writes the whole file safely: into a temporary file in the same folder,
 // flushed to disk, then renamed over the old one, so a crash or a full disk
 // never leaves a half-written file. Throws std::runtime_error on failure, and
-// the old file stays as it was. Temporary names start with '.', so they never
-// match a pattern like "save?.sav".
+// the old file stays as it was; also when the file is protected (see
+// ReadStored). Temporary names are ".<name>.tmp-XXXXXX": they start with '.',
+// so they never match a pattern like "save?.sav". The writer holds a lock on
+// its temporary file while it writes.
 void WriteAll(const std::string& path, std::span<const std::uint8_t> bytes);
 void WriteAll(const std::string& path, std::string_view text);
+
+// Removes temporary files of WriteAll left in a folder by a write that never
+// finished (a crash, a kill, a power cut), and returns their paths. A
+// temporary that another running copy of the game is still writing is kept:
+// it is locked, or younger than minAgeSeconds.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder, int minAgeSeconds = 30);
+bool IsTemporaryName(std::string_view name);
 
 }  // namespace engine::files

@@ -28,15 +28,12 @@ constexpr unsigned kMaxThreads = 8;
 
 constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
 
-// The index member that closes a multi-member stream: an empty member whose
-// extra field lists every member's compressed and original size, so that a
-// reader can inflate them side by side. Readers that do not know it see an
-// empty member.
+// A stream of several chunks carries, in its header's extra field (subfield
+// "Tx"), each chunk's compressed and original size, so that a reader can
+// inflate the chunks side by side. Other readers skip the field (RFC 1952).
 constexpr std::uint8_t kIndexId[2] = {'T', 'x'};
-constexpr std::size_t kIndexFixed = 30;  // header, extra lengths, count, empty block, trailer
-constexpr std::size_t kMaxIndexed = (65535 - 8) / 8;
+constexpr std::size_t kMaxIndexed = (65535 - 4) / 8;
 constexpr std::uint8_t kIndexHeader[10] = {0x1f, 0x8b, 8, 4, 0, 0, 0, 0, 0, 3};  // with an extra field
-constexpr std::uint8_t kEmptyEnd[10] = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};          // an empty final block, CRC and size 0
 
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -74,20 +71,23 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Room a member of n bytes may need: the worst case plus one block
-  // boundary per level switch, header and trailer.
+  // Room the deflate data of a chunk of n bytes may need: the worst case
+  // plus one block boundary per level switch and the closing flush.
   std::size_t Bound(std::size_t n) {
-    return sizeof kHeader + deflateBound(&m_zs, static_cast<uLong>(n)) + 16 * (n / kBlock + 1) + 64;
+    return deflateBound(&m_zs, static_cast<uLong>(n)) + 16 * (n / kBlock + 1) + 64;
   }
 
-  // Writes one complete member (header, deflate, trailer) for the data to
-  // out, which has Bound(data.size()) bytes; returns its size.
-  std::size_t Member(std::span<const std::uint8_t> data, int level, std::uint8_t* out, std::size_t room) {
+  // Deflates one chunk of the stream on its own (no reference reaches into
+  // another chunk) to out, which has Bound(data.size()) bytes; returns its
+  // size. A chunk that is not the last ends in a full flush, on a byte
+  // boundary; the last one ends the deflate stream. Chunks written side by
+  // side and put one after the other are one ordinary deflate stream.
+  std::size_t Chunk(std::span<const std::uint8_t> data, int level, bool last, std::uint8_t* out, std::size_t room) {
     if (deflateReset(&m_zs) != Z_OK) throw std::runtime_error("gzip: deflateReset failed");
     if (m_current != level && deflateParams(&m_zs, level, Z_DEFAULT_STRATEGY) == Z_OK) m_current = level;
-    std::copy(std::begin(kHeader), std::end(kHeader), out);
-    m_zs.next_out = out + sizeof kHeader;
-    m_zs.avail_out = static_cast<uInt>(room - sizeof kHeader - 8);
+    m_zs.next_out = out;
+    m_zs.avail_out = static_cast<uInt>(room);
+    const int end = last ? Z_FINISH : Z_FULL_FLUSH;
     int rc = Z_OK;
     std::size_t pos = 0;
     do {
@@ -97,13 +97,11 @@ class Deflater {
       m_zs.next_in = const_cast<Bytef*>(data.data() + pos);
       m_zs.avail_in = static_cast<uInt>(n);
       pos += n;
-      rc = deflate(&m_zs, pos == data.size() ? Z_FINISH : Z_NO_FLUSH);
+      rc = deflate(&m_zs, pos == data.size() ? end : Z_NO_FLUSH);
     } while (rc == Z_OK && m_zs.avail_in == 0 && pos < data.size());
-    if (rc != Z_STREAM_END) throw std::runtime_error("gzip: deflate failed");
-    const std::size_t n = sizeof kHeader + m_zs.total_out;
-    Put32(out + n, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()))));
-    Put32(out + n + 4, static_cast<std::uint32_t>(data.size()));
-    return n + 8;
+    if (last ? rc != Z_STREAM_END : (rc != Z_OK || m_zs.avail_in != 0 || m_zs.avail_out == 0))
+      throw std::runtime_error("gzip: deflate failed");
+    return m_zs.total_out;
   }
 
  private:
@@ -164,55 +162,56 @@ void Parallel(std::size_t count, Job job) {  // job(worker, index)
   if (failure) std::rethrow_exception(failure);
 }
 
-// The members of a stream this writer made, from its index member; empty
-// when the stream has none or it does not add up (then it is read member
-// after member as any stream).
+std::uint32_t Crc(const std::uint8_t* p, std::size_t n) {
+  return static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), p, static_cast<uInt>(n)));
+}
+
+// The chunks of a one-member stream this writer made, from its header's
+// index; empty when there is none or it does not add up (the stream is then
+// read the ordinary way).
 struct Piece {
   std::size_t in, inSize, out, outSize;
 };
 std::vector<Piece> Indexed(std::span<const std::uint8_t> data, std::size_t maxSize) {
-  if (data.size() < kIndexFixed) return {};
-  const std::uint8_t* end = data.data() + data.size();
-  if (std::memcmp(end - 10, kEmptyEnd, 10) != 0) return {};
-  const std::size_t count = Get32(end - 14);
-  if (count == 0 || count > kMaxIndexed || data.size() < kIndexFixed + 8 * count) return {};
-  const std::size_t start = data.size() - kIndexFixed - 8 * count;
-  const std::uint8_t* p = data.data() + start;
-  if (std::memcmp(p, kIndexHeader, 10) != 0 || Get16(p + 10) != 8 * count + 8 || p[12] != kIndexId[0] ||
-      p[13] != kIndexId[1] || Get16(p + 14) != 8 * count + 4)
+  if (data.size() < 16 + 8 || std::memcmp(data.data(), kIndexHeader, 10) != 0) return {};
+  const std::uint8_t* p = data.data();
+  const std::size_t xlen = Get16(p + 10);
+  if (xlen < 12 || (xlen - 4) % 8 != 0 || p[12] != kIndexId[0] || p[13] != kIndexId[1] || Get16(p + 14) != xlen - 4 ||
+      data.size() < 12 + xlen + 8)
     return {};
+  const std::size_t count = (xlen - 4) / 8, start = 12 + xlen, end = data.size() - 8;
   std::vector<Piece> pieces(count);
-  std::size_t in = 0, out = 0;
+  std::size_t in = start, out = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t inSize = Get32(p + 16 + 8 * i), outSize = Get32(p + 20 + 8 * i);
-    if (inSize < 18 || inSize > start - in || outSize > maxSize - out) return {};
+    if (inSize == 0 || inSize > end - in || outSize > maxSize - out) return {};
     pieces[i] = {in, inSize, out, outSize};
     in += inSize;
     out += outSize;
   }
-  if (in != start) return {};
+  if (in != end || static_cast<std::uint32_t>(out) != Get32(data.data() + end + 4)) return {};
   return pieces;
 }
 
-// Inflates one whole member into exactly its place; false when it is not
-// exactly that (the caller then reads the stream the ordinary way).
-bool InflateExactly(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
+// Inflates one chunk into exactly its place; false when it is not exactly
+// that (the caller then reads the stream the ordinary way).
+bool InflateChunk(const std::uint8_t* in, std::size_t inSize, bool last, std::uint8_t* out, std::size_t outSize) {
   z_stream zs{};
-  if (inflateInit2(&zs, 15 + 16) != Z_OK) return false;
+  if (inflateInit2(&zs, -15) != Z_OK) return false;
   zs.next_in = const_cast<Bytef*>(in);
   zs.avail_in = static_cast<uInt>(inSize);
-  // One byte of spare room tells a member that is longer than its place.
+  // One byte of spare room tells a chunk that is longer than its place.
   std::uint8_t spare;
   zs.next_out = outSize ? out : &spare;
   zs.avail_out = static_cast<uInt>(outSize ? outSize : 1);
-  int rc = inflate(&zs, Z_FINISH);
-  bool ok = rc == Z_STREAM_END && zs.avail_in == 0 && zs.total_out == outSize;
-  if (rc == Z_BUF_ERROR && outSize != 0 && zs.avail_out == 0) {
+  int rc = inflate(&zs, Z_SYNC_FLUSH);
+  if (rc == Z_OK && outSize != 0 && zs.avail_out == 0 && zs.avail_in != 0) {
     zs.next_out = &spare;
     zs.avail_out = 1;
-    rc = inflate(&zs, Z_FINISH);
-    ok = rc == Z_STREAM_END && zs.avail_in == 0 && zs.total_out == outSize;
+    rc = inflate(&zs, Z_SYNC_FLUSH);
   }
+  const bool ended = rc == Z_STREAM_END;
+  const bool ok = (last ? ended : (rc == Z_OK || rc == Z_BUF_ERROR)) && zs.avail_in == 0 && zs.total_out == outSize;
   inflateEnd(&zs);
   return ok;
 }
@@ -225,31 +224,31 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
   const std::size_t count = std::max<std::size_t>(1, (data.size() + kMember - 1) / kMember);
   const auto part = [&](std::size_t i) { return data.subspan(i * kMember, std::min(kMember, data.size() - i * kMember)); };
-  // Each member is written at its own place of one buffer, then moved up.
+  const bool indexed = count > 1 && count <= kMaxIndexed;
+  const std::size_t header = indexed ? 16 + 8 * count : sizeof kHeader;
+  // Each chunk is deflated at its own place of one buffer, then moved up.
   std::vector<std::size_t> at(count + 1), size(count);
+  std::vector<std::uint32_t> crc(count);
   std::vector<std::unique_ptr<Deflater>> deflaters(std::min<std::size_t>(count, kMaxThreads));
   deflaters[0] = TakeDeflater();
+  at[0] = header;
   for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + deflaters[0]->Bound(part(i).size());
-  std::vector<std::uint8_t> out(at[count] + kIndexFixed + 8 * count);
+  std::vector<std::uint8_t> out(at[count] + 8);
   try {
     Parallel(count, [&](std::size_t worker, std::size_t i) {
       if (!deflaters[worker]) deflaters[worker] = TakeDeflater();
-      size[i] = deflaters[worker]->Member(part(i), level, out.data() + at[i], at[i + 1] - at[i]);
+      size[i] = deflaters[worker]->Chunk(part(i), level, i + 1 == count, out.data() + at[i], at[i + 1] - at[i]);
+      crc[i] = Crc(part(i).data(), part(i).size());
     });
   } catch (...) {
     GiveBack(deflaters);
     throw;
   }
   GiveBack(deflaters);
-  std::size_t end = size[0];
-  for (std::size_t i = 1; i < count; ++i) {
-    std::memmove(out.data() + end, out.data() + at[i], size[i]);
-    end += size[i];
-  }
-  if (count > 1 && count <= kMaxIndexed) {
-    std::uint8_t* p = out.data() + end;
+  std::uint8_t* p = out.data();
+  if (indexed) {
     std::memcpy(p, kIndexHeader, 10);
-    const auto fieldLength = static_cast<std::uint16_t>(8 * count + 4);
+    const auto fieldLength = static_cast<std::uint16_t>(8 * count);
     const auto extraLength = static_cast<std::uint16_t>(fieldLength + 4);
     p[10] = static_cast<std::uint8_t>(extraLength);
     p[11] = static_cast<std::uint8_t>(extraLength >> 8);
@@ -261,12 +260,19 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
       Put32(p + 16 + 8 * i, static_cast<std::uint32_t>(size[i]));
       Put32(p + 20 + 8 * i, static_cast<std::uint32_t>(part(i).size()));
     }
-    p += 16 + 8 * count;
-    Put32(p, static_cast<std::uint32_t>(count));
-    std::memcpy(p + 4, kEmptyEnd, 10);
-    end += kIndexFixed + 8 * count;
+  } else {
+    std::memcpy(p, kHeader, sizeof kHeader);
   }
-  out.resize(end);
+  std::size_t end = header + size[0];
+  std::uint32_t total = crc[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    std::memmove(p + end, p + at[i], size[i]);
+    end += size[i];
+    total = static_cast<std::uint32_t>(crc32_combine(total, crc[i], static_cast<z_off_t>(part(i).size())));
+  }
+  Put32(p + end, total);
+  Put32(p + end + 4, static_cast<std::uint32_t>(data.size()));
+  out.resize(end + 8);
   return out;
 }
 
@@ -275,14 +281,22 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::si
   const std::vector<Piece> pieces = Indexed(data, maxSize);
   if (!pieces.empty()) {
     std::vector<std::uint8_t> out(pieces.back().out + pieces.back().outSize);
+    std::vector<std::uint32_t> crc(pieces.size());
     std::atomic<bool> ok{true};
     Parallel(pieces.size(), [&](std::size_t, std::size_t i) {
       const Piece& p = pieces[i];
-      if (ok.load(std::memory_order_relaxed) &&
-          !InflateExactly(data.data() + p.in, p.inSize, out.data() + p.out, p.outSize))
+      if (!ok.load(std::memory_order_relaxed)) return;
+      if (!InflateChunk(data.data() + p.in, p.inSize, i + 1 == pieces.size(), out.data() + p.out, p.outSize))
         ok = false;
+      else
+        crc[i] = Crc(out.data() + p.out, p.outSize);
     });
-    if (ok) return out;
+    if (ok) {
+      std::uint32_t total = crc[0];
+      for (std::size_t i = 1; i < pieces.size(); ++i)
+        total = static_cast<std::uint32_t>(crc32_combine(total, crc[i], static_cast<z_off_t>(pieces[i].outSize)));
+      if (total == Get32(data.data() + data.size() - 8)) return out;
+    }
   }
   return DecompressMembers(data, maxSize);
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/io/utf8.h"
+
 namespace engine::nrbf {
 
 static_assert(std::endian::native == std::endian::little, "the format is little-endian");
@@ -65,36 +67,11 @@ bool Matches(const Object& o, const MemberType& t) {
   return false;
 }
 
-// Text as the reference reader decodes it: malformed UTF-8 becomes U+FFFD.
+// Malformed UTF-8 in a stored text reads as U+FFFD. The reference reader
+// refuses such a file whole; ours repairs the text, and our writer never
+// writes it (Writer::String replaces it the same way).
 std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n && p[i] < 0x80) ++i;
-  if (i == n) return std::string(reinterpret_cast<const char*>(p), n);
-  std::string out(reinterpret_cast<const char*>(p), i);
-  out.reserve(n + 8);
-  while (i < n) {
-    std::uint8_t c = p[i];
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool ok = len != 0 && i + len <= n;
-    std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      if ((p[i + k] & 0xc0) != 0x80) ok = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3f);
-    }
-    if (ok) {
-      static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = cp >= kMin[len] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-    }
-    if (ok) {
-      out.append(reinterpret_cast<const char*>(p + i), len);
-      i += len;
-    } else {
-      out += "\xef\xbf\xbd";
-      ++i;
-      while (i < n && (p[i] & 0xc0) == 0x80) ++i;
-    }
-  }
-  return out;
+  return utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 }  // namespace
@@ -176,7 +153,14 @@ bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
 // ---------------------------------------------------------------- reader
 
 Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits)
-    : m_data(data), m_schema(schema), m_limits(limits) {}
+    : m_data(data), m_schema(schema), m_limits(limits), m_budget(std::make_shared<Budget>(Budget{limits})) {}
+
+void Budget::SpendText(std::size_t n) {
+  if (n > limits.maxTextBytes - textBytes)
+    throw std::runtime_error("nrbf: the records' texts exceed the limit of " + std::to_string(limits.maxTextBytes) +
+                             " bytes");
+  textBytes += n;
+}
 
 void Reader::Fail(const std::string& what) const {
   throw std::runtime_error("nrbf: " + what + " at offset " + std::to_string(m_pos));
@@ -229,6 +213,8 @@ const Reader::Meta& Reader::FindMeta(std::int32_t id) {
 
 std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
   if (id == 0) Fail("object id 0");
+  if (m_objects >= m_limits.maxObjects) Fail("more than " + std::to_string(m_limits.maxObjects) + " objects in the file");
+  ++m_objects;
   if (!g.AddId(id, at)) Fail("duplicate object id " + std::to_string(id));
   return id;
 }
@@ -264,6 +250,9 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
         mismatch(std::string(PrimName(prim)) + "[]");
       std::size_t bytes = std::size_t(n) * PrimSize(prim);
       Need(bytes);
+      if (bytes > m_limits.maxArrayBytes - m_arrayBytes)
+        Fail("primitive arrays of more than " + std::to_string(m_limits.maxArrayBytes) + " bytes in the file");
+      m_arrayBytes += bytes;
       NewId(id, g, at);
       Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::PrimitiveArray;
@@ -437,7 +426,7 @@ Graph Reader::ReadGraph() {
   m_meta.clear();
   m_lastMeta = nullptr;
   m_stack.clear();
-  m_elements = 0;
+  g.budget = m_budget;
   if (U8() != kHeader) {
     --m_pos;
     Fail("not a serialization header");
@@ -524,6 +513,12 @@ void Reader::CheckReferences(Graph& g) const {
   const auto resolve = [&g](std::int32_t id) -> Object* {
     Object* target = const_cast<Object*>(g.Find(id));
     if (target != nullptr && target->refs < 2) ++target->refs;
+    // A value record is written inline where it is used, once: one referred
+    // to from many places would have the reader copy it (and what it holds)
+    // into each of them.
+    if (target != nullptr && target->refs > 1 && target->kind == Object::Kind::Class && target->cls->valueType)
+      throw std::runtime_error("nrbf: value record " + target->cls->name + " (id " + std::to_string(id) +
+                               ") is referred to from more than one place");
     return target;
   };
   for (std::size_t k = 0; k < g.objects.size(); ++k) {
@@ -741,7 +736,10 @@ void Writer::Reference(std::int32_t id) {
 void Writer::String(std::int32_t id, std::string_view text) {
   U8(kObjectString);
   I32(id);
-  LengthPrefixed(text);
+  // Text from memory (an album name typed in) may hold malformed UTF-8; the
+  // reference reader would refuse the whole file for it.
+  if (utf8::Valid(text)) LengthPrefixed(text);
+  else LengthPrefixed(utf8::Sanitize(text));
 }
 
 void Writer::PrimitiveArrayHeader(std::int32_t id, Prim p, std::size_t length) {

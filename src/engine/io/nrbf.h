@@ -58,6 +58,32 @@ class Schema {
   std::size_t m_depth = 1;
 };
 
+// What one file may make the reader hold, counted over all its graphs
+// together (a file of many graphs gets no more than a file of one). A real
+// album of eight played stages holds about 35 000 objects, 14 000 class-array
+// elements, 46 KB of texts and a photo of some 120 KB per stage; each budget
+// leaves such an album ample room, while no file, however it is built, makes
+// us hold more than a small multiple of it.
+struct Limits {
+  // Elements of all class arrays (null runs are cheap in the file but not in memory).
+  std::size_t maxElements = 1u << 18;
+  // Objects of every kind.
+  std::size_t maxObjects = 1u << 18;
+  // Bytes of all primitive arrays (the photos).
+  std::size_t maxArrayBytes = 16u << 20;
+  // Bytes of text the records are given: each copy of a text counts, however
+  // often the file refers to it.
+  std::size_t maxTextBytes = 1u << 20;
+};
+
+// The part of the budget the mapping to records spends (texts copied), shared
+// by every graph of one file.
+struct Budget {
+  Limits limits;
+  std::size_t textBytes = 0;
+  void SpendText(std::size_t n);  // throws std::runtime_error past the limit
+};
+
 // One object of a read graph. Values are 32-bit: a primitive member holds its
 // value, any other member or element the id it refers to, 0 for null.
 // Texts and primitive elements are not copied: they point into the bytes
@@ -94,6 +120,8 @@ class Graph {
 
   std::vector<Object> objects;
   std::vector<std::int32_t> values;  // of all objects, in one block
+  // The file's budget, shared by its graphs (the mapping spends its text part).
+  std::shared_ptr<Budget> budget = std::make_shared<Budget>();
 
  private:
   friend class Reader;
@@ -107,11 +135,6 @@ class Graph {
   std::unordered_map<std::int32_t, std::uint32_t> m_sparse;
 };
 
-struct Limits {
-  // Elements of all class arrays of one graph together (null runs are cheap in
-  // the file but not in memory).
-  std::size_t maxElements = 1u << 20;
-};
 
 // Reads the graphs of a stream one after the other. Every error is a
 // std::runtime_error naming what was found and where.
@@ -174,7 +197,10 @@ class Reader {
   std::int32_t m_lastMetaId = 0;  // records of one class come in runs
   const Meta* m_lastMeta = nullptr;
   std::vector<Frame> m_stack;
-  std::size_t m_elements = 0;
+  std::size_t m_elements = 0;  // over every graph of the file, as is m_objects
+  std::size_t m_objects = 0;
+  std::size_t m_arrayBytes = 0;
+  std::shared_ptr<Budget> m_budget;
 };
 
 // Lays records out as the reference serializer does: class metadata once per

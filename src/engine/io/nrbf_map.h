@@ -53,12 +53,21 @@ const void* TypeTag() {
 class ReadContext {
  public:
   explicit ReadContext(const Graph& g) : m_graph(g) {}
+  // Each copy of a text a record is given is spent from the file's budget.
+  std::string Text(std::int32_t id) {
+    const std::string_view t = At(id).text;
+    m_graph.budget->SpendText(t.size());
+    return std::string(t);
+  }
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
   std::span<const std::int32_t> Values(const Object& o) const { return m_graph.Values(o); }
 
-  // One C++ object per file object, so that what the file shares stays shared.
-  // Most objects are referred to once: only the others are remembered.
+  // One C++ object per file object, so that what the file shares stays shared
+  // and nothing is built twice, however often the file refers to it (a file
+  // referring many times to a record that holds arrays would otherwise
+  // multiply them). Most objects are referred to once: only the others are
+  // remembered.
   template <class T, class Make>
   std::shared_ptr<T> Shared(std::int32_t id, Make make) {
     const Object& o = At(id);
@@ -175,8 +184,7 @@ struct Codec<std::shared_ptr<std::string>> {
     id.first ? w.String(id.id, *v) : w.Reference(id.id);
   }
   static void Read(ReadContext& c, std::int32_t id, std::shared_ptr<std::string>& out) {
-    out = id == 0 ? nullptr
-                  : c.Shared<std::string>(id, [](const Object& o) { return std::make_shared<std::string>(o.text); });
+    out = id == 0 ? nullptr : c.Shared<std::string>(id, [&c, id](const Object&) { return std::make_shared<std::string>(c.Text(id)); });
   }
 };
 
@@ -188,7 +196,7 @@ struct Codec<std::string> {
     id.first ? w.String(id.id, v) : w.Reference(id.id);
   }
   static void Read(ReadContext& c, std::int32_t id, std::string& out) {
-    out = id == 0 ? std::string() : std::string(c.At(id).text);
+    out = id == 0 ? std::string() : c.Text(id);
   }
 };
 
@@ -200,9 +208,20 @@ struct Codec<R> {
   static MemberType Type() { return {MemberType::Kind::Class, Prim::Int32, &SchemaOf<R>()}; }
   static void Write(Writer& w, const R& v) { WriteObject(w, v, w.NextValueId()); }
   // The target is always a freshly made record, and Fields assigns each member.
+  // A value record the file refers to from several places is read once and
+  // copied (its arrays are then shared, as they are in the runtime that wrote it).
   static void Read(ReadContext& c, std::int32_t id, R& out) {
-    if (id == 0) out = R();
-    else ReadFields(c, c.At(id), out);
+    if (id == 0) {
+      out = R();
+    } else if (c.At(id).refs < 2) {
+      ReadFields(c, c.At(id), out);
+    } else {
+      out = *c.Shared<R>(id, [&c](const Object& o) {
+        auto r = std::make_shared<R>();
+        ReadFields(c, o, *r);
+        return r;
+      });
+    }
   }
 };
 

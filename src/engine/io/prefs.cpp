@@ -1,5 +1,7 @@
 #include "engine/io/prefs.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -7,41 +9,60 @@
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
+#include "engine/io/utf8.h"
 
 namespace engine {
 
 namespace {
 // Far above anything the game stores; a larger file is not ours.
 constexpr std::size_t kMaxFile = 4u << 20;
+
+bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(); }
+
+std::string Quoted(std::string_view key) { return "\"" + utf8::Sanitize(key) + "\""; }
 }  // namespace
 
 // The file: {"int": {key: n}, "float": {key: x}, "string": {key: "text"}}.
 PreferenceStore::PreferenceStore(std::string path) : m_path(std::move(path)) {
-  if (!files::Exists(m_path)) return;
+  files::StoredFile file = files::ReadStored(m_path, kMaxFile);
+  if (file.missing()) return;
+  if (file.unreadable()) {
+    Log::Warning("PlayerPrefs : cannot read " + m_path + " (" + file.reason +
+                 "); using defaults, and the file is left as it is for this run");
+    return;
+  }
+  nlohmann::json j;
   try {
-    auto bytes = files::ReadAll(m_path, kMaxFile);
-    auto j = nlohmann::json::parse(bytes.begin(), bytes.end());
+    j = nlohmann::json::parse(file.bytes.begin(), file.bytes.end());
     if (!j.is_object()) throw std::runtime_error("not an object");
-    std::map<std::string, Value, std::less<>> values;
-    for (const auto& [type, entries] : j.items()) {
-      if (!entries.is_object()) throw std::runtime_error("\"" + type + "\" is not an object");
-      for (const auto& [key, v] : entries.items()) {
-        if (type == "int" && v.is_number_integer() && v.get<std::int64_t>() == v.get<std::int32_t>())
-          values[key] = v.get<std::int32_t>();
-        else if (type == "float" && v.is_null())
-          continue;  // a NaN or infinity was written as null: absent
-        else if (type == "float" && v.is_number())
-          values[key] = v.get<float>();
-        else if (type == "string" && v.is_string())
-          values[key] = v.get<std::string>();
-        else
-          throw std::runtime_error("bad value for \"" + key + "\"");
-      }
-    }
-    m_values = std::move(values);
   } catch (const std::exception& e) {
     Log::Warning("PlayerPrefs : " + m_path + " is damaged, using defaults: " + e.what());
-    m_values.clear();
+    return;
+  }
+  // Every good key is kept; the bad ones are named in one warning.
+  std::vector<std::string> bad;
+  for (const auto& [type, entries] : j.items()) {
+    if ((type != "int" && type != "float" && type != "string") || !entries.is_object()) {
+      bad.push_back(Quoted(type) + " (not a section of int, float or string values)");
+      continue;
+    }
+    for (const auto& [key, v] : entries.items()) {
+      if (type == "int" && v.is_number_integer() && !v.is_number_float() &&
+          (v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max())
+                                  : v.get<std::int64_t>() == v.get<std::int32_t>()))
+        m_values[key] = v.get<std::int32_t>();
+      else if (type == "float" && v.is_number() && FitsFloat(v.get<double>()))
+        m_values[key] = static_cast<float>(v.get<double>());
+      else if (type == "string" && v.is_string())
+        m_values[key] = v.get<std::string>();
+      else
+        bad.push_back(type + " " + Quoted(key));
+    }
+  }
+  if (!bad.empty()) {
+    std::string list;
+    for (const auto& b : bad) list += (list.empty() ? "" : ", ") + b;
+    Log::Warning("PlayerPrefs : " + m_path + " has values that cannot be used, keeping their defaults: " + list);
   }
 }
 
@@ -63,9 +84,35 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
                                                                                  : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { m_values[std::string(key)] = value; }
-void PreferenceStore::SetFloat(std::string_view key, float value) { m_values[std::string(key)] = value; }
+bool PreferenceStore::Refused(std::string_view operation, std::string_view key, std::string_view why) const {
+  Log::Warning("PlayerPrefs." + std::string(operation) + " : " + Quoted(key) + " not stored: " + std::string(why));
+  return true;
+}
+
+bool PreferenceStore::BadKey(std::string_view operation, std::string_view key) const {
+  return !utf8::Valid(key) && Refused(operation, key, "the key is not valid UTF-8");
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+  if (!BadKey("SetInt", key)) m_values[std::string(key)] = value;
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (BadKey("SetFloat", key)) return;
+  // The file holds numbers only: infinity or NaN would come back as something else.
+  if (!std::isfinite(value)) {
+    Refused("SetFloat", key, "the value is not a finite number");
+    return;
+  }
+  m_values[std::string(key)] = value;
+}
+
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  if (BadKey("SetString", key)) return;
+  if (!utf8::Valid(value)) {
+    Refused("SetString", key, "the text is not valid UTF-8");
+    return;
+  }
   m_values[std::string(key)] = std::string(value);
 }
 
@@ -88,8 +135,8 @@ bool PreferenceStore::Save() const {
     else j["string"][key] = std::get<std::string>(v);
   }
   try {
-    // Invalid UTF-8 in a value is written replaced rather than failing the write.
-    files::WriteAll(m_path, j.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n");
+    // Every key and text was checked when it was set; a strict dump keeps it that way.
+    files::WriteAll(m_path, j.dump(1, '\t') + "\n");
     return true;
   } catch (const std::exception& e) {
     Log::Warning(std::string("PlayerPrefs.Save : ") + e.what());

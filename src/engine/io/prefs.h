@@ -13,14 +13,20 @@ namespace engine {
 
 class PreferenceStore {
  public:
-  // Reads the file when it exists. A damaged file gives a warning and an
-  // empty store; the file itself is left alone until the next Save().
+  // Reads the file when it exists (through files::ReadStored). A file that
+  // cannot be read gives a warning with the system's reason and defaults, and
+  // is never written over during the run. A damaged file gives a warning and
+  // an empty store; a file with some bad values keeps every good key and
+  // names the bad ones in one warning. The file is left alone until the next
+  // Save().
   explicit PreferenceStore(std::string path);
 
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   // A key holds one value of one type; setting it in another type replaces it.
+  // A value the file cannot hold as it is (infinity, NaN, text or a key that
+  // is not valid UTF-8) is refused with a warning, keeping the old value.
   void SetInt(std::string_view key, std::int32_t value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -34,6 +40,8 @@ class PreferenceStore {
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
+  bool Refused(std::string_view operation, std::string_view key, std::string_view why) const;
+  bool BadKey(std::string_view operation, std::string_view key) const;
   std::string m_path;
   std::map<std::string, Value, std::less<>> m_values;
 };

@@ -1,14 +1,18 @@
 // Files and folders, safe writes, and the preferences store.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
@@ -129,6 +133,30 @@ TEST_F(Files, WriteReplacesWholeAndAFailedWriteKeepsTheOldFile) {
   EXPECT_THROW(files::WriteAll(dir + "/missing/folder/x.sav", std::string_view("x")), std::runtime_error);
 }
 
+TEST_F(Files, LeftoversOfKilledWritesAreRemovedButAWriteInProgressIsKept) {
+  files::WriteAll(dir + "/save1.sav", std::string_view("album"));
+  const std::string stale = dir + "/.save1.sav.tmp-Ab3xY9", young = dir + "/.main.sav.tmp-q1W2e3",
+                    locked = dir + "/.prefs.json.tmp-ZZ00zz", other = dir + "/.notes.tmp-123";
+  for (const std::string& p : {stale, young, locked, other}) std::ofstream(p) << "half a file";
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  for (const std::string& p : {stale, locked, other}) fs::last_write_time(p, old);
+  // Another copy of the game is still writing this one.
+  int fd = ::open(locked.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  EXPECT_EQ(files::RemoveStaleTemporaries(dir), std::vector<std::string>{stale});
+  ::close(fd);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(young));
+  EXPECT_TRUE(fs::exists(locked));
+  EXPECT_TRUE(fs::exists(other));  // not our pattern
+  EXPECT_EQ(Read(dir + "/save1.sav"), "album");
+  EXPECT_TRUE(files::IsTemporaryName(".bindings_kbm.sav.tmp-0aZ9kQ"));
+  EXPECT_FALSE(files::IsTemporaryName("save1.sav"));
+  EXPECT_FALSE(files::IsTemporaryName(".tmp-abcdef"));
+}
+
 using Prefs = TempDir;
 
 TEST_F(Prefs, TypesDefaultsDeleteAndSave) {
@@ -166,8 +194,7 @@ TEST_F(Prefs, TypesDefaultsDeleteAndSave) {
 
 TEST_F(Prefs, ADamagedFileGivesAWarningAndDefaults) {
   const std::string path = dir + "/prefs.json";
-  for (const char* text : {"{\"int\": {\"language\": 3", "[1, 2]", "{\"int\": {\"language\": \"three\"}}",
-                           "{\"int\": {\"language\": 99999999999}}", "\x01\x02garbage"}) {
+  for (const char* text : {"{\"int\": {\"language\": 3", "[1, 2]", "\x01\x02garbage", ""}) {
     files::WriteAll(path, std::string_view(text));
     LogCapture log;
     PreferenceStore p(path);
@@ -175,6 +202,52 @@ TEST_F(Prefs, ADamagedFileGivesAWarningAndDefaults) {
     EXPECT_EQ(p.GetInt("language", 5), 5);
     EXPECT_EQ(Read(path), text);  // left alone until the next save
   }
+}
+
+TEST_F(Prefs, BadValuesAreNamedOnceAndEveryGoodKeyIsKept) {
+  const std::string path = dir + "/prefs.json";
+  files::WriteAll(path, std::string_view(R"({
+    "int": {"language": 3, "big": 99999999999, "half": 2.5, "word": "three", "low": -2147483648},
+    "float": {"volume_music": 0.25, "huge": 1e300, "gone": null, "whole": 2},
+    "string": {"pathGif": "/home/p", "number": 4},
+    "bool": {"x": true},
+    "future": 1
+  })"));
+  LogCapture log;
+  PreferenceStore p(path);
+  EXPECT_EQ(p.GetInt("language"), 3);
+  EXPECT_EQ(p.GetInt("low"), -2147483647 - 1);
+  EXPECT_EQ(p.GetFloat("volume_music"), 0.25f);
+  EXPECT_EQ(p.GetFloat("whole"), 2.0f);
+  EXPECT_EQ(p.GetString("pathGif"), "/home/p");
+  for (const char* badKey : {"big", "half", "word", "huge", "gone", "number"}) {
+    EXPECT_FALSE(p.HasKey(badKey)) << badKey;
+    EXPECT_TRUE(log.Contains(std::string("\"") + badKey + "\"", LogLevel::Warning)) << badKey;
+  }
+  EXPECT_TRUE(log.Contains("\"bool\"", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("\"future\"", LogLevel::Warning));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(Prefs, AValueTheFileCannotHoldIsRefusedAtWriteTime) {
+  const std::string path = dir + "/prefs.json";
+  PreferenceStore p(path);
+  p.SetFloat("volume_music", 0.5f);
+  p.SetString("pathGif", "/home/p");
+  LogCapture log;
+  p.SetFloat("volume_music", std::numeric_limits<float>::infinity());
+  p.SetFloat("volume_music", std::numeric_limits<float>::quiet_NaN());
+  p.SetString("pathGif", "/home/\xff\xfe");
+  p.SetInt("bad\xc3", 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+  EXPECT_TRUE(log.Contains("\"volume_music\"", LogLevel::Warning));
+  EXPECT_EQ(p.GetFloat("volume_music"), 0.5f);
+  EXPECT_EQ(p.GetString("pathGif"), "/home/p");
+  ASSERT_TRUE(p.Save());
+  PreferenceStore again(path);
+  EXPECT_EQ(again.GetFloat("volume_music"), 0.5f);  // never null, never infinity
+  EXPECT_EQ(again.GetString("pathGif"), "/home/p");
+  EXPECT_EQ(Read(path).find("null"), std::string::npos);
 }
 
 TEST_F(Prefs, TheGameStoreAndAFailedSave) {

@@ -1,8 +1,13 @@
 // gzip streams: limits, damage, members, and blocks stored or deflated.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/io/gzip.h"
 #include "nrbf_fixtures.h"
@@ -46,8 +51,8 @@ TEST(Gzip, OversizedDamagedAndMultiMemberStreams) {
   Bytes second = engine::gzip::Compress(Text("cd"));
   two.insert(two.end(), second.begin(), second.end());
   EXPECT_EQ(engine::gzip::Decompress(two), Text("abcd"));
-  // The header is the reference writer's.
-  EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 10), Hex("1f 8b 08 00 00 00 00 00 00 03"));
+  // The header of a short stream is the reference writer's.
+  EXPECT_EQ(Bytes(second.begin(), second.begin() + 10), Hex("1f 8b 08 00 00 00 00 00 00 03"));
 }
 
 TEST(Gzip, PhotoBytesAreStoredAndRecordsDeflated) {
@@ -65,38 +70,86 @@ TEST(Gzip, PhotoBytesAreStoredAndRecordsDeflated) {
   }
 }
 
-TEST(Gzip, LargeInputsAreMembersReadThroughTheirIndexOrWithout) {
-  // Records around a photo, past several 64 KiB members.
-  Bytes data(300000);
-  std::mt19937 rng(2);
-  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % 7 == 0 ? rng() : i % 13);
-  for (std::size_t i = 100000; i < 180000; ++i) data[i] = static_cast<std::uint8_t>(rng());
+// One member, inflated by a plain reader with one stream, as the reference runtime reads it.
+Bytes PlainInflate(const Bytes& packed) {
+  z_stream zs{};
+  EXPECT_EQ(inflateInit2(&zs, 15 + 16), Z_OK);
+  Bytes out(8 << 20);
+  zs.next_in = const_cast<Bytef*>(packed.data());
+  zs.avail_in = static_cast<uInt>(packed.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+  EXPECT_EQ(zs.avail_in, 0u) << "bytes after the first member";
+  out.resize(zs.total_out);
+  inflateEnd(&zs);
+  return out;
+}
+
+// Records around a photo: compressible runs and random bytes.
+Bytes Album(std::size_t n, unsigned seed) {
+  Bytes data(n);
+  std::mt19937 rng(seed);
+  for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i % 7 == 0 ? rng() : i % 13);
+  for (std::size_t i = n / 3; i < n / 2; ++i) data[i] = static_cast<std::uint8_t>(rng());
+  return data;
+}
+
+TEST(Gzip, OutputIsOneStandardMemberWhateverTheThreads) {
+  for (std::size_t n : {std::size_t(0), std::size_t(65536 + 1), std::size_t(2000000)}) {
+    SCOPED_TRACE(n);
+    const Bytes data = Album(n, 3), packed = engine::gzip::Compress(data);
+    EXPECT_EQ(PlainInflate(packed), data);
+    EXPECT_EQ(engine::gzip::Decompress(packed), data);
+    // Written from several threads at once, the bytes are the same.
+    std::vector<Bytes> again(4);
+    std::vector<std::thread> threads;
+    for (auto& a : again) threads.emplace_back([&a, &data] { a = engine::gzip::Compress(data); });
+    for (auto& t : threads) t.join();
+    for (auto& a : again) EXPECT_EQ(a, packed);
+    // The gzip tool sees one member holding all of it (its size and CRC come from the one trailer).
+    const std::string file = ::testing::TempDir() + "/tarrowick-gzip-" + std::to_string(n) + ".gz";
+    { std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size())); }
+    std::string listing;
+    if (FILE* pipe = popen(("gzip -lv '" + file + "' 2>&1").c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, pipe)) listing += buf;
+      EXPECT_EQ(pclose(pipe), 0) << listing;
+    }
+    std::remove(file.c_str());
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
+    EXPECT_NE(listing.find(crc), std::string::npos) << listing;
+    EXPECT_NE(listing.find(" " + std::to_string(n) + " "), std::string::npos) << listing;
+  }
+}
+
+TEST(Gzip, LargeInputsAreChunksReadThroughTheirIndexOrWithout) {
+  const Bytes data = Album(300000, 2);
   const Bytes packed = engine::gzip::Compress(data);
-  EXPECT_EQ(Bytes(packed.begin(), packed.begin() + 10), Hex("1f 8b 08 00 00 00 00 00 00 03"));
-  EXPECT_EQ(engine::gzip::Compress(data), packed);  // the same bytes on every run, whatever the threads did
   EXPECT_EQ(engine::gzip::Decompress(packed), data);
   EXPECT_EQ(engine::gzip::Decompress(packed, data.size()), data);
   EXPECT_THROW(engine::gzip::Decompress(packed, data.size() - 1), std::runtime_error);
 
-  // The closing index member: 30 bytes and 8 per member, an empty member to other readers.
-  const std::size_t members = (data.size() + 65535) / 65536, indexSize = 30 + 8 * members;
-  ASSERT_GT(packed.size(), indexSize);
-  const Bytes bare(packed.begin(), packed.end() - static_cast<std::ptrdiff_t>(indexSize));
-  EXPECT_EQ(engine::gzip::Decompress(bare), data);
-  // An index that does not fit its members is passed over.
-  Bytes lying = packed;
-  lying[packed.size() - indexSize + 16] ^= 1;  // the first member's compressed size
-  EXPECT_EQ(engine::gzip::Decompress(lying), data);
-  lying = packed;
-  lying[packed.size() - indexSize + 20] ^= 1;  // its original size
-  EXPECT_EQ(engine::gzip::Decompress(lying), data);
-  // Damage inside a member is found either way, and so is a cut.
-  for (std::size_t at : {packed.size() / 3, packed.size() / 2, packed.size() - indexSize - 6}) {
+  // The header's extra field: "Tx", then the compressed and original size of each 64 KiB chunk.
+  const std::size_t chunks = (data.size() + 65535) / 65536;
+  ASSERT_EQ(packed[3], 4);
+  ASSERT_EQ(packed[10] | packed[11] << 8, static_cast<int>(4 + 8 * chunks));
+  EXPECT_EQ(packed[12], 'T');
+  EXPECT_EQ(packed[13], 'x');
+  // An index that does not fit its chunks is passed over: the stream is read from start to end.
+  for (std::size_t at : {std::size_t(16), std::size_t(20), std::size_t(16 + 8 * (chunks - 1))}) {
+    Bytes lying = packed;
+    lying[at] ^= 1;
+    EXPECT_EQ(engine::gzip::Decompress(lying), data) << at;
+  }
+  // Damage inside a chunk is found either way, and so is a cut.
+  for (std::size_t at : {packed.size() / 3, packed.size() / 2, packed.size() - 6}) {
     Bytes damaged = packed;
     damaged[at] ^= 0x55;
     EXPECT_THROW(engine::gzip::Decompress(damaged), std::runtime_error) << at;
   }
-  for (std::size_t n : {packed.size() / 2, packed.size() - indexSize - 1, packed.size() - 1})
+  for (std::size_t n : {packed.size() / 2, packed.size() - 9, packed.size() - 1})
     EXPECT_THROW(engine::gzip::Decompress(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(n))),
                  std::runtime_error)
         << n;

@@ -192,4 +192,15 @@ TEST(NrbfReader, AcceptsOtherConformingLayouts) {
   EXPECT_FALSE(m->unlocks);
 }
 
+TEST(NrbfWriter, MalformedUtf8InMemoryIsWrittenAsReplacementCharacters) {
+  // An album name typed in with a broken sequence: the reference reader refuses raw bytes like these.
+  saveData::saveDataGame album("", 1);
+  album.name = std::make_shared<std::string>("caf\xc3 \xff ok \xe2\x82\xac");
+  const Bytes bytes = saveData::EncodeGame(album);
+  const std::string written(bytes.begin(), bytes.end());
+  EXPECT_EQ(written.find("caf\xc3 "), std::string::npos);
+  EXPECT_NE(written.find("caf\xef\xbf\xbd \xef\xbf\xbd ok \xe2\x82\xac"), std::string::npos);
+  EXPECT_EQ(*saveData::DecodeGame(bytes)->name, "caf\xef\xbf\xbd \xef\xbf\xbd ok \xe2\x82\xac");
+}
+
 }  // namespace
