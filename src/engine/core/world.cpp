@@ -486,20 +486,41 @@ void World::RemoveRenderHook(int handle) {
     std::erase_if(m_renderHooks, [handle](auto& p) { return p.first == handle; });
 }
 
+void World::RunFirst(Component* c) {
+    for (const auto& r : m_first)
+        if (r.get() == c) return;
+    if (c) m_first.emplace_back(c);
+}
+
 void World::Step(float dt) {
     m_inFrame = true;
     Time::Advance(dt);
     // Components made during this frame's calls wait for the next frame.
     size_t n = m_order.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_order[i];
+    // The early slot goes first; its members must already have been in the list at the frame's start.
+    std::erase_if(m_first, [](const Ref<Component>& r) { return !r.get(); });
+    std::vector<Ref<Component>> first;
+    for (size_t i = 0; i < n && !m_first.empty(); ++i)
+        for (const auto& r : m_first)
+            if (m_order[i] && r.get() == m_order[i]) first.emplace_back(m_order[i]);
+    auto early = [&first](Component* c) {
+        return std::any_of(first.begin(), first.end(), [c](const Ref<Component>& r) { return r.get() == c; });
+    };
+    auto start = [](Component* c) {
         if (c && !c->m_started && c->m_awoken && c->m_enableCalled) {
             c->m_started = true;
             c->Start();
         }
-    }
+    };
+    auto update = [](Component* c) {
+        if (c && c->m_started && c->m_enableCalled) c->Update();
+    };
+    for (const auto& r : first) start(r.get());
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->Update();
+        if (!early(m_order[i])) start(m_order[i]);
+    for (const auto& r : first) update(r.get());
+    for (size_t i = 0; i < n; ++i)
+        if (!early(m_order[i])) update(m_order[i]);
     m_routines.TickAfterUpdate();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->LateUpdate();

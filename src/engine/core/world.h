@@ -72,6 +72,9 @@ public:
     // then deferred destruction and any requested scene load.
     void Step(float dt);
     bool inFrame() const { return m_inFrame; }
+    // The early slot: this component's Start and Update run before every other component's in
+    // each frame (the input handler's frame step, so every query of the frame sees its devices).
+    void RunFirst(Component* c);
     // Called during the render phase after every OnRenderObject; renderers hook in here.
     int AddRenderHook(std::function<void()> hook);
     void RemoveRenderHook(int handle);
@@ -158,6 +161,7 @@ private:
     uint64_t m_nextOrder = 1;
     RoutineScheduler m_routines;
     std::vector<std::pair<int, std::function<void()>>> m_renderHooks;
+    std::vector<Ref<Component>> m_first;  // the early slot
     int m_nextHook = 1;
     std::vector<std::string> m_loadErrors;
     std::vector<std::pair<std::string, Object*>> m_templateIndex;

@@ -1,10 +1,11 @@
-// The headless backend: no window, no events; the display is a fixed set of modes. Also the
-// shared parts of Backend and the Screen and Application facades, which must work without SDL.
+// The headless backend: no window; injected events stand in for the player. Also the shared
+// parts of Backend and the Screen and Application facades, which must work without SDL.
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "engine/core/world.h"
-#include "engine/platform/backend.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/screen.h"
 
 namespace engine {
@@ -19,39 +20,63 @@ void Backend::SleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+HeadlessBackend::HeadlessBackend(const HeadlessConfig& c) : m_config(c), m_width(c.width), m_height(c.height) {}
+
+void HeadlessBackend::PollEvents() {
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (auto& feed : pending) feed();
+    m_escape = std::exchange(m_pendingEscape, false);
+    if (m_pendingClose) m_close = true;
+}
+
+Resolution HeadlessBackend::currentResolution() const {
+    return m_config.modes.empty() ? Resolution{m_width, m_height, 60} : m_config.modes.back();
+}
+
+void HeadlessBackend::SetResolution(int width, int height, FullScreenMode mode) {
+    if (width > 0 && height > 0) {
+        m_width = width;
+        m_height = height;
+    }
+    m_mode = mode;
+}
+
+void HeadlessBackend::InjectKey(KeyCode key, bool down, const std::string& symbol) {
+    if (down && key == KeyCode::Escape) m_pendingEscape = true;
+    m_pending.push_back([key, down, symbol] {
+        if (!symbol.empty()) InputFeed::KeySymbol(key, symbol);
+        if (down) InputFeed::KeyDown(key);
+        else InputFeed::KeyUp(key);
+    });
+}
+void HeadlessBackend::InjectMouseMove(Vector2 p) { m_pending.push_back([p] { InputFeed::MouseMoved(p); }); }
+void HeadlessBackend::InjectMouseButton(int button, bool down) {
+    m_pending.push_back([button, down] { InputFeed::MouseButton(button, down); });
+}
+void HeadlessBackend::InjectWheel(Vector2 d) { m_pending.push_back([d] { InputFeed::Wheel(d); }); }
+void HeadlessBackend::InjectText(const std::string& t) { m_pending.push_back([t] { InputFeed::Text(t); }); }
+void HeadlessBackend::InjectComposition(const std::string& t, int cursor) {
+    m_pending.push_back([t, cursor] { InputFeed::Composition(t, cursor); });
+}
+void HeadlessBackend::InjectFocus(bool focused) {
+    m_pending.push_back([this, focused] {
+        m_focused = focused;
+        InputFeed::Focus(focused);
+    });
+}
+void HeadlessBackend::InjectTouches(const std::vector<Touch>& touches) {
+    m_pending.push_back([touches] { InputFeed::SetTouches(touches); });
+}
+void HeadlessBackend::InjectController(int slot, const std::string& name, bool added) {
+    m_pending.push_back([slot, name, added] {
+        if (added) InputFeed::ControllerAdded(slot, name);
+        else InputFeed::ControllerRemoved(slot);
+    });
+}
+void HeadlessBackend::InjectClose() { m_pendingClose = true; }
+
 namespace {
-
-class HeadlessBackend final : public Backend {
-public:
-    explicit HeadlessBackend(const HeadlessConfig& c) : m_config(c), m_width(c.width), m_height(c.height) {}
-    std::string name() const override { return "headless"; }
-    bool headless() const override { return true; }
-    void PollEvents() override {}
-    bool closeRequested() const override { return false; }
-    bool escapePressed() const override { return false; }
-    void Present(const PixelSource&) override {}
-    int screenWidth() const override { return m_width; }
-    int screenHeight() const override { return m_height; }
-    float dpi() const override { return m_config.dpi; }
-    bool focused() const override { return true; }
-    FullScreenMode fullScreenMode() const override { return m_mode; }
-    std::vector<Resolution> resolutions() const override { return m_config.modes; }
-    Resolution currentResolution() const override {
-        return m_config.modes.empty() ? Resolution{m_width, m_height, 60} : m_config.modes.back();
-    }
-    void SetResolution(int width, int height, FullScreenMode mode) override {
-        if (width > 0 && height > 0) {
-            m_width = width;
-            m_height = height;
-        }
-        m_mode = mode;
-    }
-
-private:
-    HeadlessConfig m_config;
-    int m_width, m_height;
-    FullScreenMode m_mode = FullScreenMode::Windowed;
-};
 
 Backend* s_backend = nullptr;
 

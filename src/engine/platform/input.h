@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -34,6 +35,12 @@ enum class KeyCode : int {
 };
 inline constexpr int kKeyCodeCount = 330;  // keyboard keys and mouse buttons lie in 0..329
 
+// The member name of a key code ("" for a number that names none); 309 and 310 are written
+// "RightCommand" and "LeftCommand".
+std::string_view KeyCodeName(KeyCode key);
+// The key code of a member name, case-sensitive; "RightApple" and "LeftApple" read as 309 and 310.
+bool KeyCodeFromName(std::string_view name, KeyCode& out);
+
 enum class IMECompositionMode { Auto = 0, On = 1, Off = 2 };
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
@@ -60,18 +67,26 @@ struct InputFeed {
     static void Composition(const std::string& utf8, int cursor);
     static void Focus(bool focused);  // losing focus releases every key and button
     static void SetTouches(const std::vector<Touch>& touches);
+    // A game controller arrived in a slot (0..) or left it.
+    static void ControllerAdded(int slot, const std::string& name);
+    static void ControllerRemoved(int slot);
 };
 
 class Input {
 public:
     // Applies what was fed since the last call; the App calls it once per frame before the update.
     static void BeginFrame();
-    // Forgets everything (tests, a new run).
+    // Forgets everything (tests, a new run); the named axes are read again on next use.
     static void Reset();
 
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
+    // By layout symbol ("a", "#", "return"): the keys that last made that symbol.
+    static bool GetKey(std::string_view symbol);
+    static bool GetKeyDown(std::string_view symbol);
+    static bool GetKeyUp(std::string_view symbol);
+    static const std::string& KeySymbol(KeyCode key);  // "" until the key was seen
     static bool anyKey();
     static bool anyKeyDown();
 
@@ -83,8 +98,10 @@ public:
     static Vector2 mouseScrollDelta();
     static bool mousePresent();
 
-    // Named axes and buttons ("Horizontal", "Vertical", "Submit", "Cancel", "Mouse X", "Mouse Y").
-    // Unknown names answer 0 / false.
+    // Named axes and buttons ("Horizontal", "Vertical", "Submit", "Cancel", "Mouse X", "Mouse Y"),
+    // defined in data/input/axes.json (read on first use). An axis is its positive keys minus its
+    // negative keys, plus mouse motion or wheel times a scale; a button is held while any of its
+    // keys is. The smoothed value equals the raw one. Unknown names answer 0 / false.
     static float GetAxis(const std::string& name);
     static float GetAxisRaw(const std::string& name);
     static bool GetButton(const std::string& name);
@@ -106,6 +123,13 @@ public:
     static void set_simulateMouseWithTouches(bool value);
 
     static bool focused();
+
+    // Game controllers by slot; an empty name marks a free slot. Nothing reads their buttons yet.
+    static const std::vector<std::string>& GetJoystickNames();
+
+    // The named axes from JSON text (tests, tools); false (with a warning) when it is unusable,
+    // and the built-in table stays.
+    static bool LoadAxes(const std::string& jsonText, const std::string& file = "<memory>");
 };
 
 // The operating system's pointer.

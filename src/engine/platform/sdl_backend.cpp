@@ -3,14 +3,108 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/input.h"
 
 namespace engine {
 
 namespace {
+
+// Keys are named by their place on the keyboard (the scancode, as on a US layout), so bindings such
+// as W-A-S-D stay under the same fingers whatever the layout; the layout's own symbol comes apart.
+KeyCode keyOf(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F15)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F13) + (sc - SDL_SCANCODE_F13));
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return KeyCode::Alpha0;
+        case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
+        case SDL_SCANCODE_RETURN: return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB: return KeyCode::Tab;
+        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_MINUS: return KeyCode::Minus;
+        case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
+        case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
+        case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
+        case SDL_SCANCODE_NONUSHASH: return KeyCode::Hash;
+        case SDL_SCANCODE_SEMICOLON: return KeyCode::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE: return KeyCode::Quote;
+        case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
+        case SDL_SCANCODE_COMMA: return KeyCode::Comma;
+        case SDL_SCANCODE_PERIOD: return KeyCode::Period;
+        case SDL_SCANCODE_SLASH: return KeyCode::Slash;
+        case SDL_SCANCODE_NONUSBACKSLASH: return KeyCode::Less;
+        case SDL_SCANCODE_CAPSLOCK: return KeyCode::CapsLock;
+        case SDL_SCANCODE_PRINTSCREEN: return KeyCode::Print;
+        case SDL_SCANCODE_SCROLLLOCK: return KeyCode::ScrollLock;
+        case SDL_SCANCODE_PAUSE: return KeyCode::Pause;
+        case SDL_SCANCODE_INSERT: return KeyCode::Insert;
+        case SDL_SCANCODE_HOME: return KeyCode::Home;
+        case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
+        case SDL_SCANCODE_DELETE: return KeyCode::Delete;
+        case SDL_SCANCODE_END: return KeyCode::End;
+        case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
+        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+        case SDL_SCANCODE_NUMLOCKCLEAR: return KeyCode::Numlock;
+        case SDL_SCANCODE_KP_DIVIDE: return KeyCode::KeypadDivide;
+        case SDL_SCANCODE_KP_MULTIPLY: return KeyCode::KeypadMultiply;
+        case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
+        case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
+        case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_KP_PERIOD: return KeyCode::KeypadPeriod;
+        case SDL_SCANCODE_KP_EQUALS: return KeyCode::KeypadEquals;
+        case SDL_SCANCODE_APPLICATION: return KeyCode::Menu;
+        case SDL_SCANCODE_MENU: return KeyCode::Menu;
+        case SDL_SCANCODE_HELP: return KeyCode::Help;
+        case SDL_SCANCODE_SYSREQ: return KeyCode::SysReq;
+        case SDL_SCANCODE_CLEAR: return KeyCode::Clear;
+        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+        case SDL_SCANCODE_LGUI: return KeyCode::LeftWindows;
+        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+        case SDL_SCANCODE_RGUI: return KeyCode::RightWindows;
+        case SDL_SCANCODE_MODE: return KeyCode::AltGr;
+        default: return KeyCode::None;
+    }
+}
+
+// SDL buttons are 1-based (left, middle, right, x1, x2); the game's are left 0, right 1, middle 2.
+int buttonOf(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return b <= 7 ? b - 1 : -1;
+    }
+}
+
+// The layout's symbol of a key, lower-case ASCII ("a", "#", "return").
+std::string symbolOf(SDL_Keycode k) {
+    std::string s = SDL_GetKeyName(k);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 class SdlBackend final : public Backend {
 public:
@@ -52,16 +146,42 @@ public:
 
     void PollEvents() override {
         m_escape = false;
+        applyCursor();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT: m_close = true; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_close = true;
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputFeed::Focus(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputFeed::Focus(false);
                     break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) m_escape = true;
+                case SDL_KEYUP: {
+                    if (e.key.repeat) break;  // auto-repeat is not a press
+                    const bool down = e.type == SDL_KEYDOWN;
+                    if (down && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) m_escape = true;
+                    const KeyCode key = keyOf(e.key.keysym.scancode);
+                    if (key == KeyCode::None) break;
+                    InputFeed::KeySymbol(key, symbolOf(e.key.keysym.sym));
+                    if (down) InputFeed::KeyDown(key);
+                    else InputFeed::KeyUp(key);
                     break;
+                }
+                case SDL_MOUSEMOTION: InputFeed::MouseMoved(toScreen(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    InputFeed::MouseMoved(toScreen(e.button.x, e.button.y));
+                    InputFeed::MouseButton(buttonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    float x = static_cast<float>(e.wheel.x), y = static_cast<float>(e.wheel.y);
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) x = -x, y = -y;
+                    InputFeed::Wheel({x, y});
+                    break;
+                }
+                case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
+                case SDL_TEXTEDITING: InputFeed::Composition(e.edit.text, e.edit.start); break;
                 default: break;
             }
         }
@@ -88,6 +208,7 @@ public:
         // The largest whole scale that fits; below 1 the frame is shown at 1 and cropped.
         const int scale = std::max(1, std::min(ow / f.width, oh / f.height));
         SDL_Rect dst{(ow - f.width * scale) / 2, (oh - f.height * scale) / 2, f.width * scale, f.height * scale};
+        m_dst = dst;
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
         SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &dst, 0, nullptr,
@@ -165,6 +286,36 @@ public:
     }
 
 private:
+    // Window coordinates to the game's screen pixels, origin bottom-left: drawable pixels, or the
+    // requested frame's pixels when a full-screen window shows a smaller frame centred.
+    Vector2 toScreen(int wx, int wy) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        auto [ow, oh] = outputSize();
+        float px = ww > 0 ? static_cast<float>(wx) * static_cast<float>(ow) / static_cast<float>(ww) : static_cast<float>(wx);
+        float py = wh > 0 ? static_cast<float>(wy) * static_cast<float>(oh) / static_cast<float>(wh) : static_cast<float>(wy);
+        int sh = oh;
+        if (requested() && m_dst.w > 0 && m_dst.h > 0) {
+            px = (px - static_cast<float>(m_dst.x)) * static_cast<float>(m_requestW) / static_cast<float>(m_dst.w);
+            py = (py - static_cast<float>(m_dst.y)) * static_cast<float>(m_requestH) / static_cast<float>(m_dst.h);
+            sh = m_requestH;
+        }
+        return {std::floor(px), static_cast<float>(sh - 1) - std::floor(py)};
+    }
+    // The operating system's pointer follows Cursor's visible flag and lock.
+    void applyCursor() {
+        const bool visible = Cursor::visible();
+        const CursorLockMode lock = Cursor::lockState();
+        if (visible != m_cursorVisible) {
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+            m_cursorVisible = visible;
+        }
+        if (lock != m_lock) {
+            SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+            SDL_SetWindowGrab(m_window, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+            m_lock = lock;
+        }
+    }
     static Uint32 modeFlags(FullScreenMode m) {
         switch (m) {
             case FullScreenMode::ExclusiveFullScreen: return SDL_WINDOW_FULLSCREEN;
@@ -199,6 +350,9 @@ private:
     bool m_escape = false;
     bool m_logged = false;
     bool m_inited = false;
+    bool m_cursorVisible = true;
+    CursorLockMode m_lock = CursorLockMode::None;
+    SDL_Rect m_dst{0, 0, 0, 0};  // where the last frame was shown, output pixels
     FullScreenMode m_mode = FullScreenMode::Windowed;
 };
 
