@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -122,3 +123,21 @@ void BM_BlitSprite64(benchmark::State& state) {
 BENCHMARK(BM_BlitSprite64);
 
 }  // namespace
+
+// The room through each blending path: 0 the scalar reference, 1 SSE2 spans, 2 AVX2 spans (skipped
+// where the CPU lacks it). The ratio to /0 is the gain of the span code.
+void BM_RenderRoomBlendPath(benchmark::State& state) {
+    const BlendPath before = GetBlendPath();
+    if (!SetBlendPath(BlendPath(state.range(0)))) {
+        state.SkipWithError("the CPU lacks this path");
+        return;
+    }
+    Room room;
+    for (auto _ : state) {
+        room.world.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(room.target->image().data());
+    }
+    state.SetLabel(BlendPathName(GetBlendPath()));
+    SetBlendPath(before);
+}
+BENCHMARK(BM_RenderRoomBlendPath)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

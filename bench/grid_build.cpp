@@ -1,4 +1,5 @@
-// Building a zone's node grid: the neighbour search compares every pair of nodes once per stage start.
+// Building a zone's node grid: neighbour linking once per stage start, from 100 to about 5000 nodes;
+// the fitted complexity shows whether the cost grows linearly.
 #include <benchmark/benchmark.h>
 
 #include "grid/zoneScript.h"
@@ -26,7 +27,9 @@ void BM_FindNeighbours(benchmark::State& state) {
         benchmark::DoNotOptimize(nodes.data());
     }
     state.counters["nodes"] = static_cast<double>(base.size());
+    state.SetComplexityN(static_cast<int64_t>(base.size()));
 }
-BENCHMARK(BM_FindNeighbours)->Arg(10)->Arg(20)->Arg(30)->Unit(benchmark::kMicrosecond);
+// Sides of 10 to 71 nodes: 100 to 5041 nodes.
+BENCHMARK(BM_FindNeighbours)->Arg(10)->Arg(20)->Arg(30)->Arg(50)->Arg(71)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace

@@ -42,51 +42,6 @@ void zoneScript::BeginGrid() {
     m_nodes = std::move(nodes);
 }
 
-namespace {
-struct Offset {
-    int dx, dy;
-};
-// Pixel offset of the neighbour in each connection slot.
-constexpr Offset kFloorOffsets[4] = {{-14, 7}, {14, 7}, {14, -7}, {-14, -7}};
-constexpr Offset kLeftWallOffsets[4] = {{0, 17}, {-14, 7}, {0, -17}, {14, -7}};
-constexpr Offset kRightWallOffsets[4] = {{0, 17}, {14, 7}, {0, -17}, {-14, -7}};
-
-const Offset* OffsetsFor(nodeStyle s) {
-    switch (s) {
-        case nodeStyle::flat:
-        case nodeStyle::bar:
-        case nodeStyle::barFlipped:
-        case nodeStyle::rack:
-        case nodeStyle::rackFlipped: return kFloorOffsets;
-        case nodeStyle::vertical: return kLeftWallOffsets;
-        case nodeStyle::verticalFlipped: return kRightWallOffsets;
-        default: return nullptr;  // hooks and holders are single nodes
-    }
-}
-}  // namespace
-
-void zoneScript::FindNeighbours(std::vector<itemNode>& nodes) {
-    const int32_t n = static_cast<int32_t>(nodes.size());
-    for (int32_t k = 0; k < n; ++k) {
-        itemNode& node = nodes[static_cast<size_t>(k)];
-        const Offset* offsets = OffsetsFor(node.m_style);
-        if (!offsets) continue;
-        node.m_connections = {-1, -1, -1, -1};
-        // Every pair once per stage start; a later match in index order wins its slot.
-        for (int32_t l = 0; l < n; ++l) {
-            if (l == k) continue;
-            const itemNode& other = nodes[static_cast<size_t>(l)];
-            if (other.m_height != node.m_height) continue;
-            for (int slot = 0; slot < 4; ++slot) {
-                if (other.m_x == node.m_x + offsets[slot].dx && other.m_y == node.m_y + offsets[slot].dy) {
-                    node.m_connections[static_cast<size_t>(slot)] = l;
-                    break;
-                }
-            }
-        }
-    }
-}
-
 // ---- set-up ---------------------------------------------------------------------------------------
 
 void zoneScript::Init(gameScript* _game) {

@@ -1,6 +1,11 @@
 // The node records of the grid: authored nodes and run-time nodes with their four constructors.
 #include "grid/zoneScript.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 using engine::Vector3;
 using itemNode = zoneScript::itemNode;
 using nodeData = zoneScript::nodeData;
@@ -52,6 +57,75 @@ Vector3 itemNode::StripPosition(int32_t x, int32_t y, int32_t height) {
     const float px = PixelX(x);
     const float py = PixelY(y);
     return {px, py, py - 0.06f * static_cast<float>(height)};
+}
+
+// ---- neighbour links ----------------------------------------------------------------------------
+
+namespace {
+struct Offset {
+    int dx, dy;
+};
+// Pixel offset of the neighbour in each connection slot.
+constexpr Offset kFloorOffsets[4] = {{-14, 7}, {14, 7}, {14, -7}, {-14, -7}};
+constexpr Offset kLeftWallOffsets[4] = {{0, 17}, {-14, 7}, {0, -17}, {14, -7}};
+constexpr Offset kRightWallOffsets[4] = {{0, 17}, {14, 7}, {0, -17}, {-14, -7}};
+
+const Offset* OffsetsFor(itemNode::nodeStyle s) {
+    using S = itemNode::nodeStyle;
+    switch (s) {
+        case S::flat:
+        case S::bar:
+        case S::barFlipped:
+        case S::rack:
+        case S::rackFlipped: return kFloorOffsets;
+        case S::vertical: return kLeftWallOffsets;
+        case S::verticalFlipped: return kRightWallOffsets;
+        default: return nullptr;  // hooks and holders are single nodes
+    }
+}
+
+// The last node index at each (x, y, height), open addressing over a power-of-two table. Nodes
+// sharing a pixel and a height level keep only the highest index, which is the one that wins a slot.
+class PixelIndex {
+public:
+    explicit PixelIndex(const std::vector<itemNode>& nodes) {
+        m_slots.assign(std::bit_ceil(std::max<size_t>(16, nodes.size() * 2)), Entry{});
+        m_mask = m_slots.size() - 1;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const itemNode& n = nodes[i];
+            Entry& e = find(n.m_x, n.m_y, n.m_height);
+            e = {n.m_x, n.m_y, n.m_height, static_cast<int32_t>(i)};
+        }
+    }
+    int32_t at(int32_t x, int32_t y, int32_t height) { return find(x, y, height).index; }
+
+private:
+    struct Entry {
+        int32_t x = 0, y = 0, height = 0, index = -1;
+    };
+    Entry& find(int32_t x, int32_t y, int32_t height) {
+        uint64_t h = (uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(uint32_t(y)) * 0xC2B2AE3D27D4EB4Full) ^
+                     (uint64_t(uint32_t(height)) * 0x165667B19E3779F9ull);
+        for (size_t i = size_t(h ^ (h >> 29)) & m_mask;; i = (i + 1) & m_mask) {
+            Entry& e = m_slots[i];
+            if (e.index < 0 || (e.x == x && e.y == y && e.height == height)) return e;
+        }
+    }
+    std::vector<Entry> m_slots;
+    size_t m_mask = 0;
+};
+}  // namespace
+
+void zoneScript::FindNeighbours(std::vector<itemNode>& nodes) {
+    // A slot links the highest-indexed other node on the same height level at the slot's pixel
+    // offset. No slot offset is zero, so a node never finds itself.
+    PixelIndex index(nodes);
+    for (itemNode& node : nodes) {
+        const Offset* offsets = OffsetsFor(node.m_style);
+        if (!offsets) continue;
+        for (size_t slot = 0; slot < 4; ++slot)
+            node.m_connections[slot] = index.at(node.m_x + offsets[slot].dx, node.m_y + offsets[slot].dy, node.m_height);
+    }
 }
 
 // ---- run-time node constructors ------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 
 #include "grid_fixture.h"
@@ -117,6 +118,57 @@ TEST_F(ZoneGridTest, LinkingComparesHeightLevelsOnly) {
     zoneScript::FindNeighbours(hooks);
     EXPECT_EQ(hooks[0].m_style, Style::hook);
     EXPECT_EQ(hooks[0].m_connections, (std::array<int32_t, 4>{-1, -1, -1, -1}));
+}
+
+// Crowded random grids (shared pixels, mixed levels and styles, hooks among them) link exactly as
+// comparing every pair in index order does, the later match winning each slot.
+TEST(ZoneLinking, MatchesThePairwiseRuleOnCrowdedGrids) {
+    const std::array<std::array<int, 2>, 4> floor = {{{-14, 7}, {14, 7}, {14, -7}, {-14, -7}}};
+    const std::array<std::array<int, 2>, 4> left = {{{0, 17}, {-14, 7}, {0, -17}, {14, -7}}};
+    const std::array<std::array<int, 2>, 4> right = {{{0, 17}, {14, 7}, {0, -17}, {-14, -7}}};
+    auto pairwise = [&](std::vector<itemNode> nodes) {
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            itemNode& n = nodes[k];
+            const auto* off = n.m_style == Style::vertical ? &left : n.m_style == Style::verticalFlipped ? &right
+                              : (n.m_style == Style::hook || n.m_style == Style::holder) ? nullptr : &floor;
+            if (!off) continue;
+            n.m_connections = {-1, -1, -1, -1};
+            for (size_t l = 0; l < nodes.size(); ++l)
+                for (size_t s = 0; s < 4 && l != k; ++s)
+                    if (nodes[l].m_height == n.m_height && nodes[l].m_x == n.m_x + (*off)[s][0] &&
+                        nodes[l].m_y == n.m_y + (*off)[s][1]) {
+                        n.m_connections[s] = int32_t(l);
+                        break;
+                    }
+        }
+        return nodes;
+    };
+    uint32_t rng = 7;
+    auto next = [&rng](uint32_t n) {
+        rng = rng * 1664525u + 1013904223u;
+        return int32_t((rng >> 8) % n);
+    };
+    const Style styles[] = {Style::flat, Style::vertical, Style::verticalFlipped, Style::flat, Style::hook};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<itemNode> nodes;
+        for (int i = 0; i < 300; ++i) {
+            // A small lattice so that many nodes share pixels and neighbours.
+            zoneScript::nodeData d(14 * next(6) - 7 * next(3), 7 * next(8) + 17 * next(2), next(3) - 1, 99,
+                                   itemNode::nodeType::zone1, itemNode::audioSurface::tile, false, 0, 0, 0);
+            Style st = styles[next(5)];
+            if (st == Style::hook) {
+                nodes.emplace_back(Vector3{}, itemNode::nodeType::zone2, 0, 3, nullptr, std::vector<int32_t>{});
+                nodes.back().m_x = d.m_x, nodes.back().m_y = d.m_y;
+            } else {
+                nodes.emplace_back(d, st);
+            }
+        }
+        std::vector<itemNode> hashed = nodes;
+        zoneScript::FindNeighbours(hashed);
+        std::vector<itemNode> expected = pairwise(nodes);
+        for (size_t i = 0; i < nodes.size(); ++i)
+            ASSERT_EQ(hashed[i].m_connections, expected[i].m_connections) << "round " << round << " node " << i;
+    }
 }
 
 TEST_F(ZoneGridTest, OtherConstructorsAndNodeProperties) {

@@ -73,6 +73,7 @@ struct WindowConfig {
     FullScreenMode mode = FullScreenMode::Windowed;
 };
 // The SDL2 window; null (with the reason in *why) when SDL is not built in or cannot open a window.
+// On success *why says how frames are presented (window surface or which renderer).
 // Built in engine_sdl only.
 std::unique_ptr<Backend> CreateSdlBackend(const WindowConfig& config, std::string* why);
 

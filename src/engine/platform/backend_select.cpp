@@ -38,7 +38,7 @@ std::unique_ptr<Backend> SelectBackend(bool wantHeadless, const WindowConfig& wi
     }
     std::string why;
     if (auto sdl = CreateSdlBackend(window, &why)) {
-        say("window opened with SDL2");
+        say("window opened with SDL2, " + why);
         return sdl;
     }
     say("cannot open a window (" + why + "): running headless");

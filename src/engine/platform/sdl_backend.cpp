@@ -1,14 +1,22 @@
 // The SDL2 window: presents the framebuffer integer-scaled with nearest filtering, reports the
 // display and takes the window's events.
+//
+// Presenting picks its path by what the machine has. With a GPU the frame goes up as a texture
+// through SDL's accelerated renderer. Without one (no accelerated renderer, or one running on a
+// software GL such as llvmpipe, which burns several cores to show one image) the frame is
+// upscaled straight into the window's own surface and only the rows that changed are sent.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <cstring>
 #include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/input.h"
+#include "engine/platform/present_scale.h"
 
 namespace engine {
 
@@ -109,6 +117,8 @@ std::string symbolOf(SDL_Keycode k) {
 class SdlBackend final : public Backend {
 public:
     ~SdlBackend() override {
+        if (m_inited && !m_renderer) SDL_DelEventWatch(&SdlBackend::watchExposure, this);
+        if (m_frameSurface) SDL_FreeSurface(m_frameSurface);
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
@@ -130,11 +140,33 @@ public:
             return false;
         }
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-        if (!m_renderer) {
+        std::string softwareGl;
+        if (!m_renderer || runsWithoutGpu(m_renderer, softwareGl)) {
+            // The window surface: never through a GL texture, which is what software GL makes dear.
+            if (m_renderer) SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (SDL_GetWindowSurface(m_window)) {
+                m_presentPath = "presenting into the window surface (" +
+                                (softwareGl.empty() ? std::string("no accelerated renderer") : "software GL: " + softwareGl) + ")";
+            } else {
+                m_presentPath = std::string("window surface refused (") + SDL_GetError() + "): ";
+                m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+                if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
+        if (m_renderer) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(m_renderer, &info);
+            m_presentPath += std::string("presenting through the ") + (info.name ? info.name : "?") + " renderer";
+        } else if (!SDL_GetWindowSurface(m_window)) {
             if (why) *why = SDL_GetError();
             return false;
         }
+        if (why) *why = m_presentPath;
+        // The window surface path keeps no picture in the system: resend it when the window is
+        // uncovered or shown again. Watched here so that the event loop needs no part in it.
+        if (!m_renderer) SDL_AddEventWatch(&SdlBackend::watchExposure, this);
         m_mode = c.mode;
         m_requestW = c.width;
         m_requestH = c.height;
@@ -191,6 +223,7 @@ public:
 
     void Present(const PixelSource& f) override {
         if (!f.rgba || f.width <= 0 || f.height <= 0) return;
+        if (!m_renderer) return presentToSurface(f);
         if (!m_texture || m_texW != f.width || m_texH != f.height) {
             if (m_texture) SDL_DestroyTexture(m_texture);
             m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -205,8 +238,7 @@ public:
         SDL_UpdateTexture(m_texture, nullptr, f.rgba, f.strideBytes ? f.strideBytes : f.width * 4);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-        // The largest whole scale that fits; below 1 the frame is shown at 1 and cropped.
-        const int scale = std::max(1, std::min(ow / f.width, oh / f.height));
+        const int scale = fitScale(f, ow, oh);
         SDL_Rect dst{(ow - f.width * scale) / 2, (oh - f.height * scale) / 2, f.width * scale, f.height * scale};
         m_dst = dst;
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -316,6 +348,102 @@ private:
             m_lock = lock;
         }
     }
+    // The largest whole scale that fits; below 1 the frame is shown at 1 and cropped.
+    static int fitScale(const PixelSource& f, int ow, int oh) { return std::max(1, std::min(ow / f.width, oh / f.height)); }
+
+    // True when the renderer draws on the CPU: SDL's software renderer, or GL whose renderer string
+    // names a software rasteriser (then named in softwareGl).
+    static bool runsWithoutGpu(SDL_Renderer* renderer, std::string& softwareGl) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+        if ((info.flags & SDL_RENDERER_SOFTWARE) || std::strcmp(info.name, "software") == 0) return true;
+        if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+        if (!name) return false;
+        const std::string gl(reinterpret_cast<const char*>(name));
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR", "Microsoft Basic Render"})
+            if (gl.find(soft) != std::string::npos) {
+                softwareGl = gl;
+                return true;
+            }
+        return false;
+    }
+
+    // The frame scaled into the window surface; only changed rows are converted and sent, and all of
+    // them (with the black borders) when the surface is new or resized.
+    void presentToSurface(const PixelSource& f) {
+        SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+        if (!surface) {
+            logOnce(std::string("cannot get the window surface: ") + SDL_GetError());
+            return;
+        }
+        const int scale = fitScale(f, surface->w, surface->h);
+        const int x = (surface->w - f.width * scale) / 2, y = (surface->h - f.height * scale) / 2;
+        m_dst = SDL_Rect{x, y, f.width * scale, f.height * scale};
+        const bool fresh = surface != m_surface || surface->w != m_surfaceW || surface->h != m_surfaceH;
+        if (fresh) {
+            m_surface = surface, m_surfaceW = surface->w, m_surfaceH = surface->h;
+            m_rows.Reset();
+        }
+        std::vector<uint8_t>& changed = m_changed;
+        const bool exposed = m_exposed.exchange(false);
+        if (!m_rows.Update(f, changed) && !fresh) {
+            // A still frame: nothing to send, unless the system lost what the window showed.
+            if (exposed) SDL_UpdateWindowSurface(m_window);
+            return;
+        }
+        const Uint32 format = surface->format->format;
+        const bool direct = x >= 0 && y >= 0 && surface->format->BytesPerPixel == 4 &&
+                            (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+                             format == SDL_PIXELFORMAT_XBGR8888 || format == SDL_PIXELFORMAT_ABGR8888);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        m_rects.clear();
+        for (int r = 0; r < f.height;) {
+            if (!changed[size_t(r)]) {
+                ++r;
+                continue;
+            }
+            int e = r;
+            while (e < f.height && changed[size_t(e)]) ++e;
+            if (direct) {
+                const bool swap = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+                UpscaleRows(f, r, e, {static_cast<uint8_t*>(surface->pixels), surface->pitch, x, y, scale, swap});
+            }
+            m_rects.push_back({x, y + r * scale, f.width * scale, (e - r) * scale});
+            r = e;
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (!direct) blitConverted(f, surface, scale, x, y);
+        if (fresh || !direct) m_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+        if (!m_rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, m_rects.data(), int(m_rects.size()));
+    }
+
+    static int SDLCALL watchExposure(void* self, SDL_Event* e) {
+        if (e->type == SDL_WINDOWEVENT &&
+            (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SHOWN ||
+             e->window.event == SDL_WINDOWEVENT_RESTORED))
+            static_cast<SdlBackend*>(self)->m_exposed = true;
+        return 0;
+    }
+
+    // Unusual surface formats (or a window smaller than the frame): SDL converts and scales.
+    void blitConverted(const PixelSource& f, SDL_Surface* surface, int scale, int x, int y) {
+        const int stride = f.strideBytes ? f.strideBytes : f.width * 4;
+        if (!m_frameSurface || m_frameSurface->w != f.width || m_frameSurface->h != f.height) {
+            if (m_frameSurface) SDL_FreeSurface(m_frameSurface);
+            m_frameSurface = SDL_CreateRGBSurfaceWithFormat(0, f.width, f.height, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!m_frameSurface) return;
+        }
+        for (int r = 0; r < f.height; ++r)
+            std::memcpy(static_cast<uint8_t*>(m_frameSurface->pixels) + size_t(r) * m_frameSurface->pitch,
+                        f.rgba + size_t(f.bottomUp ? f.height - 1 - r : r) * stride, size_t(f.width) * 4);
+        SDL_Rect dst{x, y, f.width * scale, f.height * scale};
+        SDL_BlitScaled(m_frameSurface, nullptr, surface, &dst);
+    }
+
     static Uint32 modeFlags(FullScreenMode m) {
         switch (m) {
             case FullScreenMode::ExclusiveFullScreen: return SDL_WINDOW_FULLSCREEN;
@@ -332,7 +460,7 @@ private:
     std::pair<int, int> outputSize() const {
         int w = 0, h = 0;
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
-        else SDL_GetWindowSize(m_window, &w, &h);
+        else SDL_GetWindowSizeInPixels(m_window, &w, &h);
         return {w, h};
     }
     void logOnce(const std::string& s) {
@@ -345,6 +473,15 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     int m_texW = 0, m_texH = 0;
+    // The window-surface path (no renderer).
+    std::string m_presentPath;
+    SDL_Surface* m_surface = nullptr;  // the window's, owned by SDL; compared to spot a new one
+    int m_surfaceW = 0, m_surfaceH = 0;
+    SDL_Surface* m_frameSurface = nullptr;
+    FrameRowTracker m_rows;
+    std::vector<uint8_t> m_changed;
+    std::vector<SDL_Rect> m_rects;
+    std::atomic<bool> m_exposed{false};  // set by the event watch, which may run on another thread
     int m_requestW = 0, m_requestH = 0;  // the size of the last SetResolution
     bool m_close = false;
     bool m_escape = false;

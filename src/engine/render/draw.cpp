@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
+#include <span>
+#include <utility>
 
 #include "engine/core/object.h"
 
@@ -92,12 +95,17 @@ struct Tint {
         auto fx = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 16.0f) * 256.0f + 0.5f); };
         r = fx(c.r), g = fx(c.g), b = fx(c.b), a = fx(c.a);
         identity = r == 256 && g == 256 && b == 256 && a == 256;
+        alphaOnly = r == 256 && g == 256 && b == 256 && a <= 256;
     }
+    bool alphaOnly = true;  // only alpha scaled, by at most 1
     uint32_t apply(uint32_t t) const {
         auto ch = [](uint32_t v, uint32_t f) { return std::min<uint32_t>(255, (v * f + 128) >> 8); };
         return ch(t & 255, r) | ch((t >> 8) & 255, g) << 8 | ch((t >> 16) & 255, b) << 16 | ch(t >> 24, a) << 24;
     }
 };
+
+// What Tint::apply gives for a tint that scales alpha only, by scale / 256 <= 1.
+inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
 
 uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
 
@@ -187,12 +195,16 @@ bool DrawContext::HasProperty(int id) const { return lookup(*this, id) != nullpt
 
 std::string DrawContext::GetTag(std::string_view tag) const { return material ? material->GetTag(tag) : std::string(); }
 
+namespace {
+OutlineChooser g_outlineChooser = nullptr;  // constant-initialised: safe to set from static initialisers
+}  // namespace
+
+OutlineChooser SetOutlineChooser(OutlineChooser chooser) { return std::exchange(g_outlineChooser, chooser); }
+
 SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand) {
     static const int kColor = Shader::PropertyToID("_Color");
     static const int kSplitStart = Shader::PropertyToID("_SplitStart");
     static const int kSplitEnd = Shader::PropertyToID("_SplitEnd");
-    static const int kOutline1 = Shader::PropertyToID("_OutlineColor1");
-    static const int kOutline2 = Shader::PropertyToID("_OutlineColor2");
     SpriteDrawOptions o;
     o.tint = rendererColor * ctx.GetColor(kColor, Color::white());
     if (splitBand) {
@@ -200,24 +212,7 @@ SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererCo
         o.bandStart = ctx.GetFloat(kSplitStart, -std::numeric_limits<float>::infinity());
         o.bandEnd = ctx.GetFloat(kSplitEnd, std::numeric_limits<float>::infinity());
     }
-    std::string tag = ctx.GetTag("Outline");
-    if (tag.rfind("Split", 0) == 0) tag = tag.substr(5);
-    int artPixel = std::max(1, static_cast<int>(std::lround(ctx.pixelsPerUnit * 0.01f)));
-    if (tag == "Hover") {
-        o.outline = OutlineStyle::Hover;
-        o.outlineColor = Color::white();
-        o.outlineWidth = artPixel;
-    } else if (tag == "Outline" || tag == "GridOutline") {
-        float size = Shader::GetGlobalFloat("_OutlineSize", 0.01f);
-        if (size > 0) {
-            Color global = Shader::GetGlobalColor("_OutlineColor", Color::white());
-            o.outline = OutlineStyle::Rim;
-            o.outlineColor = ctx.GetColor(kOutline1, Color::white()) * global;
-            o.edgeColor = ctx.GetColor(kOutline2, Color::white());
-            o.edgeColor.a = 1.0f;
-            o.outlineWidth = std::max(1, static_cast<int>(std::lround(size * ctx.pixelsPerUnit)));
-        }
-    }
+    if (g_outlineChooser) g_outlineChooser(ctx, o);
     return o;
 }
 
@@ -264,31 +259,67 @@ bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
 
 // One target row of an axis-mapped sprite.
 struct RowBlit {
-    uint32_t* dst;
-    const uint32_t* src;
-    const std::vector<Sprite::Run>* runs;
-    const AxisMap* m;
-    const uint8_t* mask;  // coverage row; column i is mask[i - maskX] for maskX <= i < maskX + maskW
-    int maskX, maskW;
-    bool wantInside;
+    uint32_t* dst = nullptr;
+    const uint32_t* src = nullptr;
+    const AxisMap* m = nullptr;
+    const uint8_t* mask = nullptr;  // coverage row; column i is mask[i - maskX] for maskX <= i < maskX + maskW
+    int maskX = 0, maskW = 0;
+    bool wantInside = false;
 };
 
-template <bool Tinted, bool Masked>
-void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
-    const AxisMap& m = *r.m;
-    for (const Sprite::Run& run : *r.runs) {
-        // Texel run to target columns.
-        int us = run.start, ue = run.start + run.length;
-        int ps, pe;
-        if (!m.flipX) {
-            ps = us * m.kx - m.Dx;
-            pe = ue * m.kx - m.Dx;
-        } else {
-            ps = (m.w - ue) * m.kx - m.Dx;
-            pe = (m.w - us) * m.kx - m.Dx;
+// The rows of one axis-mapped sprite blit, clipped to the target and the band.
+struct SpriteRows {
+    Framebuffer* fb;
+    const Sprite* sprite;
+    const AxisMap* m;
+    const Tint* tint;
+    const MaskCoverage* cov;
+    int x0, x1, y0, y1;
+    bool masked, wantInside;
+};
+
+// Row y's pointers, texel row v and column range [i0, i1); false when nothing of it can show.
+inline bool setUpRow(const SpriteRows& job, int y, RowBlit& r, int& v, int& i0, int& i1) {
+    v = job.m->v(y);
+    r = RowBlit{job.fb->row(y), job.sprite->row(v), job.m, nullptr, 0, 0, job.wantInside};
+    i0 = job.x0, i1 = job.x1;
+    if (job.masked) {
+        const MaskCoverage* cov = job.cov;
+        bool rowCovered = cov && y >= cov->area.y && y < cov->area.y + cov->area.height && cov->area.width > 0;
+        if (rowCovered) {
+            r.mask = cov->inside.data() + size_t(y - cov->area.y) * size_t(cov->area.width);
+            r.maskX = cov->area.x;
+            r.maskW = cov->area.width;
+            // Columns outside the coverage are uncovered: drawing inside never reaches them.
+            if (job.wantInside) i0 = std::max(i0, r.maskX), i1 = std::min(i1, r.maskX + r.maskW);
+        } else if (job.wantInside) {
+            return false;  // nothing covers this row
         }
-        ps = std::max(ps, i0);
-        pe = std::min(pe, i1);
+    }
+    return i0 < i1;
+}
+
+// Texel run to target columns [ps, pe), clipped to [i0, i1).
+inline void runColumns(const AxisMap& m, const Sprite::Run& run, int i0, int i1, int& ps, int& pe) {
+    int us = run.start, ue = run.start + run.length;
+    if (!m.flipX) {
+        ps = us * m.kx - m.Dx;
+        pe = ue * m.kx - m.Dx;
+    } else {
+        ps = (m.w - ue) * m.kx - m.Dx;
+        pe = (m.w - us) * m.kx - m.Dx;
+    }
+    ps = std::max(ps, i0);
+    pe = std::min(pe, i1);
+}
+
+// The reference blitter, texel by texel over the exact runs: the SIMD paths must match it.
+template <bool Tinted, bool Masked>
+void blitRow(const RowBlit& r, std::span<const Sprite::Run> runs, int i0, int i1, const Tint& tint) {
+    const AxisMap& m = *r.m;
+    for (const Sprite::Run& run : runs) {
+        int ps, pe;
+        runColumns(m, run, i0, i1, ps, pe);
         if (ps >= pe) continue;
         if (!Tinted && !Masked && run.kind == 1 && m.kx == 1 && !m.flipX) {
             std::memcpy(r.dst + ps, r.src + (ps + m.Dx), size_t(pe - ps) * 4);
@@ -320,41 +351,73 @@ void blitRow(const RowBlit& r, int i0, int i1, const Tint& tint) {
     }
 }
 
+void drawScalar(const SpriteRows& job) {
+    RowBlit r;
+    int v, i0, i1;
+    const Tint& tint = *job.tint;
+    for (int y = job.y0; y < job.y1; ++y) {
+        if (!setUpRow(job, y, r, v, i0, i1)) continue;
+        auto runs = job.sprite->rowRuns(v);
+        if (r.mask) {
+            if (tint.identity) blitRow<false, true>(r, runs, i0, i1, tint);
+            else blitRow<true, true>(r, runs, i0, i1, tint);
+        } else {
+            if (tint.identity) blitRow<false, false>(r, runs, i0, i1, tint);
+            else blitRow<true, false>(r, runs, i0, i1, tint);
+        }
+    }
+}
+
+}  // namespace
+
+namespace sse2 {
+namespace {
+#define SPAN_WIDE 0
+#include "engine/render/draw_spans.inl"
+#undef SPAN_WIDE
+}  // namespace
+}  // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+namespace {
+#define SPAN_WIDE 1
+#include "engine/render/draw_spans.inl"
+#undef SPAN_WIDE
+}  // namespace
+}  // namespace avx2
+#pragma GCC pop_options
+
+namespace {
+
+bool cpuHas(BlendPath path) {
+    switch (path) {
+        case BlendPath::Scalar:
+        case BlendPath::Sse2: return true;
+        case BlendPath::Avx2: return __builtin_cpu_supports("avx2");
+    }
+    return false;
+}
+
+BlendPath& currentPath() {
+    static BlendPath path = cpuHas(BlendPath::Avx2) ? BlendPath::Avx2 : BlendPath::Sse2;
+    return path;
+}
+
 bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
     AxisMap m;
     if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
     Framebuffer& fb = *ctx.target;
-    int x0 = std::max({0, m.x0, bx0}), x1 = std::min({fb.width(), m.x1, bx1});
-    int y0 = std::max(0, m.y0), y1 = std::min(fb.height(), m.y1);
-    if (x0 >= x1 || y0 >= y1) return true;
-    const auto& runs = sprite.runs();
-    const bool masked = ctx.interaction != SpriteMaskInteraction::None;
-    const bool wantInside = ctx.interaction == SpriteMaskInteraction::VisibleInsideMask;
-    const MaskCoverage* cov = ctx.mask;
-    for (int y = y0; y < y1; ++y) {
-        int v = m.v(y);
-        RowBlit r{fb.row(y), sprite.row(v), &runs[size_t(v)], &m, nullptr, 0, 0, wantInside};
-        int i0 = x0, i1 = x1;
-        if (masked) {
-            bool rowCovered = cov && y >= cov->area.y && y < cov->area.y + cov->area.height && cov->area.width > 0;
-            if (rowCovered) {
-                r.mask = cov->inside.data() + size_t(y - cov->area.y) * size_t(cov->area.width);
-                r.maskX = cov->area.x;
-                r.maskW = cov->area.width;
-                // Columns outside the coverage are uncovered: drawing inside never reaches them.
-                if (wantInside) i0 = std::max(i0, r.maskX), i1 = std::min(i1, r.maskX + r.maskW);
-            } else if (wantInside) {
-                continue;  // nothing covers this row
-            }
-        }
-        if (i0 >= i1) continue;
-        if (r.mask) {
-            if (tint.identity) blitRow<false, true>(r, i0, i1, tint);
-            else blitRow<true, true>(r, i0, i1, tint);
-        } else {
-            if (tint.identity) blitRow<false, false>(r, i0, i1, tint);
-            else blitRow<true, false>(r, i0, i1, tint);
-        }
+    SpriteRows job{&fb, &sprite, &m, &tint, ctx.mask, 0, 0, 0, 0, ctx.interaction != SpriteMaskInteraction::None,
+                   ctx.interaction == SpriteMaskInteraction::VisibleInsideMask};
+    job.x0 = std::max({0, m.x0, bx0}), job.x1 = std::min({fb.width(), m.x1, bx1});
+    job.y0 = std::max(0, m.y0), job.y1 = std::min(fb.height(), m.y1);
+    if (job.x0 >= job.x1 || job.y0 >= job.y1) return true;
+    switch (currentPath()) {
+        case BlendPath::Scalar: drawScalar(job); break;
+        case BlendPath::Sse2: sse2::drawSpans(job); break;
+        case BlendPath::Avx2: avx2::drawSpans(job); break;
     }
     return true;
 }
@@ -466,6 +529,23 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         return;
     }
     if (!fastPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
+}
+
+bool SetBlendPath(BlendPath path) {
+    if (!cpuHas(path)) return false;
+    currentPath() = path;
+    return true;
+}
+
+BlendPath GetBlendPath() { return currentPath(); }
+
+const char* BlendPathName(BlendPath path) {
+    switch (path) {
+        case BlendPath::Scalar: return "scalar";
+        case BlendPath::Sse2: return "sse2";
+        case BlendPath::Avx2: return "avx2";
+    }
+    return "?";
 }
 
 void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {

@@ -63,7 +63,8 @@ struct DrawContext {
     }
 };
 
-enum class OutlineStyle { None, Hover, Rim };
+// Solid: a rim of outlineColor alone; Rim: the rim plus edgeColor on the sprite's own edge texels.
+enum class OutlineStyle { None, Solid, Rim };
 
 struct SpriteDrawOptions {
     Color tint = Color::white();
@@ -84,12 +85,26 @@ Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const
 // The target pixels a mapped w x h rect can touch, clipped to the target, grown by margin.
 RectInt MappedRect(const Affine2& map, int w, int h, const Framebuffer& target, int margin = 0);
 
-// The options the standard sprite shaders use: tint = renderer colour x "_Color", the outline
-// style from the "Outline" tag with its colours and width, and the split band when asked.
+// Which materials draw their sprites outlined, and how, is the game's choice: a chooser, when one
+// is set, fills the outline fields of the standard options from the draw context. Answers the
+// chooser it replaces; null sets none (no outlines).
+using OutlineChooser = void (*)(const DrawContext& ctx, SpriteDrawOptions& options);
+OutlineChooser SetOutlineChooser(OutlineChooser chooser);
+
+// The options the standard sprite shaders use: tint = renderer colour x "_Color", the split band
+// when asked, and the outline the chooser picks.
 SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand);
 // Draws a sprite through the map with nearest sampling and alpha blending. Unrotated sprites at
 // whole-number scales take integer pixel steps; anything else is sampled per pixel.
 void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);
+
+// The code path of unrotated whole-scale sprite blits: Scalar is the plain reference loop, the
+// SIMD paths blend whole spans and give the same pixels bit for bit. The best path the CPU has is
+// chosen at start; SetBlendPath answers false (and changes nothing) when the CPU lacks the path.
+enum class BlendPath { Scalar, Sse2, Avx2 };
+bool SetBlendPath(BlendPath path);
+BlendPath GetBlendPath();
+const char* BlendPathName(BlendPath path);
 
 // Blends one colour over a target pixel (straight alpha), honouring the mask interaction.
 void BlendPixel(DrawContext& ctx, int x, int y, Color32 c);

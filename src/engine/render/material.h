@@ -9,16 +9,14 @@
 //   "Sprites/Default"       the sprite tinted by the renderer colour and the material "_Color"
 //   "Sprites/DepthSplit"    draws only the band "_SplitStart" <= x < "_SplitEnd", x in world units
 //                           from the renderer's object origin along the world x axis
-//   "Sprites/Outline"       as Default; the override tag "Outline" picks an outline style
+//   "Sprites/Outline"       as Default (outlined when the game's outline chooser says so)
 //   "Custom/ShaderForTest2" as Default (the blink of invalid items drives its "_Color")
 //   "Sprites/StencilWrite", "Sprites/StencilClear"  mark or unmark the sprite's shape (alpha above
 //                           "_Cutoff", default 0.5) in the camera's stencil; draw nothing
 //   "Sprites/StencilMasked" as Default, only where the stencil is marked
-// Every sprite shader honours the "Outline" tag: "" none, "Hover" and "SplitHover" a one-pixel
-// white rim, "Outline", "SplitOutline" and "GridOutline" a rim of "_OutlineColor1" (edge pixels
-// tinted by "_OutlineColor2"), both multiplied by the global "_OutlineColor", "_OutlineSize"
-// world units wide (0.01 is one art pixel). The split band also clips the outline, so adjacent
-// slices join up.
+// Every sprite shader draws the outline that the game's chooser (SetOutlineChooser in draw.h)
+// picks from the material, its tags and properties. The split band also clips the outline, so
+// adjacent slices join up.
 #pragma once
 
 #include <functional>
@@ -133,7 +131,7 @@ public:
 
     void CopyPropertiesFromMaterial(const Material& other);
 
-    // Override tags, such as "Outline" choosing the outline style. GetTag answers fallback when unset.
+    // Override tags, such as the game's "Outline" choosing the outline style. GetTag answers fallback when unset.
     void SetOverrideTag(std::string_view tag, std::string_view value);
     std::string GetTag(std::string_view tag, std::string_view fallback = "") const;
 

@@ -72,28 +72,48 @@ void Sprite::SetPhysicsShapesFromPixels(const std::vector<std::vector<Vector2>>&
     }
 }
 
-const std::vector<std::vector<Sprite::Run>>& Sprite::runs() const {
-    if (m_runsBuilt) return m_runs;
+void Sprite::buildRunsNow() const {
+    // Spans: an opaque run this long is copied on its own; a clear gap this long ends a blend span.
+    constexpr int kCopyRun = 16, kClearGap = 8;
     m_runsBuilt = true;
-    m_runs.assign(size_t(m_rect.height), {});
-    for (int v = 0; v < m_rect.height; ++v) {
+    const int h = std::max(0, m_rect.height), w = std::max(0, m_rect.width);
+    m_runs.clear();
+    m_spans.clear();
+    m_runStart.assign(size_t(h) + 1, 0);
+    m_spanStart.assign(size_t(h) + 1, 0);
+    for (int v = 0; v < h; ++v) {
         const uint32_t* r = row(v);
-        auto& out = m_runs[size_t(v)];
+        const size_t first = m_runs.size();
         int u = 0;
-        while (u < m_rect.width) {
-            uint32_t a = r[u] >> 24;
-            uint8_t kind = a == 0 ? 0 : a == 255 ? 1 : 2;
+        while (u < w) {
+            auto kindOf = [](uint32_t c) { return uint8_t((c >> 24) == 0 ? 0 : (c >> 24) == 255 ? 1 : 2); };
+            uint8_t kind = kindOf(r[u]);
             int start = u;
-            while (u < m_rect.width) {
-                uint32_t b = r[u] >> 24;
-                uint8_t k = b == 0 ? 0 : b == 255 ? 1 : 2;
-                if (k != kind) break;
-                ++u;
-            }
-            if (kind != 0) out.push_back({uint16_t(start), uint16_t(u - start), kind});
+            while (u < w && kindOf(r[u]) == kind) ++u;
+            if (kind != 0) m_runs.push_back({uint16_t(start), uint16_t(u - start), kind});
         }
+        m_runStart[size_t(v) + 1] = uint32_t(m_runs.size());
+        // Merge into spans.
+        bool open = false;
+        for (size_t i = first; i < m_runs.size(); ++i) {
+            const Run& run = m_runs[i];
+            if (run.kind == 1 && run.length >= kCopyRun) {
+                m_spans.push_back(run);
+                open = false;
+                continue;
+            }
+            if (open) {
+                Run& last = m_spans.back();
+                if (run.start - (last.start + last.length) < kClearGap) {
+                    last.length = uint16_t(run.start + run.length - last.start);
+                    continue;
+                }
+            }
+            m_spans.push_back({run.start, run.length, 2});
+            open = true;
+        }
+        m_spanStart[size_t(v) + 1] = uint32_t(m_spans.size());
     }
-    return m_runs;
 }
 
 // ---- PNG -------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,24 @@ public:
     void SetPhysicsShapesFromPixels(const std::vector<std::vector<Vector2>>& pixelPaths);
     void SetPhysicsShapes(std::vector<std::vector<Vector2>> localPaths) { m_shapes = std::move(localPaths); }
 
-    // Per row, the runs of texels that are fully opaque, partly transparent or clear; built once,
-    // the blitters skip clear runs and copy opaque ones.
+    // Per row, the runs of texels that are fully opaque or partly transparent (clear texels are in
+    // no run), in one flat array built once: the reference blitter copies opaque runs and blends
+    // translucent ones.
     struct Run {
         uint16_t start, length;
-        uint8_t kind;  // 0 clear, 1 opaque, 2 translucent
+        uint8_t kind;  // 1 opaque, 2 translucent (2 in spans: blend, clear and opaque texels included)
     };
-    const std::vector<std::vector<Run>>& runs() const;
+    std::span<const Run> rowRuns(int v) const {
+        buildRuns();
+        return {m_runs.data() + m_runStart[size_t(v)], m_runs.data() + m_runStart[size_t(v) + 1]};
+    }
+    // The same rows as few spans for the SIMD blitters: long opaque runs to copy, and blend spans
+    // that take in the translucent texels with the short opaque and clear stretches between them
+    // (blending those gives the same pixels as copying or skipping them).
+    std::span<const Run> rowSpans(int v) const {
+        buildRuns();
+        return {m_spans.data() + m_spanStart[size_t(v)], m_spans.data() + m_spanStart[size_t(v) + 1]};
+    }
 
 private:
     std::shared_ptr<const Texture> m_texture;
@@ -70,7 +82,12 @@ private:
     Vector2 m_pivot;
     float m_pixelsPerUnit = 100.0f;
     std::vector<std::vector<Vector2>> m_shapes;
-    mutable std::vector<std::vector<Run>> m_runs;
+    void buildRuns() const {
+        if (!m_runsBuilt) buildRunsNow();
+    }
+    void buildRunsNow() const;
+    mutable std::vector<Run> m_runs, m_spans;
+    mutable std::vector<uint32_t> m_runStart, m_spanStart;  // per row and one past the last
     mutable bool m_runsBuilt = false;
 };
 

@@ -85,3 +85,64 @@ TEST(BlitPaths, MaskedIntegerStepsMatchPerPixelSampling) {
         }
     }
 }
+
+// The SIMD span paths draw what the scalar reference draws, bit for bit: random sprites (long and
+// short runs of every alpha kind) over random backgrounds, at whole scales and mirrored, partly
+// off the target, with and without masks (coverage larger and smaller than the sprite) and with
+// identity, alpha-only, brightening and colour tints.
+TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
+    uint32_t rng = 4242;
+    auto next = [&rng](int n) {
+        rng = rng * 1664525u + 1013904223u;
+        return int((rng >> 8) % uint32_t(n));
+    };
+    std::vector<BlendPath> paths{BlendPath::Sse2};
+    if (SetBlendPath(BlendPath::Avx2)) paths.push_back(BlendPath::Avx2);
+    const BlendPath before = GetBlendPath();
+    const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.003f), Color(1, 1, 1, 1.7f),
+                           Color(1, 0.5f, 0.25f, 0.75f), Color(2, 1, 0.1f, 1)};
+    for (int round = 0; round < 400; ++round) {
+        const int w = 1 + next(70), h = 1 + next(6);
+        auto tex = std::make_shared<Texture>(w, h);
+        for (int y = 0; y < h; ++y) {
+            // Stretches of one kind, so that spans merge, copy and split as in real art.
+            int x = 0;
+            while (x < w) {
+                const int len = 1 + next(next(4) == 0 ? 30 : 4), kind = next(3);
+                for (int e = std::min(w, x + len); x < e; ++x) {
+                    uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(1 + next(254));
+                    tex->SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), a});
+                }
+            }
+        }
+        auto sprite = Sprite::Create(tex, {0, 0, w, h});
+        const int kx = (1 + next(3)) * (next(3) == 0 ? -1 : 1), ky = next(4) == 0 ? -2 : 1;
+        Affine2 map{float(kx), 0, 0, float(ky), float(next(100) - 30), float(next(12) - 3)};
+        MaskCoverage cov;
+        cov.area = {next(60) - 10, next(8), 1 + next(90), 1 + next(8)};
+        cov.inside.resize(size_t(cov.area.width) * cov.area.height);
+        for (auto& m : cov.inside) m = next(3) == 0 ? 0 : uint8_t(1 + next(2));
+        const auto interaction = SpriteMaskInteraction(next(3));
+        SpriteDrawOptions opt;
+        opt.tint = tints[next(6)];
+        Framebuffer background(96, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 96; ++x)
+                background.SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))});
+        auto draw = [&](BlendPath path) {
+            EXPECT_TRUE(SetBlendPath(path));
+            Framebuffer fb = background;
+            DrawContext ctx;
+            ctx.target = &fb;
+            ctx.interaction = interaction;
+            ctx.mask = &cov;
+            DrawSprite(ctx, *sprite, map, opt);
+            return fb;
+        };
+        const Framebuffer reference = draw(BlendPath::Scalar);
+        for (BlendPath p : paths)
+            ASSERT_EQ(draw(p), reference) << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale "
+                                          << kx << "," << ky << " tint " << opt.tint.r << "," << opt.tint.a;
+    }
+    SetBlendPath(before);
+}

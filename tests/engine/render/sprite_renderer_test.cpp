@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/draw.h"
 #include "engine/render/sorting_group.h"
 #include "render_rig.h"
 
@@ -197,7 +198,12 @@ TEST(SpriteRendererDraw, DegenerateAndExtremeTransformsDrawSafely) {
         EXPECT_EQ(rig.Frame(), c.expected) << c.scale.x;
     }
     r->transform().set_localScale({1, 1, 1});
-    r->material().SetOverrideTag("Outline", "Hover");
+    // The outlined path too, with a chooser that outlines everything.
+    OutlineChooser previous = SetOutlineChooser([](const DrawContext&, SpriteDrawOptions& o) {
+        o.outline = OutlineStyle::Solid;
+        o.outlineColor = Color::white();
+    });
     r->transform().set_localScale({1e30f, 1, 1});
     EXPECT_EQ(rig.Frame(), (Rows{"RRRR"}));
+    SetOutlineChooser(previous);
 }

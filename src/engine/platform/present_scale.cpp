@@ -1,0 +1,95 @@
+#include "engine/platform/present_scale.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+const uint8_t* frameRow(const PixelSource& f, int y) {
+    const size_t stride = f.strideBytes ? size_t(f.strideBytes) : size_t(f.width) * 4;
+    return f.rgba + size_t(f.bottomUp ? f.height - 1 - y : y) * stride;
+}
+
+// R and B trade places, G and A stay: four pixels at a time.
+inline __m128i swap4(__m128i p) {
+    const __m128i ga = _mm_and_si128(p, _mm_set1_epi32(int(0xFF00FF00u)));
+    const __m128i rb = _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));
+    return _mm_or_si128(ga, _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
+}
+inline uint32_t swap1(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+
+// One frame row widened by k into out.
+template <bool Swap>
+void widenRow(const uint32_t* in, int w, int k, uint32_t* out) {
+    int x = 0;
+    if (k == 1) {
+        for (; x + 4 <= w; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            if constexpr (Swap) p = swap4(p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), p);
+        }
+    } else if (k == 2) {
+        for (; x + 4 <= w; x += 4) {
+            __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            if constexpr (Swap) p = swap4(p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(p, p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4), _mm_unpackhi_epi32(p, p));
+        }
+    } else {
+        for (; x < w; ++x) {
+            const __m128i p = _mm_set1_epi32(int(Swap ? swap1(in[x]) : in[x]));
+            uint32_t* o = out + size_t(x) * k;
+            int i = 0;
+            for (; i + 4 <= k; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), p);
+            for (; i < k; ++i) o[i] = uint32_t(_mm_cvtsi128_si32(p));
+        }
+    }
+    for (; x < w; ++x) {
+        const uint32_t p = Swap ? swap1(in[x]) : in[x];
+        for (int i = 0; i < k; ++i) out[size_t(x) * k + i] = p;
+    }
+}
+
+}  // namespace
+
+void UpscaleRows(const PixelSource& f, int row0, int row1, const ScaledTarget& t) {
+    if (!f.rgba || !t.pixels || t.scale < 1) return;
+    row0 = std::max(row0, 0), row1 = std::min(row1, f.height);
+    const int k = t.scale;
+    const size_t rowBytes = size_t(f.width) * k * 4;
+    for (int y = row0; y < row1; ++y) {
+        const uint32_t* in = reinterpret_cast<const uint32_t*>(frameRow(f, y));
+        uint8_t* first = t.pixels + size_t(t.y + y * k) * size_t(t.pitch) + size_t(t.x) * 4;
+        uint32_t* out = reinterpret_cast<uint32_t*>(first);
+        if (t.swapRedBlue) widenRow<true>(in, f.width, k, out);
+        else widenRow<false>(in, f.width, k, out);
+        for (int i = 1; i < k; ++i) std::memcpy(first + size_t(i) * size_t(t.pitch), first, rowBytes);
+    }
+}
+
+bool FrameRowTracker::Update(const PixelSource& f, std::vector<uint8_t>& changed) {
+    changed.assign(size_t(std::max(0, f.height)), 0);
+    if (!f.rgba || f.width <= 0 || f.height <= 0) return false;
+    const size_t w = size_t(f.width);
+    const bool fresh = f.width != m_width || f.height != m_height;
+    if (fresh) {
+        m_last.assign(w * size_t(f.height), 0);
+        m_width = f.width, m_height = f.height;
+    }
+    bool any = false;
+    for (int y = 0; y < f.height; ++y) {
+        const uint8_t* row = frameRow(f, y);
+        uint32_t* last = m_last.data() + size_t(y) * w;
+        if (!fresh && std::memcmp(row, last, w * 4) == 0) continue;
+        std::memcpy(last, row, w * 4);
+        changed[size_t(y)] = 1;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace engine

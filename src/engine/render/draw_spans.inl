@@ -1,0 +1,178 @@
+// The SIMD sprite rows of draw.cpp. Included there twice, each time in its own namespace: with
+// SPAN_WIDE 0 for SSE2 (every x86-64 has it) and with SPAN_WIDE 1 under the AVX2 target, chosen
+// at run time. Every texel goes through the same "over" sum as blendOver, whose shortcuts for
+// alpha 0 and 255 give what the sum gives, so no texel needs a branch.
+
+// Four texels over four target pixels, in 16-bit lanes. scale is the alpha factor in 8.8 (256 is
+// none) in every lane, used when Scaled.
+template <bool Scaled>
+inline __m128i over4(__m128i d, __m128i s, __m128i scale) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    __m128i alo = _mm_unpacklo_epi8(s, zero), ahi = _mm_unpackhi_epi8(s, zero);
+    alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(alo, 0xFF), 0xFF);
+    ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(ahi, 0xFF), 0xFF);
+    if constexpr (Scaled) {
+        alo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(alo, scale), c128), 8);
+        ahi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(ahi, scale), c128), 8);
+    }
+    // The source alpha lane reads 255, so the same sum gives the alpha rule.
+    const __m128i s1 = _mm_or_si128(s, _mm_set1_epi32(int(0xFF000000u)));
+    __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s1, zero), alo),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(c255, alo))),
+                               c128);
+    __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), ahi),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi))),
+                               c128);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// All ones in the lanes of the four pixels the mask bytes let through.
+inline __m128i drawLanes4(const uint8_t* mask, bool wantInside) {
+    int32_t bytes;
+    std::memcpy(&bytes, mask, 4);
+    __m128i m = _mm_cvtsi32_si128(bytes);
+    m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, m), _mm_unpacklo_epi8(m, m));
+    const __m128i uncovered = _mm_cmpeq_epi32(m, _mm_setzero_si128());
+    return wantInside ? _mm_xor_si128(uncovered, _mm_set1_epi32(-1)) : uncovered;
+}
+
+#if SPAN_WIDE
+template <bool Scaled>
+inline __m256i over8(__m256i d, __m256i s, __m256i scale) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    __m256i alo = _mm256_unpacklo_epi8(s, zero), ahi = _mm256_unpackhi_epi8(s, zero);
+    alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(alo, 0xFF), 0xFF);
+    ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(ahi, 0xFF), 0xFF);
+    if constexpr (Scaled) {
+        alo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(alo, scale), c128), 8);
+        ahi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ahi, scale), c128), 8);
+    }
+    const __m256i s1 = _mm256_or_si256(s, _mm256_set1_epi32(int(0xFF000000u)));
+    __m256i lo = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s1, zero), alo),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(c255, alo))),
+        c128);
+    __m256i hi = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s1, zero), ahi),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(c255, ahi))),
+        c128);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+inline __m256i drawLanes8(const uint8_t* mask, bool wantInside) {
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask)));
+    const __m256i uncovered = _mm256_cmpeq_epi32(m, _mm256_setzero_si256());
+    return wantInside ? _mm256_xor_si256(uncovered, _mm256_set1_epi32(-1)) : uncovered;
+}
+#endif
+
+// n source texels over dst; alpha scaled first when Scaled; only where the mask lets through when
+// Masked (mask[i] for dst[i]).
+template <bool Scaled, bool Masked>
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t scale, const uint8_t* mask, bool wantInside) {
+    int i = 0;
+#if SPAN_WIDE
+    const __m256i scale8 = _mm256_set1_epi16(int16_t(scale));
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i o = over8<Scaled>(d, s, scale8);
+        if constexpr (Masked) o = _mm256_blendv_epi8(d, o, drawLanes8(mask + i, wantInside));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
+    }
+#endif
+    const __m128i scale4 = _mm_set1_epi16(int16_t(scale));
+    for (; i + 4 <= n; i += 4) {
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i o = over4<Scaled>(d, s, scale4);
+        if constexpr (Masked) {
+            const __m128i draw = drawLanes4(mask + i, wantInside);
+            o = _mm_or_si128(_mm_and_si128(draw, o), _mm_andnot_si128(draw, d));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), o);
+    }
+    for (; i < n; ++i) {
+        if constexpr (Masked)
+            if ((mask[i] != 0) != wantInside) continue;
+        uint32_t t = src[i];
+        if constexpr (Scaled) t = scaleAlpha(t, scale);
+        dst[i] = blendOver(dst[i], t);
+    }
+}
+
+// Target columns [a, b) of one row from source texels s (s[0] for column a): copied, or blended
+// with the row's mask interaction split into the parts the coverage does and does not reach.
+inline void emitSpan(const RowBlit& r, int a, int b, const uint32_t* s, bool copy, uint32_t scale) {
+    uint32_t* dst = r.dst;
+    if (copy) {
+        std::memcpy(dst + a, s, size_t(b - a) * 4);
+        return;
+    }
+    auto plain = [&](int p, int q) {
+        if (p >= q) return;
+        if (scale != 256) blendSpan<true, false>(dst + p, s + (p - a), q - p, scale, nullptr, false);
+        else blendSpan<false, false>(dst + p, s + (p - a), q - p, scale, nullptr, false);
+    };
+    if (!r.mask) return plain(a, b);
+    // Outside the coverage nothing is inside a mask: only "outside" renderers draw there.
+    const int c0 = std::max(a, r.maskX), c1 = std::min(b, r.maskX + r.maskW);
+    if (!r.wantInside) {
+        plain(a, std::min(b, r.maskX));
+        plain(std::max(a, r.maskX + r.maskW), b);
+    }
+    if (c0 >= c1) return;
+    const uint8_t* mask = r.mask + (c0 - r.maskX);
+    if (scale != 256) blendSpan<true, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
+    else blendSpan<false, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
+}
+
+// One target row of an axis-mapped sprite, span by span.
+void spanRow(const RowBlit& r, std::span<const Sprite::Run> spans, int i0, int i1, const Tint& tint) {
+    const AxisMap& m = *r.m;
+    const bool direct = m.kx == 1 && !m.flipX;
+    // Tints that only scale alpha (by at most 1) are applied inside the blend; others texel by texel.
+    const bool texelTint = !tint.identity && !tint.alphaOnly;
+    const uint32_t scale = tint.alphaOnly ? tint.a : 256;
+    const bool plainCopy = tint.identity && !r.mask;
+    constexpr int kChunk = 256;
+    uint32_t buf[kChunk];
+    for (const Sprite::Run& run : spans) {
+        int ps, pe;
+        runColumns(m, run, i0, i1, ps, pe);
+        if (ps >= pe) continue;
+        const bool copy = plainCopy && run.kind == 1;
+        if (direct && !texelTint) {
+            emitSpan(r, ps, pe, r.src + m.Dx + ps, copy, scale);
+            continue;
+        }
+        // Gather the texels each column shows (k columns a texel, maybe mirrored), tinted as asked.
+        int u = m.u(ps);
+        int phase = (ps + m.Dx) - floorDiv(ps + m.Dx, m.kx) * m.kx;
+        const int du = m.flipX ? -1 : 1;
+        for (int a = ps; a < pe; a += kChunk) {
+            const int b = std::min(pe, a + kChunk);
+            for (int i = a; i < b; ++i) {
+                buf[i - a] = texelTint ? tint.apply(r.src[u]) : r.src[u];
+                if (++phase == m.kx) phase = 0, u += du;
+            }
+            emitSpan(r, a, b, buf, copy, scale);
+        }
+    }
+}
+
+void drawSpans(const SpriteRows& job) {
+    RowBlit r;
+    int i0, i1;
+    for (int y = job.y0; y < job.y1; ++y) {
+        int v;
+        if (!setUpRow(job, y, r, v, i0, i1)) continue;
+        spanRow(r, job.sprite->rowSpans(v), i0, i1, *job.tint);
+    }
+}
