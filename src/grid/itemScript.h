@@ -20,6 +20,8 @@ class hookScript;
 class shelfStandScript;
 class boxScript;
 class cameraOverlayScript;
+class attachmentBaseScript;
+class computerScript;
 namespace engine {
 class Sprite;
 class Material;
@@ -243,9 +245,6 @@ public:
     void PropagateMaskInteraction(maskInteraction _maskInteraction);
     void PropagateMaskInteraction(maskInteraction _maskInteraction, bool _shadow);
     void SetMaskInteraction(maskInteraction _maskInteraction, bool _shadow);
-    // The look of the item; the display modes themselves come with the display rules.
-    void SetDisplay(displayType _display, bool _propagate);
-    void SetDisplay(displayType _display, bool _propagate, bool _force);
 
     // ---- pins -----------------------------------------------------------------------------------
     // How many pins the item shows for a pin state: -1 when it keeps its pins or has no slots.
@@ -441,14 +440,124 @@ public:
     // or of one key, applied to the polygon collider.
     void SetPolyCollision();
     void SetPolyCollision(itemState _state);
-    // The mask level the item's display takes over; the display itself comes with the display rules.
-    void SetMaskLevel(int32_t _maskLevel) { m_maskId = _maskLevel; }
     // The grid box and grid shadow preview; drawn once the grid-box rules exist, until then nothing.
     void ShowGrid() {}
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
     // Whether the current variant has art (or its partner's) for a pose.
     bool PoseHasArt(itemState _state) const;
+
+    // ---- placement ----
+    // The one placing routine: carried (unplacable), previewed (hover) or put down valid or invalid.
+    void Position(engine::Vector3 _position, positionAction _action, bool _unboxed, itemScript* _stacked,
+                  int32_t _node, int32_t _maskLevel, int32_t _foreground, engine::Transform* _parent,
+                  nodeStyle _style, int32_t _sizeBoost);
+    // Whole pixels, ties to even; y is snapped half a pixel lower and shifted back.
+    static engine::Vector3 Snap(engine::Vector3 _position);
+    engine::Vector3 VisualOffset() const;
+    engine::Vector3 GetOffset(engine::Vector3 _position) const;
+    void GetRaiseArt(SpriteRef& _main, SpriteRef& _back, bool& _flipped, bool& _flippedBack,
+                     engine::Vector2& _offset) const;
+    void SimplePosition(engine::Vector3 _position);
+    void SetHover(bool _stacked);
+    void AudioLift(bool _lift);
+    void SetOnTop();
+    void SetShadow(bool _value);
+    void ChangeCollision(bool _value);
+    engine::Bounds GetScreenBounds();
+    void RingConfigure(engine::Vector3& _position, float& _size);
+
+    // ---- display, sorting, masks and no-split ----
+    // The look; the tints, outline colours and tags of each look come with the display rules.
+    void SetDisplay(displayType _display) { SetDisplay(_display, true, false); }
+    void SetDisplay(displayType _display, bool _propagate);
+    void SetDisplay(displayType _display, bool _propagate, bool _force);
+    // The look handed on to linked items, which the zone re-judges unless they inherit validity.
+    void PropagateDisplay(displayType _display);
+    void SetSortingLayer(int32_t _sortingLayer);
+    void PropagateSortingLayer(int32_t _sortingLayer);
+    void SetMaskLevel(int32_t _maskId, int32_t _size);
+    void SetMaskLevel(int32_t _maskId) { SetMaskLevel(_maskId, GetStackSize(nullptr)); }
+    void PropagateMaskLevel(int32_t _maskLevel, int32_t _size);
+    void PropagateNoSplit(bool _noSplit);
+    // Declared for the display rules; they do nothing yet.
+    void UpdateMask() {}                              // LATER: show, order and shape the item's masks
+    void SetDisplayColor(engine::Color _color) { (void)_color; }  // LATER: tint with the display rules
+    void PropagateDepth(int32_t _foreground) { (void)_foreground; }  // LATER: depth of split segments
+
+    // ---- stacks, combine slots and shelves (declared until their rules) ----
+    void SumTotalSize(itemScript* _stack);
+    void PropagateTotalSize(float _size);
+    // LATER: the offset of each stacking family; until then the base's position, 0.002 nearer.
+    engine::Vector3 StackPosition(const itemScript* _item) const;
+    // LATER: drawing a combinable item through its base's combine mask.
+    void SetCombineMask(const SpriteRef& _mask) { (void)_mask; }
+    // LATER: the slot offsets of the base's variant; until then zero.
+    engine::Vector3 CombineLocalPosition(int32_t _combineDepth) const {
+        (void)_combineDepth;
+        return {0, 0, 0};
+    }
+    // LATER: shifting the hit shape and the unmovable enable flag with the shelf and stack rules.
+    void ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable) { (void)_offset, (void)_enableUnmovable; }
+    // Frees the hook point; the hook's collider and art follow with the hook rules.
+    void Unhook();
+
+    // ---- poses and turning ----
+    std::vector<int32_t> GetValidStates(bool _limited) const;
+    int32_t GetNextState(int32_t _state) const;
+    int32_t GetRandomState() const;
+    int32_t FixBoxState(int32_t _state, int32_t _hangPref, bool _tops, bool _bottoms) const;
+    int32_t GetPlaceableState() const;
+    bool CanAdvanceState() const;
+    bool AdvanceState(int32_t _direction);
+    bool AdvanceStateAutoRotate(int32_t _direction);
+
+    // ---- room test and variants ----
+    // Whether the item belongs in a room kind on nodes of these type bits (always when unmovable).
+    bool EvaulateValid(zoneScript::zoneType _zoneType, zoneScript::itemNode::nodeType _type) const;
+    bool Validate(zoneScript::zoneType _zoneType, zoneScript::itemNode::nodeType _type) const {
+        return EvaulateValid(_zoneType, _type);
+    }
+    // Whether the item belongs anywhere in a room kind; never for wall.
+    bool ZoneCheck(zoneScript::zoneType _zoneType) const;
+    // Clamps and stores the variant. LATER: the album colour, the sweetener, the stored outlines and
+    // the pose applied again come with the variant rules.
+    void SetVariant(int32_t _variant);
+    // LATER: the packed and unpacked looks, with box membership.
+    void BoxMode(bool _value) { (void)_value; }
+
+    // ---- plug-ins (m_attachments, in array order) ----
+    // An entry without a plug-in is skipped by every call, with one warning per item.
+    bool CanInteract();
+    bool Interact(bool _instant);
+    int32_t InteractFull();
+    bool HoverInteract();
+    void ComputerDisplay(int32_t _function) { ComputerDisplay(_function, 0.0f); }
+    void ComputerDisplay(int32_t _function, float _time);
+    float GetComputerDisplayTime();
+    void StartValid();
+    bool IsComputer();
+    computerScript* GetComputer() const;
+    bool IsProximity();
+    // The plug-ins' saved values, concatenated in attachment order (the save record's attachmentStates).
+    std::vector<int32_t> GetAttachmentStates();
+    void SetAttachmentStates(const std::vector<int32_t>& _attachmentStates);
+    // Hands the cursor point to every plug-in while the stage controller previews the held item.
+    void CursorPosition(engine::Vector2 _position);
+    // Takes the item out of what holds it and destroys its object.
+    void DestroyItem();
+    // The last step of every placement: each plug-in hears validity, then whether it is placed.
+    void NotifyPlacement(bool _valid, bool _placed);
+    // The last step of every pose change.
+    void NotifyState(itemState _state);
+
+private:
+    attachmentBaseScript* AttachmentAt(size_t _index);
+    template <class Visit> void ForEachAttachment(Visit&& visit);
+    bool m_attachmentWarned = false;
+    bool m_colliderWarned = false;
+
+public:
 };
 
 ENGINE_ENUM(itemScript::itemState, normal, flipped, reverse, reverseFlipped, hooked, hookedFlipped, standing,

@@ -372,8 +372,9 @@ void itemScript::SetState(itemState requested) {
     // 9. The depth the placement adds for footprints longer than one node.
     m_artOffset = 0.07f * (static_cast<float>(d - 1) + 0.15f * static_cast<float>(d - 1));
 
-    // 10. The mask takes the art's outline. 11. Plug-ins hear of the pose once they exist.
+    // 10. The mask takes the art's outline. 11. Plug-ins hear of the pose once the art is set.
     ConfigureMaskArt();
+    NotifyState(state);
 }
 
 void itemScript::AlignHangerChild() {

@@ -143,17 +143,6 @@ void itemScript::set_unmovable(bool value) {
     if (value) SetDisplay(displayType::none, false, false);
 }
 
-void itemScript::SetDisplay(displayType _display, bool _propagate) { SetDisplay(_display, _propagate, false); }
-
-void itemScript::SetDisplay(displayType _display, bool _propagate, bool _force) {
-    // The looks of each display mode come with the display rules; the mode itself is kept now.
-    (void)_force;
-    m_display = _display;
-    if (!_propagate) return;
-    for (itemScript* it : GetMultiItems())
-        if (it != this) it->m_display = _display;
-}
-
 void itemScript::PropagateMaskInteraction(maskInteraction _maskInteraction) {
     PropagateMaskInteraction(_maskInteraction, true);
 }

@@ -5,6 +5,8 @@
 
 #include "grid/zoneScript.h"
 
+class itemScript;
+
 class shelfStandScript : public engine::Component {
     ENGINE_COMPONENT(shelfStandScript)
 public:
@@ -12,6 +14,10 @@ public:
     // until then it keeps the zone and its index stays -1.
     void Register(zoneScript* zone);
     int32_t index() const { return m_index; }
+    // LATER: laying the stand's items out for a held item of that width, with the shelf stands.
+    void AdjustAllOffsets(int32_t _value) { (void)_value; }
+    // LATER: the stand's hit shape for a held item, with the shelf stands.
+    void SetPolyPoints(itemScript* _item) { (void)_item; }
 
     engine::Ref<zoneScript> m_zone;
     int32_t m_index = -1;

@@ -181,20 +181,3 @@ std::string zoneScript::GetSurfaceName(int32_t index) const {
     const itemNode* n = NodeAt(index, "GetSurfaceName");
     return n ? n->audio() : std::string();
 }
-
-// ---- contents ------------------------------------------------------------------------------------
-
-void zoneScript::AddItem(itemScript* item) {
-    if (!item) return;
-    for (const auto& r : m_items)
-        if (r.get() == item) return;
-    m_items.emplace_back(item);
-}
-
-void zoneScript::RemoveItem(itemScript* item) {
-    for (auto it = m_items.begin(); it != m_items.end(); ++it)
-        if (it->get() == item) {
-            m_items.erase(it);
-            return;
-        }
-}

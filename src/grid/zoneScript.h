@@ -29,6 +29,7 @@ class validAreaScript;
 class limitedHeightAreaScript;
 class televisionDisplayScript;
 class environmentLampScript;
+class computerScript;
 namespace engine {
 class SpriteRenderer;
 class SpriteMask;
@@ -251,11 +252,63 @@ public:
     // The audio surface name of a node; "" for -1 and, with a warning, for any index outside the grid.
     std::string GetSurfaceName(int32_t index) const;
 
-    // ---- contents -------------------------------------------------------------------------------
-    // Keep m_items in step with what stands in the room. Validity counting, sticker checks and the
-    // limbo list come with the zone contents rules.
-    void AddItem(itemScript* item);
-    void RemoveItem(itemScript* item);
+    // ---- contents (zoneScript_contents.cpp) ---------------------------------------------------------
+    // Items in and out: the valid-item counter, computers, plush toys, sticker areas, pack marks.
+    void AddItem(itemScript* _item);
+    void RemoveItem(itemScript* _item);
+    // Empties the zone before a level load: items, limbo, boxes, dead keep-alive entries, node use.
+    void ClearItems();
+    // Validity of an item anchored at a node in a style; _baseItem gives the validation footprint.
+    bool IsItemValid(itemScript* _item, itemScript* _baseItem, int32_t _node, int32_t _style) const;
+    template <class Style> bool IsItemValid(itemScript* _item, itemScript* _baseItem, int32_t _node, Style _style) const {
+        return IsItemValid(_item, _baseItem, _node, static_cast<int32_t>(_style));
+    }
+    bool IsAllPlantsValid() const;
+    bool CheckOffscreenInvalid() const;
+    // The allowed node-type mask of a room kind, one table for validity and the developer overlay:
+    // closets borrow the bedroom's, foyers the living room's, toilets the bathroom's.
+    static int32_t RoomMask(zoneType _type, zoneKitchen _kitchen, zoneBedroom _bedroom, zoneBathroom _bathroom,
+                            zoneLivingRoom _livingRoom, zoneDiningRoom _diningRoom, zoneOffice _office,
+                            zoneNursery _nursery, zoneWall _wall);
+    // Lookups; -1, null or false when nothing matches.
+    int32_t GetItemIndex(const itemScript* _item) const;
+    itemScript* GetItemByIndex(int32_t _index) const;
+    bool ItemInZone(const itemScript* _item) const;
+    bool IsItemLastAddition(itemScript* _item) const;
+    int32_t GetBoxIndex(const boxScript* _box) const;
+    boxScript* GetBoxByIndex(int32_t _index) const;
+    bool BoxInZone(const boxScript* _box) const;
+    void GetZonePackedItems(const zoneScript* _zone, std::vector<itemScript*>& _result) const;
+    shelfStandScript* FindShelf(int32_t _index) const;
+    itemScript* FindTopStack(int32_t _index) const;
+    itemScript* FindHanger(int32_t _index) const;
+    boxScript* FindTopBoxStack(int32_t _index) const;
+    // Boxes.
+    void AddBox(boxScript* _box);
+    void RemoveBox(boxScript* _box);
+    void BoxEffect(engine::Vector3 _pos);
+    bool BoxesRemain() const;
+    int32_t GetFullItemCount() const;
+    void FixBoxStates(bool _tops, bool _bottoms);
+    void BoxModeItems();
+    // Items without a place yet (inactive).
+    itemScript* ItemLimbo(itemScript* _template, int32_t _variant, int32_t _state);
+    int32_t ItemLimboCount() const { return static_cast<int32_t>(m_itemsLimbo.size()); }
+    std::vector<std::string> ItemLimboList() const;
+    itemScript* GetItemLimbo(int32_t _index);
+    // Shelf and stack hover while an item is held.
+    void ShelfOffset(int32_t _value);
+    void ShelfSetPoints(itemScript* _item);
+    void OffsetByStackID(int32_t _stackAllowed, bool _active);
+    // Replay of fixture use.
+    bool PlaybackUseStage(int32_t _index, bool _animate);
+    bool PlaybackMoving() const;
+    // Pack marks. LATER: validating them comes with the pack-authoring rules.
+    void ValidatePack() {}
+    static std::string Vec32String(engine::Vector3 _input);
+    static engine::Vector3 String2Vec3(const std::string& _input);
+    // The plush-toy check: whether the footprint of one proximity item touches another's.
+    bool CheckGridTouch(const itemScript* _item) const;
 
     void fields(engine::Fields& f) override;
 
@@ -292,7 +345,7 @@ public:
     std::vector<engine::Ref<itemScript>> m_itemsUnmovable;
     std::vector<engine::Ref<itemScript>> m_itemsMovable;
     std::vector<engine::Ref<itemScript>> m_itemsLimbo;
-    std::vector<engine::Ref<itemScript>> m_computers;
+    std::vector<engine::Ref<computerScript>> m_computers;
     std::vector<engine::Ref<itemScript>> m_proximityItems;
     std::vector<keepAlivePair> m_keepAlive;
     bool m_fileOpen = false;

@@ -81,20 +81,10 @@ void zoneScript::ShowGridValid(zoneKitchen kitchen, zoneBedroom bedroom, zoneBat
                                zoneLivingRoom livingRoom, zoneDiningRoom diningRoom, zoneOffice office,
                                zoneNursery nursery, zoneWall wall) {
     ClearGridValid();
-    int32_t floorMask = 0;
-    switch (m_type) {
-        case zoneType::kitchen: floorMask = static_cast<int32_t>(kitchen); break;
-        case zoneType::bedroom:
-        case zoneType::closet: floorMask = static_cast<int32_t>(bedroom); break;
-        case zoneType::livingroom:
-        case zoneType::foyer: floorMask = static_cast<int32_t>(livingRoom); break;
-        case zoneType::bathroom:
-        case zoneType::toilet: floorMask = static_cast<int32_t>(bathroom); break;
-        case zoneType::diningroom: floorMask = static_cast<int32_t>(diningRoom); break;
-        case zoneType::office: floorMask = static_cast<int32_t>(office); break;
-        case zoneType::nursery: floorMask = static_cast<int32_t>(nursery); break;
-        default: floorMask = 0; break;
-    }
+    // A room of kind wall has no floor mask of its own.
+    const int32_t floorMask = m_type == zoneType::wall ? 0
+                                                       : RoomMask(m_type, kitchen, bedroom, bathroom, livingRoom,
+                                                                  diningRoom, office, nursery, wall);
     const int32_t wallMask = static_cast<int32_t>(wall);
     // The root is a developer aid only: it is never saved with the scene.
     engine::Object* root = engine::World::get().CreateObject("gridValid");

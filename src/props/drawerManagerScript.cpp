@@ -21,3 +21,8 @@ void drawerManagerScript::fields(engine::Fields& f) {
     f("m_direction", m_direction);
     f("m_drawerStack", m_drawerStack);
 }
+
+void drawerManagerScript::ClearItems() {
+    for (auto& d : m_drawerStack)
+        if (drawerScript* drawer = d.get()) drawer->ClearItems();
+}

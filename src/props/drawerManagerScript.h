@@ -15,6 +15,15 @@ public:
     // next free usable index. Ground nodes and mask levels come with the stack's own behaviour.
     int32_t Register(zoneScript* zone, int32_t usableIndex);
     zoneScript* zone() const { return m_zone.get(); }
+    // Empties every drawer's item list before a level load.
+    void ClearItems();
+    // LATER: replaying a recorded use; until then nobody takes it.
+    bool PlaybackUse(int32_t _index, bool _animate) {
+        (void)_index, (void)_animate;
+        return false;
+    }
+    // LATER: true while a drawer moves.
+    bool PlaybackMoving() const { return false; }
 
     void fields(engine::Fields& f) override;
 

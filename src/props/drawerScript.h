@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "grid/zoneScript.h"
 
 class drawerManagerScript;
+class itemScript;
 
 class drawerScript : public engine::Component {
     ENGINE_COMPONENT(drawerScript)
@@ -14,6 +16,13 @@ public:
     // drawer's own behaviour; until then it keeps its stack and index and returns no sound holder.
     engine::Object* Register(drawerManagerScript* manager, zoneScript::direction direction, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
+    // The items lying in the drawer (bottom items of their stacks). LATER: hiding them with the
+    // drawer's state comes with the drawer stacks.
+    void AddItem(itemScript* _item);
+    void RemoveItem(itemScript* _item);
+    void ClearItems() { m_items.clear(); }
+
+    std::vector<engine::Ref<itemScript>> m_items;
 
     engine::Ref<drawerManagerScript> m_manager;
     int32_t m_usableIndex = -1;

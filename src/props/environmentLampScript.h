@@ -12,6 +12,11 @@ public:
     // cord and sound anchor come with the lamp's own behaviour.
     void Register(zoneScript* zone, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
+    // LATER: replaying a recorded use comes with the zone lamps; until then nobody takes it.
+    virtual bool PlaybackUse(int32_t _index, bool _animate) {
+        (void)_index, (void)_animate;
+        return false;
+    }
 
     int32_t m_usableIndex = -1;
 };

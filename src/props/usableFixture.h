@@ -14,6 +14,11 @@ public:
         m_usableIndex = usableIndex;
     }
     int32_t usableIndex() const { return m_usableIndex; }
+    // LATER: replaying a recorded use comes with the fixture protocol; until then nobody takes it.
+    virtual bool PlaybackUse(int32_t _index, bool _animate) {
+        (void)_index, (void)_animate;
+        return false;
+    }
     zoneScript* zone() const { return m_zone.get(); }
 
     engine::Ref<zoneScript> m_zone;

@@ -38,7 +38,11 @@ public:
     static bool AwardSticker(stickers sticker) { return AwardSticker(sticker, false); }
     static bool AwardSticker(stickers sticker, bool albumUnlock);
     // Special events are received and not recorded.
-    static void SpecialEvent(specialEvents event) { (void)event; }
+    static void SpecialEvent(specialEvents event) {
+        if (s_specialEventWatch) s_specialEventWatch(event);
+    }
+    // Developer aid and test seam: sees every special event as it is raised; empty in play.
+    static inline void (*s_specialEventWatch)(specialEvents) = nullptr;
     static void ToiletFlush(unlocks toilet);
 
     // Maps the vocabulary to the sticker data's ids (ignoring case) and finds the starting stickers.

@@ -310,6 +310,7 @@ TEST_F(ZoneGridTest, StateAccessors) {
     EXPECT_TRUE(kitchen->isZoneValid());
     EXPECT_TRUE(kitchen->isZoneInvalid());
     itemScript* bowl = NewItem("itemBowl");
+    bowl->m_invalid = true;  // an invalid item is listed but not counted
     kitchen->AddItem(bowl);
     kitchen->AddItem(bowl);  // once only
     EXPECT_EQ(kitchen->m_items.size(), 1u);

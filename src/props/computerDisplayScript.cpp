@@ -1,0 +1,3 @@
+#include "props/computerDisplayScript.h"
+
+ENGINE_REGISTER_COMPONENT(computerDisplayScript)

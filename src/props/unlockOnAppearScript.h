@@ -1,0 +1,14 @@
+// Awards its sticker whenever its item is put down, valid or not; a hover preview awards nothing.
+#pragma once
+
+#include "grid/attachmentBaseScript.h"
+#include "state/statsScript.h"
+
+class unlockOnAppearScript : public attachmentBaseScript {
+    ENGINE_COMPONENT(unlockOnAppearScript)
+public:
+    void ChangePlaced(bool _value) override;
+    void fields(engine::Fields& f) override;
+
+    statsScript::stickers m_stickerUnlock = statsScript::stickers::initial;  // the template names the sticker
+};
