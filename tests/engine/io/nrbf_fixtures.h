@@ -11,7 +11,7 @@
 
 namespace testing_nrbf {
 
-inline std::string FixtureDir() { return TARROWICK_SOURCE_DIR "/../shared/fixtures/nrbf/"; }
+inline std::string FixtureDir() { return TARROWICK_SOURCE_DIR "/tests/data/nrbf/"; }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
