@@ -25,7 +25,7 @@ bool Routine::await_suspend(Handle parent) {
     Component* owner = parent.promise().owner;
     World* w = owner ? owner->gameObject().world() : World::current();
     if (!w) return false;
-    RoutineId id = w->routines().Start(owner, Routine(release()));
+    RoutineId id = w->routines().Start(owner, Routine(release()), parent.promise().id);
     if (!w->routines().IsRunning(id)) return false;  // finished synchronously: go straight on
     parent.promise().wait = {};
     parent.promise().wait.kind = detail::WaitState::Kind::Child;
@@ -76,13 +76,13 @@ detail::UntilWait Until(std::function<bool()> predicate) { return detail::UntilW
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
-RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
+RoutineId RoutineScheduler::Start(Component* owner, Routine routine, RoutineId parent) {
     Routine::Handle h = routine.release();
     if (!h) return 0;
     RoutineId id = m_next++;
     h.promise().owner = owner;
     h.promise().id = id;
-    m_entries.push_back({id, owner, h});
+    m_entries.push_back({id, owner, h, parent});
     resume(m_entries.size() - 1);
     return id;
 }
@@ -147,15 +147,23 @@ void RoutineScheduler::TickAfterUpdate() { tick(false); }
 void RoutineScheduler::TickEndOfFrame() { tick(true); }
 
 void RoutineScheduler::stopWhere(const std::function<bool(const Entry&)>& match) {
-    for (auto& e : m_entries) {
-        if (!e.handle || !match(e)) continue;
+    std::vector<RoutineId> stopped;
+    auto stop = [&](Entry& e) {
+        stopped.push_back(e.id);
         if (e.running) {
             e.stopRequested = true;  // it ends when it next waits
         } else {
             e.handle.destroy();
             e.handle = {};
         }
-    }
+    };
+    for (auto& e : m_entries)
+        if (e.handle && !e.stopRequested && match(e)) stop(e);
+    // Routines awaited inline go with their parents, however deep the chain (children are always
+    // later entries than their parents, but a worklist does not rely on it).
+    for (size_t i = 0; i < stopped.size(); ++i)
+        for (auto& e : m_entries)
+            if (e.handle && !e.stopRequested && e.parent == stopped[i]) stop(e);
     if (m_depth == 0) sweep();
 }
 

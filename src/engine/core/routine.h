@@ -8,6 +8,8 @@
 //
 // A routine runs synchronously until its first wait. Waits resume after the frame's Update calls
 // (end-of-frame waits after rendering). A routine stops when its component is disabled or destroyed.
+// A routine awaited inline (co_await Child()) belongs to its parent and stops with it; one started
+// with StartRoutine from inside another is independent and runs on.
 #pragma once
 
 #include <coroutine>
@@ -106,7 +108,8 @@ detail::UntilWait Until(std::function<bool()> predicate);
 class RoutineScheduler {
 public:
     ~RoutineScheduler();
-    RoutineId Start(Component* owner, Routine routine);
+    // parent: the routine awaiting this one inline; stopping the parent stops it too.
+    RoutineId Start(Component* owner, Routine routine, RoutineId parent = 0);
     void Stop(RoutineId id);
     void StopAll(Component* owner);
     int CountFor(const Component* owner) const;
@@ -122,6 +125,7 @@ private:
         RoutineId id;
         Component* owner;
         Routine::Handle handle;
+        RoutineId parent = 0;
         bool running = false;
         bool stopRequested = false;
     };

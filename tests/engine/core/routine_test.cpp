@@ -38,6 +38,19 @@ public:
         co_await Child();
         log.push_back("parent after child " + std::to_string(Time::frameCount));
     }
+    Routine Ticker(std::string tag) {
+        for (;;) {
+            log.push_back(tag + " " + std::to_string(Time::frameCount));
+            co_await NextFrame();
+        }
+    }
+    Routine Awaits() {
+        co_await Ticker("inline");
+    }
+    Routine Spawns() {
+        StartRoutine(Ticker("own"));
+        co_await Wait(100);
+    }
     bool flag = false;
     Routine WaitFlag() {
         co_await Until([this] { return flag; });
@@ -104,6 +117,20 @@ TEST_F(RoutineTest, ChildRoutineResumesParentInTheSameFrame) {
     world.Step(0.1f);
     EXPECT_TRUE(has("child done"));
     EXPECT_TRUE(has("parent after child 1"));
+}
+
+TEST_F(RoutineTest, AwaitedRoutineStopsWithItsParentAStartedOneRunsOn) {
+    RoutineId awaiting = r->StartRoutine(r->Awaits());
+    RoutineId spawning = r->StartRoutine(r->Spawns());
+    world.Step(0.1f);
+    EXPECT_TRUE(has("inline 1"));
+    EXPECT_TRUE(has("own 1"));
+    r->StopRoutine(awaiting);
+    r->StopRoutine(spawning);
+    EXPECT_EQ(r->RunningRoutineCount(), 1);  // only the independent ticker
+    world.Step(0.1f);
+    EXPECT_FALSE(has("inline 2"));
+    EXPECT_TRUE(has("own 2"));
 }
 
 TEST_F(RoutineTest, UntilAndEndOfFrame) {
