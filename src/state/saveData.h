@@ -279,8 +279,8 @@ class saveData {
   static void RefreshFirstScrape();
   // Makes an album current under a new number: written at once, first in the list.
   static void AddCurrentFirst(int _index);
-  // A stages array that is null or short is padded to 8 all-zero records.
-  static void CheckShape(saveDataGame& _game, const std::string& _path);
+  // Pads a stages array that is null or short to 8 all-zero records; says so, or "" when whole.
+  static std::string CheckShape(saveDataGame& _game);
 
   static inline bool s_standIn = false;
   // The main file could not be read: it is kept, and the record lives in memory only.

@@ -7,8 +7,13 @@
 // a stand-in that is never written, and a damaged main file is kept under another name before the
 // first write.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/io/files.h"
@@ -43,6 +48,29 @@ std::vector<std::string> AlbumCandidates(const std::string& _folder) {
     return out;
 }
 
+// Runs job(0..count-1) on a few threads; the jobs touch nothing shared.
+void ForEachParallel(std::size_t _count, const std::function<void(std::size_t)>& _job) {
+    const std::size_t threads = std::min<std::size_t>({_count, 8, std::max(1u, std::thread::hardware_concurrency())});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < _count; ++i) _job(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < _count;) _job(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the work still gets done
+        }
+    }
+    work();
+    for (auto& t : pool) t.join();
+}
+
 void WriteFile(const std::string& _path, const std::vector<std::uint8_t>& _nrbf) {
     engine::files::WriteAll(_path, engine::gzip::Compress(_nrbf));
 }
@@ -61,13 +89,12 @@ int saveData::FreeFileNumber() {
     return -1;
 }
 
-void saveData::CheckShape(saveDataGame& _game, const std::string& _where) {
+std::string saveData::CheckShape(saveDataGame& _game) {
     const std::size_t count = _game.stages ? _game.stages->size() : 0;
-    if (count >= static_cast<std::size_t>(c_stageCount)) return;
-    Log::Warning(_where + " : the album holds " + std::to_string(count) + " stage records; padded to " +
-                 std::to_string(c_stageCount));
+    if (count >= static_cast<std::size_t>(c_stageCount)) return {};
     if (!_game.stages) _game.stages = MakeSaveArray<saveDataStage>();
     _game.stages->resize(static_cast<std::size_t>(c_stageCount));
+    return "the album holds " + std::to_string(count) + " stage records; padded to " + std::to_string(c_stageCount);
 }
 
 // ---- reading ---------------------------------------------------------------------------------
@@ -112,31 +139,53 @@ void saveData::LoadMain() {
     }
     if (!m_main) m_main = std::make_shared<saveDataMain>();
 
-    // Match the album files.
+    // Match the album files. Each file is read and decoded on its own (side by side: a full album
+    // takes some milliseconds), then the results are taken in listing order.
     const std::string folder = engine::files::PersistentDataPath();
-    std::vector<int> foundOrder;
-    std::map<int, saveScrape> found;
+    struct candidate {
+        int number = -1;
+        std::string path;
+        std::string warning;  // empty when the album was read
+        bool old = false;
+        std::string shape;  // how a short stage array was padded
+        std::optional<saveScrape> scrape;
+    };
+    std::vector<candidate> candidates;
     for (const std::string& name : AlbumCandidates(folder)) {
         const char digit = name[name.size() - 5];
         if (digit < '0' || digit > '9') continue;
-        const int number = digit - '0';
-        const std::string albumPath = folder + "/" + name;
-        saveFile::result album = saveFile::ReadGzip(albumPath, c_maxFileSize);
+        candidates.push_back({digit - '0', folder + "/" + name, {}, false, {}, {}});
+    }
+    ForEachParallel(candidates.size(), [&](std::size_t i) {
+        candidate& c = candidates[i];
+        saveFile::result album = saveFile::ReadGzip(c.path, c_maxFileSize);
         if (album.state != saveFile::status::read) {
-            Log::Warning("MatchGameSaves : " + album.message);
-            continue;
+            c.warning = album.message;
+            return;
         }
         try {
             auto game = DecodeGame(album.bytes);
             if (game->ver() < c_ver) {
-                Log::Warning("old save, ignoring");
-                continue;
+                c.old = true;
+                return;
             }
-            CheckShape(*game, "MatchGameSaves");
-            found.emplace(number, saveScrape(*game));
-            foundOrder.push_back(number);
+            c.shape = CheckShape(*game);
+            c.scrape = saveScrape(*game);
         } catch (const std::exception& e) {
-            Log::Warning("MatchGameSaves : " + albumPath + ": " + e.what());
+            c.warning = c.path + ": " + e.what();
+        }
+    });
+    std::vector<int> foundOrder;
+    std::map<int, saveScrape> found;
+    for (const candidate& c : candidates) {
+        if (!c.warning.empty()) {
+            Log::Warning("MatchGameSaves : " + c.warning);
+        } else if (c.old) {
+            Log::Warning("old save, ignoring");
+        } else if (c.scrape) {
+            if (!c.shape.empty()) Log::Warning("MatchGameSaves : " + c.path + ": " + c.shape);
+            found.emplace(c.number, *c.scrape);
+            foundOrder.push_back(c.number);
         }
     }
 
@@ -188,7 +237,7 @@ bool saveData::Load(int _index) {
         s_standIn = true;
         return false;
     }
-    CheckShape(*m_data, "Load");
+    if (std::string shape = CheckShape(*m_data); !shape.empty()) Log::Warning("Load : " + path + ": " + shape);
     if (m_data->name) m_data->name = MakeSaveString(FormatName(*m_data->name));
 
     if (!m_main) m_main = std::make_shared<saveDataMain>();

@@ -391,12 +391,16 @@ TEST_F(SaveFiles, ShortStageArraysArePadded) {
     saveData::saveDataGame nullStages("null", 0), shortStages("short", 0);
     nullStages.stages = nullptr;
     shortStages.stages = MakeSaveArray(std::vector<saveData::saveDataStage>(3));
-    (*shortStages.stages)[2].state = 2;
+    for (auto& s : *shortStages.stages) s.state = 2;
     WriteAlbum(0, nullStages);
     WriteAlbum(1, shortStages);
     LogCapture log;
     saveData::LoadMain();
     EXPECT_EQ(saveData::SaveCount(), 2);
+    EXPECT_TRUE(log.Contains("MatchGameSaves : ", LogLevel::Warning));
+    // The summary reads the padded stages: the fourth was never started.
+    for (const auto& scrape : saveData::LoadScrape())
+        EXPECT_EQ(scrape.stageReached, *scrape.name == "short" ? 2 : -1) << *scrape.name;
     ASSERT_TRUE(saveData::Load(1));
     EXPECT_TRUE(log.Contains("padded to 8", LogLevel::Warning));
     EXPECT_EQ(saveData::m_data->stages->size(), 8u);
