@@ -185,12 +185,107 @@ class saveData {
   static std::shared_ptr<saveDataMain> DecodeMain(std::span<const std::uint8_t> _bytes);
   static std::shared_ptr<saveDataGame> DecodeGame(std::span<const std::uint8_t> _bytes);
 
-  // The save data of the run: the current album's file number (-1 for none), the main record (null
-  // until loaded) and the current album (null for none). The files and the album list fill them.
+  // ---- the save data of the run ---------------------------------------------------------------
+  static constexpr int c_maxSaves = 5;
+  static constexpr int c_stageCount = 8;
+  // Album numbers are one digit: discovery reads the single character before ".sav".
+  static constexpr int c_maxFileNumber = 9;
+  // Largest file read (compressed and decompressed): a full album is well under a megabyte.
+  static constexpr std::size_t c_maxFileSize = 64u << 20;
+
+  // The current album's file number (-1 for none), the main record (null until loaded), the
+  // current album (null for none) and one summary per listed album, in list order.
   static inline int m_index = -1;
   static inline std::shared_ptr<saveDataMain> m_main;
   static inline std::shared_ptr<saveDataGame> m_data;
+  static inline std::vector<saveScrape> m_scrape;
+  static inline bool s_savesApplied = false;
 
-  // The colour index of the current album, 0 when no album is loaded.
+  // ---- queries --------------------------------------------------------------------------------
+  static bool SaveActive() { return m_index >= 0; }
+  static int SaveCount();
+  static int MaxSaves() { return c_maxSaves; }
+  static bool AlbumsExist();
+  static bool SaveDataLoaded();
+  // The file number at that list position; -1 (with a warning) outside the list.
+  static int GetFileIndex(int _index);
+  static std::vector<saveScrape> LoadScrape();
+  static saveScrape GetAlbumInfo();
+  static int GetLastStage();
   static std::int32_t GetAlbumColor();
+  static bool CheckStageComplete(int _stageIndex);
+  static saveDataStage GetStage(int _stageIndex);
+  static saveDataStage GetTempStage();
+  static int GetFirstUnfinishedStage();
+  static bool GetStageInProgress(int _stageIndex);
+  static bool TempStageActive(int _stageIndex);
+  static bool TempStageExists(int _stageIndex);
+  // Whether the revisit copy of a complete stage differs from its saved record in what it holds.
+  static bool UnsavedChanges(int _stageIndex);
+  static bool DarkStarValid(int _stageIndex);
+  static bool DarkStarClear();
+  static int GetResume();
+  // Whether the title offers to continue (may make the first album current).
+  static bool CheckResume();
+  static bool HasStickers();
+  static bool StickerUnlocked(int _index);
+  static bool CheckMainUnlock(int _index);
+  static bool CheckUnlock(int _index);
+  static bool CheckUnlock(const std::vector<int>& _indexes);
+  // One checksum comparison of a saved stage against expected texts.
+  static bool CompareChecksums(int _stageIndex, const std::string& _zone, const std::string& _item, bool _strict);
+
+  // ---- operations -----------------------------------------------------------------------------
+  // Reads the main file and matches the album files to its list.
+  static void LoadMain();
+  static void NewSave(const std::string& _name, std::int32_t _color);
+  // The new album's file number; -1 when there is no album or no free number.
+  static int CloneSave(const std::string& _name, std::int32_t _color);
+  static bool Load(int _index);
+  static bool LoadFirstSave();
+  static void Save(const std::string& _name);
+  static void Save(const saveDataStage& _stage, int _stageIndex, bool _complete);
+  static void SaveTemp(const saveDataStage& _stage);
+  static bool DiscardTemp();
+  static bool SaveComplete(bool _darkStar);
+  static bool SetResume(int _stageIndex);
+  static bool ClearResume();
+  static bool SaveMain(const std::vector<std::int32_t>& _saves);
+  static bool UnlockSticker(int _index);
+  static bool UnlockSticker(const std::vector<int>& _indexes);
+  static bool SetMainUnlock(int _index);
+  static bool SetUnlock(int _index, bool _value);
+  // Removes that list position and its summary; the removed album's colour.
+  static std::int32_t RemoveMissingSave(int _index);
+  static bool Delete();
+  static bool DeleteAllData();
+  static bool SaveAlbumToDisk();
+  static bool SaveMainToDisk();
+  static std::string FormatName(const std::string& _name);
+
+  // ---- files ----------------------------------------------------------------------------------
+  static std::string MainPath();
+  static std::string AlbumPath(int _index);
+  // The smallest number 0..9 neither listed nor held by a file or folder of that name; -1 when none.
+  static int FreeFileNumber();
+  // Writes the main file again when its last write failed.
+  static void RetryMainWrite();
+  // The current album stands in for a file that could not be read; it is never written.
+  static bool IsStandIn() { return s_standIn; }
+  // Forgets all save data of the run, as before the first LoadMain (tests start from here).
+  static void Reset();
+
+ private:
+  static void RefreshFirstScrape();
+  // Makes an album current under a new number: written at once, first in the list.
+  static void AddCurrentFirst(int _index);
+  // Pads a stages array that is null or short to 8 all-zero records; says so, or "" when whole.
+  static std::string CheckShape(saveDataGame& _game);
+
+  static inline bool s_standIn = false;
+  // The main file could not be read: it is kept, and the record lives in memory only.
+  static inline bool s_mainUnreadable = false;
+  // Suffix under which the old main file is kept before the first write over it ("" for none).
+  static inline std::string s_mainSetAside;
+  static inline bool s_mainWritePending = false;
 };

@@ -58,8 +58,8 @@ public:
     std::map<specialEvents, bool> m_specialEvents;
 
 private:
-    // Unlock flags in the save records held in memory; false when nothing changed. Writing the
-    // files comes with the save files.
+    // Unlock flags through the save data: sticker flags write the main file (false when nothing
+    // changed or the write failed), toilet unlocks mark the album dirty.
     static bool UnlockSticker(int32_t index);
     static bool UnlockStickers(const std::vector<int32_t>& indexes);
     static bool SetAlbumUnlock(int32_t index, bool value);

@@ -27,8 +27,7 @@ failed = 0
 for what, change, expected in cases:
     with tempfile.TemporaryDirectory() as d:
         data = pathlib.Path(d) / "data"
-        for sub in ("languages", "fonts"):
-            shutil.copytree(repo / "data" / sub, data / sub)
+        shutil.copytree(repo / "data", data)  # the whole tree, so the other checks pass too
         if change:
             folder, name, content = change
             path = data / folder / name
