@@ -5,6 +5,7 @@
 
 #include "engine/platform/app.h"
 #include "input/uiCursor.h"
+#include "input/uiInputHandlerDebug.h"
 #include "input_fixture.h"
 #include "state/gameStateScript.h"
 
@@ -484,6 +485,31 @@ TEST_F(Cursor, InjectedMotionAndAClickReachThePointerAndTheUiUnderIt) {
   ASSERT_TRUE(app.Step());
   EXPECT_TRUE(handler->GetMouseButtonUp(0));
   EXPECT_EQ(cursor->m_lastState, uiCursor::cursorState::valid);  // over the interface
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Handler, TheDebugOverlayShowsThePointerAndKeepsTheNewestLogLines) {
+  auto* overlay = world->CreateObject("Debug")->AddComponent<uiInputHandlerDebug>();
+  overlay->m_maxLogs = 3;
+  Frame();
+  EXPECT_EQ(overlay->m_controllerInputTypeText, "Keyboard");
+  EXPECT_EQ(overlay->m_touchPhaseText, "N/A");
+  EXPECT_FALSE(overlay->m_logWindowVisible);
+  backend.InjectMouseMove({10, 20});
+  backend.InjectMouseButton(0, true);
+  Frame();
+  EXPECT_EQ(overlay->m_pointerPositionText, "(10.0, 20.0)");
+  EXPECT_EQ(overlay->m_pointerStateText, "Down");
+  EXPECT_EQ(overlay->m_pointerPressFrameText, std::to_string(engine::Time::frameCount));
+  EXPECT_EQ(overlay->m_pointerOverUIText, "Off");
+  for (const char* line : {"a", "b", "c", "d"}) uiInputHandlerDebug::Log(line);
+  Frame();
+  EXPECT_EQ(overlay->m_uiDebugLogText, "b\nc\nd\n");
+  overlay->ClearLog();
+  EXPECT_TRUE(overlay->m_logMessages.empty());
 }
 
 }  // namespace

@@ -182,6 +182,8 @@ public:
                 }
                 case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
                 case SDL_TEXTEDITING: InputFeed::Composition(e.edit.text, e.edit.start); break;
+                // LATER: game controllers (InputFeed::ControllerAdded) and touches come with the
+                // gamepad and touch schemes.
                 default: break;
             }
         }
