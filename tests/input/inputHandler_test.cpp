@@ -111,7 +111,12 @@ TEST_F(Handler, StartsOnTheKeyboardAndSwitchesByWhatThePlayerTouches) {
   EXPECT_EQ(family(), Type::Touch);
   EXPECT_EQ(switches, 5);
   EXPECT_TRUE(inputHandler::IsPointerDown());  // the finger is latched as the menu pointer
+  EXPECT_TRUE(inputHandler::IsPointerPressed());
   EXPECT_EQ(handler->m_touchAsMenuCursorFingerId, 5);
+  touch->touches = {engine::Touch{5, {40, 40}, {}, engine::TouchPhase::Ended}};
+  Frame();
+  EXPECT_TRUE(inputHandler::IsPointerReleased());
+  EXPECT_FALSE(inputHandler::IsPointerPressed());
 }
 
 TEST_F(Handler, ANewGamepadSlotReactivatesTheSchemeOnce) {
@@ -341,6 +346,24 @@ TEST_F(Handler, WithoutAnInstanceQueriesAnswerTheirDefaultsAndTheMissIsLoggedOnc
   inputHandler::CreatePersistent(*world);
   Frame();
   EXPECT_EQ(family(), Type::Keyboard);
+}
+
+TEST_F(Handler, ASceneHandlerNamesTheSharedKeyboardSchemeAndPersists) {
+  world.reset();
+  world = std::make_unique<engine::World>();
+  engine::LogCapture log;
+  ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [{"name": "Input", "components": [{"type": "inputHandler",
+      "m_keyboardControlScheme": {"asset": "input/controlScheme_kbm.json"}, "m_defaultJoystickSensitivity": 3}]}]})",
+                                       "first"));
+  EXPECT_TRUE(world->loadErrors().empty());
+  auto* h = inputHandler::Instance();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->m_keyboardControlScheme, engine::Assets::Load<controlScheme_kbm>("input/controlScheme_kbm.json"));
+  Frame();
+  EXPECT_EQ(inputHandler::CurrentJoystickSensitivity(), 3);
+  EXPECT_TRUE(world->LoadSceneFromJson(R"({"objects": []})", "second"));
+  EXPECT_EQ(inputHandler::Instance(), h);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(Handler, BindingTextsComeFromTheSchemeOfTheFamily) {
