@@ -304,7 +304,7 @@ private:
         }
         return {std::floor(px), static_cast<float>(sh - 1) - std::floor(py)};
     }
-    // The operating system's pointer follows Cursor's visible flag and lock.
+    // The operating system's pointer follows Cursor's visible flag and lock, text input the IME mode.
     void applyCursor() {
         const bool visible = Cursor::visible();
         const CursorLockMode lock = Cursor::lockState();
@@ -316,6 +316,13 @@ private:
             SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
             SDL_SetWindowGrab(m_window, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
             m_lock = lock;
+        }
+        // Typed text and the IME stay on unless the game turns composition off.
+        const bool text = Input::imeCompositionMode() != IMECompositionMode::Off;
+        if (text != m_textInput) {
+            if (text) SDL_StartTextInput();
+            else SDL_StopTextInput();
+            m_textInput = text;
         }
     }
     static Uint32 modeFlags(FullScreenMode m) {
@@ -353,6 +360,7 @@ private:
     bool m_logged = false;
     bool m_inited = false;
     bool m_cursorVisible = true;
+    bool m_textInput = true;
     CursorLockMode m_lock = CursorLockMode::None;
     SDL_Rect m_dst{0, 0, 0, 0};  // where the last frame was shown, output pixels
     FullScreenMode m_mode = FullScreenMode::Windowed;
