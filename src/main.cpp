@@ -15,6 +15,8 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
 #include "engine/render/screen.h"
+#include "input/inputHandler.h"
+#include "input/uiCursor.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ int main(int argc, char** argv) {
     };
 
     engine::App app(world, *backend, config);
+    // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
+    inputHandler::CreatePersistent(world)->RegisterCursor(uiCursor::CreatePersistent(world));
     if (!world.LoadScene(opt.scene)) {
         if (opt.scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + opt.scene + "\"; starting the sample scene");

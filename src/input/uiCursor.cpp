@@ -16,10 +16,25 @@ ENGINE_REGISTER_COMPONENT(simpleCursorScript)
 
 void uiCursor::fields(engine::Fields& f) {
   f("m_cursorFrames", m_cursorFrames);
+  f("m_fillSprite", m_fillSprite);
   f("m_normal", m_normal);
   f("m_bright", m_bright);
   f("m_invalid", m_invalid);
   f("behaviour", behaviour);
+}
+
+uiCursor* uiCursor::CreatePersistent(engine::World& _world) {
+  engine::RegisterSpriteLoader();
+  engine::Object* o = _world.CreateObject("Cursor");
+  _world.DontDestroyOnLoad(o);
+  auto* c = o->AddComponent<uiCursor>();
+  for (int i = 0; i < 6; ++i)
+    if (auto s = engine::Assets::Load<engine::Sprite>("sprites/cursor.png#frame" + std::to_string(i)))
+      c->m_cursorFrames.push_back(std::move(s));
+  c->m_fillSprite = engine::Assets::Load<engine::Sprite>("sprites/cursor.png#fill");
+  c->showFrame();
+  // LATER: drawn on a screen canvas scaled by the pixel size.
+  return c;
 }
 
 void uiCursor::Awake() {

@@ -27,6 +27,7 @@ class uiCursor : public engine::Component {
 
   // ---- editor data ---------------------------------------------------------------------------------
   std::vector<std::shared_ptr<engine::Sprite>> m_cursorFrames;  // at least 4
+  std::shared_ptr<engine::Sprite> m_fillSprite;                 // the fill image's art
   engine::Color m_normal{0.7f, 0.7f, 0.7f, 1};
   engine::Color m_bright{1, 1, 1, 1};
   engine::Color m_invalid{1, 0.7f, 0.5f, 1};  // not used
@@ -64,6 +65,10 @@ class uiCursor : public engine::Component {
   void SetCursorPosition(float _x, float _y);
   void SetCursorState(cursorState _state);
   void Click() { m_click = true; }
+
+  // A persistent cursor object with the placeholder art of data/sprites/cursor.png, for a game
+  // whose start-up does not bring one yet.
+  static uiCursor* CreatePersistent(engine::World& _world);
 
   void fields(engine::Fields& f) override;
   void Awake() override;

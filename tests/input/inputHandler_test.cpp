@@ -5,6 +5,7 @@
 
 #include "engine/platform/app.h"
 #include "input/uiCursor.h"
+#include "input/uiInputHandlerDebug.h"
 #include "input_fixture.h"
 #include "state/gameStateScript.h"
 
@@ -110,7 +111,12 @@ TEST_F(Handler, StartsOnTheKeyboardAndSwitchesByWhatThePlayerTouches) {
   EXPECT_EQ(family(), Type::Touch);
   EXPECT_EQ(switches, 5);
   EXPECT_TRUE(inputHandler::IsPointerDown());  // the finger is latched as the menu pointer
+  EXPECT_TRUE(inputHandler::IsPointerPressed());
   EXPECT_EQ(handler->m_touchAsMenuCursorFingerId, 5);
+  touch->touches = {engine::Touch{5, {40, 40}, {}, engine::TouchPhase::Ended}};
+  Frame();
+  EXPECT_TRUE(inputHandler::IsPointerReleased());
+  EXPECT_FALSE(inputHandler::IsPointerPressed());
 }
 
 TEST_F(Handler, ANewGamepadSlotReactivatesTheSchemeOnce) {
@@ -342,6 +348,24 @@ TEST_F(Handler, WithoutAnInstanceQueriesAnswerTheirDefaultsAndTheMissIsLoggedOnc
   EXPECT_EQ(family(), Type::Keyboard);
 }
 
+TEST_F(Handler, ASceneHandlerNamesTheSharedKeyboardSchemeAndPersists) {
+  world.reset();
+  world = std::make_unique<engine::World>();
+  engine::LogCapture log;
+  ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [{"name": "Input", "components": [{"type": "inputHandler",
+      "m_keyboardControlScheme": {"asset": "input/controlScheme_kbm.json"}, "m_defaultJoystickSensitivity": 3}]}]})",
+                                       "first"));
+  EXPECT_TRUE(world->loadErrors().empty());
+  auto* h = inputHandler::Instance();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->m_keyboardControlScheme, engine::Assets::Load<controlScheme_kbm>("input/controlScheme_kbm.json"));
+  Frame();
+  EXPECT_EQ(inputHandler::CurrentJoystickSensitivity(), 3);
+  EXPECT_TRUE(world->LoadSceneFromJson(R"({"objects": []})", "second"));
+  EXPECT_EQ(inputHandler::Instance(), h);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(Handler, BindingTextsComeFromTheSchemeOfTheFamily) {
   Frame();
   EXPECT_EQ(handler->QueryInputActionString(InputAction::Gameplay_LiftAndPlace, 0), "Left Mouse Button");
@@ -484,6 +508,31 @@ TEST_F(Cursor, InjectedMotionAndAClickReachThePointerAndTheUiUnderIt) {
   ASSERT_TRUE(app.Step());
   EXPECT_TRUE(handler->GetMouseButtonUp(0));
   EXPECT_EQ(cursor->m_lastState, uiCursor::cursorState::valid);  // over the interface
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Handler, TheDebugOverlayShowsThePointerAndKeepsTheNewestLogLines) {
+  auto* overlay = world->CreateObject("Debug")->AddComponent<uiInputHandlerDebug>();
+  overlay->m_maxLogs = 3;
+  Frame();
+  EXPECT_EQ(overlay->m_controllerInputTypeText, "Keyboard");
+  EXPECT_EQ(overlay->m_touchPhaseText, "N/A");
+  EXPECT_FALSE(overlay->m_logWindowVisible);
+  backend.InjectMouseMove({10, 20});
+  backend.InjectMouseButton(0, true);
+  Frame();
+  EXPECT_EQ(overlay->m_pointerPositionText, "(10.0, 20.0)");
+  EXPECT_EQ(overlay->m_pointerStateText, "Down");
+  EXPECT_EQ(overlay->m_pointerPressFrameText, std::to_string(engine::Time::frameCount));
+  EXPECT_EQ(overlay->m_pointerOverUIText, "Off");
+  for (const char* line : {"a", "b", "c", "d"}) uiInputHandlerDebug::Log(line);
+  Frame();
+  EXPECT_EQ(overlay->m_uiDebugLogText, "b\nc\nd\n");
+  overlay->ClearLog();
+  EXPECT_TRUE(overlay->m_logMessages.empty());
 }
 
 }  // namespace

@@ -214,6 +214,8 @@ public:
                 }
                 case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
                 case SDL_TEXTEDITING: InputFeed::Composition(e.edit.text, e.edit.start); break;
+                // LATER: game controllers (InputFeed::ControllerAdded) and touches come with the
+                // gamepad and touch schemes.
                 default: break;
             }
         }
@@ -334,7 +336,7 @@ private:
         }
         return {std::floor(px), static_cast<float>(sh - 1) - std::floor(py)};
     }
-    // The operating system's pointer follows Cursor's visible flag and lock.
+    // The operating system's pointer follows Cursor's visible flag and lock, text input the IME mode.
     void applyCursor() {
         const bool visible = Cursor::visible();
         const CursorLockMode lock = Cursor::lockState();
@@ -346,6 +348,13 @@ private:
             SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
             SDL_SetWindowGrab(m_window, lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
             m_lock = lock;
+        }
+        // Typed text and the IME stay on unless the game turns composition off.
+        const bool text = Input::imeCompositionMode() != IMECompositionMode::Off;
+        if (text != m_textInput) {
+            if (text) SDL_StartTextInput();
+            else SDL_StopTextInput();
+            m_textInput = text;
         }
     }
     // The largest whole scale that fits; below 1 the frame is shown at 1 and cropped.
@@ -488,6 +497,7 @@ private:
     bool m_logged = false;
     bool m_inited = false;
     bool m_cursorVisible = true;
+    bool m_textInput = true;
     CursorLockMode m_lock = CursorLockMode::None;
     SDL_Rect m_dst{0, 0, 0, 0};  // where the last frame was shown, output pixels
     FullScreenMode m_mode = FullScreenMode::Windowed;

@@ -1,0 +1,81 @@
+#include "input/uiInputHandlerDebug.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "input/inputHandler.h"
+
+ENGINE_REGISTER_COMPONENT(uiInputHandlerDebug)
+
+namespace {
+const char* phaseName(engine::TouchPhase p) {
+  switch (p) {
+    case engine::TouchPhase::Began: return "Began";
+    case engine::TouchPhase::Moved: return "Moved";
+    case engine::TouchPhase::Stationary: return "Stationary";
+    case engine::TouchPhase::Ended: return "Ended";
+    case engine::TouchPhase::Canceled: return "Canceled";
+  }
+  return "";
+}
+}  // namespace
+
+void uiInputHandlerDebug::Log(const std::string& _message) {
+  if (m_instance) m_instance->LogMsg(_message);
+}
+
+void uiInputHandlerDebug::LogMsg(const std::string& _message) {
+  const int count = static_cast<int>(m_logMessages.size());
+  if (count >= m_maxLogs) {
+    const int drop = std::min(count, count - m_maxLogs + 1);
+    m_logMessages.erase(m_logMessages.begin(), m_logMessages.begin() + drop);
+  }
+  m_logMessages.push_back(_message);
+  m_pendingMessages = true;
+}
+
+void uiInputHandlerDebug::ClearLog() {
+  m_logMessages.clear();
+  m_uiDebugLogText.clear();
+  m_pendingMessages = false;
+}
+
+void uiInputHandlerDebug::Start() {
+  m_uiDebugLogText.clear();
+  SetLogWindowVisibility(false);
+  m_instance = this;
+  m_listener = inputHandler::OnControllerInputTypeChanged.AddListener([this] { showFamily(); });
+  showFamily();
+}
+
+void uiInputHandlerDebug::OnDestroy() {
+  inputHandler::OnControllerInputTypeChanged.RemoveListener(m_listener);
+  if (m_instance == this) m_instance = nullptr;
+}
+
+void uiInputHandlerDebug::showFamily() {
+  const auto type = inputHandler::CurrentControllerInputType();
+  m_controllerInputTypeText = std::string(input_types::ControllerInputTypeName(type));
+  if (type != input_types::ControllerInputType::Touch) m_touchPhaseText = "N/A";
+}
+
+void uiInputHandlerDebug::Update() {
+  const engine::Vector2 p = inputHandler::CursorPosition;
+  const float dx = p.x - m_prevPointerPos.x, dy = p.y - m_prevPointerPos.y;
+  if (dx * dx + dy * dy >= 1e-10f) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    m_pointerPositionText = buf;
+    m_prevPointerPos = p;
+  }
+  m_pointerStateText = inputHandler::IsPointerDown() ? "Down" : "Up";
+  if (inputHandler::IsPointerPressed()) m_pointerPressFrameText = std::to_string(engine::Time::frameCount);
+  if (m_pendingMessages) {
+    m_uiDebugLogText.clear();
+    for (const auto& line : m_logMessages) m_uiDebugLogText += line + "\n";
+    m_pendingMessages = false;
+  }
+  if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
+    m_touchPhaseText = phaseName(inputHandler::TouchAsMenuCursorPhase());
+  m_pointerOverUIText = inputHandler::IsPointerOverObject() ? "On" : "Off";
+}
