@@ -14,6 +14,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "grid2_fixture.h"
+#include "item_builder.h"
 #include "stage/gameScript.h"
 
 namespace {
@@ -35,18 +36,7 @@ protected:
     }
     void TearDown() override { itemScript::s_materials.clear(); }
 
-    itemScript* NewItem(bool polygon = false) {
-        engine::Object* o = world.CreateObject("itemAudit");
-        if (polygon) o->AddComponent<engine::PolygonCollider2D>();
-        auto* item = o->AddComponent<itemScript>();
-        engine::Object* pivot = world.CreateObject("art", &o->transform());
-        item->m_artPivot = &pivot->transform();
-        item->m_renderer = world.CreateObject("main", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
-        item->m_rendererShadow =
-            world.CreateObject("shadow", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
-        item->m_variants = {V("")};
-        return item;
-    }
+    itemScript* NewItem(bool polygon = false) { return gridtest::BuildItem(world, "itemAudit", polygon); }
     static std::shared_ptr<engine::Sprite> Outlined(std::vector<Vector2> outline) {
         auto s = std::make_shared<engine::Sprite>();
         s->SetPhysicsShapes({std::move(outline)});
