@@ -241,6 +241,8 @@ TEST_F(Turning, PoseListsAndTheirQueries) {
     itemScript* plain = NewItem("itemStool");
     plain->m_flipType = itemScript::flipType::none;
     EXPECT_FALSE(plain->CanAdvanceState()) << "flip type none and no plug-in";
+    plain->m_attachments.emplace_back(&world->CreateObject("bare", &plain->transform())->transform());
+    EXPECT_FALSE(plain->CanAdvanceState()) << "a holder without its plug-in";
 }
 
 }  // namespace
