@@ -26,7 +26,9 @@ TEST_F(Turning, FloorPosesTurnByFlipTypeFacingAndDirection) {
         {flip::FourWay, facing::rightFacing, -1, n, rf}, {flip::FourWay, facing::rightFacing, -1, rf, r},
         {flip::FourWay, facing::rightFacing, -1, r, f},  {flip::FourWay, facing::rightFacing, -1, f, n},
         {flip::FourWay, facing::leftFacing, 1, n, rf},   {flip::FourWay, facing::leftFacing, 1, f, n},
-        {flip::FourWay, facing::leftFacing, -1, n, f},   {flip::FourWay, facing::leftFacing, -1, r, rf},
+        {flip::FourWay, facing::leftFacing, 1, r, f},    {flip::FourWay, facing::leftFacing, 1, rf, r},
+        {flip::FourWay, facing::leftFacing, -1, n, f},   {flip::FourWay, facing::leftFacing, -1, f, r},
+        {flip::FourWay, facing::leftFacing, -1, r, rf},  {flip::FourWay, facing::leftFacing, -1, rf, n},
         {flip::FourWay, facing::rightFacing, 0, n, rf},  // any other direction runs backward
         {flip::twoWay, facing::rightFacing, 1, n, f},    {flip::twoWay, facing::rightFacing, -1, n, f},
         {flip::twoWay, facing::leftFacing, 1, f, n},     {flip::twoWay, facing::leftFacing, -1, f, n},
