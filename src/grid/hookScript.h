@@ -14,7 +14,7 @@ public:
     enum class hookType : int32_t { hook = 0, hookFlipped = 1, holder = 2, holderFlipped = 3 };
 
     // Called once by the zone's set-up, in hierarchy order. Adding the hook's node to the grid
-    // comes with the run-time node operations; until then the hook keeps the zone only.
+    // comes with the hook points and node blocks; until then the hook keeps the zone only.
     void Register(zoneScript* zone);
     int32_t index() const { return m_index; }
     engine::Vector3 position() const { return m_position; }

@@ -226,6 +226,41 @@ std::string itemScript::audioID::GetID(std::string& _surface) const {
     return EvaulateSurface(id, _surface);
 }
 
+namespace {
+// The length of the UTF-8 white-space character at p (Unicode's White_Space set), 0 for none.
+size_t WhiteSpaceAt(const std::string& s, size_t p) {
+    const auto b = [&](size_t i) { return p + i < s.size() ? static_cast<unsigned char>(s[p + i]) : 0u; };
+    const unsigned c = b(0);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+    if (c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;                    // U+0085, U+00A0
+    if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                      // U+1680
+    if (c == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+        return 3;                                                                  // U+2000-200A, 2028, 2029, 202F
+    if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                      // U+205F
+    if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                      // U+3000
+    return 0;
+}
+
+// Trims white space at both ends, Unicode spaces included: ids come from editor text fields.
+std::string TrimWhiteSpace(const std::string& s) {
+    size_t first = 0;
+    while (first < s.size())
+        if (const size_t n = WhiteSpaceAt(s, first)) first += n;
+        else break;
+    size_t last = s.size();
+    for (bool trimmed = true; trimmed && last > first;) {
+        trimmed = false;
+        for (size_t n = 1; n <= 3 && n <= last - first; ++n)
+            if (WhiteSpaceAt(s, last - n) == n) {
+                last -= n;
+                trimmed = true;
+                break;
+            }
+    }
+    return s.substr(first, last - first);
+}
+}  // namespace
+
 std::string itemScript::audioID::EvaulateSurface(const std::string& _id, std::string& _surface) {
     static const char* const kSuffixes[] = {"_bed",   "_benchtop", "_box",  "_carpet", "_ceramic",
                                             "_glass", "_linoleum", "_plastic", "_shelf", "_sink",
@@ -237,10 +272,7 @@ std::string itemScript::audioID::EvaulateSurface(const std::string& _id, std::st
         _surface = suffix.substr(1);
         std::string out = _id;
         for (size_t p = out.find(suffix); p != std::string::npos; p = out.find(suffix, p)) out.erase(p, suffix.size());
-        const auto first = out.find_first_not_of(" \t\n\v\f\r");
-        if (first == std::string::npos) return "";
-        const auto last = out.find_last_not_of(" \t\n\v\f\r");
-        return out.substr(first, last - first + 1);
+        return TrimWhiteSpace(out);
     }
     return _id;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/math/random.h"
+#include "grid/attachmentBaseScript.h"
 #include "grid/itemScript.h"
 #include "state/statsScript.h"
 
@@ -89,7 +90,9 @@ bool itemScript::CanAdvanceState() const {
     }
     if (m_hangerOverRack) return false;
     if (m_flipType != flipType::none) return true;
-    return std::any_of(m_attachments.begin(), m_attachments.end(), [](const auto& t) { return static_cast<bool>(t); });
+    // A holder that lost its plug-in cannot take the turn.
+    return std::any_of(m_attachments.begin(), m_attachments.end(),
+                       [](const auto& t) { return t && t->gameObject().template GetComponent<attachmentBaseScript>(); });
 }
 
 bool itemScript::AdvanceState(int32_t _direction) {

@@ -11,7 +11,7 @@ public:
     enum class rackBar : int32_t { rack = 0, bar = 1 };
 
     // Called once by the zone's set-up after every hook. Expanding the grid by the strip comes with
-    // the run-time node operations; until then the strip keeps the zone only.
+    // the rack and bar strips; until then the strip keeps the zone only.
     void Register(zoneScript* zone);
 
     void fields(engine::Fields& f) override;

@@ -6,8 +6,8 @@
 class simpleLayerMaskScript : public engine::Component {
     ENGINE_COMPONENT(simpleLayerMaskScript)
 public:
-    // Called once by the zone's set-up. Setting the mask level comes with the run-time node
-    // operations; until then it keeps the zone only.
+    // Called once by the zone's set-up. Setting the mask level of its rectangle comes with the
+    // placement areas and small zone components; until then it keeps the zone only.
     void Init(zoneScript* zone);
 
     engine::Ref<zoneScript> m_zone;

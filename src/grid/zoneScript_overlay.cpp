@@ -86,8 +86,9 @@ void zoneScript::ShowGridValid(zoneKitchen kitchen, zoneBedroom bedroom, zoneBat
                                                        : RoomMask(m_type, kitchen, bedroom, bathroom, livingRoom,
                                                                   diningRoom, office, nursery, wall);
     const int32_t wallMask = static_cast<int32_t>(wall);
-    // The root is a developer aid only: it is never saved with the scene.
-    engine::Object* root = engine::World::get().CreateObject("gridValid");
+    // The root is a developer aid only: it is never saved with the scene. It sits under the zone,
+    // as the grid overlay's cells do, so both overlays agree for a room away from the origin.
+    engine::Object* root = engine::World::get().CreateObject("gridValid", &transform());
     m_gridShowValidRootNode = root;
     const gameScript* g = game.get();
     for (const itemNode& n : m_nodes) {

@@ -9,6 +9,7 @@
 #include "props/computerScript.h"
 #include "props/drawerManagerScript.h"
 #include "props/drawerScript.h"
+#include "sticker_fixture.h"
 
 namespace contents {
 namespace {
@@ -356,3 +357,26 @@ TEST_F(Contents, VectorsAsTextWithThreeDecimals) {
 
 }  // namespace
 }  // namespace contents
+
+namespace grid2 {
+namespace {
+
+TEST_F(StickerAreaTest, StickerAreasCheckEveryAddedItemExceptWhileTheZoneLoadsItsContents) {
+    z->m_stickerUnlockAreas.emplace_back(Area(stickerUnlockAreaScript::unlockType::any, {"Blocks"}));
+    itemScript* blocks = world->CreateObject("itemBlocks")->AddComponent<itemScript>();
+    blocks->m_node = F(2, 2);
+    z->m_fileOpen = true;
+    z->AddItem(blocks);
+    EXPECT_FALSE(Awarded());
+    z->RemoveItem(blocks);
+    z->m_fileOpen = false;
+    z->AddItem(blocks);
+    EXPECT_TRUE(Awarded());
+    EXPECT_TRUE(z->IsAllPlantsValid());
+    blocks->m_plant = true;
+    blocks->m_invalid = true;
+    EXPECT_FALSE(z->IsAllPlantsValid());
+}
+
+}  // namespace
+}  // namespace grid2

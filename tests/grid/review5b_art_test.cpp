@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
+#include "item_builder.h"
 
 namespace {
 
@@ -23,17 +24,10 @@ protected:
 
     // An item that may take every pose: art pivot, main and shadow renderers.
     itemScript* NewItem() {
-        engine::Object* o = world.CreateObject("itemHanging");
-        auto* item = o->AddComponent<itemScript>();
-        engine::Object* pivot = world.CreateObject("art", &o->transform());
-        item->m_artPivot = &pivot->transform();
-        item->m_renderer = world.CreateObject("main", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
-        item->m_rendererShadow =
-            world.CreateObject("shadow", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
+        itemScript* item = gridtest::BuildItem(world, "itemHanging");
         item->m_flipType = itemScript::flipType::FourWay;
         item->m_usesHook = item->m_usesBar = item->m_usesHanger = item->m_usesRack = true;
         item->m_usesStanding = item->m_usesWall = item->m_usesHolder = true;
-        item->m_variants = {V("")};
         return item;
     }
     static std::pair<float, float> Range(const engine::SpriteRenderer* r) {

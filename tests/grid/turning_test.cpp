@@ -26,7 +26,9 @@ TEST_F(Turning, FloorPosesTurnByFlipTypeFacingAndDirection) {
         {flip::FourWay, facing::rightFacing, -1, n, rf}, {flip::FourWay, facing::rightFacing, -1, rf, r},
         {flip::FourWay, facing::rightFacing, -1, r, f},  {flip::FourWay, facing::rightFacing, -1, f, n},
         {flip::FourWay, facing::leftFacing, 1, n, rf},   {flip::FourWay, facing::leftFacing, 1, f, n},
-        {flip::FourWay, facing::leftFacing, -1, n, f},   {flip::FourWay, facing::leftFacing, -1, r, rf},
+        {flip::FourWay, facing::leftFacing, 1, r, f},    {flip::FourWay, facing::leftFacing, 1, rf, r},
+        {flip::FourWay, facing::leftFacing, -1, n, f},   {flip::FourWay, facing::leftFacing, -1, f, r},
+        {flip::FourWay, facing::leftFacing, -1, r, rf},  {flip::FourWay, facing::leftFacing, -1, rf, n},
         {flip::FourWay, facing::rightFacing, 0, n, rf},  // any other direction runs backward
         {flip::twoWay, facing::rightFacing, 1, n, f},    {flip::twoWay, facing::rightFacing, -1, n, f},
         {flip::twoWay, facing::leftFacing, 1, f, n},     {flip::twoWay, facing::leftFacing, -1, f, n},
@@ -241,6 +243,8 @@ TEST_F(Turning, PoseListsAndTheirQueries) {
     itemScript* plain = NewItem("itemStool");
     plain->m_flipType = itemScript::flipType::none;
     EXPECT_FALSE(plain->CanAdvanceState()) << "flip type none and no plug-in";
+    plain->m_attachments.emplace_back(&world->CreateObject("bare", &plain->transform())->transform());
+    EXPECT_FALSE(plain->CanAdvanceState()) << "a holder without its plug-in";
 }
 
 }  // namespace
