@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ReviewItemSound, RedirectedIdIsTrimmedOfEveryKindOfWhiteSpace) {
+TEST(ItemSound, RedirectedIdIsTrimmedOfEveryKindOfWhiteSpace) {
     struct Case {
         const char* id;
         const char* expected;

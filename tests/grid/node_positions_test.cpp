@@ -37,7 +37,7 @@ zoneScript::nodeData Data(int x, int y, int h, T type, bool foreground) {
     return {x, y, h, 99, type, A::tile, false, foreground ? 1 : 0, 0, 0};
 }
 
-TEST(ReviewNodePositions, AuthoredNodesPerListBitForBit) {
+TEST(NodePositions, AuthoredNodesPerListBitForBit) {
     const Expected cases[] = {
         {"floor", itemNode(Data(100, 50, 2, T::zone1, false), Style::flat).m_position, 0x3f8147ae, 0x3f0147ae, 0x3ec51eb8},
         {"floor foreground", itemNode(Data(100, 50, 2, T::zone1, true), Style::flat).m_position, 0x3f8147ae, 0x3f0147ae,
@@ -58,7 +58,7 @@ TEST(ReviewNodePositions, AuthoredNodesPerListBitForBit) {
     for (const Expected& e : cases) ExpectBits(e);
 }
 
-TEST(ReviewNodePositions, BlockAndStripNodesBitForBit) {
+TEST(NodePositions, BlockAndStripNodesBitForBit) {
     ExpectBits({"box block", itemNode(100, 50, 2, 4, T::zone5, A::box, nullptr, 2).m_position, 0x3f8147ae, 0x3f0147ae,
                 0x3e451eb8});
     ExpectBits({"extra block", itemNode(-87, 455, 3, 4, T::zone5, A::box, nullptr, 0).m_position, 0xbf5c28f5,

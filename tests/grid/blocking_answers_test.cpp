@@ -4,7 +4,7 @@
 namespace grid2 {
 namespace {
 
-TEST(Review5CheckResultTest, AValueOfMinusOneMeansNothingBlocks) {
+TEST(CheckResultTest, AValueOfMinusOneMeansNothingBlocks) {
     for (int32_t value : {-1, 0, 3}) {
         const zoneScript::CheckResult r(value, nullptr);
         EXPECT_EQ(r.result, value != -1) << value;

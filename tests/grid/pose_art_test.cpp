@@ -17,7 +17,7 @@ using S = itemScript::itemState;
 using V = itemScript::artVariant;
 using Member = itemScript::SpriteRef V::*;
 
-class Review5bArt : public ::testing::Test {
+class PoseArt : public ::testing::Test {
 protected:
     void SetUp() override { itemScript::InitMaterials({}); }
     void TearDown() override { itemScript::s_materials.clear(); }
@@ -36,7 +36,7 @@ protected:
     engine::World world;
 };
 
-TEST_F(Review5bArt, EachPoseShowsItsOwnArtElseItsPartnerMirrored) {
+TEST_F(PoseArt, EachPoseShowsItsOwnArtElseItsPartnerMirrored) {
     struct Row {
         S pose;
         Member art, artPartner, shadow, shadowPartner, back, backPartner;
@@ -100,7 +100,7 @@ TEST_F(Review5bArt, EachPoseShowsItsOwnArtElseItsPartnerMirrored) {
         }
 }
 
-TEST_F(Review5bArt, ReverseShadowsFallBackToTheMainShadow) {
+TEST_F(PoseArt, ReverseShadowsFallBackToTheMainShadow) {
     itemScript* item = NewItem();
     V v("");
     v.reverse = std::make_shared<engine::Sprite>();
@@ -122,7 +122,7 @@ TEST_F(Review5bArt, ReverseShadowsFallBackToTheMainShadow) {
     EXPECT_FALSE(item->m_rendererShadow->flipX());
 }
 
-TEST_F(Review5bArt, HangingArtIsSlicedWithItsBackRenderers) {
+TEST_F(PoseArt, HangingArtIsSlicedWithItsBackRenderers) {
     itemScript* item = NewItem();
     item->SetState(S::hanger);
     ASSERT_EQ(item->m_renderers.size(), 2u);
@@ -148,7 +148,7 @@ TEST_F(Review5bArt, HangingArtIsSlicedWithItsBackRenderers) {
     EXPECT_FALSE(item->m_renderers[1]->enabled());
 }
 
-TEST_F(Review5bArt, ARackItemHangsItsChildOverARackAndSetsItDownElsewhere) {
+TEST_F(PoseArt, ARackItemHangsItsChildOverARackAndSetsItDownElsewhere) {
     itemScript* rack = NewItem();
     itemScript* child = NewItem();
     child->m_xWidth = 1;

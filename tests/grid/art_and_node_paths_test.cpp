@@ -23,7 +23,7 @@ using S = itemScript::itemState;
 using V = itemScript::artVariant;
 using engine::Vector2;
 
-class ReviewAudit : public ::testing::Test {
+class ArtAndNodePaths : public ::testing::Test {
 protected:
     void SetUp() override {
         // Ten shared materials, each named after its index so that copies show where they came from.
@@ -64,7 +64,7 @@ void ExpectPoints(const std::vector<Vector2>& got, const std::vector<Vector2>& w
     }
 }
 
-TEST_F(ReviewAudit, PosesWithoutOutlinesGetStandInBoxesAndBorrowTheFirstVariantsOutline) {
+TEST_F(ArtAndNodePaths, PosesWithoutOutlinesGetStandInBoxesAndBorrowTheFirstVariantsOutline) {
     itemScript* item = NewItem(true);
     item->m_usesHook = item->m_usesBar = item->m_usesRack = item->m_usesHanger = true;
     item->m_usesWall = item->m_usesCombine = true;
@@ -104,7 +104,7 @@ TEST_F(ReviewAudit, PosesWithoutOutlinesGetStandInBoxesAndBorrowTheFirstVariants
     ExpectPoints(item->m_physicShapes[S::hooked], hook);
 }
 
-TEST_F(ReviewAudit, EachRendererTakesItsOwnCopyOfTheRightSharedMaterial) {
+TEST_F(ArtAndNodePaths, EachRendererTakesItsOwnCopyOfTheRightSharedMaterial) {
     struct Row {
         const char* name;
         int32_t x;
@@ -146,7 +146,7 @@ TEST_F(ReviewAudit, EachRendererTakesItsOwnCopyOfTheRightSharedMaterial) {
     }
 }
 
-TEST_F(ReviewAudit, StackedArtIsMirroredWithItsOutlineAndCombinedPosesMirrorTheMasks) {
+TEST_F(ArtAndNodePaths, StackedArtIsMirroredWithItsOutlineAndCombinedPosesMirrorTheMasks) {
     itemScript* base = NewItem();
     itemScript* item = NewItem(true);
     const std::vector<Vector2> stackedOutline{{0, 0}, {0.2f, 0.1f}, {0, 0.3f}};
@@ -184,7 +184,7 @@ TEST_F(ReviewAudit, StackedArtIsMirroredWithItsOutlineAndCombinedPosesMirrorTheM
     for (auto& m : mug->m_combineMask) EXPECT_EQ(m->transform().localScale().x, -1.0f);
 }
 
-TEST_F(ReviewAudit, AStackedShadowSitsJustInFrontOfTheItemBelow) {
+TEST_F(ArtAndNodePaths, AStackedShadowSitsJustInFrontOfTheItemBelow) {
     itemScript* base = NewItem();
     itemScript* tray = NewItem();
     tray->m_xWidth = 3;
@@ -198,7 +198,7 @@ TEST_F(ReviewAudit, AStackedShadowSitsJustInFrontOfTheItemBelow) {
     EXPECT_FLOAT_EQ(tray->m_rendererShadow->transform().localPosition().z, 0.14f) << "the last slice's depth";
 }
 
-TEST_F(ReviewAudit, TheMaskTakesTheMainArtAndItsMirror) {
+TEST_F(ArtAndNodePaths, TheMaskTakesTheMainArtAndItsMirror) {
     itemScript* item = NewItem();
     item->m_variants[0].main = std::make_shared<engine::Sprite>();
     item->SetState(S::normal);
@@ -216,7 +216,7 @@ TEST_F(ReviewAudit, TheMaskTakesTheMainArtAndItsMirror) {
     }
 }
 
-TEST_F(ReviewAudit, TheCatalogueFindsExactNamesBeforeOldNames) {
+TEST_F(ArtAndNodePaths, TheCatalogueFindsExactNamesBeforeOldNames) {
     gameScript* game = world.CreateObject("Game")->AddComponent<gameScript>();
     itemScript* cup = world.CreateObject("itemCup")->AddComponent<itemScript>();
     cup->m_oldNames = {"itemMug"};
@@ -227,7 +227,7 @@ TEST_F(ReviewAudit, TheCatalogueFindsExactNamesBeforeOldNames) {
     EXPECT_EQ(game->GetItemType("itemMug"), cup);
 }
 
-TEST_F(ReviewAudit, TheGridPreviewsFollowTheMaskInteraction) {
+TEST_F(ArtAndNodePaths, TheGridPreviewsFollowTheMaskInteraction) {
     itemScript* item = NewItem();
     engine::Object* gridBox = world.CreateObject("grid", &item->transform());
     engine::Object* gridShadow = world.CreateObject("gridShadow", &item->transform());
@@ -246,7 +246,7 @@ TEST_F(ReviewAudit, TheGridPreviewsFollowTheMaskInteraction) {
     }
 }
 
-TEST_F(ReviewAudit, WhiteSpaceAroundARedirectedSoundIdIsTrimmedUnicodeIncluded) {
+TEST_F(ArtAndNodePaths, WhiteSpaceAroundARedirectedSoundIdIsTrimmedUnicodeIncluded) {
     struct Row {
         const char* id;
         const char* out;

@@ -5,9 +5,9 @@
 namespace grid2 {
 namespace {
 
-class Review5FittingTest : public Grid2Test {};
+class FittingAcrossObstacle : public Grid2Test {};
 
-TEST_F(Review5FittingTest, CrossAxisShiftsAndNoSwingingBack) {
+TEST_F(FittingAcrossObstacle, CrossAxisShiftsAndNoSwingingBack) {
     struct Case {
         std::vector<std::pair<int32_t, int32_t>> used, low;  // used nodes, nodes without clearance
         int32_t x, y, anchor;

@@ -5,7 +5,7 @@
 namespace grid2 {
 namespace {
 
-class Review5StickerTest : public StickerAreaTest {
+class StickerAreaVariants : public StickerAreaTest {
 protected:
     void Template(const std::string& name, std::vector<std::string> variants) {
         auto* t = world->CreateObject(name)->AddComponent<itemScript>();
@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(Review5StickerTest, UnknownOrMissingVariantNamesMeanTheFirstVariant) {
+TEST_F(StickerAreaVariants, UnknownOrMissingVariantNamesMeanTheFirstVariant) {
     Template("itemCup", {"Red", "Blue"});
     Template("itemPlate", {});
     struct Case {

@@ -12,7 +12,7 @@ namespace {
 
 using S = itemScript::itemState;
 
-TEST(Review5bPins, LeavingTheWallHidesThePinObjects) {
+TEST(WallPins, LeavingTheWallHidesThePinObjects) {
     engine::World world;
     itemScript::InitMaterials({});
     engine::Object* o = world.CreateObject("itemBoard");
