@@ -8,16 +8,57 @@
 
 namespace engine {
 
+std::string ObjectPath(const Object* o) {
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (const Transform* t = &o->transform(); t; t = t->parent()) {
+        names.push_back(&t->gameObject().name);
+        length += names.back()->size() + 1;
+    }
+    std::string p;
+    p.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!p.empty() || it != names.rbegin()) p += '/';
+        p += **it;
+    }
+    return p;
+}
+
+std::string FieldContext::objectName() const {
+    if (current) return ObjectPath(current);
+    return object.empty() ? "<object>" : object;
+}
+
+void FieldContext::Report(std::string message) {
+    // A broken file can hold millions of bad entries: the first ones tell what is wrong.
+    if (errors.size() >= kMaxErrors) {
+        ++dropped;
+        return;
+    }
+    errors.push_back(std::move(message));
+}
+
+std::vector<std::string> FieldContext::Errors() const {
+    std::vector<std::string> out = errors;
+    if (dropped > 0)
+        out.push_back((file.empty() ? std::string("<data>") : file) + ": " + std::to_string(dropped) + " more errors");
+    return out;
+}
+
 void FieldContext::Error(std::string_view field, std::string_view message) {
+    if (errors.size() >= kMaxErrors) {
+        ++dropped;
+        return;
+    }
     std::string e = file.empty() ? "<data>" : file;
     e += ": ";
-    e += object.empty() ? "<object>" : object;
+    e += objectName();
     e += ": ";
     if (!component.empty()) e += component + ".";
     e += field;
     e += ": ";
     e += message;
-    errors.push_back(std::move(e));
+    Report(std::move(e));
 }
 
 namespace detail {
@@ -104,29 +145,28 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
         apply(nullptr);
         return;
     }
+    // The object's path is built only if the reference fails.
+    auto queue = [&](std::string ref) {
+        std::string field = ": " + ctx.component + "." + where;
+        if (ctx.current) ctx.pending.push_back({std::move(ref), std::move(field), std::move(apply), ctx.current});
+        else ctx.pending.push_back({std::move(ref), ctx.objectName() + field, std::move(apply)});
+    };
     if (j.is_object()) {
         if (auto it = j.find("ref"); it != j.end() && it->is_string()) {
-            ctx.pending.push_back({it->get<std::string>(), ctx.object + ": " + ctx.component + "." + where, std::move(apply)});
+            queue(it->get<std::string>());
             return;
         }
         if (auto it = j.find("asset"); it != j.end() && it->is_string()) {
-            ctx.pending.push_back({"asset:" + it->get<std::string>(), ctx.object + ": " + ctx.component + "." + where,
-                                   std::move(apply)});
+            queue("asset:" + it->get<std::string>());
             return;
         }
     }
     throw std::runtime_error("expected {\"ref\": \"path\"}, {\"asset\": \"templates/...\"} or null");
 }
 
-static std::string pathOf(const Object* o) {
-    std::string p = o->name;
-    for (const Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
-    return p;
-}
-
 Json refJson(const Object* o, FieldContext& ctx) {
     if (!o) return Json(nullptr);
-    return Json{{"ref", ctx.nameObject ? ctx.nameObject(o) : pathOf(o)}};
+    return Json{{"ref", ctx.nameObject ? ctx.nameObject(o) : ObjectPath(o)}};
 }
 
 void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where) {

@@ -107,17 +107,29 @@ class Fields;
 
 // Shared state of one load or write: where we are (for error messages) and the references
 // that wait until every object exists.
+// The path of an object from its root ("Root/Child/Leaf"), built in time linear in its length.
+std::string ObjectPath(const Object* o);
+
 struct FieldContext {
     std::string file;
-    std::string object;     // path of the object being read
+    // Where we are: the object being read (its path is only built for a message, so deep
+    // hierarchies load in linear time), or a description when there is no object yet.
+    const Object* current = nullptr;
+    std::string object;
     std::string component;  // type of the component being read
+    // Messages, at most kMaxErrors of them, then one line saying how many more there were.
     std::vector<std::string> errors;
+    static constexpr size_t kMaxErrors = 200;
+    size_t dropped = 0;
+    std::string objectName() const;
 
     // Reading: a reference string and what to do with the object it names.
     struct Pending {
         std::string ref;
-        std::string where;  // for the error message
+        std::string where;  // for the error message: the field, after the object's path
         std::function<void(Object*)> apply;
+        const Object* object = nullptr;
+        std::string place() const { return (object ? ObjectPath(object) : std::string()) + where; }
     };
     std::vector<Pending> pending;
 
@@ -128,6 +140,10 @@ struct FieldContext {
     std::vector<std::string>* seen = nullptr;
 
     void Error(std::string_view field, std::string_view message);
+    // Adds a finished message, within the cap.
+    void Report(std::string message);
+    // The messages with the count of those past the cap.
+    std::vector<std::string> Errors() const;
 };
 
 class Fields {
