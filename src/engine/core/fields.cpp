@@ -1,6 +1,8 @@
 #include "engine/core/fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/bindings.h"
 #include "engine/core/log.h"
@@ -79,7 +81,25 @@ std::vector<std::string_view> splitEnumNames(std::string_view list) {
     return out;
 }
 
-void readVector(const Json& j, std::span<float> out) {
+void readVectorInto(const Json& j, std::span<float> out);
+
+// A number that a float can hold; 1e300 would become infinity without a word.
+float toFloat(const Json& j) {
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw std::runtime_error(j.dump() + " is out of range for a 32-bit number");
+    return static_cast<float>(d);
+}
+
+void readVector(const Json& j, std::span<float> target) {
+    // Read whole or not at all: a bad component keeps the default vector.
+    float buf[4] = {};
+    std::span<float> out(buf, target.size());
+    readVectorInto(j, out);
+    std::copy(out.begin(), out.end(), target.begin());
+}
+
+void readVectorInto(const Json& j, std::span<float> out) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (j.is_array()) {
         if (j.size() < 2 || j.size() > out.size())
@@ -90,14 +110,14 @@ void readVector(const Json& j, std::span<float> out) {
                 continue;
             }
             if (!j[i].is_number()) throw std::runtime_error("expected numbers");
-            out[i] = j[i].get<float>();
+            out[i] = toFloat(j[i]);
         }
         return;
     }
     if (j.is_object()) {
         for (size_t i = 0; i < out.size(); ++i) {
             auto it = j.find(names[i]);
-            out[i] = (it != j.end() && it->is_number()) ? it->get<float>() : 0.0f;
+            out[i] = (it != j.end() && it->is_number()) ? toFloat(*it) : 0.0f;
         }
         return;
     }
@@ -124,7 +144,7 @@ void readColor(const Json& j, Color& c) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& e : j)
             if (!e.is_number()) throw std::runtime_error("expected numbers");
-        c = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
+        c = Color(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), j.size() == 4 ? toFloat(j[3]) : 1.0f);
         return;
     }
     throw std::runtime_error("expected [r, g, b, a] or \"#rrggbb\"");
@@ -135,9 +155,9 @@ void readQuaternion(const Json& j, Quaternion& q) {
     for (auto& e : j)
         if (!e.is_number()) throw std::runtime_error("expected numbers");
     if (j.size() == 3)
-        q = Quaternion::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        q = Quaternion::Euler(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]));
     else
-        q = Quaternion(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()).normalized();
+        q = Quaternion(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), toFloat(j[3])).normalized();
 }
 
 void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::function<void(Object*)> apply) {
