@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/io/files.h"
 #include "engine/io/prefs.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -45,6 +46,15 @@ int main(int argc, char** argv) {
         std::fputs(engine::CommandLine::Usage().c_str(), stdout);
         return 0;
     }
+    if (!opt.unknown.empty()) {
+        // A mistyped switch would otherwise start a run nobody asked for (a window that stays open).
+        std::fputs(engine::CommandLine::Usage().c_str(), stderr);
+        return 2;
+    }
+
+    // Writes killed half-way (a crash, a power cut) leave their temporary files behind.
+    for (const std::string& leftover : engine::files::RemoveStaleTemporaries(engine::files::PersistentDataPath()))
+        engine::Log::Info("tarrowick: removed " + leftover + ", left by a write that never finished");
 
     // The framebuffer follows the window's drawable size (headless runs keep its 800 x 400);
     // the sample's 800 x 400 view at twice its size fills this window.
@@ -79,18 +89,22 @@ int main(int argc, char** argv) {
     engine::App app(world, *backend, config);
     // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
     inputHandler::CreatePersistent(world)->RegisterCursor(uiCursor::CreatePersistent(world));
-    if (!world.LoadScene(opt.scene)) {
-        if (opt.scene != "sample") {
-            engine::Log::Warning("tarrowick: cannot load the scene \"" + opt.scene + "\"; starting the sample scene");
+    std::string scene = opt.scene;
+    if (!world.LoadScene(scene)) {
+        if (scene != "sample") {
+            engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");
             app.set_escapeQuits(true);
+            scene = "sample";
         }
-        if (opt.scene == "sample" || !world.LoadScene("sample"))
-            engine::Log::Error("tarrowick: cannot load the sample scene; running an empty world");
+        if (opt.scene == "sample" || !world.LoadScene(scene)) {
+            engine::Log::Error("tarrowick: cannot load the sample scene either; nothing to run");
+            return 1;
+        }
     }
     const int code = app.Run();
     if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
-                          opt.scene + "\"" + (opt.screenshot.empty() ? "" : ", screenshot " + opt.screenshot));
+                          scene + "\"" + (opt.screenshot.empty() ? "" : ", screenshot " + opt.screenshot));
     return code;
 }

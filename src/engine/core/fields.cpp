@@ -1,6 +1,8 @@
 #include "engine/core/fields.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/bindings.h"
 #include "engine/core/log.h"
@@ -8,16 +10,57 @@
 
 namespace engine {
 
+std::string ObjectPath(const Object* o) {
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (const Transform* t = &o->transform(); t; t = t->parent()) {
+        names.push_back(&t->gameObject().name);
+        length += names.back()->size() + 1;
+    }
+    std::string p;
+    p.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!p.empty() || it != names.rbegin()) p += '/';
+        p += **it;
+    }
+    return p;
+}
+
+std::string FieldContext::objectName() const {
+    if (current) return ObjectPath(current);
+    return object.empty() ? "<object>" : object;
+}
+
+void FieldContext::Report(std::string message) {
+    // A broken file can hold millions of bad entries: the first ones tell what is wrong.
+    if (errors.size() >= kMaxErrors) {
+        ++dropped;
+        return;
+    }
+    errors.push_back(std::move(message));
+}
+
+std::vector<std::string> FieldContext::Errors() const {
+    std::vector<std::string> out = errors;
+    if (dropped > 0)
+        out.push_back((file.empty() ? std::string("<data>") : file) + ": " + std::to_string(dropped) + " more errors");
+    return out;
+}
+
 void FieldContext::Error(std::string_view field, std::string_view message) {
+    if (errors.size() >= kMaxErrors) {
+        ++dropped;
+        return;
+    }
     std::string e = file.empty() ? "<data>" : file;
     e += ": ";
-    e += object.empty() ? "<object>" : object;
+    e += objectName();
     e += ": ";
     if (!component.empty()) e += component + ".";
     e += field;
     e += ": ";
     e += message;
-    errors.push_back(std::move(e));
+    Report(std::move(e));
 }
 
 namespace detail {
@@ -38,7 +81,25 @@ std::vector<std::string_view> splitEnumNames(std::string_view list) {
     return out;
 }
 
-void readVector(const Json& j, std::span<float> out) {
+void readVectorInto(const Json& j, std::span<float> out);
+
+// A number that a float can hold; 1e300 would become infinity without a word.
+float toFloat(const Json& j) {
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw std::runtime_error(j.dump() + " is out of range for a 32-bit number");
+    return static_cast<float>(d);
+}
+
+void readVector(const Json& j, std::span<float> target) {
+    // Read whole or not at all: a bad component keeps the default vector.
+    float buf[4] = {};
+    std::span<float> out(buf, target.size());
+    readVectorInto(j, out);
+    std::copy(out.begin(), out.end(), target.begin());
+}
+
+void readVectorInto(const Json& j, std::span<float> out) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (j.is_array()) {
         if (j.size() < 2 || j.size() > out.size())
@@ -49,14 +110,14 @@ void readVector(const Json& j, std::span<float> out) {
                 continue;
             }
             if (!j[i].is_number()) throw std::runtime_error("expected numbers");
-            out[i] = j[i].get<float>();
+            out[i] = toFloat(j[i]);
         }
         return;
     }
     if (j.is_object()) {
         for (size_t i = 0; i < out.size(); ++i) {
             auto it = j.find(names[i]);
-            out[i] = (it != j.end() && it->is_number()) ? it->get<float>() : 0.0f;
+            out[i] = (it != j.end() && it->is_number()) ? toFloat(*it) : 0.0f;
         }
         return;
     }
@@ -83,7 +144,7 @@ void readColor(const Json& j, Color& c) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& e : j)
             if (!e.is_number()) throw std::runtime_error("expected numbers");
-        c = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
+        c = Color(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), j.size() == 4 ? toFloat(j[3]) : 1.0f);
         return;
     }
     throw std::runtime_error("expected [r, g, b, a] or \"#rrggbb\"");
@@ -94,9 +155,9 @@ void readQuaternion(const Json& j, Quaternion& q) {
     for (auto& e : j)
         if (!e.is_number()) throw std::runtime_error("expected numbers");
     if (j.size() == 3)
-        q = Quaternion::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+        q = Quaternion::Euler(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]));
     else
-        q = Quaternion(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()).normalized();
+        q = Quaternion(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), toFloat(j[3])).normalized();
 }
 
 void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::function<void(Object*)> apply) {
@@ -104,29 +165,28 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
         apply(nullptr);
         return;
     }
+    // The object's path is built only if the reference fails.
+    auto queue = [&](std::string ref) {
+        std::string field = ": " + ctx.component + "." + where;
+        if (ctx.current) ctx.pending.push_back({std::move(ref), std::move(field), std::move(apply), ctx.current});
+        else ctx.pending.push_back({std::move(ref), ctx.objectName() + field, std::move(apply)});
+    };
     if (j.is_object()) {
         if (auto it = j.find("ref"); it != j.end() && it->is_string()) {
-            ctx.pending.push_back({it->get<std::string>(), ctx.object + ": " + ctx.component + "." + where, std::move(apply)});
+            queue(it->get<std::string>());
             return;
         }
         if (auto it = j.find("asset"); it != j.end() && it->is_string()) {
-            ctx.pending.push_back({"asset:" + it->get<std::string>(), ctx.object + ": " + ctx.component + "." + where,
-                                   std::move(apply)});
+            queue("asset:" + it->get<std::string>());
             return;
         }
     }
     throw std::runtime_error("expected {\"ref\": \"path\"}, {\"asset\": \"templates/...\"} or null");
 }
 
-static std::string pathOf(const Object* o) {
-    std::string p = o->name;
-    for (const Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
-    return p;
-}
-
 Json refJson(const Object* o, FieldContext& ctx) {
     if (!o) return Json(nullptr);
-    return Json{{"ref", ctx.nameObject ? ctx.nameObject(o) : pathOf(o)}};
+    return Json{{"ref", ctx.nameObject ? ctx.nameObject(o) : ObjectPath(o)}};
 }
 
 void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -107,17 +109,29 @@ class Fields;
 
 // Shared state of one load or write: where we are (for error messages) and the references
 // that wait until every object exists.
+// The path of an object from its root ("Root/Child/Leaf"), built in time linear in its length.
+std::string ObjectPath(const Object* o);
+
 struct FieldContext {
     std::string file;
-    std::string object;     // path of the object being read
+    // Where we are: the object being read (its path is only built for a message, so deep
+    // hierarchies load in linear time), or a description when there is no object yet.
+    const Object* current = nullptr;
+    std::string object;
     std::string component;  // type of the component being read
+    // Messages, at most kMaxErrors of them, then one line saying how many more there were.
     std::vector<std::string> errors;
+    static constexpr size_t kMaxErrors = 200;
+    size_t dropped = 0;
+    std::string objectName() const;
 
     // Reading: a reference string and what to do with the object it names.
     struct Pending {
         std::string ref;
-        std::string where;  // for the error message
+        std::string where;  // for the error message: the field, after the object's path
         std::function<void(Object*)> apply;
+        const Object* object = nullptr;
+        std::string place() const { return (object ? ObjectPath(object) : std::string()) + where; }
     };
     std::vector<Pending> pending;
 
@@ -128,6 +142,10 @@ struct FieldContext {
     std::vector<std::string>* seen = nullptr;
 
     void Error(std::string_view field, std::string_view message);
+    // Adds a finished message, within the cap.
+    void Report(std::string message);
+    // The messages with the count of those past the cap.
+    std::vector<std::string> Errors() const;
 };
 
 class Fields {
@@ -204,14 +222,37 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         else throw std::runtime_error("expected a boolean");
     } else if constexpr (std::is_integral_v<U>) {
         if (!j.is_number()) throw std::runtime_error("expected a whole number");
+        // Out of range keeps the default: a wrapped value would be silently wrong.
+        constexpr auto lo = std::numeric_limits<U>::min();
+        constexpr auto hi = std::numeric_limits<U>::max();
+        const auto outOfRange = [&] {
+            return std::runtime_error(j.dump() + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) +
+                                      ")");
+        };
         if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d))) throw std::runtime_error("expected a whole number");
+            const double d = j.get<double>();
+            if (!std::isfinite(d) || d != std::floor(d)) throw std::runtime_error("expected a whole number");
+            if (d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0) throw outOfRange();
+            v = static_cast<U>(d);
+        } else if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(hi)) throw outOfRange();
+            v = static_cast<U>(u);
+        } else {
+            const int64_t i = j.get<int64_t>();
+            if constexpr (std::is_signed_v<U>) {
+                if (i < static_cast<int64_t>(lo) || i > static_cast<int64_t>(hi)) throw outOfRange();
+            } else {
+                if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(hi)) throw outOfRange();
+            }
+            v = static_cast<U>(i);
         }
-        v = static_cast<U>(j.get<int64_t>());
     } else if constexpr (std::is_floating_point_v<U>) {
         if (!j.is_number()) throw std::runtime_error("expected a number");
-        v = static_cast<U>(j.get<double>());
+        const double d = j.get<double>();
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<U>::max()))
+            throw std::runtime_error(j.dump() + " is out of range for a " + std::to_string(8 * sizeof(U)) + "-bit number");
+        v = static_cast<U>(d);
     } else if constexpr (std::is_same_v<U, std::string>) {
         if (!j.is_string()) throw std::runtime_error("expected a string");
         v = j.get<std::string>();
@@ -235,8 +276,10 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         detail::readVector(j, std::span<float>(&v.x, 4));
     } else if constexpr (std::is_same_v<U, Vector2Int>) {
         if (!j.is_array() || j.size() != 2) throw std::runtime_error("expected [x, y]");
-        v.x = j[0].get<int>();
-        v.y = j[1].get<int>();
+        Vector2Int r = v;
+        read(j[0], r.x, where);
+        read(j[1], r.y, where);
+        v = r;
     } else if constexpr (std::is_same_v<U, Quaternion>) {
         detail::readQuaternion(j, v);
     } else if constexpr (std::is_same_v<U, Color>) {

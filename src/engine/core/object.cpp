@@ -71,9 +71,25 @@ Object::~Object() = default;
 World* Object::world() const { return m_scene ? &m_scene->world() : nullptr; }
 
 bool Object::activeInHierarchy() const {
-    for (const Transform* t = m_transform; t; t = t->parent())
-        if (!t->gameObject().m_activeSelf) return false;
-    return true;
+    if (m_activeEpoch == s_activeEpoch) return m_activeCached;
+    // Up to the nearest ancestor known this epoch, then down again filling in; no recursion.
+    static thread_local std::vector<const Object*> chain;
+    chain.clear();
+    bool active = true;
+    for (const Transform* t = m_transform; t; t = t->parent()) {
+        const Object& o = t->gameObject();
+        if (o.m_activeEpoch == s_activeEpoch) {
+            active = o.m_activeCached;
+            break;
+        }
+        chain.push_back(&o);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        active = active && (*it)->m_activeSelf;
+        (*it)->m_activeCached = active;
+        (*it)->m_activeEpoch = s_activeEpoch;
+    }
+    return m_activeCached;
 }
 
 bool Object::persistent() const {
@@ -86,6 +102,7 @@ void Object::SetActive(bool value) {
     std::vector<std::pair<Object*, bool>> before;
     walk([&](Object& o) { before.emplace_back(&o, o.activeInHierarchy()); }, true);
     m_activeSelf = value;
+    HierarchyChanged();
     if (World* w = world()) w->onHierarchyActiveChanged(this, before);
 }
 
@@ -289,6 +306,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         std::erase(scene->m_roots, m_object);
     }
     m_parent = parent;
+    Object::HierarchyChanged();
     if (parent) {
         parent->m_children.push_back(this);
         Scene* target = parent->m_object->scene();

@@ -231,6 +231,12 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_activeSelf = true;
     bool m_destroyPending = false;
+    // activeInHierarchy, remembered until any object's activity or parent changes (the epoch moves
+    // on), so that asking it of every object of a deep tree takes linear time.
+    mutable bool m_activeCached = false;
+    mutable uint64_t m_activeEpoch = 0;
+    static inline uint64_t s_activeEpoch = 1;
+    static void HierarchyChanged() { ++s_activeEpoch; }
 };
 
 // Destroys at the end of the frame; handles read null from then on.

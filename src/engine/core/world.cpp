@@ -26,12 +26,6 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-std::string objectPath(const Object* o) {
-    std::string p = o->name;
-    for (const Transform* t = o->transform().parent(); t; t = t->parent()) p = t->gameObject().name + "/" + p;
-    return p;
-}
-
 std::vector<Object*> preOrder(Object* root, bool includeInactive) {
     std::vector<Object*> out;
     std::vector<Object*> stack{root};
@@ -73,7 +67,8 @@ public:
             stack.pop_back();
             const Json& j = *it.json;
             if (!j.is_object()) {
-                m_ctx.object = it.parent ? objectPath(&it.parent->gameObject()) : "<root>";
+                m_ctx.current = it.parent ? &it.parent->gameObject() : nullptr;
+                m_ctx.object = it.parent ? "" : "<root>";
                 m_ctx.component.clear();
                 m_ctx.Error("children", "an object entry must be a JSON object");
                 continue;
@@ -93,6 +88,7 @@ public:
                 }
             }
         }
+        m_ctx.current = nullptr;
         return first;
     }
 
@@ -104,7 +100,7 @@ public:
             Object* target = nullptr;
             if (extra) target = extra(p.ref);
             if (!target) target = find(p.ref);
-            if (!target) m_ctx.errors.push_back(m_ctx.file + ": " + p.where + ": unresolved reference \"" + p.ref + "\"");
+            if (!target) m_ctx.Report(m_ctx.file + ": " + p.place() + ": unresolved reference \"" + p.ref + "\"");
             p.apply(target);
         }
     }
@@ -113,7 +109,8 @@ public:
 
 private:
     void readObject(const Json& j, Object& o) {
-        m_ctx.object = objectPath(&o);
+        m_ctx.current = &o;
+        m_ctx.object.clear();
         m_ctx.component.clear();
         Json& mj = const_cast<Json&>(j);  // reading never modifies the node
         Fields f(Fields::Mode::Read, mj, m_ctx);
@@ -122,6 +119,7 @@ private:
         bool active = true;
         f("active", active);
         o.m_activeSelf = active;
+        o.m_activeEpoch = 0;  // a leaf so far: only its own activity changes
         Vector3 pos = o.transform().localPosition(), scale = o.transform().localScale();
         Quaternion rot = o.transform().localRotation();
         f("position", pos);
@@ -287,10 +285,7 @@ World::World()
 World::~World() {
     m_quitDone = true;
     for (Scene* s : {m_active.get(), m_persistent.get()}) {
-        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) {
-            auto roots = s->m_roots;
-            for (Object* r : roots) destroyNow(r);
-        }
+        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) destroyNow(std::vector<Object*>(s->m_roots));
     }
     freeScene(*m_active);
     freeScene(*m_persistent);
@@ -414,45 +409,87 @@ void World::onHierarchyActiveChanged(Object*, const std::vector<std::pair<Object
     }
 }
 
-void World::destroyNow(Object* o) {
-    if (!o || std::find(m_dying.begin(), m_dying.end(), o) != m_dying.end()) return;
-    std::vector<Object*> subtree = preOrder(o, true);
-    for (Object* s : subtree) {
-        s->m_destroyPending = true;
-        m_dying.push_back(s);
-    }
-    for (Object* s : subtree)
-        for (auto& r : componentRefs(s))
-            if (Component* c = r.get()) deactivate(c);
-    for (Object* s : subtree)
-        for (auto& r : componentRefs(s))
-            if (Component* c = r.get(); c && c->m_awoken) c->OnDestroy();
-    // Unlink the root; the rest goes with it.
-    Transform& t = o->transform();
-    Scene* scene = o->m_scene;
-    if (t.m_parent) {
-        std::erase(t.m_parent->m_children, &t);
-        t.m_parent = nullptr;
-    } else if (scene) {
-        std::erase(scene->m_roots, o);
-    }
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it)
-        for (auto& c : (*it)->m_components) {
-            m_routines.StopAll(c.get());
-            c->OnDetached();
-            unregisterComponent(c.get());
+void World::destroyNow(Object* o) { destroyNow(std::vector<Object*>{o}); }
+
+// Each tree gets its OnDisable and OnDestroy calls in turn, as if destroyed alone; unlinking,
+// detaching and freeing are then done once for all, so destroying n objects (a scene of
+// 200 000 roots at quit) takes time linear in n.
+void World::destroyNow(const std::vector<Object*>& roots) {
+    // A callback may destroy a later root first: roots are held weakly.
+    std::vector<Ref<Object>> pending(roots.begin(), roots.end());
+    std::vector<Object*> all;        // every object of every tree, tree by tree in pre-order
+    std::vector<size_t> treeStarts;  // where each tree begins in `all`
+    std::vector<Object*> stack;
+    for (auto& r : pending) {
+        Object* root = r.get();
+        if (!root || m_dying.count(root)) continue;
+        const size_t start = all.size();
+        treeStarts.push_back(start);
+        // Pre-order of the data; parts already being destroyed are passed over.
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            Object* o = stack.back();
+            stack.pop_back();
+            if (!m_dying.insert(o).second) continue;
+            o->m_destroyPending = true;
+            all.push_back(o);
+            const auto& ch = o->transform().children();
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
-    std::unordered_set<Object*> dead(subtree.begin(), subtree.end());
+        const size_t end = all.size();
+        for (size_t i = start; i < end; ++i)
+            for (auto& cr : componentRefs(all[i]))
+                if (Component* c = cr.get()) deactivate(c);
+        for (size_t i = start; i < end; ++i)
+            for (auto& cr : componentRefs(all[i]))
+                if (Component* c = cr.get(); c && c->m_awoken) c->OnDestroy();
+    }
+    if (all.empty()) return;
+    const std::unordered_set<Object*> dead(all.begin(), all.end());
+    // Unlink each tree's root; the rest goes with it. Each parent and scene is compacted once.
+    std::unordered_set<Transform*> parents;
+    std::unordered_set<Scene*> scenes;
+    for (size_t start : treeStarts) {
+        Object* root = all[start];
+        Transform& t = root->transform();
+        if (t.m_parent) {
+            if (!dead.count(&t.m_parent->gameObject())) parents.insert(t.m_parent);
+            t.m_parent = nullptr;
+        } else if (root->m_scene) {
+            scenes.insert(root->m_scene);
+        }
+    }
+    const auto isDead = [&dead](Transform* t) { return dead.count(&t->gameObject()) > 0; };
+    for (Transform* p : parents) std::erase_if(p->m_children, isDead);
+    for (Scene* sc : scenes) std::erase_if(sc->m_roots, [&dead](Object* o) { return dead.count(o) > 0; });
+    Object::HierarchyChanged();
+    // Detach in reverse pre-order of each tree.
+    std::unordered_set<Component*> detached;
+    for (size_t k = 0; k < treeStarts.size(); ++k) {
+        const size_t start = treeStarts[k], end = k + 1 < treeStarts.size() ? treeStarts[k + 1] : all.size();
+        for (size_t i = end; i-- > start;)
+            for (auto& c : all[i]->m_components) {
+                m_routines.StopAll(c.get());
+                c->OnDetached();
+                detached.insert(c.get());
+            }
+    }
+    for (auto& e : m_order)
+        if (e && detached.count(e)) {
+            e = nullptr;
+            m_orderDirty = true;
+        }
     // Objects can only be in their own scene; free them there.
-    for (Scene* s : {m_active.get(), m_persistent.get(), m_templates.get()}) {
-        auto& objs = s->m_objects;
+    for (Scene* sc : {m_active.get(), m_persistent.get(), m_templates.get()}) {
+        auto& objs = sc->m_objects;
         std::vector<std::unique_ptr<Object>> freed;
         for (auto& up : objs)
             if (up && dead.count(up.get())) freed.push_back(std::move(up));
+        if (freed.empty()) continue;
         std::erase_if(objs, [](auto& up) { return !up; });
         freed.clear();
     }
-    std::erase_if(m_dying, [&](Object* d) { return dead.count(d) > 0; });
+    for (Object* o : all) m_dying.erase(o);
 }
 
 void World::destroyComponentNow(Component* c) {
@@ -541,8 +578,10 @@ void World::endOfFrame() {
             if (Component* c = r.get()) destroyComponentNow(c);
         auto objs = std::move(m_pendingObjects);
         m_pendingObjects.clear();
+        std::vector<Object*> roots;
         for (auto& r : objs)
-            if (Object* o = r.get()) destroyNow(o);
+            if (Object* o = r.get()) roots.push_back(o);
+        if (!roots.empty()) destroyNow(roots);
     }
     if (m_orderDirty) {
         std::erase(m_order, nullptr);
@@ -566,10 +605,7 @@ void World::Quit() {
     for (auto& r : all)
         if (Component* c = r.get(); c && c->m_awoken) c->OnApplicationQuit();
     for (Scene* s : {m_active.get(), m_persistent.get()}) {
-        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) {
-            auto roots = s->m_roots;
-            for (Object* r : roots) destroyNow(r);
-        }
+        for (int guard = 0; guard < 16 && !s->m_roots.empty(); ++guard) destroyNow(std::vector<Object*>(s->m_roots));
     }
 }
 
@@ -617,10 +653,8 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
         reportErrors({file + ": a scene is {\"objects\": [...]}"});
         return false;
     }
-    for (int guard = 0; guard < 16 && !m_active->m_roots.empty(); ++guard) {
-        auto roots = m_active->m_roots;
-        for (Object* r : roots) destroyNow(r);
-    }
+    for (int guard = 0; guard < 16 && !m_active->m_roots.empty(); ++guard)
+        destroyNow(std::vector<Object*>(m_active->m_roots));
     freeScene(*m_active);
     m_active = std::make_unique<Scene>(*this, std::move(name), true);
 
@@ -633,7 +667,7 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
     b.resolve();
     --m_holdLifecycle;
     --m_loadDepth;
-    reportErrors(ctx.errors);
+    reportErrors(ctx.Errors());
 
     auto roots = m_active->m_roots;
     for (Object* r : roots) awakenTree(r);
@@ -689,7 +723,7 @@ Object* World::LoadTemplateFromJson(const std::string& jsonText, const std::stri
     b.resolve();
     --m_holdLifecycle;
     --m_loadDepth;
-    reportErrors(ctx.errors);
+    reportErrors(ctx.Errors());
     return root;
 }
 
@@ -733,7 +767,7 @@ Object* World::Clone(Object* original, Transform* parent, bool worldPositionStay
         return it != map.end() ? it->second : slots[i];
     });
     --m_holdLifecycle;
-    reportErrors(rctx.errors);
+    reportErrors(rctx.Errors());
     if (!copy) return nullptr;
 
     copy->name = original->name + "(Clone)";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -135,6 +136,7 @@ private:
     void awakenTree(Object* root);
     void onHierarchyActiveChanged(Object* root, const std::vector<std::pair<Object*, bool>>& before);
     void destroyNow(Object* o);
+    void destroyNow(const std::vector<Object*>& roots);  // in order, in time linear in their objects
     void destroyComponentNow(Component* c);
     void endOfFrame();
     bool loadSceneNow(const std::string& text, std::string name, const std::string& file);
@@ -152,7 +154,7 @@ private:
     std::vector<Ref<Component>> m_pendingComponents;
     std::string m_pendingScene, m_pendingSceneText, m_pendingSceneFile;
     int m_loadDepth = 0;
-    std::vector<Object*> m_dying;
+    std::unordered_set<Object*> m_dying;
     bool m_hasPendingScene = false;
     bool m_inFrame = false;
     bool m_quitRequested = false;

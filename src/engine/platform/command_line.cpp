@@ -26,6 +26,10 @@ void problem(std::string text) {
     s_problems.push_back(std::move(text));
 }
 
+std::string KnownSwitches() {
+    return "--headless, --frames N, --screenshot FILE.png, --scene NAME, --fixed-dt SECONDS and --help";
+}
+
 void parse() {
     s_options = {};
     s_problems.clear();
@@ -75,6 +79,11 @@ void parse() {
                 else
                     s_options.fixedDt = dt;
             }
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            // The engine's switches are the "--" ones: a mistyped one ("--frame 10") must not go
+            // unnoticed. The game's own ("-safe") are single-dash words.
+            s_options.unknown.push_back(a);
+            problem("command line: unknown switch \"" + a + "\"; the known switches are " + KnownSwitches());
         }
         // Anything else is left for the game to read.
     }

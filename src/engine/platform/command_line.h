@@ -15,12 +15,14 @@ struct EngineOptions {
     std::string scene = "sample";
     float fixedDt = 0;         // seconds per frame; 0 uses the real clock
     bool help = false;
+    std::vector<std::string> unknown;  // "--" switches the engine does not know
 };
 
 class CommandLine {
 public:
     // Stores the arguments (argv[0] as the program) and parses the engine options. Bad values get
-    // a warning each and keep their default.
+    // a warning each and keep their default; an unknown switch gets a warning listing the known ones
+    // (the executable then stops with its usage).
     static void Set(int argc, const char* const* argv);
     static void Set(std::vector<std::string> args);  // without the program name
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/io/files.h"
 #include "engine/io/png.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ void Sprite::buildRunsNow() const {
 
 // ---- PNG -------------------------------------------------------------------------------------
 
-bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
+bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out, std::string* why) {
     out.Resize(0, 0);
     try {
         RgbaImage img = Png::Decode(bytes);
@@ -126,7 +127,8 @@ bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
         std::memcpy(t.data(), img.pixels.data(), t.byteSize());
         out = std::move(t);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
         return false;
     }
 }
@@ -135,12 +137,8 @@ bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out) {
 
 namespace {
 
-bool readFile(const std::string& file, std::vector<uint8_t>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
+// Art files are read whole; a sheet past this size is not ours.
+constexpr size_t kMaxArtFile = 64u << 20;
 
 std::string stemJson(const std::string& sheetPath) {
     auto dot = sheetPath.rfind('.');
@@ -165,11 +163,12 @@ float sidecarFloat(const nlohmann::json& j) {
 }
 
 std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(Assets::Resolve(sheetPath), bytes)) {
-        Log::Error("LoadSprite : cannot open " + sheetPath);
+    files::StoredFile sheet = files::ReadStored(Assets::Resolve(sheetPath), kMaxArtFile);
+    if (!sheet.read()) {
+        Log::Error("LoadSprite : cannot open " + sheetPath + (sheet.unreadable() ? " (" + sheet.reason + ")" : ""));
         return {};
     }
+    const std::vector<uint8_t>& bytes = sheet.bytes;
     // Sprites of one sheet share its pixels while any of them lives, so a sheet decodes once.
     struct Decoded {
         size_t hash = 0;
@@ -182,8 +181,9 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
     std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
     if (!texture) {
         auto t = std::make_shared<Texture>();
-        if (!DecodePngToTexture(bytes, *t)) {
-            Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG");
+        std::string why;
+        if (!DecodePngToTexture(bytes, *t, &why)) {
+            Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + why);
             return {};
         }
         texture = t;
@@ -191,24 +191,50 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
     }
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));
-    std::vector<uint8_t> side;
-    if (!readFile(Assets::Resolve(stemJson(sheetPath)), side)) {
+    const std::string sidecar = stemJson(sheetPath);
+    files::StoredFile side = files::ReadStored(Assets::Resolve(sidecar), kMaxArtFile);
+    if (side.unreadable()) {
+        // Not the same as no sidecar: the sheet's sprites exist, we just cannot see them.
+        Log::Error("LoadSprite : cannot read " + sidecar + " (" + side.reason + ")");
+        return {};
+    }
+    if (side.missing()) {
         auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
         s->name = stem;
         return {s};
     }
     std::vector<std::shared_ptr<Sprite>> out;
     try {
-        auto j = nlohmann::json::parse(side.begin(), side.end());
-        float ppu = j.contains("pixelsPerUnit") ? sidecarFloat(j["pixelsPerUnit"]) : 100.0f;
+        auto j = nlohmann::json::parse(side.bytes.begin(), side.bytes.end());
+        // Pixels per unit near 0 would make a sprite vast (or vanish); such a value keeps the default.
+        const auto readPpu = [&](const nlohmann::json& v, float fallback, const std::string& where) {
+            const float ppu = sidecarFloat(v);
+            if (ppu >= 0.01f) return ppu;
+            Log::Warning("LoadSprite : " + sidecar + ": " + where + "pixelsPerUnit " + v.dump() +
+                         " is not above 0.01; using " + std::to_string(static_cast<int>(fallback)));
+            return fallback;
+        };
+        float ppu = j.contains("pixelsPerUnit") ? readPpu(j["pixelsPerUnit"], 100.0f, "") : 100.0f;
         for (auto& e : j.at("sprites")) {
+            const std::string name = e.at("name").get<std::string>();
             auto& r = e.at("rect");
             if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
             RectInt rect{sidecarInt(r[0]), sidecarInt(r[1]), sidecarInt(r[2]), sidecarInt(r[3])};
+            if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
+                rect.x + rect.width > texture->width() || rect.y + rect.height > texture->height())
+                Log::Warning("LoadSprite : " + sidecar + ": sprite \"" + name + "\" rect " + r.dump() +
+                             (rect.width <= 0 || rect.height <= 0 ? " is empty or negative"
+                                                                  : " reaches outside the " +
+                                                                        std::to_string(texture->width()) + " x " +
+                                                                        std::to_string(texture->height()) + " sheet") +
+                             "; it is cut to the sheet");
             Vector2 pivot{0.5f, 0.5f};
             if (e.contains("pivot")) pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
-            auto s = Sprite::Create(texture, rect, pivot, e.contains("pixelsPerUnit") ? sidecarFloat(e["pixelsPerUnit"]) : ppu);
-            s->name = e.at("name").get<std::string>();
+            const float own = e.contains("pixelsPerUnit")
+                                  ? readPpu(e["pixelsPerUnit"], ppu, "sprite \"" + name + "\" ")
+                                  : ppu;
+            auto s = Sprite::Create(texture, rect, pivot, own);
+            s->name = name;
             if (e.contains("outlines")) {
                 std::vector<std::vector<Vector2>> paths;
                 for (auto& path : e["outlines"]) {
@@ -221,7 +247,7 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
             out.push_back(std::move(s));
         }
     } catch (const std::exception& ex) {
-        Log::Error("LoadSprite : " + stemJson(sheetPath) + ": " + ex.what());
+        Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
         return {};
     }
     return out;

@@ -100,7 +100,8 @@ std::vector<std::shared_ptr<Sprite>> LoadSpriteSheet(const std::string& sheetPat
 // Registers the Sprite loader with engine::Assets (done at start-up; safe to call again).
 void RegisterSpriteLoader();
 
-// Decodes PNG bytes into an RGBA8 image; false (image emptied) when they are not a PNG.
-bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out);
+// Decodes PNG bytes into an RGBA8 image; false (image emptied) when they are not a PNG, with the
+// decoder's reason in *why when given.
+bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out, std::string* why = nullptr);
 
 }  // namespace engine

@@ -248,6 +248,7 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "sample", 0, 2},
         {"missing value", {"--frames"}, false, -1, "", "sample", 0, 1},
         {"a scene is a name, not a path", {"--scene", "../../etc/passwd"}, false, -1, "", "sample", 0, 1},
+        {"an unknown switch is named", {"--frame", "10", "--headless"}, true, -1, "", "sample", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +263,12 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         EXPECT_EQ(CommandLine::problems().size(), c.problems);
         EXPECT_EQ(log.Count(LogLevel::Warning), static_cast<int>(c.problems));
         EXPECT_EQ(CommandLine::args(), c.args);
+        EXPECT_EQ(o.unknown.empty(), std::string(c.name) != "an unknown switch is named");
     }
+    CommandLine::Set({"--frame", "10"});
+    ASSERT_EQ(CommandLine::problems().size(), 1u);
+    EXPECT_NE(CommandLine::problems()[0].find("\"--frame\""), std::string::npos);
+    EXPECT_NE(CommandLine::problems()[0].find("--frames N"), std::string::npos);  // the known ones are listed
     const char* argv[] = {"/usr/bin/tarrowick", "-SAFE", "--scene", "album"};
     CommandLine::Set(4, argv);
     EXPECT_EQ(CommandLine::program(), "/usr/bin/tarrowick");

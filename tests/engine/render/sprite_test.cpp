@@ -109,6 +109,55 @@ TEST_F(SpriteAssets, TemplatesDoNotDraw) {
     EXPECT_EQ(rig.Frame(), (Rows{"GGGG", "GGGG", "GGG.", "GG.."}));
 }
 
+// Broken sidecars and sheets: every case is a message naming the file, the field and the reason.
+TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tarrowick-sheets-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sprites");
+    Assets::SetDataRoot(dir.string());
+    struct Case {
+        const char* name;
+        const char* sidecar;  // null: no sidecar file; "LOOP": a sidecar that cannot be read
+        bool loads;           // the sprite "a" still loads
+        LogLevel level;
+        const char* expect;
+    } cases[] = {
+        {"rect outside the sheet", R"({"sprites": [{"name": "a", "rect": [6, 0, 4, 4]}]})", true, LogLevel::Warning,
+         "sprite \"a\" rect [6,0,4,4] reaches outside the 8 x 4 sheet"},
+        {"negative rect", R"({"sprites": [{"name": "a", "rect": [0, 0, -4, 4]}]})", true, LogLevel::Warning,
+         "sprite \"a\" rect [0,0,-4,4] is empty or negative"},
+        {"pixels per unit near 0", R"({"pixelsPerUnit": 1e-9, "sprites": [{"name": "a", "rect": [0, 0, 4, 4]}]})", true,
+         LogLevel::Warning, "pixelsPerUnit 1e-09 is not above 0.01; using 100"},
+        {"a sprite's own pixels per unit", R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "pixelsPerUnit": 0}]})",
+         true, LogLevel::Warning, "sprite \"a\" pixelsPerUnit 0 is not above 0.01"},
+        {"unreadable sidecar", "LOOP", false, LogLevel::Error, "cannot read sprites/sheet.json (Too many levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "sprites/sheet.json");
+        fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "sprites/sheet.png",
+                      fs::copy_options::overwrite_existing);
+        if (std::string(c.sidecar) == "LOOP") fs::create_symlink("sheet.json", dir / "sprites/sheet.json");
+        else std::ofstream(dir / "sprites/sheet.json") << c.sidecar;
+        Assets::ClearCache();
+        LogCapture log;
+        auto a = Assets::Load<Sprite>("sprites/sheet.png#a");
+        EXPECT_EQ(a != nullptr, c.loads);
+        EXPECT_TRUE(log.Contains(c.expect, c.level)) << (log.lines().empty() ? "(nothing)" : log.lines()[0].message);
+        EXPECT_TRUE(log.Contains("sprites/sheet.json", c.level));
+        if (a) {
+            EXPECT_EQ(a->pixelsPerUnit(), 100.0f);
+        }
+    }
+    // A damaged sheet says what the decoder found.
+    std::ofstream(dir / "sprites/bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n broken";
+    LogCapture log;
+    EXPECT_FALSE(Assets::Load<Sprite>("sprites/bad.png"));
+    EXPECT_TRUE(log.Contains("sprites/bad.png is not a readable PNG: ", LogLevel::Error));
+    fs::remove_all(dir);
+}
+
 TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("tarrowick-outlines-" + std::to_string(::getpid()));
