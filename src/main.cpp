@@ -14,6 +14,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
+#include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 
 namespace {
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     engine::Time::targetFrameRate = 150;
 
     engine::World world;
+    // Assets only the old scene used go at a scene change.
+    world.releaseUnusedAssetsOnSceneLoad = true;
     engine::AppConfig config;
     config.frames = opt.frames;
     if (backend->headless() && config.frames < 0) {
@@ -73,6 +76,13 @@ int main(int argc, char** argv) {
         const engine::Framebuffer& fb = engine::Graphics::framebuffer();
         return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
     };
+
+    // The screenshot is a capture tap: the finished frame, UI included, of the last frame run.
+    engine::Framebuffer shot;
+    if (!opt.screenshot.empty()) {
+        engine::RenderWorld::Of(world).phases.AddCaptureTap([&shot](const engine::Framebuffer& f) { shot = f; });
+        config.screenshotFrame = [&shot] { return engine::PixelSource{shot.bytes(), shot.width(), shot.height(), 0, false}; };
+    }
 
     engine::App app(world, *backend, config);
     if (!world.LoadScene(opt.scene)) {

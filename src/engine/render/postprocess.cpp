@@ -1,0 +1,4 @@
+#include "engine/render/postprocess.h"
+namespace engine {
+void PostProcessing::Apply(Camera&, Framebuffer&) {}
+}
