@@ -15,6 +15,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/command_line.h"
+#include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     engine::Time::targetFrameRate = 150;
 
     engine::World world;
+    // Assets only the old scene used go at a scene change.
+    world.releaseUnusedAssetsOnSceneLoad = true;
     engine::AppConfig config;
     config.frames = opt.frames;
     if (backend->headless() && config.frames < 0) {
@@ -85,6 +88,13 @@ int main(int argc, char** argv) {
         const engine::Framebuffer& fb = engine::Graphics::framebuffer();
         return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
     };
+
+    // The screenshot is a capture tap: the finished frame, UI included, of the last frame run.
+    engine::Framebuffer shot;
+    if (!opt.screenshot.empty()) {
+        engine::RenderWorld::Of(world).phases.AddCaptureTap([&shot](const engine::Framebuffer& f) { shot = f; });
+        config.screenshotFrame = [&shot] { return engine::PixelSource{shot.bytes(), shot.width(), shot.height(), 0, false}; };
+    }
 
     engine::App app(world, *backend, config);
     // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.

@@ -56,6 +56,26 @@ void Assets::ClearCache() {
     reverse().clear();
 }
 
+int Assets::ReleaseUnused() {
+    int released = 0;
+    // A material going may leave its texture held by the cache alone: repeat until nothing goes.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto& [type, e] : entries())
+            for (auto it = e.cache.begin(); it != e.cache.end();) {
+                if (it->second.use_count() == 1) {
+                    reverse().erase(it->second.get());
+                    it = e.cache.erase(it);
+                    ++released;
+                    again = true;
+                } else {
+                    ++it;
+                }
+            }
+    }
+    return released;
+}
+
 const std::string& Assets::DataRoot() { return dataRoot(); }
 void Assets::SetDataRoot(std::string root) { dataRoot() = std::move(root); }
 std::string Assets::Resolve(const std::string& relative) {

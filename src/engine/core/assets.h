@@ -29,6 +29,9 @@ public:
     // The path an asset was loaded from; empty for assets made at run time.
     static std::string PathOf(const void* asset);
     static void ClearCache();
+    // Drops every cached asset that nothing but the cache holds (also those only held by such
+    // assets); returns how many went. Loaders stay; a later Load reads the file again.
+    static int ReleaseUnused();
 
     // The folder the game's data lives in ("data" of the installation).
     static const std::string& DataRoot();

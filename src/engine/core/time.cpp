@@ -1,15 +1,18 @@
 #include "engine/core/time.h"
 
+#include "engine/core/world.h"
+
 namespace engine {
 
-void Time::Reset() {
-    deltaTime = unscaledDeltaTime = time = unscaledTime = 0;
-    realtimeSinceStartup = 0;
-    timeScale = 1;
-    frameCount = 0;
+namespace detail {
+TimeState& CurrentTime() {
+    static TimeState spare;  // for code that runs before any world exists
+    World* w = World::current();
+    return w ? w->time() : spare;
 }
+}  // namespace detail
 
-void Time::Advance(float unscaledDt) {
+void TimeState::Advance(float unscaledDt, float maximumDeltaTime) {
     if (unscaledDt < 0) unscaledDt = 0;
     realtimeSinceStartup += unscaledDt;
     // A long stall (a breakpoint, a slow load) must not make the game leap ahead.
@@ -20,5 +23,9 @@ void Time::Advance(float unscaledDt) {
     time += deltaTime;
     ++frameCount;
 }
+
+void Time::Reset() { detail::CurrentTime() = TimeState{}; }
+
+void Time::Advance(float unscaledDt) { detail::CurrentTime().Advance(unscaledDt, maximumDeltaTime); }
 
 }  // namespace engine

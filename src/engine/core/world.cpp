@@ -16,6 +16,7 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+World* g_stepping = nullptr;
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -279,7 +280,6 @@ World::World()
       m_templates(std::make_unique<Scene>(*this, "templates", false)) {
     m_previous = g_current;
     g_current = this;
-    Time::Reset();
 }
 
 World::~World() {
@@ -294,13 +294,15 @@ World::~World() {
     if (g_current == this) g_current = m_previous;
 }
 
-World* World::current() { return g_current; }
+World* World::current() { return g_stepping ? g_stepping : g_current; }
+World* World::stepping() { return g_stepping; }
 World& World::get() {
-    if (!g_current) {
+    World* w = current();
+    if (!w) {
         Log::Error("World::get: no world exists");
         std::abort();
     }
-    return *g_current;
+    return *w;
 }
 
 Object* World::newObject(Scene& scene, std::string name, Transform* parent) {
@@ -513,15 +515,11 @@ void World::freeScene(Scene& s) {
     s.m_objects.clear();
 }
 
-int World::AddRenderHook(std::function<void()> hook) {
-    int h = m_nextHook++;
-    m_renderHooks.emplace_back(h, std::move(hook));
-    return h;
+namespace {
+World::RenderPhase g_renderPhase = nullptr;
 }
 
-void World::RemoveRenderHook(int handle) {
-    std::erase_if(m_renderHooks, [handle](auto& p) { return p.first == handle; });
-}
+void World::SetRenderPhase(RenderPhase phase) { g_renderPhase = phase; }
 
 void World::RunFirst(Component* c) {
     for (const auto& r : m_first)
@@ -530,8 +528,11 @@ void World::RunFirst(Component* c) {
 }
 
 void World::Step(float dt) {
+    // Everything the frame calls reads this world's clock and registries, whichever world is newest.
+    World* outer = g_stepping;
+    g_stepping = this;
     m_inFrame = true;
-    Time::Advance(dt);
+    m_time.Advance(dt, Time::maximumDeltaTime);
     // Components made during this frame's calls wait for the next frame.
     size_t n = m_order.size();
     // The early slot goes first; its members must already have been in the list at the frame's start.
@@ -563,11 +564,11 @@ void World::Step(float dt) {
         if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->LateUpdate();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = m_order[i]; c && c->m_enableCalled) c->OnRenderObject();
-    auto hooks = m_renderHooks;
-    for (auto& [h, fn] : hooks) fn();
+    if (g_renderPhase) g_renderPhase(*this);
     m_routines.TickEndOfFrame();
     m_inFrame = false;
     endOfFrame();
+    g_stepping = outer;
 }
 
 void World::endOfFrame() {
@@ -668,6 +669,9 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
     --m_holdLifecycle;
     --m_loadDepth;
     reportErrors(ctx.Errors());
+
+    // What the old scene alone used goes now; what the new one shares with it was kept by its load.
+    if (releaseUnusedAssetsOnSceneLoad) Assets::ReleaseUnused();
 
     auto roots = m_active->m_roots;
     for (Object* r : roots) awakenTree(r);

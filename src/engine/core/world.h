@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -47,6 +49,14 @@ private:
     std::vector<Object*> m_roots;
 };
 
+// State a higher engine module keeps per world (the renderer's registries and framebuffer, the
+// colliders): World::service<T>() makes it on first use and frees it with the world, so the core
+// needs to know nothing of those modules.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
 class World {
 public:
     World();
@@ -54,8 +64,31 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code talks to: the most recently created one that still exists.
+    // The world game code talks to: the one stepping now, else the most recently created one that
+    // still exists.
     static World* current();
+    // The world inside its Step, or null between frames.
+    static World* stepping();
+
+    // This world's clock; the static Time spellings read it while it is current.
+    TimeState& time() { return m_time; }
+
+    // The service of type T (a WorldService with a default constructor), made on first use.
+    template <class T> T& service() {
+        for (auto& [type, s] : m_services)
+            if (type == typeid(T)) return static_cast<T&>(*s);
+        m_services.emplace_back(typeid(T), std::make_unique<T>());
+        return static_cast<T&>(*m_services.back().second);
+    }
+    template <class T> T* findService() const {
+        for (auto& [type, s] : m_services)
+            if (type == typeid(T)) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
+    // Whether a scene load drops the cached assets nothing holds any more (off by default, so tests
+    // keep their assets; the game turns it on).
+    bool releaseUnusedAssetsOnSceneLoad = false;
     static World& get();
 
     Scene& activeScene() { return *m_active; }
@@ -76,9 +109,10 @@ public:
     // The early slot: this component's Start and Update run before every other component's in
     // each frame (the input handler's frame step, so every query of the frame sees its devices).
     void RunFirst(Component* c);
-    // Called during the render phase after every OnRenderObject; renderers hook in here.
-    int AddRenderHook(std::function<void()> hook);
-    void RemoveRenderHook(int handle);
+    // The renderer's frame (cameras, UI phases, capture taps), run after every OnRenderObject. The
+    // render module installs it once for every world; the core knows nothing of cameras.
+    using RenderPhase = void (*)(World&);
+    static void SetRenderPhase(RenderPhase phase);
 
     // Ends the game: OnApplicationQuit to every component, then everything is destroyed.
     void Quit();
@@ -145,6 +179,10 @@ private:
     void freeScene(Scene& s);
     void reportErrors(const std::vector<std::string>& errors);
 
+    // Declared first, so services outlive the scenes: components leave their registries while
+    // the scenes are freed.
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> m_services;
+    TimeState m_time;
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_templates;
@@ -162,9 +200,7 @@ private:
     int m_holdLifecycle = 0;
     uint64_t m_nextOrder = 1;
     RoutineScheduler m_routines;
-    std::vector<std::pair<int, std::function<void()>>> m_renderHooks;
     std::vector<Ref<Component>> m_first;  // the early slot
-    int m_nextHook = 1;
     std::vector<std::string> m_loadErrors;
     std::vector<std::pair<std::string, Object*>> m_templateIndex;
     World* m_previous = nullptr;

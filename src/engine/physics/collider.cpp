@@ -19,10 +19,15 @@ ENGINE_REGISTER_COMPONENT(CapsuleCollider2D)
 ENGINE_REGISTER_COMPONENT(PolygonCollider2D)
 
 namespace physics {
-// The registry of every attached collider, in attachment order.
+// A world's attached colliders, in attachment order.
+struct ColliderRegistry final : WorldService {
+    std::vector<Collider2D*> all;
+};
+// The current world's, or an empty list while no world exists.
 std::vector<Collider2D*>& registry() {
-    static std::vector<Collider2D*> all;
-    return all;
+    static std::vector<Collider2D*> none;
+    World* w = World::current();
+    return w ? w->service<ColliderRegistry>().all : none;
 }
 }  // namespace physics
 
@@ -38,19 +43,19 @@ Vector2 axisY(const Matrix4x4& m) { return {m.m[4], m.m[5]}; }
 
 Collider2D::Collider2D() : m_serial(s_nextSerial++), m_shape(std::make_unique<physics::WorldShape>()) {}
 
-Collider2D::~Collider2D() {
-    auto& all = physics::registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
+Collider2D::~Collider2D() { Collider2D::OnDetached(); }
 
 void Collider2D::OnAttached() {
-    auto& all = physics::registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    World* w = gameObject().world();
+    if (!w || m_home) return;
+    m_home = &w->service<physics::ColliderRegistry>();
+    m_home->all.push_back(this);
 }
 
 void Collider2D::OnDetached() {
-    auto& all = physics::registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (!m_home) return;
+    std::erase(m_home->all, this);
+    m_home = nullptr;
 }
 
 void Collider2D::set_offset(Vector2 offset) {

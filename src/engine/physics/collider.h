@@ -24,6 +24,7 @@ struct ContactFilter2D;
 
 namespace physics {
 struct WorldShape;  // the cached world-space form of a collider's shape (shape.h)
+struct ColliderRegistry;  // a world's colliders (collider.cpp)
 }
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
@@ -73,6 +74,7 @@ protected:
 
 private:
     uint64_t m_serial = 0;
+    physics::ColliderRegistry* m_home = nullptr;  // the world registry it joined
     uint64_t m_shapeVersion = 1;
     mutable uint64_t m_builtShapeVersion = 0;
     mutable uint64_t m_builtTransformVersion = 0;

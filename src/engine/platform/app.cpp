@@ -81,7 +81,9 @@ bool App::Step() {
 bool App::finish() {
     bool ok = true;
     if (!m_config.screenshot.empty()) {
-        PixelSource src = m_config.frame ? m_config.frame() : PixelSource{};
+        PixelSource src = m_config.screenshotFrame ? m_config.screenshotFrame()
+                          : m_config.frame                ? m_config.frame()
+                                                          : PixelSource{};
         try {
             Png::EncodeFile(m_config.screenshot, src, true);
             Log::Info("screenshot written to " + m_config.screenshot);

@@ -17,6 +17,8 @@ struct AppConfig {
     bool escapeQuits = false; // until the input handler owns the keyboard
     // The pixels of the frame to present; empty means nothing to present.
     std::function<PixelSource()> frame;
+    // The pixels the screenshot writes (the game hands in what its capture tap saw); empty: frame.
+    std::function<PixelSource()> screenshotFrame;
     // Called before the first frame and whenever the window's drawable size changes (not headless),
     // so the framebuffer can follow the window.
     std::function<void(int width, int height)> resize;

@@ -8,6 +8,8 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/draw.h"
+#include "engine/render/postprocess.h"
+#include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
@@ -16,21 +18,12 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Camera)
 
-uint64_t NextRenderRegistration();  // renderer.cpp
-
 // ---- render targets --------------------------------------------------------------------------
 
 RenderTarget::RenderTarget(int width, int height) : m_image(width, height) {}
 
-namespace {
-std::vector<std::shared_ptr<RenderTarget>>& pool() {
-    static std::vector<std::shared_ptr<RenderTarget>> p;
-    return p;
-}
-}  // namespace
-
 std::shared_ptr<RenderTarget> RenderTarget::GetTemporary(int width, int height) {
-    auto& p = pool();
+    auto& p = RenderWorld::Current().pool;
     for (auto it = p.begin(); it != p.end(); ++it)
         if ((*it)->width() == width && (*it)->height() == height) {
             auto t = *it;
@@ -43,7 +36,7 @@ std::shared_ptr<RenderTarget> RenderTarget::GetTemporary(int width, int height) 
 
 void RenderTarget::ReleaseTemporary(const std::shared_ptr<RenderTarget>& target) {
     if (!target) return;
-    auto& p = pool();
+    auto& p = RenderWorld::Current().pool;
     if (std::find(p.begin(), p.end(), target) != p.end()) return;
     p.push_back(target);
     if (p.size() > 4) p.erase(p.begin());
@@ -53,59 +46,45 @@ void RenderTarget::ReleaseTemporary(const std::shared_ptr<RenderTarget>& target)
 
 namespace {
 
-std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> c;
-    return c;
-}
-std::map<const Camera*, uint64_t>& cameraOrder() {
-    static std::map<const Camera*, uint64_t> o;
-    return o;
-}
-// Which render hook of a world is the live one; stale hooks (a world whose cameras all went and
-// came back) find a different id here and do nothing.
-std::map<World*, int>& hooks() {
-    static std::map<World*, int> h;
-    return h;
-}
-
 bool liveCamera(const Camera* c) {
     const Object& o = c->gameObject();
     return c->enabled() && o.scene() && o.scene()->live() && !o.destroyPending() && o.activeInHierarchy();
 }
 
-void sortCameras(std::vector<Camera*>& v) {
-    auto& order = cameraOrder();
-    std::stable_sort(v.begin(), v.end(), [&](Camera* a, Camera* b) {
-        if (a->depth() != b->depth()) return a->depth() < b->depth();
-        return order[a] < order[b];
-    });
+// Live cameras of a world in render order: ascending depth, equal depths in attachment order.
+std::vector<Camera*> renderOrder(World& world) {
+    std::vector<Camera*> out;
+    for (Camera* c : RenderWorld::Of(world).cameras)
+        if (liveCamera(c)) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    return out;
 }
+
+// Every world renders its frame through the render system.
+const bool s_phaseInstalled = (World::SetRenderPhase([](World& w) { RenderSystem::RenderFrame(w); }), true);
 
 }  // namespace
 
 void Camera::OnAttached() {
-    cameras().push_back(this);
-    cameraOrder()[this] = NextRenderRegistration();
     World* w = gameObject().world();
-    if (!w || hooks().count(w)) return;
-    auto self = std::make_shared<int>(0);
-    *self = w->AddRenderHook([w, self] {
-        auto it = hooks().find(w);
-        if (it != hooks().end() && it->second == *self) RenderSystem::RenderFrame(*w);
-    });
-    hooks()[w] = *self;
+    if (!w) return;
+    m_home = &RenderWorld::Of(*w);
+    m_home->cameras.push_back(this);
 }
 
 void Camera::OnDetached() {
-    auto& c = cameras();
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-    cameraOrder().erase(this);
-    World* w = gameObject().world();
-    bool others = std::any_of(c.begin(), c.end(), [w](Camera* o) { return o->gameObject().world() == w; });
-    if (!others) hooks().erase(w);
+    if (!m_home) return;
+    std::erase(m_home->cameras, this);
+    m_home = nullptr;
 }
 
-Framebuffer& Camera::targetImage() const { return m_target ? m_target->image() : Graphics::framebuffer(); }
+Camera::~Camera() { OnDetached(); }
+
+Framebuffer& Camera::targetImage() const {
+    if (m_target) return m_target->image();
+    World* w = gameObject().world();
+    return w ? RenderWorld::Of(*w).framebuffer : Graphics::framebuffer();
+}
 int Camera::pixelWidth() const { return targetImage().width(); }
 int Camera::pixelHeight() const { return targetImage().height(); }
 float Camera::aspect() const { return pixelHeight() > 0 ? float(pixelWidth()) / float(pixelHeight()) : 1.0f; }
@@ -196,7 +175,10 @@ void Camera::CopyFrom(const Camera& o) {
     transform().set_rotation(o.transform().rotation());
 }
 
-void Camera::Render() { RenderSystem::RenderCamera(*this); }
+void Camera::Render() {
+    World* w = gameObject().world();
+    RenderSystem::renderCameraPass(*this, w && RenderWorld::Of(*w).phases.hasUI());
+}
 
 Camera* Camera::main() {
     auto all = allCameras();
@@ -207,11 +189,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     World* w = World::current();
-    std::vector<Camera*> out;
-    for (Camera* c : cameras())
-        if (liveCamera(c) && c->gameObject().world() == w) out.push_back(c);
-    sortCameras(out);
-    return out;
+    return w ? renderOrder(*w) : std::vector<Camera*>{};
 }
 
 void Camera::fields(Fields& f) {
@@ -227,11 +205,32 @@ void Camera::fields(Fields& f) {
 // ---- the render phase ------------------------------------------------------------------------
 
 void RenderSystem::RenderFrame(World& world) {
-    std::vector<Camera*> list;
-    for (Camera* c : cameras())
-        if (liveCamera(c) && c->gameObject().world() == &world) list.push_back(c);
-    sortCameras(list);
-    for (Camera* c : list) RenderCamera(*c);
+    RenderWorld& rw = RenderWorld::Of(world);
+    RenderPhases& phases = rw.phases;
+    const std::vector<Camera*> list = renderOrder(world);
+    auto cameras = [&](bool ui) {
+        for (Camera* c : list) renderCameraPass(*c, ui);
+        if (ui) phases.RunOverlay(rw.framebuffer);
+    };
+    const bool ui = phases.hasUI();
+    if (phases.hasTapsWithoutUI() && ui) {
+        // Taps without UI need the frame before any UI went on it: render once without.
+        cameras(false);
+        phases.RunTaps(rw.framebuffer, false);
+        cameras(true);
+    } else {
+        cameras(ui);
+        if (phases.hasTaps()) phases.RunTaps(rw.framebuffer, false);
+    }
+    if (phases.hasTaps()) phases.RunTaps(rw.framebuffer, true);
+}
+
+void RenderSystem::renderCameraPass(Camera& camera, bool ui) {
+    Framebuffer& fb = camera.targetImage();
+    RenderCamera(camera);
+    World* w = camera.gameObject().world();
+    if (ui && w) RenderWorld::Of(*w).phases.RunAfterCamera(camera, fb);
+    PostProcessing::Apply(camera, fb);
 }
 
 namespace {
@@ -341,9 +340,11 @@ void RenderSystem::RenderCamera(Camera& cam) {
         return z >= cam.nearClipPlane() && z <= cam.farClipPlane();
     };
 
+    if (!world) return;
+    const RenderWorld& rw = RenderWorld::Of(*world);
     // Each renderer with its chain of enclosing groups, outermost first.
     std::vector<Item> items;
-    for (const Renderer* r : Renderer::all()) {
+    for (const Renderer* r : rw.renderers) {
         if (!r->drawable() || !visibleObject(r->gameObject())) continue;
         Item it{r, {}};
         for (SortingGroup* g = SortingGroup::Enclosing(r->gameObject()); g; g = g->parentGroup())
@@ -360,7 +361,7 @@ void RenderSystem::RenderCamera(Camera& cam) {
 
     // Masks that can act in this camera.
     std::vector<MaskInfo> masks;
-    for (const SpriteMask* m : SpriteMask::all()) {
+    for (const SpriteMask* m : rw.masks) {
         if (!m->drawable() || !visibleObject(m->gameObject())) continue;
         MaskInfo info{m, SortingGroup::Enclosing(m->gameObject()), {}, {}};
         if (info.scope && !info.scope->grouping()) info.scope = nullptr;

@@ -1,9 +1,9 @@
 // Orthographic cameras, render targets and the render phase of the frame.
 //
 // Each World::Step renders, after every OnRenderObject, every enabled camera on an active
-// object of a live scene, in ascending depth (equal depths in creation order): a camera with a
-// target renders into it, the others into Graphics::framebuffer(), so later cameras draw over
-// earlier ones. A camera looks along +z: larger z is farther.
+// object of a live scene, in ascending depth (equal depths in attachment order): a camera with a
+// target renders into it, the others into its world's main framebuffer, so later cameras draw over
+// earlier ones; the phases around them are in phases.h. A camera looks along +z: larger z is farther.
 //
 // Screen coordinates (ScreenToWorldPoint, WorldToScreenPoint, ReadPixels) are pixels from the
 // bottom-left corner of the camera's image; screen z is the distance in front of the camera.
@@ -19,6 +19,7 @@
 namespace engine {
 
 class World;
+class RenderWorld;
 
 // An off-screen image cameras can render into.
 class RenderTarget {
@@ -31,7 +32,7 @@ public:
     // Block with bottom-left corner (x, y) from the bottom-left; see Framebuffer::ReadPixels.
     Framebuffer ReadPixels(int x, int y, int width, int height) const { return m_image.ReadPixels(x, y, width, height); }
 
-    // A target from a small pool, cleared to transparent black; hand it back when done.
+    // A target from the current world's small pool, cleared to transparent black; hand it back when done.
     static std::shared_ptr<RenderTarget> GetTemporary(int width, int height);
     static void ReleaseTemporary(const std::shared_ptr<RenderTarget>& target);
 
@@ -44,6 +45,7 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 class Camera final : public Component {
     ENGINE_COMPONENT(Camera)
 public:
+    ~Camera() override;
     // Half the view height in world units.
     float orthographicSize() const { return m_size; }
     void set_orthographicSize(float s) { m_size = s; }
@@ -97,7 +99,8 @@ public:
     // Takes every setting of another camera: size, colours, flags, mask, depth, clip planes,
     // target, projection, and its transform's world pose.
     void CopyFrom(const Camera& other);
-    // Renders now, even when disabled (captures use a disabled camera rendered once).
+    // Renders now, even when disabled (captures use a disabled camera rendered once): the scene,
+    // the UI bound to this camera and its post-processing.
     void Render();
 
     // The enabled camera tagged "MainCamera" (else the first enabled camera) of the current world.
@@ -121,15 +124,19 @@ private:
     bool m_customProjection = false;
     Matrix4x4 m_projection;
     float m_projectionSize = 5.0f, m_projectionAspect = 1.0f;  // size and aspect when it was set
+    RenderWorld* m_home = nullptr;  // the registry it joined
 };
 
-// The render phase. Installed in a world when its first camera is attached.
+// The render phases of a frame (phases.h); every world runs them.
 class RenderSystem {
 public:
-    // Renders every camera of the world as the frame's render phase does.
+    // Renders the world's frame: cameras with their UI and post-processing, overlays, capture taps.
     static void RenderFrame(World& world);
-    // Renders one camera into its image.
+    // Draws one camera's scene into its image (no UI, no post-processing).
     static void RenderCamera(Camera& camera);
+    // One camera as the frame renders it: scene, then (with ui) its after-camera phase, then its
+    // post-processing.
+    static void renderCameraPass(Camera& camera, bool ui);
 };
 
 }  // namespace engine

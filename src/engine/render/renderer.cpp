@@ -4,14 +4,11 @@
 
 #include "engine/core/world.h"
 #include "engine/core/fields.h"
+#include "engine/render/render_world.h"
 
 namespace engine {
 
 namespace {
-std::vector<Renderer*>& registry() {
-    static std::vector<Renderer*> r;
-    return r;
-}
 uint64_t& nextRegistration() {
     static uint64_t n = 1;
     return n;
@@ -24,23 +21,23 @@ const Material& defaultMaterial() {
 
 uint64_t NextRenderRegistration() { return nextRegistration()++; }
 
-Renderer::~Renderer() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+Renderer::~Renderer() { Renderer::OnDetached(); }
 
 void Renderer::OnAttached() {
     m_registration = NextRenderRegistration();
-    auto& r = registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    World* w = gameObject().world();
+    if (!w || m_home) return;
+    m_home = &RenderWorld::Of(*w);
+    m_home->renderers.push_back(this);
 }
 
 void Renderer::OnDetached() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (!m_home) return;
+    std::erase(m_home->renderers, this);
+    m_home = nullptr;
 }
 
-const std::vector<Renderer*>& Renderer::all() { return registry(); }
+const std::vector<Renderer*>& Renderer::all() { return RenderWorld::Current().renderers; }
 
 void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     m_material = std::move(m);

@@ -17,6 +17,7 @@ namespace engine {
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 struct DrawContext;
+class RenderWorld;
 
 namespace detail {
 std::string RunTimeAssetPath();  // "<run time>/N", unique
@@ -71,7 +72,7 @@ public:
     // True when the renderer takes part in drawing: enabled, on an active object of a live scene.
     bool drawable() const;
 
-    // Every attached renderer, any world, in attachment order.
+    // Every renderer attached in the current world, in attachment order.
     static const std::vector<Renderer*>& all();
 
     void OnAttached() override;
@@ -91,6 +92,7 @@ private:
     bool m_ownsMaterial = false;
     MaterialPropertyBlock m_block;
     uint64_t m_registration = 0;
+    RenderWorld* m_home = nullptr;  // the registry it joined
 };
 
 }  // namespace engine

@@ -1,11 +1,19 @@
 #include "engine/render/screen.h"
 
+#include "engine/render/render_world.h"
+
 namespace engine {
 
-Framebuffer& Graphics::framebuffer() {
-    static Framebuffer fb(kDefaultWidth, kDefaultHeight, {0, 0, 0, 255});
-    return fb;
+RenderWorld::RenderWorld() = default;
+RenderWorld::~RenderWorld() = default;
+
+RenderWorld& RenderWorld::Current() {
+    static RenderWorld spare;  // before any world exists (start-up code sizing the frame)
+    World* w = World::current();
+    return w ? Of(*w) : spare;
 }
+
+Framebuffer& Graphics::framebuffer() { return RenderWorld::Current().framebuffer; }
 
 int Graphics::width() { return framebuffer().width(); }
 int Graphics::height() { return framebuffer().height(); }

@@ -8,7 +8,8 @@ namespace engine {
 
 class Graphics {
 public:
-    // The image cameras without a target render into. Headless runs keep the default size.
+    // The current world's image that cameras without a target render into. Headless runs keep
+    // the default size.
     static Framebuffer& framebuffer();
     static int width();
     static int height();

@@ -5,6 +5,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/render/render_world.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -13,12 +14,6 @@ ENGINE_REGISTER_COMPONENT(SpriteMask)
 
 uint64_t NextRenderRegistration();  // renderer.cpp
 
-namespace {
-std::vector<SpriteMask*>& registry() {
-    static std::vector<SpriteMask*> r;
-    return r;
-}
-}  // namespace
 
 bool SpriteMask::InRange(int order) const { return !m_customRange || (order > m_back && order <= m_front); }
 
@@ -36,16 +31,22 @@ void SpriteMask::fields(Fields& f) {
     f("backSortingOrder", m_back);
 }
 
-const std::vector<SpriteMask*>& SpriteMask::all() { return registry(); }
+const std::vector<SpriteMask*>& SpriteMask::all() { return RenderWorld::Current().masks; }
 
 void SpriteMask::OnAttached() {
     m_registration = NextRenderRegistration();
-    registry().push_back(this);
+    World* w = gameObject().world();
+    if (!w || m_home) return;
+    m_home = &RenderWorld::Of(*w);
+    m_home->masks.push_back(this);
 }
 
 void SpriteMask::OnDetached() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    if (!m_home) return;
+    std::erase(m_home->masks, this);
+    m_home = nullptr;
 }
+
+SpriteMask::~SpriteMask() { SpriteMask::OnDetached(); }
 
 }  // namespace engine

@@ -93,17 +93,20 @@ TEST(CameraTest, DisabledCopyRendersOnceIntoATemporaryTargetAndReadsBack) {
     EXPECT_EQ(again->image().GetPixel(5, 1), Color32(0, 0, 0, 0));  // handed back cleared
 }
 
-TEST(CameraTest, WorldStepRendersIntoTheMainFramebufferWithoutTarget) {
+TEST(CameraTest, WorldStepRendersIntoItsOwnMainFramebufferWithoutTarget) {
+    Rig rig(4, 2);
     Graphics::SetSize(4, 2);
+    rig.camera->set_targetTexture(nullptr);
+    rig.Add("s", SolidSprite(1, 1, 'G'), rig.Px(3, 1));
+    rig.world.Step(0.016f);
+    EXPECT_EQ(Picture(Graphics::framebuffer()), (Rows{"....", "...G"}));
+    EXPECT_EQ(Camera::main(), rig.camera);
     {
-        Rig rig(4, 2);
-        rig.camera->set_targetTexture(nullptr);
-        rig.Add("s", SolidSprite(1, 1, 'G'), rig.Px(3, 1));
-        rig.world.Step(0.016f);
-        EXPECT_EQ(Picture(Graphics::framebuffer()), (Rows{"....", "...G"}));
-        EXPECT_EQ(Camera::main(), rig.camera);
+        // A second world has a frame of its own at the default size; the first keeps its picture.
+        World other;
+        EXPECT_EQ(Graphics::width(), Graphics::kDefaultWidth);
+        EXPECT_EQ(Camera::main(), nullptr);
+        other.Step(0.016f);
     }
-    Graphics::SetSize(Graphics::kDefaultWidth, Graphics::kDefaultHeight);
-    EXPECT_EQ(Graphics::width(), 800);
-    EXPECT_EQ(Graphics::height(), 400);
+    EXPECT_EQ(Picture(Graphics::framebuffer()), (Rows{"....", "...G"}));
 }

@@ -1,9 +1,15 @@
 // Small scenes rendered into tiny targets, compared as character pictures: one letter per pixel.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/io/png.h"
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -92,5 +98,27 @@ struct Rig {
         return Picture(target->image());
     }
 };
+
+// Compares an image with tests/data/render/<name>.png pixel for pixel (TARROWICK_UPDATE_GOLDEN=1
+// writes it instead).
+inline void ExpectGolden(const Framebuffer& image, const std::string& name) {
+    const std::string golden = std::string(TARROWICK_TEST_DATA) + "/render/" + name + ".png";
+    RgbaImage actual(image.width(), image.height());
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x) actual.set(x, y, image.GetPixel(x, y));
+    if (std::getenv("TARROWICK_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        Png::EncodeFile(golden, actual);
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << "run with TARROWICK_UPDATE_GOLDEN=1 to write " << golden;
+    const RgbaImage expected = Png::DecodeFile(golden);
+    ASSERT_EQ(expected.width, actual.width) << name;
+    ASSERT_EQ(expected.height, actual.height) << name;
+    int differing = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (!(expected.at(x, y) == actual.at(x, y))) ++differing;
+    EXPECT_EQ(differing, 0) << name;
+}
 
 }  // namespace render_test

@@ -1,0 +1,65 @@
+// The render phases a world runs each frame, after every OnRenderObject:
+//
+//   1. cameras by depth (equal depths in attachment order), each into its target or the main
+//      framebuffer: the scene, then the "after camera" phase (canvases bound to that camera), then
+//      the camera's post-processing;
+//   2. the "overlay" phase over the finished frame (screen-space canvases by sorting order);
+//   3. capture taps: with UI they see the frame as presented; without UI they see the frame as the
+//      cameras and their post-processing left it, before any phase-1 or phase-2 UI. When both
+//      kinds of tap and some UI are present, the cameras render twice that frame.
+//
+// Phases within one kind run by ascending order, equal orders in the order they were added. The
+// UI module (or the app) hooks in here; the renderer knows nothing of canvases.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/render/framebuffer.h"
+
+namespace engine {
+
+class Camera;
+
+class RenderPhases {
+public:
+    using Handle = int;
+    using AfterCamera = std::function<void(Camera& camera, Framebuffer& target)>;
+    using Overlay = std::function<void(Framebuffer& frame)>;
+    using Tap = std::function<void(const Framebuffer& frame)>;
+
+    Handle AddAfterCamera(AfterCamera fn, int order = 0);
+    Handle AddOverlay(Overlay fn, int order = 0);
+    // once: the tap removes itself after the first frame it sees.
+    Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
+    void Remove(Handle handle);
+
+    bool hasUI() const { return !m_after.empty() || !m_overlay.empty(); }
+    bool hasTaps() const { return !m_taps.empty(); }
+    bool hasTapsWithoutUI() const;
+
+    // Used by the render system.
+    void RunAfterCamera(Camera& camera, Framebuffer& target) const;
+    void RunOverlay(Framebuffer& frame) const;
+    void RunTaps(const Framebuffer& frame, bool withUI);
+
+private:
+    template <class Fn> struct Entry {
+        Handle handle;
+        int order;
+        Fn fn;
+    };
+    struct TapEntry {
+        Handle handle;
+        Tap fn;
+        bool withUI;
+        bool once;
+    };
+    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order);
+    std::vector<Entry<AfterCamera>> m_after;
+    std::vector<Entry<Overlay>> m_overlay;
+    std::vector<TapEntry> m_taps;
+    Handle m_next = 1;
+};
+
+}  // namespace engine

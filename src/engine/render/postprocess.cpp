@@ -1,0 +1,370 @@
+#include "engine/render/postprocess.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/io/files.h"
+#include "engine/io/png.h"
+#include "engine/math/mathf.h"
+#include "engine/render/camera.h"
+#include "engine/render/postprocess_effects.h"
+#include "engine/render/postprocess_state.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(PostProcessLayer)
+ENGINE_REGISTER_COMPONENT(PostProcessVolume)
+
+uint64_t NextRenderRegistration();  // renderer.cpp
+
+// ---- settings and profiles -------------------------------------------------------------------
+
+PostParameterList PostProcessEffectSettings::allParameters() {
+    PostParameterList list;
+    list("enabled", enabled);
+    parameters(list);
+    return list;
+}
+
+PostProcessProfile::PostProcessProfile(const PostProcessProfile& other) { *this = other; }
+
+PostProcessProfile& PostProcessProfile::operator=(const PostProcessProfile& other) {
+    if (this == &other) return *this;
+    name = other.name;
+    m_settings.clear();
+    for (auto& s : other.m_settings) m_settings.push_back(s->clone());
+    return *this;
+}
+
+PostProcessEffectSettings* PostProcessProfile::Find(std::string_view type) const {
+    for (auto& s : m_settings)
+        if (s->type() == type) return s.get();
+    return nullptr;
+}
+
+PostProcessEffectSettings& PostProcessProfile::Add(std::unique_ptr<PostProcessEffectSettings> s) {
+    RemoveSettings(s->type());
+    m_settings.push_back(std::move(s));
+    return *m_settings.back();
+}
+
+void PostProcessProfile::RemoveSettings(std::string_view type) {
+    std::erase_if(m_settings, [type](auto& s) { return s->type() == type; });
+}
+
+namespace {
+
+Color readColor(const nlohmann::json& v) {
+    if (!v.is_array() || v.size() < 3 || v.size() > 4) throw std::runtime_error("expected [r, g, b, a]");
+    return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.0f);
+}
+
+std::shared_ptr<Texture> loadPngTexture(const std::string& path) {
+    try {
+        RgbaImage img = Png::DecodeFile(Assets::Resolve(path));
+        auto t = std::make_shared<Texture>(img.width, img.height);
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) t->SetPixel(x, y, img.at(x, y));
+        return t;
+    } catch (const std::exception& e) {
+        Log::Error("LoadTexture : " + path + ": " + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::string& text, const std::string& where) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const std::exception& e) {
+        Log::Error("LoadPostProcessProfile : " + where + ": " + e.what());
+        return nullptr;
+    }
+    auto profile = std::make_shared<PostProcessProfile>();
+    profile->name = where;
+    if (!j.is_object() || !j.contains("effects") || !j["effects"].is_array()) {
+        Log::Warning("LoadPostProcessProfile : " + where + ": a profile is {\"effects\": [...]}; it stays empty");
+        return profile;
+    }
+    RegisterPostProcessLoaders();
+    for (const auto& e : j["effects"]) {
+        const std::string type = e.is_object() && e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
+        const PostProcessing::Effect* effect = PostProcessing::FindEffect(type);
+        if (!effect) {
+            Log::Warning("LoadPostProcessProfile : " + where + ": unknown effect \"" + type + "\" left out");
+            continue;
+        }
+        auto s = effect->makeSettings();
+        PostParameterList list = s->allParameters();
+        for (auto& [key, value] : e.items()) {
+            if (key == "type") continue;
+            auto it = std::find_if(list.entries().begin(), list.entries().end(), [&](auto& p) { return p.first == key; });
+            if (it == list.entries().end()) {
+                Log::Warning("LoadPostProcessProfile : " + where + ": " + type + " has no parameter \"" + key + "\"");
+                continue;
+            }
+            try {
+                std::visit(
+                    [&](auto* p) {
+                        using P = std::remove_pointer_t<decltype(p)>;
+                        using T = std::decay_t<decltype(p->value)>;
+                        if constexpr (std::is_same_v<T, Color>) p->Override(readColor(value));
+                        else if constexpr (std::is_same_v<T, std::shared_ptr<const Texture>>) {
+                            if (value.is_null()) p->Override(nullptr);
+                            else p->Override(Assets::Load<Texture>(value.get<std::string>()));
+                        } else p->Override(value.get<T>());
+                        (void)sizeof(P);
+                    },
+                    it->second);
+            } catch (const std::exception& ex) {
+                Log::Warning("LoadPostProcessProfile : " + where + ": " + type + "." + key + ": " + ex.what() +
+                             "; the default stays");
+            }
+        }
+        profile->Add(std::move(s));
+    }
+    return profile;
+}
+
+std::shared_ptr<PostProcessProfile> LoadPostProcessProfile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = files::ReadAll(Assets::Resolve(path), 1u << 20);
+    } catch (const std::exception& e) {
+        Log::Error("LoadPostProcessProfile : " + path + ": " + e.what());
+        return nullptr;
+    }
+    return PostProcessProfile::FromJson(std::string(bytes.begin(), bytes.end()), path);
+}
+
+void RegisterPostProcessLoaders() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Assets::RegisterLoader<PostProcessProfile>(LoadPostProcessProfile);
+        Assets::RegisterLoader<Texture>(loadPngTexture);
+    });
+}
+
+// ---- shaders and sheets ----------------------------------------------------------------------
+
+namespace {
+std::vector<std::unique_ptr<FullScreenShader>>& fullScreenShaders() {
+    static std::vector<std::unique_ptr<FullScreenShader>> s;
+    return s;
+}
+std::vector<PostProcessing::Effect>& effectRegistry() {
+    static std::vector<PostProcessing::Effect> e;
+    return e;
+}
+}  // namespace
+
+const FullScreenShader* FullScreenShader::Register(std::string name, FullScreenShaderFn fn) {
+    for (auto& s : fullScreenShaders())
+        if (s->name() == name) {
+            *s = FullScreenShader(std::move(name), std::move(fn));
+            return s.get();
+        }
+    fullScreenShaders().push_back(std::make_unique<FullScreenShader>(std::move(name), std::move(fn)));
+    return fullScreenShaders().back().get();
+}
+
+const FullScreenShader* FullScreenShader::Find(std::string_view name) {
+    for (auto& s : fullScreenShaders())
+        if (s->name() == name) return s.get();
+    Log::Warning("FullScreenShader : no shader named \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
+PropertySheet* PropertySheetFactory::Get(std::string_view shaderName) {
+    for (auto& s : m_sheets)
+        if (s->shader()->name() == shaderName) return s.get();
+    const FullScreenShader* shader = FullScreenShader::Find(shaderName);
+    if (!shader) return nullptr;
+    m_sheets.push_back(std::make_unique<PropertySheet>(shader));
+    return m_sheets.back().get();
+}
+
+void PostProcessRenderContext::BlitFullscreen(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass) const {
+    if (dst.width() != src.width() || dst.height() != src.height()) dst.Resize(src.width(), src.height());
+    sheet.shader()->Run(src, dst, sheet, pass);
+}
+
+// ---- the effect registry ---------------------------------------------------------------------
+
+void PostProcessing::registerEffect(Effect effect) {
+    for (auto& e : effectRegistry())
+        if (e.type == effect.type) {
+            e = std::move(effect);
+            return;
+        }
+    effectRegistry().push_back(std::move(effect));
+}
+
+const PostProcessing::Effect* PostProcessing::FindEffect(std::string_view type) {
+    for (auto& e : effectRegistry())
+        if (e.type == type) return &e;
+    return nullptr;
+}
+
+const std::vector<PostProcessing::Effect>& PostProcessing::effects() { return effectRegistry(); }
+
+// ---- volumes ---------------------------------------------------------------------------------
+
+namespace {
+struct VolumeRegistry final : WorldService {
+    std::vector<PostProcessVolume*> volumes;  // attachment order
+};
+}  // namespace
+
+PostProcessVolume::~PostProcessVolume() { PostProcessVolume::OnDetached(); }
+
+void PostProcessVolume::set_weight(float w) { m_weight = Clamp01(w); }
+
+void PostProcessVolume::set_sharedProfile(std::shared_ptr<PostProcessProfile> p) {
+    m_shared = std::move(p);
+    m_own.reset();
+}
+
+PostProcessProfile* PostProcessVolume::profile() {
+    if (!m_own) m_own = std::make_shared<PostProcessProfile>(m_shared ? *m_shared : PostProcessProfile{});
+    return m_own.get();
+}
+
+PostProcessVolume* PostProcessVolume::Find(std::string_view objectName) {
+    World* w = World::current();
+    Object* o = w ? w->Find(objectName) : nullptr;
+    return o ? o->GetComponent<PostProcessVolume>() : nullptr;
+}
+
+void PostProcessVolume::fields(Fields& f) {
+    RegisterPostProcessLoaders();
+    f("isGlobal", isGlobal);
+    f("weight", m_weight);
+    f("priority", priority);
+    std::shared_ptr<PostProcessProfile> p = m_shared;
+    f("sharedProfile", p);
+    if (f.reading()) {
+        m_weight = Clamp01(m_weight);
+        if (p != m_shared) set_sharedProfile(p);
+    }
+}
+
+void PostProcessVolume::OnAttached() {
+    World* w = gameObject().world();
+    if (!w || m_home) return;
+    m_home = &w->service<VolumeRegistry>().volumes;
+    m_home->push_back(this);
+}
+
+void PostProcessVolume::OnDetached() {
+    if (!m_home) return;
+    std::erase(*m_home, this);
+    m_home = nullptr;
+}
+
+// ---- the layer and its blend -----------------------------------------------------------------
+
+PostProcessLayer::PostProcessLayer() : m_state(std::make_unique<State>()) {}
+PostProcessLayer::~PostProcessLayer() = default;
+
+void PostProcessLayer::fields(Fields& f) { f("volumeLayer", volumeLayer); }
+
+const PostProcessEffectSettings* PostProcessLayer::blended(std::string_view type) const {
+    for (auto& s : m_state->slots)
+        if (s.type == type) return s.active ? s.blended.get() : nullptr;
+    return nullptr;
+}
+
+namespace {
+
+// Moves every overridden parameter of `to` into `acc` by weight t.
+void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, float t) {
+    PostParameterList a = acc.allParameters(), b = to.allParameters();
+    for (size_t i = 0; i < a.entries().size(); ++i) {
+        std::visit(
+            [&](auto* pa) {
+                using P = std::remove_pointer_t<decltype(pa)>;
+                auto* pb = std::get<P*>(b.entries()[i].second);
+                if (!pb->overrideState) return;
+                using T = std::decay_t<decltype(pa->value)>;
+                if constexpr (std::is_same_v<T, float>) pa->value = LerpUnclamped(pa->value, pb->value, t);
+                else if constexpr (std::is_same_v<T, Color>) pa->value = Color::LerpUnclamped(pa->value, pb->value, t);
+                else if (t > 0) pa->value = pb->value;
+                pa->overrideState = true;
+            },
+            a.entries()[i].second);
+    }
+}
+
+bool liveComponent(const Component& c) {
+    const Object& o = c.gameObject();
+    return c.enabled() && o.scene() && o.scene()->live() && !o.destroyPending() && o.activeInHierarchy();
+}
+
+}  // namespace
+
+void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
+    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
+    if (!layer || !layer->enabled() || image.empty()) return;
+    World* world = camera.gameObject().world();
+    auto* registry = world ? world->findService<VolumeRegistry>() : nullptr;
+    if (!registry) return;
+    std::vector<PostProcessVolume*> volumes;
+    for (PostProcessVolume* v : registry->volumes)
+        if (v->isGlobal && v->weight() > 0 && v->activeProfile() && liveComponent(*v) &&
+            ((unsigned(layer->volumeLayer) >> (unsigned(v->gameObject().layer) & 31)) & 1u))
+            volumes.push_back(v);
+    auto& state = layer->state();
+    for (auto& s : state.slots) s.active = false;
+    if (volumes.empty()) return;
+    std::stable_sort(volumes.begin(), volumes.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
+
+    bool any = false;
+    for (const Effect& e : effects()) {
+        bool present = false;
+        for (PostProcessVolume* v : volumes) present = present || v->activeProfile()->Find(e.type);
+        if (!present) continue;
+        auto& slot = state.slot(e);
+        slot.blended = e.makeSettings();
+        slot.blended->enabled = BoolParameter(false);  // on only where a profile turns it on
+        for (PostProcessVolume* v : volumes)
+            if (PostProcessEffectSettings* s = v->activeProfile()->Find(e.type)) blendInto(*slot.blended, *s, v->weight());
+        slot.active = slot.blended->enabled.value;
+        any = any || slot.active;
+    }
+    if (!any) return;
+
+    PostProcessRenderContext ctx;
+    ctx.camera = &camera;
+    ctx.propertySheets = &state.sheets;
+    // Custom passes ping-pong between the image and a scratch image; the result lands in the image.
+    Framebuffer* current = &image;
+    auto runCustom = [&](PostProcessEvent event) {
+        for (const Effect& e : effects()) {
+            if (e.event != event || !e.makeRenderer) continue;
+            auto& slot = state.slot(e);
+            if (!slot.active || !slot.renderer) continue;
+            Framebuffer* dst = current == &image ? &state.scratch : &image;
+            if (dst->width() != image.width() || dst->height() != image.height()) dst->Resize(image.width(), image.height());
+            ctx.source = current;
+            ctx.destination = dst;
+            slot.renderer->Render(ctx, *slot.blended);
+            current = dst;
+        }
+    };
+    runCustom(PostProcessEvent::BeforeStack);
+    ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType), layer->blended(Vignette::kType),
+                  *current);
+    runCustom(PostProcessEvent::AfterStack);
+    if (current != &image) std::swap(*current, image);
+}
+
+}  // namespace engine

@@ -1,0 +1,343 @@
+// The built-in effects (bloom, colour grading, vignette) and the three custom full-screen shaders.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/math/mathf.h"
+#include "engine/render/postprocess.h"
+#include "engine/render/postprocess_effects.h"
+#include "engine/render/postprocess_state.h"
+
+namespace engine {
+
+// ---- colour grading --------------------------------------------------------------------------
+
+namespace {
+
+// A 3 x 4 affine colour map on 0..1 values: rows are output channels, column 3 the offset.
+struct Affine {
+    float a[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    static Affine Scale(float r, float g, float b) {
+        Affine m;
+        m.a[0][0] = r, m.a[1][1] = g, m.a[2][2] = b;
+        return m;
+    }
+    // this after other
+    Affine operator*(const Affine& o) const {
+        Affine r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j) {
+                float v = j == 3 ? a[i][3] : 0.0f;
+                for (int k = 0; k < 3; ++k) v += a[i][k] * o.a[k][j];
+                r.a[i][j] = v;
+            }
+        return r;
+    }
+};
+
+constexpr float kLuma[3] = {0.2126f, 0.7152f, 0.0722f};
+
+}  // namespace
+
+bool ColorAdjustTable::identity() const {
+    return m == std::array<int32_t, 9>{65536, 0, 0, 0, 65536, 0, 0, 0, 65536} && offset == std::array<int32_t, 3>{0, 0, 0};
+}
+
+ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
+    const float e = std::exp2(s.postExposure.value);
+    Affine exposure = Affine::Scale(e, e, e);
+    const float k = 1.0f + Clamp(s.contrast.value, -100.0f, 100.0f) / 100.0f;
+    Affine contrast = Affine::Scale(k, k, k);
+    for (int i = 0; i < 3; ++i) contrast.a[i][3] = 0.5f - 0.5f * k;
+    const Color f = s.colorFilter.value;
+    Affine filter = Affine::Scale(f.r, f.g, f.b);
+    // Rotation about the grey axis by the hue angle.
+    const float th = Clamp(s.hueShift.value, -180.0f, 180.0f) * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(th), sn = std::sin(th), t = (1 - c) / 3, q = std::sqrt(1.0f / 3.0f) * sn;
+    Affine hue;
+    float rot[3][3] = {{c + t, t - q, t + q}, {t + q, c + t, t - q}, {t - q, t + q, c + t}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) hue.a[i][j] = rot[i][j];
+    const float sat = 1.0f + Clamp(s.saturation.value, -100.0f, 100.0f) / 100.0f;
+    Affine saturation;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) saturation.a[i][j] = (1 - sat) * kLuma[j] + (i == j ? sat : 0.0f);
+    const Affine all = saturation * hue * filter * contrast * exposure;
+
+    ColorAdjustTable table;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) table.m[size_t(i * 3 + j)] = int32_t(std::lround(all.a[i][j] * 65536.0f));
+        // The offset is in 0..1 units; values are 0..255.
+        table.offset[size_t(i)] = int32_t(std::lround(all.a[i][3] * 255.0f * 65536.0f));
+    }
+    return table;
+}
+
+void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
+    if (t.identity()) return;
+    const int32_t m0 = t.m[0], m1 = t.m[1], m2 = t.m[2], m3 = t.m[3], m4 = t.m[4], m5 = t.m[5], m6 = t.m[6], m7 = t.m[7],
+                  m8 = t.m[8];
+    const int32_t o0 = t.offset[0] + 32768, o1 = t.offset[1] + 32768, o2 = t.offset[2] + 32768;
+    auto clamp8 = [](int32_t v) -> uint32_t { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    uint32_t* px = image.data();
+    const size_t n = size_t(image.width()) * size_t(image.height());
+    // Pixel art repeats colours in runs: the last colour's answer is kept.
+    uint32_t lastIn = ~px[0], lastOut = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = px[i];
+        if (v != lastIn) {
+            const int32_t r = int32_t(v & 255), g = int32_t((v >> 8) & 255), b = int32_t((v >> 16) & 255);
+            lastIn = v;
+            lastOut = clamp8((m0 * r + m1 * g + m2 * b + o0) >> 16) | clamp8((m3 * r + m4 * g + m5 * b + o1) >> 16) << 8 |
+                      clamp8((m6 * r + m7 * g + m8 * b + o2) >> 16) << 16 | (v & 0xff000000u);
+        }
+        px[i] = lastOut;
+    }
+}
+
+// ---- vignette and bloom ----------------------------------------------------------------------
+
+namespace {
+
+inline uint32_t lerpChannel(uint32_t a, uint32_t b, uint32_t w256) { return (a * (256 - w256) + b * w256 + 128) >> 8; }
+
+// Straight per-channel blend of two pixels by w (0..256); alpha from a.
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w256) {
+    return lerpChannel(a & 255, b & 255, w256) | lerpChannel((a >> 8) & 255, (b >> 8) & 255, w256) << 8 |
+           lerpChannel((a >> 16) & 255, (b >> 16) & 255, w256) << 16 | (a & 0xff000000u);
+}
+
+void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image) {
+    const float intensity = Clamp01(v.intensity.value), smooth = Clamp(v.smoothness.value, 0.01f, 1.0f);
+    if (intensity <= 0) return;
+    const int W = image.width(), H = image.height();
+    const std::array<float, 2> key{intensity, smooth};
+    if (st.vignetteW != W || st.vignetteH != H || st.vignetteKey != key) {
+        st.vignette.resize(size_t(W) * size_t(H));
+        const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                float d = std::sqrt(dx * dx + dy * dy) / corner;
+                float a = intensity * SmoothStep(0, 1, (d - (1 - smooth)) / smooth);
+                st.vignette[size_t(y) * size_t(W) + size_t(x)] = uint16_t(std::lround(a * 256));
+            }
+        st.vignetteW = W, st.vignetteH = H, st.vignetteKey = key;
+    }
+    const uint32_t target = PackColor(Color32(v.color.value));
+    uint32_t* px = image.data();
+    for (size_t i = 0, n = st.vignette.size(); i < n; ++i)
+        if (uint32_t w = st.vignette[i]) px[i] = lerpPixel(px[i], target, w);
+}
+
+void applyBloom(const Bloom& b, Framebuffer& image) {
+    if (b.intensity.value <= 0) return;
+    const int W = image.width(), H = image.height(), w = (W + 3) / 4, h = (H + 3) / 4;
+    const int threshold = int(std::lround(Clamp01(b.threshold.value) * 255));
+    // Brightness above the threshold, averaged over 4 x 4 blocks (kept as 0..255 per channel).
+    std::vector<int32_t> small(size_t(w) * size_t(h) * 3, 0), blur(small.size(), 0);
+    for (int y = 0; y < H; ++y) {
+        const uint32_t* row = image.row(y);
+        int32_t* out = &small[size_t(y / 4) * size_t(w) * 3];
+        for (int x = 0; x < W; ++x) {
+            const uint32_t v = row[x];
+            for (int c = 0; c < 3; ++c) out[(x / 4) * 3 + c] += std::max(0, int((v >> (8 * c)) & 255) - threshold);
+        }
+    }
+    for (auto& v : small) v /= 16;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                int32_t sum = 0, count = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int sx = x + dx, sy = y + dy;
+                        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                        sum += small[(size_t(sy) * size_t(w) + size_t(sx)) * 3 + size_t(c)], ++count;
+                    }
+                blur[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = sum / count;
+            }
+    const Color tint = b.color.value;
+    const int32_t gain[3] = {int32_t(std::lround(b.intensity.value * tint.r * 256)), int32_t(std::lround(b.intensity.value * tint.g * 256)),
+                             int32_t(std::lround(b.intensity.value * tint.b * 256))};
+    for (int y = 0; y < H; ++y) {
+        uint32_t* row = image.row(y);
+        const int32_t* glow = &blur[size_t(y / 4) * size_t(w) * 3];
+        for (int x = 0; x < W; ++x) {
+            uint32_t v = row[x], out = v & 0xff000000u;
+            for (int c = 0; c < 3; ++c) {
+                int32_t ch = int32_t((v >> (8 * c)) & 255) + (glow[(x / 4) * 3 + c] * gain[c] + 128) / 256;
+                out |= uint32_t(std::min(255, ch)) << (8 * c);
+            }
+            row[x] = out;
+        }
+    }
+}
+
+}  // namespace
+
+void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom, const PostProcessEffectSettings* grading,
+                   const PostProcessEffectSettings* vignette, Framebuffer& image) {
+    if (bloom) applyBloom(static_cast<const Bloom&>(*bloom), image);
+    if (grading) {
+        const auto& g = static_cast<const ColorGrading&>(*grading);
+        const Color f = g.colorFilter.value;
+        const std::array<float, 7> key{g.postExposure.value, g.contrast.value, f.r, f.g, f.b, g.hueShift.value, g.saturation.value};
+        // Baked again only when the blend changed.
+        if (!st.gradingBaked || key != st.gradingKey) {
+            st.grading = ColorAdjustTable::Bake(g);
+            st.gradingKey = key;
+            st.gradingBaked = true;
+        }
+        ApplyColorAdjust(st.grading, image);
+    }
+    if (vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image);
+}
+
+// ---- the custom effects ----------------------------------------------------------------------
+
+namespace {
+
+float blendOf(const PropertySheet& sheet) { return Clamp01(sheet.properties.GetFloat("_Blend", 0)); }
+
+// Runs f(colour) -> colour over every pixel, blended with the source by "_Blend"; runs of one
+// colour are worked out once.
+template <class F> void mapPixels(const Framebuffer& src, Framebuffer& dst, float blend, F&& f) {
+    const uint32_t w = uint32_t(std::lround(blend * 256));
+    const uint32_t* in = src.data();
+    uint32_t* out = dst.data();
+    const size_t n = size_t(src.width()) * size_t(src.height());
+    if (w == 0) {
+        std::copy(in, in + n, out);
+        return;
+    }
+    uint32_t lastIn = n ? ~in[0] : 0, lastOut = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (in[i] != lastIn) {
+            lastIn = in[i];
+            lastOut = lerpPixel(lastIn, f(lastIn) | (lastIn & 0xff000000u), w);
+        }
+        out[i] = lastOut;
+    }
+}
+
+int luma255(uint32_t v) {
+    return int(std::lround(kLuma[0] * float(v & 255) + kLuma[1] * float((v >> 8) & 255) + kLuma[2] * float((v >> 16) & 255)));
+}
+
+void gradRampShader(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int) {
+    auto ramp = sheet.properties.GetTexture("_RampTex");
+    if (!ramp || ramp->empty()) return mapPixels(src, dst, 0, [](uint32_t v) { return v; });
+    const uint32_t* row = ramp->row(ramp->height() / 2);
+    const int rw = ramp->width();
+    mapPixels(src, dst, blendOf(sheet), [&](uint32_t v) {
+        int u = std::min(rw - 1, luma255(v) * rw / 256);
+        return row[u] & 0x00ffffffu;
+    });
+}
+
+void paletteMatchShader(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int) {
+    auto tex = sheet.properties.GetTexture("_Palette");
+    std::vector<uint32_t> palette;
+    if (tex)
+        for (int y = 0; y < tex->height(); ++y)
+            for (int x = 0; x < tex->width(); ++x) {
+                uint32_t v = tex->row(y)[x];
+                if ((v >> 24) && std::find(palette.begin(), palette.end(), v & 0x00ffffffu) == palette.end())
+                    palette.push_back(v & 0x00ffffffu);
+            }
+    if (palette.empty()) return mapPixels(src, dst, 0, [](uint32_t v) { return v; });
+    mapPixels(src, dst, blendOf(sheet), [&](uint32_t v) {
+        uint32_t best = palette[0];
+        int bestD = 1 << 30;
+        for (uint32_t p : palette) {
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                int e = int((v >> (8 * c)) & 255) - int((p >> (8 * c)) & 255);
+                d += e * e;
+            }
+            if (d < bestD) bestD = d, best = p;
+        }
+        return best;
+    });
+}
+
+void simpleLutShader(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int) {
+    auto lut = sheet.properties.GetTexture("_LutTex");
+    const int N = lut ? lut->height() : 0;
+    if (N < 2 || lut->width() != N * N) return mapPixels(src, dst, 0, [](uint32_t v) { return v; });
+    auto texel = [&](int r, int g, int b, int c) { return float((lut->row(N - 1 - g)[b * N + r] >> (8 * c)) & 255); };
+    mapPixels(src, dst, blendOf(sheet), [&](uint32_t v) {
+        float pos[3];
+        int lo[3], hi[3];
+        float fr[3];
+        for (int c = 0; c < 3; ++c) {
+            pos[c] = float((v >> (8 * c)) & 255) * float(N - 1) / 255.0f;
+            lo[c] = std::min(N - 1, int(pos[c]));
+            hi[c] = std::min(N - 1, lo[c] + 1);
+            fr[c] = pos[c] - float(lo[c]);
+        }
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            float acc = 0;
+            for (int corner = 0; corner < 8; ++corner) {
+                const bool R = corner & 1, G = corner & 2, B = corner & 4;
+                float wgt = (R ? fr[0] : 1 - fr[0]) * (G ? fr[1] : 1 - fr[1]) * (B ? fr[2] : 1 - fr[2]);
+                if (wgt > 0) acc += wgt * texel(R ? hi[0] : lo[0], G ? hi[1] : lo[1], B ? hi[2] : lo[2], c);
+            }
+            out |= uint32_t(std::clamp(int(std::lround(acc)), 0, 255)) << (8 * c);
+        }
+        return out;
+    });
+}
+
+// The three renderers: the sheet of their shader, "_Blend", the texture when set, one pass.
+template <class S, auto TextureMember> class CustomRenderer : public PostProcessEffectRendererOf<S> {
+public:
+    CustomRenderer(const char* shader, const char* textureProperty) : m_shader(shader), m_texture(textureProperty) {}
+    void Render(PostProcessRenderContext& ctx, const S& settings) override {
+        PropertySheet* sheet = ctx.propertySheets->Get(m_shader);
+        if (!sheet) {
+            ctx.destination->CopyFrom(*ctx.source, 0, 0);
+            return;
+        }
+        sheet->properties.SetFloat("_Blend", settings.blend.value);
+        if (const auto& tex = (settings.*TextureMember).value) sheet->properties.SetTexture(m_texture, tex);
+        ctx.BlitFullscreen(*ctx.source, *ctx.destination, *sheet, 0);
+    }
+
+private:
+    const char* m_shader;
+    const char* m_texture;
+};
+
+struct GradRampRenderer final : CustomRenderer<GradRamp, &GradRamp::rampTex> {
+    GradRampRenderer() : CustomRenderer("Hidden/Custom/GradRamp", "_RampTex") {}
+};
+struct PaletteMatchRenderer final : CustomRenderer<PaletteMatch, &PaletteMatch::rampTex> {
+    PaletteMatchRenderer() : CustomRenderer("Hidden/Custom/PaletteMatch", "_Palette") {}
+};
+struct SimpleLUTRenderer final : CustomRenderer<SimpleLUT, &SimpleLUT::lutTex> {
+    SimpleLUTRenderer() : CustomRenderer("Hidden/Custom/SimpleLUT", "_LutTex") {}
+};
+
+template <class S> void registerBuiltIn() {
+    PostProcessing::registerEffect({std::string(S::kType), PostProcessEvent::BeforeStack, [] { return std::make_unique<S>(); }, nullptr});
+}
+
+const bool s_registered = [] {
+    registerBuiltIn<Bloom>();
+    registerBuiltIn<ColorGrading>();
+    registerBuiltIn<Vignette>();
+    FullScreenShader::Register("Hidden/Custom/GradRamp", gradRampShader);
+    FullScreenShader::Register("Hidden/Custom/PaletteMatch", paletteMatchShader);
+    FullScreenShader::Register("Hidden/Custom/SimpleLUT", simpleLutShader);
+    PostProcessing::RegisterEffect<GradRamp, GradRampRenderer>(PostProcessEvent::BeforeStack);
+    PostProcessing::RegisterEffect<PaletteMatch, PaletteMatchRenderer>(PostProcessEvent::BeforeStack);
+    PostProcessing::RegisterEffect<SimpleLUT, SimpleLUTRenderer>(PostProcessEvent::AfterStack);
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// What a PostProcessLayer keeps between frames; shared by the post-processing sources only.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/postprocess.h"
+#include "engine/render/postprocess_effects.h"
+
+namespace engine {
+
+struct PostProcessLayer::State {
+    // Per registered effect (by type): the blended settings of the last frame, and the renderer.
+    struct Slot {
+        std::string type;
+        std::unique_ptr<PostProcessEffectSettings> blended;
+        std::unique_ptr<PostProcessEffectRenderer> renderer;
+        bool active = false;
+    };
+    std::vector<Slot> slots;
+    PropertySheetFactory sheets;
+    Framebuffer scratch;
+    // Built-in state baked when the blend changes.
+    ColorAdjustTable grading;
+    std::array<float, 7> gradingKey{};
+    bool gradingBaked = false;
+    std::vector<uint16_t> vignette;  // per pixel, 0..256
+    std::array<float, 2> vignetteKey{};
+    int vignetteW = 0, vignetteH = 0;
+
+    Slot& slot(const PostProcessing::Effect& e) {
+        for (auto& s : slots)
+            if (s.type == e.type) return s;
+        slots.push_back({e.type, nullptr, e.makeRenderer ? e.makeRenderer() : nullptr, false});
+        return slots.back();
+    }
+};
+
+// Bloom, colour grading and vignette in that order, in place; null settings are skipped.
+void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image);
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+// Post-processing: volume blending by weight and priority, swapped and cleared profiles, the
+// built-ins and the three custom effects before and after them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/render/postprocess.h"
+#include "engine/render/postprocess_effects.h"
+#include "render_rig.h"
+
+using namespace render_test;
+
+namespace {
+
+// A camera filling a 4 x 4 target with one colour, with a post-processing layer.
+struct PostRig {
+    Rig rig{4, 4};
+    PostProcessLayer* layer;
+    explicit PostRig(Color32 fill = {100, 100, 100, 255}) {
+        rig.camera->set_backgroundColor(fill);
+        layer = rig.camera->gameObject().AddComponent<PostProcessLayer>();
+    }
+    PostProcessVolume* Volume(const char* name, std::shared_ptr<PostProcessProfile> p, float weight, float priority = 0) {
+        auto* v = rig.world.CreateObject(name)->AddComponent<PostProcessVolume>();
+        v->set_sharedProfile(std::move(p));
+        v->set_weight(weight);
+        v->priority = priority;
+        return v;
+    }
+    Color32 Pixel(int x = 1, int y = 1) {
+        rig.world.Step(1.0f / 60.0f);
+        return rig.target->image().GetPixel(x, y);
+    }
+};
+
+std::shared_ptr<PostProcessProfile> Exposure(float stops) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<ColorGrading>().postExposure.Override(stops);
+    return p;
+}
+
+std::shared_ptr<Texture> Solid(int w, int h, Color32 c) { return std::make_shared<Texture>(w, h, c); }
+
+}  // namespace
+
+TEST(PostProcessing, VolumesBlendByWeightInPriorityOrder) {
+    struct Case {
+        const char* name;
+        float weightA, priorityA, weightB, priorityB;
+        float exposure;  // blended
+        uint8_t grey;    // 100 times 2^exposure
+    };
+    // A brightens by one stop, B darkens by one.
+    const Case cases[] = {
+        {"A alone", 1, 0, 0, 1, 1, 200},
+        {"B half over A", 1, 0, 0.5f, 1, 0, 100},
+        {"A over half B", 1, 1, 0.5f, 0, 1, 200},
+        {"both half", 0.5f, 0, 0.5f, 1, -0.25f, 84},
+    };
+    for (const Case& c : cases) {
+        PostRig r;
+        r.Volume("A", Exposure(1), c.weightA, c.priorityA);
+        r.Volume("B", Exposure(-1), c.weightB, c.priorityB);
+        EXPECT_EQ(r.Pixel().r, c.grey) << c.name;
+        auto* g = static_cast<const ColorGrading*>(r.layer->blended("ColorGrading"));
+        ASSERT_NE(g, nullptr) << c.name;
+        EXPECT_FLOAT_EQ(g->postExposure.value, c.exposure) << c.name;
+    }
+}
+
+TEST(PostProcessing, ACameraWithoutALayerOrAVolumeOffItsLayerIsUntouched) {
+    PostRig r;
+    PostProcessVolume* v = r.Volume("A", Exposure(1), 1);
+    v->gameObject().layer = 4;
+    r.layer->volumeLayer = ~(1 << 4);
+    EXPECT_EQ(r.Pixel(), Color32(100, 100, 100, 255));
+    EXPECT_EQ(r.layer->blended("ColorGrading"), nullptr);
+    r.layer->volumeLayer = -1;
+    EXPECT_EQ(r.Pixel().r, 200);
+    r.layer->set_enabled(false);
+    EXPECT_EQ(r.Pixel().r, 100);
+}
+
+TEST(PostProcessing, ProfilesSwapClearAndCopyOnWrite) {
+    PostRig r;
+    auto bright = Exposure(1);
+    PostProcessVolume* v = r.Volume("filter", bright, 1);
+    EXPECT_EQ(PostProcessVolume::Find("filter"), v);
+    EXPECT_EQ(r.Pixel().r, 200);
+    v->set_profile(Exposure(-1));  // swapped
+    EXPECT_EQ(r.Pixel().r, 50);
+    v->set_profile(nullptr);  // cleared: nothing runs
+    EXPECT_EQ(r.Pixel().r, 100);
+    v->set_sharedProfile(bright);
+    v->profile()->GetSetting<ColorGrading>()->postExposure.Override(-2);  // the volume's own copy
+    EXPECT_EQ(r.Pixel().r, 25);
+    EXPECT_FLOAT_EQ(bright->GetSetting<ColorGrading>()->postExposure.value, 1.0f);
+    v->set_weight(0);  // a zero weight costs nothing
+    EXPECT_EQ(r.Pixel().r, 100);
+}
+
+TEST(PostProcessing, CustomEffectsRunBeforeAndAfterTheBuiltIns) {
+    // GradRamp (before) turns everything green, grading (built in) turns green grey, SimpleLUT (after)
+    // turns everything red: only that order ends in red.
+    auto p = std::make_shared<PostProcessProfile>();
+    auto& ramp = p->AddSettings<GradRamp>();
+    ramp.blend.Override(1);
+    ramp.rampTex.Override(Solid(4, 1, {0, 255, 0, 255}));
+    p->AddSettings<ColorGrading>().saturation.Override(-100);
+    PostRig r({10, 20, 200, 255});
+    r.Volume("look", p, 1);
+    EXPECT_EQ(r.Pixel(), Color32(182, 182, 182, 255));  // green's Rec.709 luma
+    auto& lut = p->AddSettings<SimpleLUT>();
+    lut.blend.Override(1);
+    lut.lutTex.Override(Solid(4, 2, {255, 0, 0, 255}));
+    EXPECT_EQ(r.Pixel(), Color32(255, 0, 0, 255));
+    lut.enabled.Override(false);
+    EXPECT_EQ(r.Pixel(), Color32(182, 182, 182, 255));
+}
+
+TEST(PostProcessing, TheLookupTableMapsAColourToItsEntryAndBlends) {
+    // A 2 x 2 x 2 table: entry (r, g, b) at column b*2 + r, row 1 - g from the top.
+    auto table = Solid(4, 2, {0, 0, 0, 255});
+    for (int b = 0; b < 2; ++b)
+        for (int g = 0; g < 2; ++g)
+            for (int r = 0; r < 2; ++r) table->SetPixel(b * 2 + r, 1 - g, Color32(uint8_t(r * 255), uint8_t(g * 255), uint8_t(b * 255)));
+    table->SetPixel(3, 1, {10, 20, 30, 255});  // entry (1, 0, 1): magenta, by hand
+    auto p = std::make_shared<PostProcessProfile>();
+    auto& lut = p->AddSettings<SimpleLUT>();
+    lut.lutTex.Override(table);
+    struct Case {
+        Color32 in;
+        float blend;
+        Color32 out;
+    };
+    const Case cases[] = {
+        {{255, 0, 255, 255}, 1, {10, 20, 30, 255}},
+        {{255, 0, 255, 255}, 0, {255, 0, 255, 255}},
+        {{255, 0, 255, 255}, 0.5f, {133, 10, 143, 255}},
+        {{0, 255, 0, 255}, 1, {0, 255, 0, 255}},        // an untouched entry is the identity
+        {{255, 0, 128, 255}, 1, {132, 10, 15, 255}},  // halfway between entries (1, 0, 0) and (1, 0, 1)
+    };
+    for (const Case& c : cases) {
+        PostRig r(c.in);
+        lut.blend.Override(c.blend);
+        r.Volume("lut", p, 1);
+        Color32 got = r.Pixel();
+        EXPECT_NEAR(got.r, c.out.r, 1) << int(c.in.b) << " blend " << c.blend;
+        EXPECT_NEAR(got.g, c.out.g, 1) << int(c.in.b) << " blend " << c.blend;
+        EXPECT_NEAR(got.b, c.out.b, 1) << int(c.in.b) << " blend " << c.blend;
+    }
+}
+
+TEST(PostProcessing, PaletteMatchTakesTheNearestOpaqueColour) {
+    auto palette = Solid(4, 1, {0, 0, 0, 255});
+    palette->SetPixel(1, 0, {255, 255, 255, 255});
+    palette->SetPixel(2, 0, {255, 0, 0, 255});
+    palette->SetPixel(3, 0, {0, 255, 0, 0});  // transparent: not in the palette
+    auto p = std::make_shared<PostProcessProfile>();
+    auto& m = p->AddSettings<PaletteMatch>();
+    m.blend.Override(1);
+    m.rampTex.Override(palette);
+    const std::pair<Color32, Color32> cases[] = {
+        {{200, 40, 40, 255}, {255, 0, 0, 255}},
+        {{100, 100, 100, 255}, {0, 0, 0, 255}},
+        {{20, 240, 20, 255}, {0, 0, 0, 255}},
+        {{230, 230, 210, 255}, {255, 255, 255, 255}},
+    };
+    for (auto& [in, out] : cases) {
+        PostRig r(in);
+        r.Volume("palette", p, 1);
+        EXPECT_EQ(r.Pixel(), out) << int(in.r) << "," << int(in.g) << "," << int(in.b);
+    }
+}
+
+TEST(PostProcessing, VignetteDarkensCornersAndBloomSpreadsBrightness) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(1);
+    {
+        PostRig r({200, 200, 200, 255});
+        r.rig.target = std::make_shared<RenderTarget>(16, 16);
+        r.rig.camera->set_targetTexture(r.rig.target);
+        r.Volume("v", p, 1);
+        EXPECT_EQ(r.Pixel(8, 8), Color32(200, 200, 200, 255));
+        // The corner pixel's centre lies at d = 0.9375: smoothstep(0.6875) = 0.768 of the way to black.
+        EXPECT_NEAR(r.rig.target->image().GetPixel(0, 0).r, 46, 1);
+        EXPECT_EQ(r.rig.target->image().GetPixel(0, 8), Color32(200, 200, 200, 255));  // d 0.66: inside the clear disc
+    }
+    auto glow = std::make_shared<PostProcessProfile>();
+    glow->AddSettings<Bloom>().intensity.Override(1);
+    glow->GetSetting<Bloom>()->threshold.Override(0.5f);
+    PostRig r({0, 0, 0, 255});
+    r.rig.Add("light", SolidSprite(1, 1, 'W'), r.rig.Px(0, 0));
+    r.Volume("b", glow, 1);
+    r.rig.world.Step(1.0f / 60.0f);
+    const Framebuffer& img = r.rig.target->image();
+    EXPECT_EQ(img.GetPixel(0, 0).r, 255);
+    EXPECT_GT(img.GetPixel(3, 3).r, 0);  // the glow of the block reaches its far corner
+    EXPECT_EQ(img.GetPixel(3, 3).a, 255);
+}
+
+TEST(PostProcessing, ProfilesLoadFromJsonWithWarningsForBadEntries) {
+    LogCapture log;
+    auto p = PostProcessProfile::FromJson(R"({"effects": [
+        {"type": "ColorGrading", "saturation": -50, "contrast": "high"},
+        {"type": "Vignette", "enabled": false, "color": [1, 0, 0]},
+        {"type": "Sparkles"}]})",
+                                          "profiles/test.json");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->settings().size(), 2u);
+    auto* g = p->GetSetting<ColorGrading>();
+    EXPECT_TRUE(g->enabled.value && g->enabled.overrideState);
+    EXPECT_TRUE(g->saturation.overrideState);
+    EXPECT_FLOAT_EQ(g->saturation.value, -50);
+    EXPECT_FALSE(g->contrast.overrideState);  // bad value: default kept, not overridden
+    EXPECT_FALSE(g->postExposure.overrideState);
+    auto* v = p->GetSetting<Vignette>();
+    EXPECT_FALSE(v->enabled.value);
+    EXPECT_EQ(v->color.value, Color(1, 0, 0, 1));
+    EXPECT_TRUE(log.Contains("unknown effect \"Sparkles\"", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("ColorGrading.contrast", LogLevel::Warning));
+    EXPECT_EQ(PostProcessProfile::FromJson("{", "broken.json"), nullptr);
+}
