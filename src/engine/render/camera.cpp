@@ -11,6 +11,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
+#include "engine/ui/ui_render.h"
 
 namespace engine {
 
@@ -231,7 +232,14 @@ void RenderSystem::RenderFrame(World& world) {
     for (Camera* c : cameras())
         if (liveCamera(c) && c->gameObject().world() == &world) list.push_back(c);
     sortCameras(list);
-    for (Camera* c : list) RenderCamera(*c);
+    // ---- UI canvases: until the world runs render phases, they hook in here. Camera-bound
+    // canvases draw right after their camera; screen-space overlays after every camera.
+    for (Camera* c : list) {
+        RenderCamera(*c);
+        ui::RenderCanvases(world, c->targetImage(), c);
+    }
+    ui::RenderCanvases(world, Graphics::framebuffer(), nullptr);
+    // ---- end of the UI hook
 }
 
 namespace {

@@ -1,0 +1,84 @@
+#include "engine/ui/ui_render.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+
+namespace engine::ui {
+
+void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&, Graphic&)>& visit) {
+    auto* root = canvas.GetComponent<RectTransform>();
+    if (!root || !canvas.gameObject().activeInHierarchy()) return;
+    struct Item {
+        RectTransform* rt;
+        Rect parent;
+        Rect clip;
+        bool clipped;
+        float alpha;
+        bool blocks;
+    };
+    std::vector<Item> stack{{root, canvas.rootRect(), {}, false, 1, true}};
+    bool first = true;
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        Object& o = it.rt->gameObject();
+        if (!o.activeSelf()) continue;
+        CanvasNode n;
+        n.object = &o;
+        n.rect = it.rt;
+        n.canvasRect = first ? it.parent : it.rt->PlaceIn(it.parent);
+        first = false;
+        n.clip = it.clip;
+        n.clipped = it.clipped;
+        n.alpha = it.alpha;
+        n.blocksRaycasts = it.blocks;
+        for (auto& c : o.components())
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
+                if (g->ignoreParentGroups()) {
+                    n.alpha = g->alpha();
+                    n.blocksRaycasts = g->blocksRaycasts();
+                } else {
+                    n.alpha *= g->alpha();
+                    n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts();
+                }
+            }
+        for (auto& c : o.components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) visit(n, *g);
+        Rect clip = n.clip;
+        bool clipped = n.clipped;
+        if (auto* m = o.GetComponent<RectMask2D>(); m && m->enabled()) {
+            clip = clipped ? clip.Intersect(n.canvasRect) : n.canvasRect;
+            clipped = true;
+        }
+        const auto& ch = o.transform().children();
+        for (auto c = ch.rbegin(); c != ch.rend(); ++c)
+            if (auto* r = (*c)->gameObject().GetComponent<RectTransform>())
+                stack.push_back({r, n.canvasRect, clip, clipped, n.alpha, n.blocksRaycasts});
+    }
+}
+
+void RenderCanvases(World& world, Framebuffer& target, const Camera* camera) {
+    if (target.empty()) return;
+    std::vector<Canvas*> list;
+    for (Canvas* c : Canvas::RootCanvases(world))
+        if (c->bound(camera)) list.push_back(c);
+    if (list.empty()) return;
+    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Canvas* c : list) {
+        if (auto* rt = c->GetComponent<RectTransform>()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        UIDrawContext ctx;
+        ctx.target = &target;
+        ctx.scale = c->scaleFactor();
+        WalkCanvas(*c, [&](const CanvasNode& n, Graphic& g) {
+            ctx.rect = n.canvasRect;
+            ctx.alpha = n.alpha;
+            ctx.clipped = n.clipped;
+            ctx.clip = n.clip;
+            g.Draw(ctx);
+        });
+    }
+}
+
+}  // namespace engine::ui
