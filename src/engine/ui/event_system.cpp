@@ -69,10 +69,7 @@ bool BaseRaycaster::Order::operator<(const Order& o) const {
 }
 
 std::vector<BaseRaycaster*> BaseRaycaster::All(World& world) {
-    std::vector<BaseRaycaster*> out;
-    for (BaseRaycaster* r : world.FindObjectsOfType<BaseRaycaster>())
-        if (r->enabled() && r->gameObject().scene() && r->gameObject().scene()->live()) out.push_back(r);
-    return out;
+    return LiveSet<BaseRaycaster>::In(world);
 }
 
 Camera* GraphicRaycaster::eventCamera() const {
@@ -145,8 +142,8 @@ void EventSystem::fields(Fields& f) {
 EventSystem* EventSystem::current() {
     World* w = World::current();
     if (!w) return nullptr;
-    for (EventSystem* es : w->FindObjectsOfType<EventSystem>())
-        if (es->enabled()) return es;
+    for (EventSystem* es : LiveSet<EventSystem>::list())
+        if (es->gameObject().world() == w) return es;
     return nullptr;
 }
 

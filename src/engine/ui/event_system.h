@@ -113,8 +113,11 @@ public:
         bool operator<(const Order& o) const;
     };
     virtual Order order() const = 0;
-    // The world's enabled ray casters on active objects, in creation order.
+    // The world's enabled ray casters on active objects, in the order they were enabled.
     static std::vector<BaseRaycaster*> All(World& world);
+    void OnEnable() override { LiveSet<BaseRaycaster>::Add(this); }
+    void OnDisable() override { LiveSet<BaseRaycaster>::Remove(this); }
+    void OnDetached() override { LiveSet<BaseRaycaster>::Remove(this); }  // freed without a disable (world torn down)
 };
 
 // Hits the graphics of the canvas it sits on: raycast targets whose rect holds the point, inside
@@ -172,6 +175,9 @@ public:
 
     // Lays the canvases out and runs the input module.
     void Update() override;
+    void OnEnable() override { LiveSet<EventSystem>::Add(this); }
+    void OnDisable() override { LiveSet<EventSystem>::Remove(this); }
+    void OnDetached() override { LiveSet<EventSystem>::Remove(this); }  // freed without a disable (world torn down)
     void fields(Fields& f) override;  // "firstSelectedGameObject", "sendNavigationEvents", "pixelDragThreshold"
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/graphic.h"
 
 namespace engine::ui {
 
@@ -43,6 +44,39 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     (axis == 0 ? m_sizeDelta.x : m_sizeDelta.y) = size - parentSize * anchorSpan;
 }
 
+namespace {
+// A component of a final type by its type name: no dynamic casts on the hot paths.
+template <class T> T* finalComponent(const Object& o) {
+    for (auto& c : o.components())
+        if (c->typeName() == T::kTypeName) return static_cast<T*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
+RectTransform* RectTransform::Of(const Object& o) { return finalComponent<RectTransform>(o); }
+
+const RectTransform::Parts& RectTransform::parts() const {
+    // Keyed on the component set: addresses and type names of every component.
+    uint64_t key = 1469598103934665603ull;
+    for (auto& c : gameObject().components()) {
+        key = (key ^ uint64_t(reinterpret_cast<uintptr_t>(c.get()))) * 1099511628211ull;
+        key = (key ^ uint64_t(reinterpret_cast<uintptr_t>(c->typeName().data()))) * 1099511628211ull;
+    }
+    if (key != m_partsKey) {
+        m_partsKey = key;
+        m_parts = Parts{};
+        for (auto& c : gameObject().components()) {
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) m_parts.graphics.push_back(g);
+            if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) m_parts.groups.push_back(g);
+            if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && !m_parts.mask) m_parts.mask = m;
+            if (auto* l = dynamic_cast<VerticalLayoutGroup*>(c.get()); l && !m_parts.layout) m_parts.layout = l;
+            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && !m_parts.fitter) m_parts.fitter = f;
+            if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && !m_parts.element) m_parts.element = e;
+        }
+    }
+    return m_parts;
+}
+
 Rect RectTransform::rect() const {
     Rect r = canvasRect();
     return {-m_pivot.x * r.width, -m_pivot.y * r.height, r.width, r.height};
@@ -59,12 +93,12 @@ Rect RectTransform::PlaceIn(const Rect& p) const {
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
+        if (auto* c = finalComponent<Canvas>(t->gameObject())) return c;
     return nullptr;
 }
 
@@ -74,7 +108,7 @@ Rect RectTransform::canvasRect() const {
     while (RectTransform* p = chain.back()->parentRect()) chain.push_back(p);
     const RectTransform* top = chain.back();
     Rect r;
-    if (Canvas* c = top->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    if (Canvas* c = finalComponent<Canvas>(top->gameObject()); c && c->isRootCanvas()) {
         r = c->rootRect();
         chain.pop_back();
     } else {
@@ -150,15 +184,14 @@ bool Canvas::bound(const Camera* camera) const {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+        if (finalComponent<Canvas>(t->gameObject())) return false;
     return true;
 }
 
 std::vector<Canvas*> Canvas::RootCanvases(World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->gameObject().scene() && c->gameObject().scene()->live() && c->isRootCanvas())
-            out.push_back(c);
+    for (Canvas* c : LiveSet<Canvas>::In(world))
+        if (c->isRootCanvas()) out.push_back(c);
     return out;
 }
 
@@ -166,7 +199,7 @@ void Canvas::ForceUpdateCanvases() {
     World* w = World::current();
     if (!w) return;
     for (Canvas* c : RootCanvases(*w))
-        if (auto* rt = c->GetComponent<RectTransform>()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
 }
 
 // ---- canvas groups ---------------------------------------------------------------------------
@@ -277,14 +310,14 @@ namespace {
 
 bool inLayout(const RectTransform& rt) {
     if (!rt.gameObject().activeInHierarchy()) return false;
-    auto* le = rt.GetComponent<LayoutElement>();
+    LayoutElement* le = rt.parts().element;
     return !(le && le->enabled() && le->ignoreLayout());
 }
 
 std::vector<RectTransform*> layoutChildren(const RectTransform& rt) {
     std::vector<RectTransform*> out;
     for (Transform* c : rt.transform().children())
-        if (auto* r = c->gameObject().GetComponent<RectTransform>(); r && inLayout(*r)) out.push_back(r);
+        if (auto* r = RectTransform::Of(c->gameObject()); r && inLayout(*r)) out.push_back(r);
     return out;
 }
 
@@ -310,14 +343,14 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
         order.push_back(r);
         const auto& ch = r->transform().children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-            if (auto* c = (*it)->gameObject().GetComponent<RectTransform>()) stack.push_back(c);
+            if (auto* c = RectTransform::Of((*it)->gameObject())) stack.push_back(c);
     }
     auto group = [](RectTransform* r) {
-        auto* g = r->GetComponent<VerticalLayoutGroup>();
+        VerticalLayoutGroup* g = r->parts().layout;
         return g && g->enabled() ? g : nullptr;
     };
     auto fitter = [](RectTransform* r) {
-        auto* f = r->GetComponent<ContentSizeFitter>();
+        ContentSizeFitter* f = r->parts().fitter;
         return f && f->enabled() ? f : nullptr;
     };
     // Widths, parents first: a wrapping text needs its width before it knows its height.

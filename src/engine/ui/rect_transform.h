@@ -11,6 +11,7 @@
 // rect) and the anchored position (the pivot relative to the anchors' point at the pivot).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,31 @@ class UIBehaviour : public Component {
 public:
     virtual void OnCanvasGroupChanged() {}
 };
+
+// The enabled components of a type on active objects of live scenes, any world, in the order they
+// were enabled: kept by OnEnable and OnDisable, so per-frame lookups walk no component lists.
+template <class T> class LiveSet {
+public:
+    static std::vector<T*>& list() {
+        static std::vector<T*> v;
+        return v;
+    }
+    static void Add(T* t) { list().push_back(t); }
+    static void Remove(T* t) { std::erase(list(), t); }
+    // Those of one world.
+    static std::vector<T*> In(const World& w) {
+        std::vector<T*> out;
+        for (T* t : list())
+            if (t->gameObject().world() == &w) out.push_back(t);
+        return out;
+    }
+};
+
+class Graphic;
+class RectMask2D;
+class VerticalLayoutGroup;
+class ContentSizeFitter;
+class LayoutElement;
 
 // Answers a layout asks of an element; the element of the highest priority that answers (>= 0) wins.
 struct ILayoutElement {
@@ -100,7 +126,23 @@ public:
 
     void fields(Fields& f) override;  // "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"
 
+    // The UI parts of this rect's object, found once per set of components (the canvas walk runs
+    // every frame and for every ray cast, so it does not search component lists each time).
+    struct Parts {
+        std::vector<Graphic*> graphics;
+        std::vector<CanvasGroup*> groups;
+        RectMask2D* mask = nullptr;
+        VerticalLayoutGroup* layout = nullptr;
+        ContentSizeFitter* fitter = nullptr;
+        LayoutElement* element = nullptr;
+    };
+    const Parts& parts() const;
+    // The rect transform of an object, or null; cheaper than GetComponent.
+    static RectTransform* Of(const Object& o);
+
 private:
+    mutable Parts m_parts;
+    mutable uint64_t m_partsKey = 0;
     Vector2 m_anchorMin{0.5f, 0.5f}, m_anchorMax{0.5f, 0.5f}, m_pivot{0.5f, 0.5f};
     Vector2 m_anchoredPosition{}, m_sizeDelta{100, 100};
 };
@@ -142,6 +184,9 @@ public:
     static std::vector<Canvas*> RootCanvases(World& world);
 
     void fields(Fields& f) override;  // "renderMode", "worldCamera", "sortingOrder", "scaleFactor", "referenceResolution"
+    void OnEnable() override { LiveSet<Canvas>::Add(this); }
+    void OnDisable() override { LiveSet<Canvas>::Remove(this); }
+    void OnDetached() override { LiveSet<Canvas>::Remove(this); }  // freed without a disable (world torn down)
 
 private:
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;

@@ -66,12 +66,14 @@ void Selectable::OnCanvasGroupChanged() {
 }
 
 void Selectable::OnEnable() {
+    LiveSet<Selectable>::Add(this);
     m_groupsAllow = CanvasGroup::GroupsAllowInteraction(gameObject());
     if (auto* es = EventSystem::current(); es && es->currentSelectedGameObject() == &gameObject()) m_hasSelection = true;
     Refresh(true);
 }
 
 void Selectable::OnDisable() {
+    LiveSet<Selectable>::Remove(this);
     m_pointerInside = m_pointerDown = false;
     Refresh(true);
 }
@@ -112,9 +114,7 @@ std::vector<Selectable*> Selectable::allSelectables() {
     std::vector<Selectable*> out;
     World* w = World::current();
     if (!w) return out;
-    for (Selectable* s : w->FindObjectsOfType<Selectable>())
-        if (s->enabled()) out.push_back(s);
-    return out;
+    return LiveSet<Selectable>::In(*w);
 }
 
 void Selectable::OnPointerEnter(PointerEventData&) {

@@ -73,7 +73,7 @@ public:
     void Select();
     SelectionState currentSelectionState() const;
 
-    // Enabled selectables on active objects of the current world, in creation order.
+    // Enabled selectables on active objects of the current world, in the order they were enabled.
     static std::vector<Selectable*> allSelectables();
 
     void OnPointerEnter(PointerEventData&) override;
@@ -86,6 +86,7 @@ public:
     void OnCanvasGroupChanged() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDetached() override { LiveSet<Selectable>::Remove(this); }
     void fields(Fields& f) override;  // "interactable", "transition", "colors", "targetGraphic", "navigation"
 
 protected:

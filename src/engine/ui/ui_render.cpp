@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&, Graphic&)>& visit) {
-    auto* root = canvas.GetComponent<RectTransform>();
+    auto* root = RectTransform::Of(canvas.gameObject());
     if (!root || !canvas.gameObject().activeInHierarchy()) return;
     struct Item {
         RectTransform* rt;
@@ -34,27 +34,28 @@ void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&
         n.clipped = it.clipped;
         n.alpha = it.alpha;
         n.blocksRaycasts = it.blocks;
-        for (auto& c : o.components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled()) {
-                if (g->ignoreParentGroups()) {
-                    n.alpha = g->alpha();
-                    n.blocksRaycasts = g->blocksRaycasts();
-                } else {
-                    n.alpha *= g->alpha();
-                    n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts();
-                }
+        const RectTransform::Parts& parts = it.rt->parts();
+        for (CanvasGroup* g : parts.groups) {
+            if (!g->enabled()) continue;
+            if (g->ignoreParentGroups()) {
+                n.alpha = g->alpha();
+                n.blocksRaycasts = g->blocksRaycasts();
+            } else {
+                n.alpha *= g->alpha();
+                n.blocksRaycasts = n.blocksRaycasts && g->blocksRaycasts();
             }
-        for (auto& c : o.components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) visit(n, *g);
+        }
+        for (Graphic* g : parts.graphics)
+            if (g->enabled()) visit(n, *g);
         Rect clip = n.clip;
         bool clipped = n.clipped;
-        if (auto* m = o.GetComponent<RectMask2D>(); m && m->enabled()) {
+        if (RectMask2D* m = parts.mask; m && m->enabled()) {
             clip = clipped ? clip.Intersect(n.canvasRect) : n.canvasRect;
             clipped = true;
         }
         const auto& ch = o.transform().children();
         for (auto c = ch.rbegin(); c != ch.rend(); ++c)
-            if (auto* r = (*c)->gameObject().GetComponent<RectTransform>())
+            if (auto* r = RectTransform::Of((*c)->gameObject()))
                 stack.push_back({r, n.canvasRect, clip, clipped, n.alpha, n.blocksRaycasts});
     }
 }
@@ -67,7 +68,7 @@ void RenderCanvases(World& world, Framebuffer& target, const Camera* camera) {
     if (list.empty()) return;
     std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (Canvas* c : list) {
-        if (auto* rt = c->GetComponent<RectTransform>()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
         UIDrawContext ctx;
         ctx.target = &target;
         ctx.scale = c->scaleFactor();
