@@ -199,7 +199,14 @@ void InputField::LateUpdate() { show(); }
 void InputField::show() {
     if (Text* t = m_textComponent.get()) {
         t->set_supportRichText(false);  // what a player typed is shown as typed
-        if (t->text() != m_text) t->set_text(m_text);
+        // While an input method composes, its string shows at the caret until it is committed.
+        std::string shown = m_text;
+        if (m_focused && !Input::compositionString().empty()) {
+            std::u32string s = DecodeUtf8(m_text);
+            s.insert(size_t(std::clamp(m_focus, 0, int(s.size()))), DecodeUtf8(Input::compositionString()));
+            shown = encodeUtf8(s);
+        }
+        if (t->text() != shown) t->set_text(shown);
     }
     if (Graphic* p = m_placeholder.get()) p->set_enabled(m_text.empty() && !m_focused);
     if (RectTransform* c = m_caret.get()) {

@@ -1,6 +1,7 @@
 // A one-line text field. While focused it takes the frame's typed text from the engine input, and
-// Backspace, Delete, the arrows, Home and End; Return ends the edit, Escape cancels it (the text
-// goes back to what it was when the edit began). Its text is always shown literally.
+// Backspace, Delete, the arrows (Shift extends the selection), Home and End; Return ends the edit,
+// Escape cancels it (the text goes back to what it was when the edit began). An input method's
+// composition shows at the caret until committed. Its text is always shown literally.
 #pragma once
 
 #include <string>

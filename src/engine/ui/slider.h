@@ -71,6 +71,7 @@ public:
     void OnPointerDown(PointerEventData&) override;
     void OnDrag(PointerEventData&) override;
     void OnMove(AxisEventData&) override;
+    void Start() override { updateVisuals(); }
     void fields(Fields& f) override;  // selectable fields, "value", "size", "direction", "handleRect", "onValueChanged"
 
 private:

@@ -128,6 +128,14 @@ TEST_F(Field, TypingEditsAtTheCaretAndReturnEndsTheEdit) {
     EXPECT_EQ(field->text(), "Zwxyb");
     EXPECT_EQ(changes, (std::vector<std::string>{"a<b>éb", "a<b>b", "a<b>wxyb", "Zwxyb"}));
     EXPECT_TRUE(ends.empty());
+    // An input method's composition shows at the caret without being typed.
+    InputFeed::Composition("か", 1);
+    Type("");
+    EXPECT_EQ(label->text(), "Zかwxyb");
+    EXPECT_EQ(field->text(), "Zwxyb");
+    InputFeed::Composition("", 0);
+    Type("");
+    EXPECT_EQ(label->text(), "Zwxyb");
     Type("", {KeyCode::Return});
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends, (std::vector<std::string>{"Zwxyb"}));

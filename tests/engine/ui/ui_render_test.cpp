@@ -2,6 +2,7 @@
 // and the animator keying UI properties through a trigger.
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_render.h"
 #include "ui_rig.h"
 
@@ -95,6 +96,97 @@ TEST_F(CanvasDrawing, ATriggerPlaysAStateKeyingGroupAlphaRectAndImage) {
     EXPECT_FLOAT_EQ(img->rectTransform()->anchoredPosition().y, -20);
     EXPECT_FLOAT_EQ(img->rectTransform()->sizeDelta().x, 20);
     EXPECT_FLOAT_EQ(img->color().g, 0.5f);
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST_F(CanvasDrawing, RawImagesQuadsAndOutlinedTextDrawWhatTheyHold) {
+    const Color32 black{0, 0, 0, 255};
+    Framebuffer& fb = Graphics::framebuffer();
+    // A render target's right half through the uv rect, stretched over 10 x 10.
+    auto rt = std::make_shared<RenderTarget>(4, 2);
+    rt->image().Clear({255, 0, 0, 255});
+    for (int y = 0; y < 2; ++y) rt->image().SetPixel(2, y, {0, 255, 0, 255}), rt->image().SetPixel(3, y, {0, 255, 0, 255});
+    RawImage* raw = Box("Raw", nullptr, 0, 0, 10, 10)->gameObject().AddComponent<RawImage>();
+    raw->set_renderTarget(rt);
+    raw->set_uvRect({0.5f, 0, 0.5f, 1});
+    // A quad whose material's "_Amount" fades it.
+    QuadRenderer* quad = Box("Quad", nullptr, 20, 0, 10, 10)->gameObject().AddComponent<QuadRenderer>();
+    quad->ownMaterial().SetColor("_ColorTop", Color{0, 0, 1, 1});
+    quad->ownMaterial().SetColor("_ColorBottom", Color{1, 1, 1, 1});
+    quad->ownMaterial().SetFloat("_Amount", 0);
+    // An outlined label.
+    auto font = std::make_shared<FontAsset>();
+    font->outline = true;
+    font->outlineColor = Color{1, 0, 1, 1};
+    Text* t = Box("Label", nullptr, 40, 0, 20, 16)->gameObject().AddComponent<Text>();
+    t->set_font(font);
+    t->set_text("I");
+    fb.Clear(black);
+    RenderCanvases(world, fb, nullptr);
+    EXPECT_EQ(At(1, 1), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(9, 9), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(At(25, 5), black);  // "_Amount" 0: nothing
+    // Every lit pixel of the glyph has outline colour or ink around it, and both are there.
+    int ink = 0, rim = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 38; x < 62; ++x) {
+            Color32 p = At(x, y);
+            ink += p == Color32{255, 255, 255, 255};
+            rim += p == Color32{255, 0, 255, 255};
+        }
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(rim, ink);
+    quad->ownMaterial().SetFloat("_Amount", 1);
+    rt->image().Clear({0, 0, 255, 255});  // the target's new pixels show in the next frame
+    fb.Clear(black);
+    RenderCanvases(world, fb, nullptr);
+    EXPECT_EQ(At(25, 9), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(25, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(At(5, 5), (Color32{0, 0, 255, 255}));
+}
+
+// Shows states by name instead of a tint: a replaced transition.
+class Labelled final : public Selectable {
+public:
+    std::string_view typeName() const override { return "Labelled"; }
+    std::vector<SelectionState> shown;
+
+protected:
+    void DoStateTransition(SelectionState s, bool) override { shown.push_back(s); }
+};
+
+TEST_F(CanvasDrawing, StatesFadeTheTargetAndASubclassMayShowThemItsOwnWay) {
+    Image* img = ImageBox("Button", nullptr, 0, 0, 20, 10);
+    Button* b = img->gameObject().AddComponent<Button>();
+    b->set_targetGraphic(img);
+    ColorBlock cb;
+    cb.normalColor = Color{0.5f, 0.5f, 0.5f, 1};  // times the multiplier: white
+    cb.disabledColor = Color{0.25f, 0.25f, 0.25f, 1};
+    cb.colorMultiplier = 2;
+    cb.fadeDuration = 0.5f;
+    b->set_colors(cb);
+    CanvasGroup* g = canvasObject->AddComponent<CanvasGroup>();
+    world.Step(0.125f);
+    g->set_interactable(false);  // the group's change reaches the button
+    EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Disabled);
+    EXPECT_FLOAT_EQ(img->tint().r, 1);
+    world.Step(0.25f);
+    EXPECT_NEAR(img->tint().r, 0.75f, 1e-5);  // half-way to 0.25 x 2
+    world.Step(0.5f);
+    EXPECT_NEAR(img->tint().r, 0.5f, 1e-5);
+
+    Labelled* l = Box("Own", nullptr, 30, 0, 10, 10)->gameObject().AddComponent<Labelled>();
+    l->shown.clear();
+    g->set_interactable(true);
+    PointerEventData e;
+    l->OnPointerEnter(e);
+    EXPECT_EQ(l->shown, (std::vector<Selectable::SelectionState>{Selectable::SelectionState::Normal,
+                                                                 Selectable::SelectionState::Highlighted}));
 }
 
 }  // namespace
