@@ -33,6 +33,13 @@ std::string encodeUtf8(const std::u32string& s) {
     return out;
 }
 
+// The UI's input source: the composition and its mode go through it like the rest of the UI's input.
+BaseInput& source() {
+    EventSystem* es = EventSystem::current();
+    UIInputModule* m = es ? es->currentInputModule() : nullptr;
+    return m ? m->input() : BaseInput::Default();
+}
+
 }  // namespace
 
 void InputField::fields(Fields& f) {
@@ -78,6 +85,7 @@ void InputField::ActivateInputField() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     if (!m_focused) {
         m_focused = true;
+        source().set_imeCompositionMode(IMECompositionMode::On);
         m_original = m_text;
         m_anchor = 0;
         m_focus = length();
@@ -98,6 +106,7 @@ void InputField::DeactivateInputField() {
 
 void InputField::endEdit() {
     m_focused = false;
+    source().set_imeCompositionMode(IMECompositionMode::Auto);
     m_anchor = m_focus;
     show();
     onEndEdit.Invoke(Arg{m_text});
@@ -201,9 +210,10 @@ void InputField::show() {
         t->set_supportRichText(false);  // what a player typed is shown as typed
         // While an input method composes, its string shows at the caret until it is committed.
         std::string shown = m_text;
-        if (m_focused && !Input::compositionString().empty()) {
+        const std::string composing = m_focused ? source().compositionString() : std::string();
+        if (!composing.empty()) {
             std::u32string s = DecodeUtf8(m_text);
-            s.insert(size_t(std::clamp(m_focus, 0, int(s.size()))), DecodeUtf8(Input::compositionString()));
+            s.insert(size_t(std::clamp(m_focus, 0, int(s.size()))), DecodeUtf8(composing));
             shown = encodeUtf8(s);
         }
         if (t->text() != shown) t->set_text(shown);
@@ -218,6 +228,15 @@ void InputField::show() {
             c->set_anchorMax({0, 1});
             c->set_pivot({0, 0.5f});
             c->set_anchoredPosition({t->CaretX(m_focus) - parent->canvasRect().x, 0});
+        }
+    }
+    // The input method's candidate window opens at the caret (screen pixels, bottom-left origin).
+    if (Text* t = m_textComponent.get(); m_focused && t) {
+        RectTransform* rt = t->rectTransform();
+        Canvas* cv = rt ? rt->canvas() : nullptr;
+        if (cv) {
+            float s = float(cv->scaleFactor());
+            source().set_compositionCursorPos({t->CaretX(m_focus) * s, rt->canvasRect().y * s});
         }
     }
 }

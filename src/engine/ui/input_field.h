@@ -1,7 +1,9 @@
 // A one-line text field. While focused it takes the frame's typed text from the engine input, and
 // Backspace, Delete, the arrows (Shift extends the selection), Home and End; Return ends the edit,
 // Escape cancels it (the text goes back to what it was when the edit began). An input method's
-// composition shows at the caret until committed. Its text is always shown literally.
+// composition (read through the UI's input source, which also gets the composition mode while
+// editing and the caret's screen position) shows at the caret until committed. Its text is always
+// shown literally.
 #pragma once
 
 #include <string>

@@ -136,7 +136,10 @@ TEST_F(Field, TypingEditsAtTheCaretAndReturnEndsTheEdit) {
     InputFeed::Composition("", 0);
     Type("");
     EXPECT_EQ(label->text(), "Zwxyb");
+    EXPECT_EQ(Input::imeCompositionMode(), IMECompositionMode::On);
+    EXPECT_FLOAT_EQ(Input::compositionCursorPos().x, 10 + 8);  // after "Z"
     Type("", {KeyCode::Return});
+    EXPECT_EQ(Input::imeCompositionMode(), IMECompositionMode::Auto);
     EXPECT_FALSE(field->isFocused());
     EXPECT_EQ(ends, (std::vector<std::string>{"Zwxyb"}));
 }
