@@ -41,7 +41,9 @@ struct Panel {
         root->AddComponent<Canvas>()->set_referenceResolution({800, 400});
         root->AddComponent<GraphicRaycaster>();
         for (int i = 0; i < 200; ++i) {
-            Object* o = world.CreateObject("E" + std::to_string(i), &root->transform());
+            std::string name = "E";  // appended, not "E" + ...: GCC 12 warns wrongly on that at -O3
+            name += std::to_string(i);
+            Object* o = world.CreateObject(name, &root->transform());
             auto* rt = o->AddComponent<RectTransform>();
             rt->set_anchorMin({0, 0});
             rt->set_anchorMax({0, 0});

@@ -73,6 +73,26 @@ Affine2 mapOnto(const Sprite& s, RectInt px) {
 
 }  // namespace
 
+const Sprite& PrescaledSprite::At(const std::shared_ptr<Sprite>& s, int k) {
+    if (k <= 1) return *s;
+    if (source != s || scale != k || !sprite) {
+        const int w = s->width(), h = s->height();
+        auto tex = std::make_shared<Texture>(w * k, h * k);
+        for (int v = 0; v < h; ++v) {
+            const uint32_t* src = s->row(v);
+            for (int dy = 0; dy < k; ++dy) {
+                uint32_t* dst = tex->row(v * k + dy);
+                for (int u = 0; u < w; ++u)
+                    for (int dx = 0; dx < k; ++dx) dst[u * k + dx] = src[u];
+            }
+        }
+        source = s;
+        scale = k;
+        sprite = Sprite::Create(tex, {0, 0, w * k, h * k}, s->normalizedPivot(), s->pixelsPerUnit());
+    }
+    return *sprite;
+}
+
 // ---- graphics --------------------------------------------------------------------------------
 
 void Graphic::graphicFields(Fields& f) {
@@ -140,7 +160,12 @@ void Image::Draw(UIDrawContext& ctx) const {
     }
     SpriteDrawOptions o;
     o.tint = col;
-    DrawSprite(b.dc, *m_sprite, mapOnto(*m_sprite, px), o);
+    // At a whole multiple of its size (native size on a scaled canvas) the sprite is blitted from a
+    // copy at that size, which copies opaque runs instead of stepping through texels.
+    const int k = px.width / std::max(1, m_sprite->width());
+    const bool whole = k > 1 && k <= 8 && px.width == m_sprite->width() * k && px.height == m_sprite->height() * k;
+    const Sprite& s = whole ? m_scaled.At(m_sprite, k) : *m_sprite;
+    DrawSprite(b.dc, s, mapOnto(s, px), o);
 }
 
 void RawImage::fields(Fields& f) {
@@ -490,7 +515,8 @@ void Text::Draw(UIDrawContext& ctx) const {
     if (b.empty) return;
     SpriteDrawOptions o;
     o.tint = groupTint;
-    DrawSprite(b.dc, s, mapOnto(s, px), o);
+    const Sprite& scaled = m_scaled.At(c.sprite, ctx.scale);
+    DrawSprite(b.dc, scaled, mapOnto(scaled, px), o);
 }
 
 }  // namespace engine::ui

@@ -34,6 +34,14 @@ struct UIDrawContext {
     RectInt PixelRect(const Rect& r) const;
 };
 
+// A sprite redrawn at a whole-number scale once, so the canvas scale blits it pixel for pixel.
+struct PrescaledSprite {
+    std::shared_ptr<Sprite> source;  // kept, so the cache cannot outlive what it copies
+    int scale = 0;
+    std::shared_ptr<Sprite> sprite;
+    const Sprite& At(const std::shared_ptr<Sprite>& s, int k);
+};
+
 class Graphic : public UIBehaviour {
 public:
     Color color() const { return m_color; }
@@ -86,6 +94,7 @@ public:
 private:
     std::shared_ptr<Sprite> m_sprite;
     bool m_preserveAspect = false;
+    mutable PrescaledSprite m_scaled;
 };
 
 // A texture or a render target shown through a uv rect (0..1 of the texture, origin bottom-left).
@@ -212,6 +221,7 @@ private:
         std::shared_ptr<Sprite> sprite;
     };
     mutable Cache m_cache;
+    mutable PrescaledSprite m_scaled;
 };
 
 }  // namespace engine::ui
