@@ -112,6 +112,22 @@ TEST_F(SamplePanelScene, TheMouseWorksTheButtonToggleSliderAndList) {
     InputFeed::Wheel({0, -1});
     Frame();
     EXPECT_LT(scroll->verticalNormalizedPosition(), 1);
+
+    // Dragging a row up past the threshold scrolls the list further and clicks nothing.
+    const float before = scroll->verticalNormalizedPosition();
+    const std::string calls = panel->calls;
+    Vector2 p = CentreOf("UI/Panel/List/Viewport/Content/Row3");
+    InputFeed::MouseMoved(p);
+    InputFeed::MouseButton(0, true);
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        InputFeed::MouseMoved({p.x, p.y + 10.0f * float(i)});
+        Frame();
+    }
+    InputFeed::MouseButton(0, false);
+    Frame();
+    EXPECT_LT(scroll->verticalNormalizedPosition(), before);
+    EXPECT_EQ(panel->calls, calls);
 }
 
 TEST_F(SamplePanelScene, TheKeyboardStartsOnTheButtonAndMovesBetweenControls) {
