@@ -74,7 +74,8 @@ Affine2 mapOnto(const Sprite& s, RectInt px) {
 }  // namespace
 
 const Sprite& PrescaledSprite::At(const std::shared_ptr<Sprite>& s, int k) {
-    if (k <= 1) return *s;
+    // Big images are scaled as they are blitted rather than copied (at most 4 M pixels a copy).
+    if (k <= 1 || int64_t(s->width()) * s->height() * k * k > (int64_t(4) << 20)) return *s;
     if (source != s || scale != k || !sprite) {
         const int w = s->width(), h = s->height();
         auto tex = std::make_shared<Texture>(w * k, h * k);
@@ -467,9 +468,13 @@ void Text::Draw(UIDrawContext& ctx) const {
         const int gs = fa.glyphScale(), lh = lineHeight();
         const int step = std::max(1, int(std::lround(float(lh) * m_lineSpacing)));
         const int pad = fa.outline ? gs : 0;
+        // A text's image is at most kMaxTextImage units each way: a runaway string (data or typed)
+        // is cut there instead of taking the memory.
+        constexpr int kMaxTextImage = 4096;
         int blockW = 0;
         for (auto& l : lines) blockW = std::max(blockW, l.width);
-        const int blockH = step * int(lines.size() - 1) + lh;
+        blockW = std::min(blockW, kMaxTextImage);
+        const int blockH = std::min(step * int(lines.size() - 1) + lh, kMaxTextImage);
         auto tex = std::make_shared<Texture>(blockW + 2 * pad, blockH + 2 * pad);
         const int ax = int(m_alignment) % 3;
         const Color32 outline(fa.outlineColor);
@@ -478,7 +483,9 @@ void Text::Draw(UIDrawContext& ctx) const {
                 const Line& l = lines[li];
                 int x = pad + (ax == 0 ? 0 : ax == 1 ? (blockW - l.width) / 2 : blockW - l.width);
                 int y = pad + int(li) * step;
+                if (y >= tex->height()) break;
                 for (const TextChar& tc : l.chars) {
+                    if (x >= tex->width()) break;
                     const Unifont::Glyph& g = font.glyph(tc.code);
                     Color32 ink = pass == 0 ? Color32(Color{outline.r / 255.0f, outline.g / 255.0f, outline.b / 255.0f,
                                                             outline.a / 255.0f * tc.color.a})

@@ -129,5 +129,20 @@ TEST_F(UiText, ASpanDrawsInItsColourOverTheCanvas) {
     for (int x = 0; x < 200; ++x) EXPECT_EQ(fb.GetPixel(x, 20), (Color32{0, 0, 0, 255}));
 }
 
+TEST_F(UiText, ARunawayStringDrawsItsStartAndStaysBounded) {
+    RectTransform* rt = Box("Label", nullptr, 0, 0, 40, 16);
+    Text* t = Label(*this, rt, std::string(100000, 'I'));
+    t->set_horizontalOverflow(HorizontalWrapMode::Overflow);
+    EXPECT_FLOAT_EQ(t->preferredWidth(), 800000);
+    canvas->set_scaleFactor(3);
+    Framebuffer& fb = Graphics::framebuffer();
+    fb.Clear({0, 0, 0, 255});
+    RenderCanvases(world, fb, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) lit += fb.GetPixel(x, y) == Color32{255, 255, 255, 255};
+    EXPECT_GT(lit, 1000);  // glyphs all across the frame
+}
+
 }  // namespace
 }  // namespace ui_test
