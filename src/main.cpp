@@ -4,6 +4,10 @@
 #include <string>
 
 #include "engine/core/assets.h"
+#include "engine/core/bindings.h"
+#include "engine/core/fields.h"
+#include "engine/math/mathf.h"
+#include "engine/ui/graphic.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/registry.h"
@@ -37,6 +41,41 @@ public:
     }
 };
 ENGINE_REGISTER_COMPONENT(SamplePixelCamera)
+
+// The sample scene's UI panel: says what its controls did and lets the toggle switch the lamp's glow.
+class SamplePanel : public engine::ui::UIBehaviour {
+    ENGINE_COMPONENT(SamplePanel)
+public:
+    void fields(engine::Fields& f) override {
+        f("m_status", m_status);
+        f("m_glow", m_glow);
+    }
+    void bindings(engine::Bindings& b) override {
+        b.method("Clicked", &SamplePanel::Clicked);
+        b.method("Toggled", &SamplePanel::Toggled);
+        b.method("Slid", &SamplePanel::Slid);
+        b.method("Picked", &SamplePanel::Picked);
+    }
+    void Clicked() {
+        ++m_presses;
+        say("Pressed " + std::to_string(m_presses) + (m_presses == 1 ? " time" : " times"));
+    }
+    void Toggled(bool on) {
+        if (m_glow) m_glow->SetActive(on);
+        say(on ? "Lamp glow <color=#F2D966>on</color>" : "Lamp glow <color=grey>off</color>");
+    }
+    void Slid(float v) { say("Slider at " + std::to_string(engine::RoundToInt(v * 100)) + "%"); }
+    void Picked(int row) { say("Picked row " + std::to_string(row)); }
+
+private:
+    void say(std::string s) {
+        if (m_status) m_status->set_text(std::move(s));
+    }
+    engine::Ref<engine::ui::Text> m_status;
+    engine::Ref<engine::Object> m_glow;
+    int m_presses = 0;
+};
+ENGINE_REGISTER_COMPONENT(SamplePanel)
 
 }  // namespace
 

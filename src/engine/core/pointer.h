@@ -18,6 +18,11 @@ struct PointerEventData {
     int clickCount = 0;
     Object* pointerPress = nullptr;
     Object* pointerEnter = nullptr;
+    Object* rawPointerPress = nullptr;  // what the press hit, whether or not it took the press
+    Object* pointerDrag = nullptr;      // what takes the drag of this press
+    Vector2 scrollDelta;                // wheel movement this frame
+    bool dragging = false;
+    bool eligibleForClick = false;      // the press can still end in a click
     bool used = false;
     void Use() { used = true; }
 };

@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -44,6 +45,14 @@ bool parseProperty(const std::string& p, AnimationTrack& t) {
     if (split("localPosition", AnimationTrack::Kind::LocalPosition, 3, "xyz")) return true;
     if (split("localScale", AnimationTrack::Kind::LocalScale, 3, "xyz")) return true;
     if (split("color", AnimationTrack::Kind::Color, 4, "rgba")) return true;
+    if (split("anchoredPosition", AnimationTrack::Kind::AnchoredPosition, 2, "xy")) return true;
+    if (split("sizeDelta", AnimationTrack::Kind::SizeDelta, 2, "xy")) return true;
+    if (p == "alpha") {
+        t.kind = AnimationTrack::Kind::Alpha;
+        t.firstComponent = 0;
+        t.componentCount = 1;
+        return true;
+    }
     if (p == "localEulerAngles.z") {
         t.kind = AnimationTrack::Kind::LocalEulerZ;
         t.firstComponent = 0;
@@ -315,6 +324,12 @@ void Animator::enter(const AnimatorState& s, float normalizedTime) {
     applyPose();
 }
 
+void Animator::bindings(Bindings& b) {
+    b.method("SetTrigger", &Animator::setTriggerNamed);
+    b.method("ResetTrigger", &Animator::resetTriggerNamed);
+    b.method("Play", &Animator::playNamed);
+}
+
 void Animator::SetTrigger(std::string_view trigger) {
     if (std::find(m_triggers.begin(), m_triggers.end(), trigger) == m_triggers.end())
         m_triggers.emplace_back(trigger);
@@ -437,6 +452,7 @@ void Animator::applyPose() {
         Transform& xf = target->transform();
         if (tr.kind == AnimationTrack::Kind::Sprite) {
             if (auto* r = target->GetComponent<SpriteRenderer>()) r->set_sprite(spriteOf(spriteKeyAt(tr, t)));
+            else if (auto* im = target->GetComponent<ui::Image>()) im->set_sprite(spriteOf(spriteKeyAt(tr, t)));
             continue;
         }
         float v[4] = {0, 0, 0, 0};
@@ -466,11 +482,29 @@ void Animator::applyPose() {
             }
             case AnimationTrack::Kind::Color: {
                 auto* r = target->GetComponent<SpriteRenderer>();
-                if (!r) break;
-                const Color col = r->color();
+                auto* g = r ? nullptr : target->GetComponent<ui::Graphic>();
+                if (!r && !g) break;
+                const Color col = r ? r->color() : g->color();
                 float c[4] = {col.r, col.g, col.b, col.a};
                 put(c);
-                r->set_color({c[0], c[1], c[2], c[3]});
+                if (r) r->set_color({c[0], c[1], c[2], c[3]});
+                else g->set_color({c[0], c[1], c[2], c[3]});
+                break;
+            }
+            case AnimationTrack::Kind::AnchoredPosition:
+            case AnimationTrack::Kind::SizeDelta: {
+                auto* rt = target->GetComponent<ui::RectTransform>();
+                if (!rt) break;
+                const bool pos = tr.kind == AnimationTrack::Kind::AnchoredPosition;
+                Vector2 v2 = pos ? rt->anchoredPosition() : rt->sizeDelta();
+                float c[2] = {v2.x, v2.y};
+                put(c);
+                if (pos) rt->set_anchoredPosition({c[0], c[1]});
+                else rt->set_sizeDelta({c[0], c[1]});
+                break;
+            }
+            case AnimationTrack::Kind::Alpha: {
+                if (auto* cg = target->GetComponent<ui::CanvasGroup>()) cg->set_alpha(v[0]);
                 break;
             }
             case AnimationTrack::Kind::Active: {

@@ -16,7 +16,9 @@
 //
 // Properties: "localPosition", "localScale" (three values) or one of their ".x", ".y", ".z";
 // "localEulerAngles.z"; "color" (four values) or ".r", ".g", ".b", ".a"; "active" (0 or 1);
-// "sprite" (an asset path per key; "color" and "sprite" act on the target's SpriteRenderer). Numbers interpolate linearly between keys; "active" and
+// "sprite" (an asset path per key; "color" and "sprite" act on the target's SpriteRenderer, else on
+// its UI graphic: "color" on any, "sprite" on an Image); for UI elements "anchoredPosition" and
+// "sizeDelta" (two values, or ".x", ".y") of the rect transform and "alpha" of a CanvasGroup. Numbers interpolate linearly between keys; "active" and
 // "sprite" hold each key until the next. A clip's "loop" wraps its time; a state's "next" follows
 // when a non-looping clip has run to its end.
 //
@@ -47,7 +49,7 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
-    enum class Kind { LocalPosition, LocalScale, LocalEulerZ, Color, Active, Sprite };
+    enum class Kind { LocalPosition, LocalScale, LocalEulerZ, Color, Active, Sprite, AnchoredPosition, SizeDelta, Alpha };
     std::string path;  // below the animator's object; empty for the object itself
     Kind kind = Kind::LocalPosition;
     int firstComponent = 0;
@@ -132,11 +134,16 @@ public:
     void Advance(float dt);
 
     void fields(Fields& f) override;
+    // "SetTrigger", "ResetTrigger" and "Play" by name (a button's click can fire a trigger).
+    void bindings(Bindings& b) override;
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
 private:
+    void setTriggerNamed(std::string t) { SetTrigger(t); }
+    void resetTriggerNamed(std::string t) { ResetTrigger(t); }
+    void playNamed(std::string s) { Play(s); }
     void enter(const AnimatorState& s, float normalizedTime);
     void applyPose();
     void fireEvents(float from, float to, bool includeFrom);
