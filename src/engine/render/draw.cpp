@@ -110,7 +110,7 @@ struct Tint {
 };
 
 // What Tint::apply gives for a tint that scales alpha only, by scale / 256 <= 1.
-inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
+[[maybe_unused]] inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
 
 uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
 
