@@ -2,7 +2,10 @@
 // sprite masks and some drawn as depth-split slices, rendered by World::Step as the game does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -124,20 +127,33 @@ BENCHMARK(BM_BlitSprite64);
 
 }  // namespace
 
-// The room through each blending path: 0 the scalar reference, 1 SSE2 spans, 2 AVX2 spans (skipped
-// where the CPU lacks it). The ratio to /0 is the gain of the span code.
-void BM_RenderRoomBlendPath(benchmark::State& state) {
+// The room through each blending path in turn, frame by frame, so that every path sees the same
+// machine load: the median frame of each, in ms, and its ratio to the scalar reference.
+void BM_RenderRoomBlendPaths(benchmark::State& state) {
     const BlendPath before = GetBlendPath();
-    if (!SetBlendPath(BlendPath(state.range(0)))) {
-        state.SkipWithError("the CPU lacks this path");
-        return;
-    }
+    std::vector<BlendPath> paths{BlendPath::Scalar, BlendPath::Sse2};
+    if (SetBlendPath(BlendPath::Avx2)) paths.push_back(BlendPath::Avx2);
+    std::vector<std::vector<double>> samples(paths.size());
     Room room;
     for (auto _ : state) {
-        room.world.Step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(room.target->image().data());
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SetBlendPath(paths[i]);
+            auto t0 = std::chrono::steady_clock::now();
+            room.world.Step(1.0f / 60.0f);
+            benchmark::DoNotOptimize(room.target->image().data());
+            samples[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
     }
-    state.SetLabel(BlendPathName(GetBlendPath()));
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double scalar = median(samples[0]);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const double m = median(samples[i]);
+        state.counters[std::string(BlendPathName(paths[i])) + "_ms"] = m;
+        if (i > 0) state.counters[std::string(BlendPathName(paths[i])) + "_vs_scalar"] = m / scalar;
+    }
     SetBlendPath(before);
 }
-BENCHMARK(BM_RenderRoomBlendPath)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRoomBlendPaths)->Unit(benchmark::kMillisecond);

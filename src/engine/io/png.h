@@ -48,6 +48,9 @@ struct PixelSource {
     int height = 0;
     int strideBytes = 0;  // 0 means width * 4
     bool bottomUp = false;
+    // For the window: when set, height flags (top-down) telling which rows may differ from the
+    // frame presented before, as the renderer knows them; null leaves the window to compare rows.
+    const uint8_t* changedRows = nullptr;
 };
 
 namespace Png {

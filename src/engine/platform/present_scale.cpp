@@ -1,9 +1,10 @@
 #include "engine/platform/present_scale.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -14,18 +15,22 @@ const uint8_t* frameRow(const PixelSource& f, int y) {
     return f.rgba + size_t(f.bottomUp ? f.height - 1 - y : y) * stride;
 }
 
+inline uint32_t swap1(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+
+#ifdef __SSE2__
 // R and B trade places, G and A stay: four pixels at a time.
 inline __m128i swap4(__m128i p) {
     const __m128i ga = _mm_and_si128(p, _mm_set1_epi32(int(0xFF00FF00u)));
     const __m128i rb = _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));
     return _mm_or_si128(ga, _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
 }
-inline uint32_t swap1(uint32_t p) { return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16); }
+#endif
 
 // One frame row widened by k into out.
 template <bool Swap>
 void widenRow(const uint32_t* in, int w, int k, uint32_t* out) {
     int x = 0;
+#ifdef __SSE2__
     if (k == 1) {
         for (; x + 4 <= w; x += 4) {
             __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
@@ -48,6 +53,7 @@ void widenRow(const uint32_t* in, int w, int k, uint32_t* out) {
             for (; i < k; ++i) o[i] = uint32_t(_mm_cvtsi128_si32(p));
         }
     }
+#endif
     for (; x < w; ++x) {
         const uint32_t p = Swap ? swap1(in[x]) : in[x];
         for (int i = 0; i < k; ++i) out[size_t(x) * k + i] = p;
@@ -71,21 +77,56 @@ void UpscaleRows(const PixelSource& f, int row0, int row1, const ScaledTarget& t
     }
 }
 
+uint64_t HashRow(const uint32_t* px, int n) {
+    // Four 64-bit lanes, each adding its texels and the product of their halves keyed by the
+    // position (so that moving a texel along the row moves the sum too), eight texels a step.
+    int i = 0;
+    uint64_t lanes[4];
+#ifdef __SSE2__
+    __m128i acc0 = _mm_set_epi64x(0x9E3779B185EBCA87ll, 0xC2B2AE3D27D4EB4Fll);
+    __m128i acc1 = _mm_set_epi64x(0x165667B19E3779F9ll, 0x27D4EB2F165667C5ll);
+    __m128i key0 = _mm_set_epi64x(0x1CAD21F72C81017Cll, 0xBE4BA423396CFEB8ll);
+    __m128i key1 = _mm_set_epi64x(0xDB979083E96DD4DEll, 0x7C01812CF721AD1Cll);
+    const __m128i step = _mm_set1_epi64x(0x9FB21C651E98DF25ll);
+    for (; i + 8 <= n; i += 8) {
+        key0 = _mm_add_epi64(key0, step), key1 = _mm_add_epi64(key1, step);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i + 4));
+        const __m128i ka = _mm_xor_si128(a, key0), kb = _mm_xor_si128(b, key1);
+        acc0 = _mm_add_epi64(_mm_add_epi64(acc0, _mm_shuffle_epi32(a, _MM_SHUFFLE(1, 0, 3, 2))),
+                             _mm_mul_epu32(ka, _mm_srli_epi64(ka, 32)));
+        acc1 = _mm_add_epi64(_mm_add_epi64(acc1, _mm_shuffle_epi32(b, _MM_SHUFFLE(1, 0, 3, 2))),
+                             _mm_mul_epu32(kb, _mm_srli_epi64(kb, 32)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), acc0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes + 2), acc1);
+#else
+    lanes[0] = lanes[1] = lanes[2] = lanes[3] = 0;  // every texel goes through the mix below
+#endif
+    uint64_t h = uint64_t(n) * 0x9E3779B97F4A7C15ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+    };
+    for (uint64_t v : lanes) mix(v);
+    for (; i < n; ++i) mix(px[i]);
+    return h;
+}
+
 bool FrameRowTracker::Update(const PixelSource& f, std::vector<uint8_t>& changed) {
     changed.assign(size_t(std::max(0, f.height)), 0);
     if (!f.rgba || f.width <= 0 || f.height <= 0) return false;
-    const size_t w = size_t(f.width);
     const bool fresh = f.width != m_width || f.height != m_height;
     if (fresh) {
-        m_last.assign(w * size_t(f.height), 0);
+        m_hashes.assign(size_t(f.height), 0);
         m_width = f.width, m_height = f.height;
     }
     bool any = false;
     for (int y = 0; y < f.height; ++y) {
-        const uint8_t* row = frameRow(f, y);
-        uint32_t* last = m_last.data() + size_t(y) * w;
-        if (!fresh && std::memcmp(row, last, w * 4) == 0) continue;
-        std::memcpy(last, row, w * 4);
+        const uint64_t h = HashRow(reinterpret_cast<const uint32_t*>(frameRow(f, y)), f.width);
+        if (!fresh && h == m_hashes[size_t(y)]) continue;
+        m_hashes[size_t(y)] = h;
         changed[size_t(y)] = 1;
         any = true;
     }

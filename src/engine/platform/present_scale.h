@@ -24,17 +24,21 @@ struct ScaledTarget {
 // Frame rows [row0, row1) (top-down, whatever the frame's storage order) into the target.
 void UpscaleRows(const PixelSource& frame, int row0, int row1, const ScaledTarget& target);
 
-// Remembers the last frame shown and tells which top-down rows differ from it.
+// Remembers the last frame shown, as a 64-bit hash per row (a copy would double the memory read
+// per frame), and tells which top-down rows differ from it.
 class FrameRowTracker {
 public:
     // Sets changed[y] for each top-down row of the frame that differs from the last one given
-    // (every row when the size changed or after Reset), keeps a copy, and answers whether any did.
+    // (every row when the size changed or after Reset) and answers whether any did.
     bool Update(const PixelSource& frame, std::vector<uint8_t>& changed);
     void Reset() { m_width = m_height = 0; }
 
 private:
-    std::vector<uint32_t> m_last;
+    std::vector<uint64_t> m_hashes;
     int m_width = 0, m_height = 0;
 };
+
+// The hash of one row of pixels that the tracker keeps.
+uint64_t HashRow(const uint32_t* pixels, int count);
 
 }  // namespace engine

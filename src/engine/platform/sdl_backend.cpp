@@ -391,14 +391,25 @@ private:
         const int scale = fitScale(f, surface->w, surface->h);
         const int x = (surface->w - f.width * scale) / 2, y = (surface->h - f.height * scale) / 2;
         m_dst = SDL_Rect{x, y, f.width * scale, f.height * scale};
-        const bool fresh = surface != m_surface || surface->w != m_surfaceW || surface->h != m_surfaceH;
+        const bool fresh = surface != m_surface || surface->w != m_surfaceW || surface->h != m_surfaceH ||
+                           f.width != m_frameW || f.height != m_frameH;
         if (fresh) {
             m_surface = surface, m_surfaceW = surface->w, m_surfaceH = surface->h;
+            m_frameW = f.width, m_frameH = f.height;
             m_rows.Reset();
         }
         std::vector<uint8_t>& changed = m_changed;
         const bool exposed = m_exposed.exchange(false);
-        if (!m_rows.Update(f, changed) && !fresh) {
+        bool any;
+        if (f.changedRows && !fresh) {
+            changed.assign(f.changedRows, f.changedRows + f.height);
+            any = std::any_of(changed.begin(), changed.end(), [](uint8_t c) { return c != 0; });
+            m_rows.Reset();  // its row hashes no longer tell the last frame
+        } else {
+            any = m_rows.Update(f, changed);
+            if (fresh) changed.assign(size_t(f.height), 1);
+        }
+        if (!any && !fresh) {
             // A still frame: nothing to send, unless the system lost what the window showed.
             if (exposed) SDL_UpdateWindowSurface(m_window);
             return;
@@ -426,7 +437,7 @@ private:
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (!direct) blitConverted(f, surface, scale, x, y);
-        if (fresh || !direct) m_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+        if (fresh || exposed || !direct) m_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
         if (!m_rects.empty()) SDL_UpdateWindowSurfaceRects(m_window, m_rects.data(), int(m_rects.size()));
     }
 
@@ -485,7 +496,7 @@ private:
     // The window-surface path (no renderer).
     std::string m_presentPath;
     SDL_Surface* m_surface = nullptr;  // the window's, owned by SDL; compared to spot a new one
-    int m_surfaceW = 0, m_surfaceH = 0;
+    int m_surfaceW = 0, m_surfaceH = 0, m_frameW = 0, m_frameH = 0;
     SDL_Surface* m_frameSurface = nullptr;
     FrameRowTracker m_rows;
     std::vector<uint8_t> m_changed;

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
 #include <limits>
 #include <span>
 #include <utility>
 
 #include "engine/core/object.h"
+
+// The span blitters are written for x86-64; elsewhere the scalar reference draws everything.
+#if defined(__x86_64__) || defined(__i386__)
+#define TARROWICK_SPANS_X86 1
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -105,7 +110,7 @@ struct Tint {
 };
 
 // What Tint::apply gives for a tint that scales alpha only, by scale / 256 <= 1.
-inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
+[[maybe_unused]] inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
 
 uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
 
@@ -370,6 +375,7 @@ void drawScalar(const SpriteRows& job) {
 
 }  // namespace
 
+#ifdef TARROWICK_SPANS_X86
 namespace sse2 {
 namespace {
 #define SPAN_WIDE 0
@@ -388,20 +394,27 @@ namespace {
 }  // namespace
 }  // namespace avx2
 #pragma GCC pop_options
+#endif
 
 namespace {
 
 bool cpuHas(BlendPath path) {
+#ifdef TARROWICK_SPANS_X86
     switch (path) {
         case BlendPath::Scalar:
         case BlendPath::Sse2: return true;
         case BlendPath::Avx2: return __builtin_cpu_supports("avx2");
     }
     return false;
+#else
+    return path == BlendPath::Scalar;
+#endif
 }
 
 BlendPath& currentPath() {
-    static BlendPath path = cpuHas(BlendPath::Avx2) ? BlendPath::Avx2 : BlendPath::Sse2;
+    static BlendPath path = cpuHas(BlendPath::Avx2)   ? BlendPath::Avx2
+                            : cpuHas(BlendPath::Sse2) ? BlendPath::Sse2
+                                                      : BlendPath::Scalar;
     return path;
 }
 
@@ -416,8 +429,12 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     if (job.x0 >= job.x1 || job.y0 >= job.y1) return true;
     switch (currentPath()) {
         case BlendPath::Scalar: drawScalar(job); break;
+#ifdef TARROWICK_SPANS_X86
         case BlendPath::Sse2: sse2::drawSpans(job); break;
         case BlendPath::Avx2: avx2::drawSpans(job); break;
+#else
+        default: drawScalar(job); break;
+#endif
     }
     return true;
 }

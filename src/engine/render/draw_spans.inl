@@ -86,6 +86,22 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t scale, const 
         if constexpr (Masked) o = _mm256_blendv_epi8(d, o, drawLanes8(mask + i, wantInside));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);
     }
+    if (i < n) {
+        // The last one to seven texels in one go through lane masks: loads skip the lanes past
+        // the end and stores leave them alone.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+        __m256i o = over8<Scaled>(d, s, scale8);
+        __m256i keep = lanes;
+        if constexpr (Masked) {
+            uint8_t m[8] = {};
+            std::memcpy(m, mask + i, size_t(n - i));
+            keep = _mm256_and_si256(keep, drawLanes8(m, wantInside));
+        }
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), keep, o);
+        return;
+    }
 #endif
     const __m128i scale4 = _mm_set1_epi16(int16_t(scale));
     for (; i + 4 <= n; i += 4) {
@@ -170,9 +186,21 @@ void spanRow(const RowBlit& r, std::span<const Sprite::Run> spans, int i0, int i
 void drawSpans(const SpriteRows& job) {
     RowBlit r;
     int i0, i1;
+    // Framebuffer rows are far apart and the clear has just pushed them out of the caches: fetch
+    // the sprite's columns a few rows ahead so that blending does not wait for memory.
+    constexpr int kAhead = 8;
+    const size_t lineFirst = size_t(job.x0) * 4 / 64, lineLast = (size_t(job.x1) * 4 - 1) / 64;
+    auto fetchRow = [&](int y) {
+        const char* row = reinterpret_cast<const char*>(job.fb->row(y));
+        for (size_t l = lineFirst; l <= lineLast; ++l) _mm_prefetch(row + l * 64, _MM_HINT_T0);
+    };
+    for (int y = job.y0; y < std::min(job.y1, job.y0 + kAhead); ++y) fetchRow(y);
     for (int y = job.y0; y < job.y1; ++y) {
+        if (y + kAhead < job.y1) fetchRow(y + kAhead);
         int v;
         if (!setUpRow(job, y, r, v, i0, i1)) continue;
-        spanRow(r, job.sprite->rowSpans(v), i0, i1, *job.tint);
+        // Without masked loads for the last texels, SSE2 gains from blending only the translucent
+        // runs and copying the rest; AVX2 blends whole rows.
+        spanRow(r, SPAN_WIDE ? job.sprite->rowSpans(v) : job.sprite->rowRuns(v), i0, i1, *job.tint);
     }
 }

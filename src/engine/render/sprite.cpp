@@ -75,7 +75,7 @@ void Sprite::SetPhysicsShapesFromPixels(const std::vector<std::vector<Vector2>>&
 
 void Sprite::buildRunsNow() const {
     // Spans: an opaque run this long is copied on its own; a clear gap this long ends a blend span.
-    constexpr int kCopyRun = 16, kClearGap = 8;
+    constexpr int kCopyRun = 64, kClearGap = 8;
     m_runsBuilt = true;
     const int h = std::max(0, m_rect.height), w = std::max(0, m_rect.width);
     m_runs.clear();

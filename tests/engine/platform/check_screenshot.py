@@ -94,4 +94,5 @@ def main():
     print("check_screenshot: %dx%d, %d colour(s) sampled" % (width, height, len(colours)))
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -70,3 +70,31 @@ TEST(PresentScale, TrackerReportsOnlyTheRowsThatChanged) {
     EXPECT_TRUE(tracker.Update(src, changed));
     EXPECT_EQ(changed, (std::vector<uint8_t>{1, 1, 1}));
 }
+
+// Any single-bit change anywhere in a row, the last texels past the SIMD steps included, moves
+// the row's hash; so do swapping two texels and moving the row along.
+TEST(PresentScale, RowHashSeesEverySingleBitChange) {
+    for (int n : {1, 7, 8, 13, 64}) {
+        auto row = NoiseFrame(n, 1, uint32_t(n));
+        const uint64_t h = HashRow(row.data(), n);
+        for (int i = 0; i < n; ++i)
+            for (int bit = 0; bit < 32; ++bit) {
+                row[size_t(i)] ^= 1u << bit;
+                ASSERT_NE(HashRow(row.data(), n), h) << n << " texel " << i << " bit " << bit;
+                row[size_t(i)] ^= 1u << bit;
+            }
+        if (n > 1) {
+            std::swap(row[0], row[size_t(n - 1)]);
+            EXPECT_NE(HashRow(row.data(), n), h) << n;
+        }
+    }
+    // One dot on a plain row, moved by one texel, one SIMD step and many.
+    const int w = 1600;
+    std::vector<uint32_t> a(w, 0xFF202020u), b = a;
+    a[3] = 0xFFFFFFFFu;
+    for (int shift : {1, 4, 8, 64, 512, 1024}) {
+        b.assign(w, 0xFF202020u);
+        b[size_t(3 + shift)] = 0xFFFFFFFFu;
+        EXPECT_NE(HashRow(a.data(), w), HashRow(b.data(), w)) << "moved by " << shift;
+    }
+}

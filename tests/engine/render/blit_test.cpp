@@ -102,7 +102,7 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
     const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.003f), Color(1, 1, 1, 1.7f),
                            Color(1, 0.5f, 0.25f, 0.75f), Color(2, 1, 0.1f, 1)};
     for (int round = 0; round < 400; ++round) {
-        const int w = 1 + next(70), h = 1 + next(6);
+        const int w = 1 + next(next(4) == 0 ? 130 : 70), h = 1 + next(6);  // wide ones cross the gather chunks
         auto tex = std::make_shared<Texture>(w, h);
         for (int y = 0; y < h; ++y) {
             // Stretches of one kind, so that spans merge, copy and split as in real art.
@@ -117,17 +117,17 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
         }
         auto sprite = Sprite::Create(tex, {0, 0, w, h});
         const int kx = (1 + next(3)) * (next(3) == 0 ? -1 : 1), ky = next(4) == 0 ? -2 : 1;
-        Affine2 map{float(kx), 0, 0, float(ky), float(next(100) - 30), float(next(12) - 3)};
+        Affine2 map{float(kx), 0, 0, float(ky), float(next(300) - 60), float(next(12) - 3)};
         MaskCoverage cov;
-        cov.area = {next(60) - 10, next(8), 1 + next(90), 1 + next(8)};
+        cov.area = {next(200) - 10, next(8), 1 + next(200), 1 + next(8)};
         cov.inside.resize(size_t(cov.area.width) * cov.area.height);
         for (auto& m : cov.inside) m = next(3) == 0 ? 0 : uint8_t(1 + next(2));
         const auto interaction = SpriteMaskInteraction(next(3));
         SpriteDrawOptions opt;
         opt.tint = tints[next(6)];
-        Framebuffer background(96, 10);
+        Framebuffer background(320, 10);
         for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 96; ++x)
+            for (int x = 0; x < 320; ++x)
                 background.SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))});
         auto draw = [&](BlendPath path) {
             EXPECT_TRUE(SetBlendPath(path));
