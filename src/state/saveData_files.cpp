@@ -207,7 +207,8 @@ void saveData::LoadMain() {
 }
 
 bool saveData::Load(int _index) {
-    if (_index == m_index) return true;
+    // A stand-in is not the album: asking for it again reads the file again.
+    if (_index == m_index && m_data && !s_standIn) return true;
     if (_index < 0 || _index > c_maxFileNumber) {
         Log::Warning("saveData.Load : there is no album number " + std::to_string(_index));
         return false;
