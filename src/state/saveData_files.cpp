@@ -122,12 +122,12 @@ void saveData::LoadMain() {
             break;
         case saveFile::status::read:
             try {
-                auto main = DecodeMain(file.bytes);
-                if (main->ver() < c_ver) {
+                auto stored = DecodeMain(file.bytes);
+                if (stored->ver() < c_ver) {
                     Log::Warning("old save, discarding");
                     s_mainSetAside = ".v1";
                 } else {
-                    m_main = main;
+                    m_main = stored;
                     Log::Info(path + " loaded successfully");
                     Log::Info("加载成功");
                 }

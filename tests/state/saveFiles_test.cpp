@@ -452,3 +452,22 @@ TEST_F(SaveFiles, AnAlbumThatInflatesPastTheLimitIsLeftOut) {
     saveData::NewSave("new", 0);
     EXPECT_EQ(saveData::m_index, 2);
 }
+
+// The album scene's way out of a listed album that no longer loads: the entry goes, a new album of
+// its colour takes another number, and the damaged file stays as it is.
+TEST_F(SaveFiles, AListedAlbumThatNoLongerLoads) {
+    WriteAlbum(0, "zero", 1);
+    WriteAlbum(1, "one", 6);
+    WriteMain({0, 1});
+    saveData::LoadMain();
+    const std::vector<std::uint8_t> garbage = {1, 2, 3};
+    WriteRaw("save1.sav", garbage);
+    EXPECT_FALSE(saveData::Load(1));
+    EXPECT_EQ(saveData::RemoveMissingSave(1), 6);
+    EXPECT_EQ(List(), (Vec{0}));
+    EXPECT_EQ(*StoredMain()->saves, (Vec{0}));
+    saveData::NewSave("replacement", 6);
+    EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_EQ(List(), (Vec{2, 0}));
+    EXPECT_EQ(Bytes("save1.sav"), garbage);
+}
