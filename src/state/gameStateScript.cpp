@@ -45,6 +45,8 @@ const checksumData* Checksums() {
 
 }  // namespace
 
+// LATER: the command line, and at start the language set-up, the cursor hand-over (with its confine
+// flag from "cursor_constrain"), the sticker service and saveData::LoadMain, with the service's start.
 void gameStateScript::Awake() { s_instance = this; }
 
 void gameStateScript::OnDestroy() {

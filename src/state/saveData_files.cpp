@@ -122,12 +122,12 @@ void saveData::LoadMain() {
             break;
         case saveFile::status::read:
             try {
-                auto main = DecodeMain(file.bytes);
-                if (main->ver() < c_ver) {
+                auto stored = DecodeMain(file.bytes);
+                if (stored->ver() < c_ver) {
                     Log::Warning("old save, discarding");
                     s_mainSetAside = ".v1";
                 } else {
-                    m_main = main;
+                    m_main = stored;
                     Log::Info(path + " loaded successfully");
                     Log::Info("加载成功");
                 }
@@ -207,7 +207,8 @@ void saveData::LoadMain() {
 }
 
 bool saveData::Load(int _index) {
-    if (_index == m_index) return true;
+    // A stand-in is not the album: asking for it again reads the file again.
+    if (_index == m_index && m_data && !s_standIn) return true;
     if (_index < 0 || _index > c_maxFileNumber) {
         Log::Warning("saveData.Load : there is no album number " + std::to_string(_index));
         return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,20 +36,32 @@ result Read(const std::string& _path, std::size_t _maxSize) {
     if (fd < 0) return Fail(status::unreadable, Reason("cannot open", _path));
     result r;
     r.state = status::read;
-    std::uint8_t buf[64 * 1024];
+    if (static_cast<std::uint64_t>(st.st_size) > _maxSize) {
+        ::close(fd);
+        return Fail(status::damaged, _path + " is larger than " + std::to_string(_maxSize) + " bytes");
+    }
+    // Read straight into room for the whole file (one more byte tells a file that grew meanwhile).
+    r.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t done = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (done == r.bytes.size()) {
+            if (r.bytes.size() > _maxSize) {
+                r = Fail(status::damaged, _path + " is larger than " + std::to_string(_maxSize) + " bytes");
+                break;
+            }
+            r.bytes.resize(std::min(_maxSize + 1, r.bytes.size() * 2));
+        }
+        ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             r = Fail(status::unreadable, Reason("cannot read", _path));
             break;
         }
-        if (n == 0) break;
-        if (r.bytes.size() + static_cast<std::size_t>(n) > _maxSize) {
-            r = Fail(status::damaged, _path + " is larger than " + std::to_string(_maxSize) + " bytes");
+        if (n == 0) {
+            r.bytes.resize(done);
             break;
         }
-        r.bytes.insert(r.bytes.end(), buf, buf + n);
+        done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     return r;

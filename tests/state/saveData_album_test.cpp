@@ -2,7 +2,9 @@
 // folder): stage records, the revisit copy, the dark star and the stage checksums.
 #include "engine/core/log.h"
 #include "save_folder.h"
+#include "stage/gameScript.h"
 #include "state/checksumData.h"
+#include "state/statsScript.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -211,6 +213,27 @@ TEST_F(Album, StageChecksums) {
     data->m_checksumItem[0] = "items-new";
     EXPECT_FALSE(gameStateScript::CompareChecksums(0, true));
     EXPECT_TRUE(gameStateScript::CompareChecksums(5, true));  // beyond the texts
+}
+
+}  // namespace
+
+namespace {
+
+// The sticker service keeps its flags in the save data: an award writes the main file, a toilet
+// flush marks the album for the deferred save.
+TEST_F(Album, StickerAwardsAndToiletFlushesReachTheFiles) {
+    engine::World world;
+    auto* stats = world.CreateObject("GameState")->AddComponent<statsScript>();
+    stats->MapStickers({"sticker_exclaim", "sticker_brain"});
+    world.CreateObject("Game")->AddComponent<gameScript>();
+    EXPECT_TRUE(statsScript::AwardSticker(statsScript::stickers::sticker_brain));
+    EXPECT_EQ(*StoredMain()->stickers, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(gameStateScript::IsSaveNeeded());
+    statsScript::ToiletFlush(statsScript::unlocks::toilet_sharehouse);
+    EXPECT_TRUE(saveData::CheckUnlock(1));
+    EXPECT_TRUE(gameStateScript::IsSaveNeeded());
+    gameStateScript::DiskSaveNow();
+    EXPECT_TRUE(StoredAlbum(0)->unlocks->at(1));
 }
 
 }  // namespace

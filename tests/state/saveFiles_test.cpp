@@ -226,6 +226,15 @@ TEST_F(SaveFiles, CloneCopiesTheAlbumInMemoryToANewNumber) {
 
 // The golden files of the reference serializer load through LoadMain and Load.
 TEST_F(SaveFiles, GoldenFilesLoad) {
+    WriteRaw("main.sav", Golden("main_default"));
+    {
+        LogCapture log;
+        saveData::LoadMain();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        EXPECT_FALSE(saveData::AlbumsExist());
+        EXPECT_EQ(saveData::GetResume(), -1);
+        EXPECT_FALSE(saveData::HasStickers());
+    }
     WriteRaw("main.sav", Golden("main_full"));
     WriteRaw("save3.sav", Golden("album_full"));
     WriteRaw("save0.sav", Golden("album_new"));
@@ -319,6 +328,7 @@ TEST_F(SaveFiles, DamagedFilesAreListedOutAndNeverWrittenOver) {
     }
     EXPECT_TRUE(saveData::IsStandIn());
     EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_FALSE(saveData::Load(2));  // still not the album
     saveData::Save("renamed stand-in");
     {
         LogCapture log;
@@ -429,4 +439,35 @@ TEST_F(SaveFiles, CheckResume) {
     WriteMain({0}, 2);
     saveData::LoadMain();
     EXPECT_TRUE(saveData::CheckResume());
+}
+
+// A small file that inflates past the size limit is left out like any damaged album.
+TEST_F(SaveFiles, AnAlbumThatInflatesPastTheLimitIsLeftOut) {
+    WriteRaw("save0.sav", engine::gzip::Compress(std::vector<std::uint8_t>(saveData::c_maxFileSize + 1, 0)));
+    WriteAlbum(1, "good");
+    LogCapture log;
+    saveData::LoadMain();
+    EXPECT_TRUE(log.Contains("MatchGameSaves : ", LogLevel::Warning));
+    EXPECT_EQ(List(), (Vec{1}));
+    saveData::NewSave("new", 0);
+    EXPECT_EQ(saveData::m_index, 2);
+}
+
+// The album scene's way out of a listed album that no longer loads: the entry goes, a new album of
+// its colour takes another number, and the damaged file stays as it is.
+TEST_F(SaveFiles, AListedAlbumThatNoLongerLoads) {
+    WriteAlbum(0, "zero", 1);
+    WriteAlbum(1, "one", 6);
+    WriteMain({0, 1});
+    saveData::LoadMain();
+    const std::vector<std::uint8_t> garbage = {1, 2, 3};
+    WriteRaw("save1.sav", garbage);
+    EXPECT_FALSE(saveData::Load(1));
+    EXPECT_EQ(saveData::RemoveMissingSave(1), 6);
+    EXPECT_EQ(List(), (Vec{0}));
+    EXPECT_EQ(*StoredMain()->saves, (Vec{0}));
+    saveData::NewSave("replacement", 6);
+    EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_EQ(List(), (Vec{2, 0}));
+    EXPECT_EQ(Bytes("save1.sav"), garbage);
 }
