@@ -30,4 +30,10 @@ public:
     engine::Ref<zoneScript> m_zone;
     zoneScript::direction m_direction = zoneScript::direction::xAxis;
     std::vector<engine::Ref<drawerScript>> m_drawerStack;
+
+    // ---- asked by hinged doors (drawerManagerScript_fixtures.cpp) ----
+    // Shuts the stack's open drawers, adding each drawer that starts to move to the list.
+    void TryClose(std::vector<int32_t>& useList);
+    // Sets the floor clearance in front of the stack again after a door lifted its cap.
+    void RefreshGridSize();
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The data validator passes the game's language tables and font sets and fails each planted fault."""
-import json, pathlib, shutil, subprocess, sys, tempfile
+import json, shutil
 
-repo = pathlib.Path(__file__).resolve().parents[2]
-tool = repo / "tools" / "validate-data"
+import validator_cases
+
+repo = validator_cases.repo
 
 
 def table(lang, entries):
@@ -23,23 +24,18 @@ cases = [  # (what, file to write or None to delete, text the report must hold)
     ("a font of the wrong height", ("fonts", "unifont16.json", {"font": "unifont", "pixelHeight": 20}),
      "not a font asset"),
 ]
-failed = 0
-for what, change, expected in cases:
-    with tempfile.TemporaryDirectory() as d:
-        data = pathlib.Path(d) / "data"
-        shutil.copytree(repo / "data", data)  # the whole tree, so the other checks pass too
-        if change:
-            folder, name, content = change
-            path = data / folder / name
-            if content is None:
-                path.unlink()
-            else:
-                path.write_text(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False),
-                                encoding="utf-8")
-        r = subprocess.run([sys.executable, str(tool), str(data)], capture_output=True, text=True)
-        ok = r.returncode == 0 if expected is None else (r.returncode != 0 and expected in r.stdout)
-        if not ok:
-            print(f"{what}: exit {r.returncode}, expected {'a pass' if expected is None else repr(expected)}\n{r.stdout}")
-            failed += 1
-print(f"validate_localisation_test: {failed} failure(s)")
-sys.exit(1 if failed else 0)
+
+
+def plant(data, change):
+    shutil.copytree(repo / "data", data)  # the whole tree, so the other checks pass too
+    if change:
+        folder, name, content = change
+        path = data / folder / name
+        if content is None:
+            path.unlink()
+        else:
+            path.write_text(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False),
+                            encoding="utf-8")
+
+
+validator_cases.run("validate_localisation_test", cases, plant)

@@ -1,0 +1,3 @@
+#include "grid/groundNodeDefineScript.h"
+
+ENGINE_REGISTER_COMPONENT(groundNodeDefineScript)
