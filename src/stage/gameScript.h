@@ -163,6 +163,9 @@ public:
     bool m_playbackActive = false;
     bool m_playbackAnimate = true;
 
+    // Lays the stage out for a screen size: at stage start and after the display mode changed.
+    void SetResolution(int width, int height);
+
 private:
     void fieldsArt(engine::Fields& f);  // with the art code
 };
