@@ -3,6 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/mathf.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
@@ -39,9 +43,7 @@ constexpr float kLuma[3] = {0.2126f, 0.7152f, 0.0722f};
 
 }  // namespace
 
-bool ColorAdjustTable::identity() const {
-    return m == std::array<int32_t, 9>{65536, 0, 0, 0, 65536, 0, 0, 0, 65536} && offset == std::array<int32_t, 3>{0, 0, 0};
-}
+bool ColorAdjustTable::identity() const { return m == ColorAdjustTable{}.m && offset == ColorAdjustTable{}.offset; }
 
 ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
     const float e = std::exp2(s.postExposure.value);
@@ -66,32 +68,56 @@ ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
 
     ColorAdjustTable table;
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) table.m[size_t(i * 3 + j)] = int32_t(std::lround(all.a[i][j] * 65536.0f));
+        for (int j = 0; j < 3; ++j) table.m[size_t(i * 3 + j)] = all.a[i][j];
         // The offset is in 0..1 units; values are 0..255.
-        table.offset[size_t(i)] = int32_t(std::lround(all.a[i][3] * 255.0f * 65536.0f));
+        table.offset[size_t(i)] = all.a[i][3] * 255.0f;
     }
     return table;
 }
 
 void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
     if (t.identity()) return;
-    const int32_t m0 = t.m[0], m1 = t.m[1], m2 = t.m[2], m3 = t.m[3], m4 = t.m[4], m5 = t.m[5], m6 = t.m[6], m7 = t.m[7],
-                  m8 = t.m[8];
-    const int32_t o0 = t.offset[0] + 32768, o1 = t.offset[1] + 32768, o2 = t.offset[2] + 32768;
-    auto clamp8 = [](int32_t v) -> uint32_t { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
     uint32_t* px = image.data();
     const size_t n = size_t(image.width()) * size_t(image.height());
-    // Pixel art repeats colours in runs: the last colour's answer is kept.
-    uint32_t lastIn = ~px[0], lastOut = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = px[i];
-        if (v != lastIn) {
-            const int32_t r = int32_t(v & 255), g = int32_t((v >> 8) & 255), b = int32_t((v >> 16) & 255);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each as a float vector (r, g, b, a): out = r*c0 + g*c1 + b*c2 + a*c3 + o.
+    // Rounding is to nearest even and packing saturates, as the scalar path below does.
+    const __m128 c0 = _mm_setr_ps(t.m[0], t.m[3], t.m[6], 0), c1 = _mm_setr_ps(t.m[1], t.m[4], t.m[7], 0),
+                 c2 = _mm_setr_ps(t.m[2], t.m[5], t.m[8], 0), c3 = _mm_setr_ps(0, 0, 0, 1),
+                 o = _mm_setr_ps(t.offset[0], t.offset[1], t.offset[2], 0);
+    const __m128i zero = _mm_setzero_si128();
+    auto one = [&](__m128i p32) {
+        const __m128 f = _mm_cvtepi32_ps(p32);
+        __m128 r = _mm_mul_ps(_mm_shuffle_ps(f, f, 0x00), c0);
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0x55), c1));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xaa), c2));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xff), c3));
+        return _mm_cvtps_epi32(_mm_add_ps(r, o));
+    };
+    // Pixel art repeats: four pixels equal to the four before take their answer.
+    __m128i lastIn = _mm_set1_epi32(-1), lastOut = zero;
+    bool haveLast = false;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        if (!haveLast || _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) != 0xffff) {
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            const __m128i a = _mm_packs_epi32(one(_mm_unpacklo_epi16(lo, zero)), one(_mm_unpackhi_epi16(lo, zero)));
+            const __m128i b = _mm_packs_epi32(one(_mm_unpacklo_epi16(hi, zero)), one(_mm_unpackhi_epi16(hi, zero)));
             lastIn = v;
-            lastOut = clamp8((m0 * r + m1 * g + m2 * b + o0) >> 16) | clamp8((m3 * r + m4 * g + m5 * b + o1) >> 16) << 8 |
-                      clamp8((m6 * r + m7 * g + m8 * b + o2) >> 16) << 16 | (v & 0xff000000u);
+            lastOut = _mm_packus_epi16(a, b);
+            haveLast = true;
         }
-        px[i] = lastOut;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), lastOut);
+    }
+#endif
+    auto channel = [](float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); };
+    for (; i < n; ++i) {
+        const uint32_t v = px[i];
+        const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
+        px[i] = channel(t.m[0] * r + t.m[1] * g + t.m[2] * b + t.offset[0]) |
+                channel(t.m[3] * r + t.m[4] * g + t.m[5] * b + t.offset[1]) << 8 |
+                channel(t.m[6] * r + t.m[7] * g + t.m[8] * b + t.offset[2]) << 16 | (v & 0xff000000u);
     }
 }
 
