@@ -2,8 +2,10 @@
 // built-ins and the three custom effects before and after them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
@@ -221,4 +223,18 @@ TEST(PostProcessing, ProfilesLoadFromJsonWithWarningsForBadEntries) {
     EXPECT_TRUE(log.Contains("unknown effect \"Sparkles\"", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("ColorGrading.contrast", LogLevel::Warning));
     EXPECT_EQ(PostProcessProfile::FromJson("{", "broken.json"), nullptr);
+}
+
+TEST(PostProcessing, EveryProfileInTheGameDataLoadsWithoutWarnings) {
+    int profiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Assets::Resolve("profiles"))) {
+        if (entry.path().extension() != ".json") continue;
+        LogCapture log;
+        auto p = LoadPostProcessProfile("profiles/" + entry.path().filename().string());
+        ASSERT_NE(p, nullptr) << entry.path();
+        EXPECT_FALSE(p->settings().empty()) << entry.path();
+        EXPECT_EQ(log.lines().size(), 0u) << entry.path();
+        ++profiles;
+    }
+    EXPECT_GT(profiles, 0);
 }
