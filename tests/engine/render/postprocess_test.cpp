@@ -7,6 +7,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
 #include "render_rig.h"
@@ -237,4 +238,33 @@ TEST(PostProcessing, EveryProfileInTheGameDataLoadsWithoutWarnings) {
         ++profiles;
     }
     EXPECT_GT(profiles, 0);
+}
+
+namespace {
+// Stands for a scene script that names a volume in its data and drives its weight.
+class VolumeDriver : public Component {
+    ENGINE_COMPONENT(VolumeDriver)
+public:
+    Ref<PostProcessVolume> m_layer;
+    void fields(Fields& f) override { f("m_layer", m_layer); }
+    void Update() override {
+        if (m_layer) m_layer->set_weight(0.25f);
+    }
+};
+ENGINE_REGISTER_COMPONENT(VolumeDriver)
+}  // namespace
+
+TEST(PostProcessing, SceneDataNamesAVolumeWhoseWeightCodeWrites) {
+    World world;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [
+        {"name": "Dusk", "components": [{"type": "PostProcessVolume", "weight": 2, "priority": 3}]},
+        {"name": "Clock", "components": [{"type": "VolumeDriver", "m_layer": {"ref": "Dusk", "component": "PostProcessVolume"}}]}]})",
+                                        "clock"));
+    EXPECT_TRUE(world.loadErrors().empty());
+    PostProcessVolume* v = PostProcessVolume::Find("Dusk");
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->weight(), 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(v->priority, 3.0f);
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(v->weight(), 0.25f);
 }
