@@ -81,31 +81,31 @@ void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
     const size_t n = size_t(image.width()) * size_t(image.height());
     size_t i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time, each as a float vector (r, g, b, a): out = r*c0 + g*c1 + b*c2 + a*c3 + o.
-    // Rounding is to nearest even and packing saturates, as the scalar path below does.
-    const __m128 c0 = _mm_setr_ps(t.m[0], t.m[3], t.m[6], 0), c1 = _mm_setr_ps(t.m[1], t.m[4], t.m[7], 0),
-                 c2 = _mm_setr_ps(t.m[2], t.m[5], t.m[8], 0), c3 = _mm_setr_ps(0, 0, 0, 1),
-                 o = _mm_setr_ps(t.offset[0], t.offset[1], t.offset[2], 0);
-    const __m128i zero = _mm_setzero_si128();
-    auto one = [&](__m128i p32) {
-        const __m128 f = _mm_cvtepi32_ps(p32);
-        __m128 r = _mm_mul_ps(_mm_shuffle_ps(f, f, 0x00), c0);
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0x55), c1));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xaa), c2));
-        r = _mm_add_ps(r, _mm_mul_ps(_mm_shuffle_ps(f, f, 0xff), c3));
-        return _mm_cvtps_epi32(_mm_add_ps(r, o));
+    // Four pixels at a time, one vector per channel: out = m * (r, g, b) + offset, clamped to 0..255 and
+    // rounded to nearest even, as the scalar path below does.
+    const __m128 k0 = _mm_set1_ps(t.m[0]), k1 = _mm_set1_ps(t.m[1]), k2 = _mm_set1_ps(t.m[2]), k3 = _mm_set1_ps(t.m[3]),
+                 k4 = _mm_set1_ps(t.m[4]), k5 = _mm_set1_ps(t.m[5]), k6 = _mm_set1_ps(t.m[6]), k7 = _mm_set1_ps(t.m[7]),
+                 k8 = _mm_set1_ps(t.m[8]), o0 = _mm_set1_ps(t.offset[0]), o1 = _mm_set1_ps(t.offset[1]),
+                 o2 = _mm_set1_ps(t.offset[2]), lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f);
+    const __m128i byte = _mm_set1_epi32(255), alpha = _mm_set1_epi32(int32_t(0xff000000u));
+    auto channel4 = [&](__m128 r, __m128 g, __m128 b, __m128 kr, __m128 kg, __m128 kb, __m128 o) {
+        __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(kr, r), _mm_mul_ps(kg, g)), _mm_add_ps(_mm_mul_ps(kb, b), o));
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, lo), hi));
     };
     // Pixel art repeats: four pixels equal to the four before take their answer.
-    __m128i lastIn = _mm_set1_epi32(-1), lastOut = zero;
+    __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
     bool haveLast = false;
     for (; i + 4 <= n; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
         if (!haveLast || _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) != 0xffff) {
-            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-            const __m128i a = _mm_packs_epi32(one(_mm_unpacklo_epi16(lo, zero)), one(_mm_unpackhi_epi16(lo, zero)));
-            const __m128i b = _mm_packs_epi32(one(_mm_unpacklo_epi16(hi, zero)), one(_mm_unpackhi_epi16(hi, zero)));
+            const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(v, byte));
+            const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), byte));
+            const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), byte));
+            const __m128i R = channel4(r, g, b, k0, k1, k2, o0), G = channel4(r, g, b, k3, k4, k5, o1),
+                          B = channel4(r, g, b, k6, k7, k8, o2);
             lastIn = v;
-            lastOut = _mm_packus_epi16(a, b);
+            lastOut = _mm_or_si128(_mm_or_si128(R, _mm_slli_epi32(G, 8)),
+                                   _mm_or_si128(_mm_slli_epi32(B, 16), _mm_and_si128(v, alpha)));
             haveLast = true;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), lastOut);

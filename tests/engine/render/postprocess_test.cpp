@@ -268,3 +268,25 @@ TEST(PostProcessing, SceneDataNamesAVolumeWhoseWeightCodeWrites) {
     world.Step(0.1f);
     EXPECT_FLOAT_EQ(v->weight(), 0.25f);
 }
+
+TEST(PostProcessing, ColourAdjustGivesTheSameAnswerFourAtATimeAndOneByOne) {
+    ColorGrading g;
+    g.postExposure.Override(0.7f);
+    g.contrast.Override(35);
+    g.colorFilter.Override(Color(0.9f, 1.1f, 0.8f, 1));
+    g.hueShift.Override(-40);
+    g.saturation.Override(60);
+    const ColorAdjustTable table = ColorAdjustTable::Bake(g);
+    // Seven pixels: the first four go through the vector path, the last three one by one; pixels 0-2
+    // and 4-6 hold the same colours.
+    uint32_t rng = 7;
+    for (int round = 0; round < 200; ++round) {
+        Framebuffer img(7, 1);
+        for (int x = 0; x < 3; ++x) {
+            rng = rng * 1664525u + 1013904223u;
+            img.row(0)[x] = img.row(0)[x + 4] = rng;
+        }
+        ApplyColorAdjust(table, img);
+        for (int x = 0; x < 3; ++x) ASSERT_EQ(img.row(0)[x], img.row(0)[x + 4]) << "round " << round << " pixel " << x;
+    }
+}
