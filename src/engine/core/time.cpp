@@ -1,18 +1,10 @@
 #include "engine/core/time.h"
 
-#include "engine/core/world.h"
-
 namespace engine {
 
-namespace detail {
-TimeState& CurrentTime() {
-    static TimeState spare;  // for code that runs before any world exists
-    World* w = World::current();
-    return w ? w->time() : spare;
-}
-}  // namespace detail
+void Time::Reset() { Load(TimeState{}); }
 
-void TimeState::Advance(float unscaledDt, float maximumDeltaTime) {
+void Time::Advance(float unscaledDt) {
     if (unscaledDt < 0) unscaledDt = 0;
     realtimeSinceStartup += unscaledDt;
     // A long stall (a breakpoint, a slow load) must not make the game leap ahead.
@@ -24,8 +16,18 @@ void TimeState::Advance(float unscaledDt, float maximumDeltaTime) {
     ++frameCount;
 }
 
-void Time::Reset() { detail::CurrentTime() = TimeState{}; }
+TimeState Time::Save() {
+    return {deltaTime, unscaledDeltaTime, time, unscaledTime, realtimeSinceStartup, timeScale, frameCount};
+}
 
-void Time::Advance(float unscaledDt) { detail::CurrentTime().Advance(unscaledDt, maximumDeltaTime); }
+void Time::Load(const TimeState& s) {
+    deltaTime = s.deltaTime;
+    unscaledDeltaTime = s.unscaledDeltaTime;
+    time = s.time;
+    unscaledTime = s.unscaledTime;
+    realtimeSinceStartup = s.realtimeSinceStartup;
+    timeScale = s.timeScale;
+    frameCount = s.frameCount;
+}
 
 }  // namespace engine

@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 World* g_current = nullptr;
 World* g_stepping = nullptr;
+World* g_resident = nullptr;  // whose clock the Time statics hold
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -280,6 +281,19 @@ World::World()
       m_templates(std::make_unique<Scene>(*this, "templates", false)) {
     m_previous = g_current;
     g_current = this;
+    // A new world starts its own clock; the one resident so far keeps its values.
+    if (g_resident) g_resident->m_time = Time::Save();
+    Time::Reset();
+    g_resident = this;
+}
+
+TimeState World::time() const { return g_resident == this ? Time::Save() : m_time; }
+
+void World::makeClockResident() {
+    if (g_resident == this) return;
+    if (g_resident) g_resident->m_time = Time::Save();
+    Time::Load(m_time);
+    g_resident = this;
 }
 
 World::~World() {
@@ -292,6 +306,10 @@ World::~World() {
     freeScene(*m_templates);
     m_routines.Clear();
     if (g_current == this) g_current = m_previous;
+    if (g_resident == this) {
+        g_resident = nullptr;
+        if (g_current) g_current->makeClockResident();
+    }
 }
 
 World* World::current() { return g_stepping ? g_stepping : g_current; }
@@ -530,9 +548,11 @@ void World::RunFirst(Component* c) {
 void World::Step(float dt) {
     // Everything the frame calls reads this world's clock and registries, whichever world is newest.
     World* outer = g_stepping;
+    World* resident = g_resident;
     g_stepping = this;
+    makeClockResident();
     m_inFrame = true;
-    m_time.Advance(dt, Time::maximumDeltaTime);
+    Time::Advance(dt);
     // Components made during this frame's calls wait for the next frame.
     size_t n = m_order.size();
     // The early slot goes first; its members must already have been in the list at the frame's start.
@@ -569,6 +589,8 @@ void World::Step(float dt) {
     m_inFrame = false;
     endOfFrame();
     g_stepping = outer;
+    // Between frames the statics stay with the world that had them.
+    if (resident && resident != this) resident->makeClockResident();
 }
 
 void World::endOfFrame() {

@@ -70,8 +70,10 @@ public:
     // The world inside its Step, or null between frames.
     static World* stepping();
 
-    // This world's clock; the static Time spellings read it while it is current.
-    TimeState& time() { return m_time; }
+    // This world's clock (a copy): the Time statics while it is resident, else its own store.
+    TimeState time() const;
+    // Brings this world's clock into the Time statics, storing the resident world's away.
+    void makeClockResident();
 
     // The service of type T (a WorldService with a default constructor), made on first use.
     template <class T> T& service() {
@@ -182,7 +184,7 @@ private:
     // Declared first, so services outlive the scenes: components leave their registries while
     // the scenes are freed.
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> m_services;
-    TimeState m_time;
+    TimeState m_time;  // the clock while another world's is in the Time statics
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_templates;

@@ -67,7 +67,7 @@ const bool s_phaseInstalled = (World::SetRenderPhase([](World& w) { RenderSystem
 
 void Camera::OnAttached() {
     World* w = gameObject().world();
-    if (!w) return;
+    if (!w || m_home) return;
     m_home = &RenderWorld::Of(*w);
     m_home->cameras.push_back(this);
 }

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/mathf.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
@@ -39,9 +43,7 @@ constexpr float kLuma[3] = {0.2126f, 0.7152f, 0.0722f};
 
 }  // namespace
 
-bool ColorAdjustTable::identity() const {
-    return m == std::array<int32_t, 9>{65536, 0, 0, 0, 65536, 0, 0, 0, 65536} && offset == std::array<int32_t, 3>{0, 0, 0};
-}
+bool ColorAdjustTable::identity() const { return m == ColorAdjustTable{}.m && offset == ColorAdjustTable{}.offset; }
 
 ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
     const float e = std::exp2(s.postExposure.value);
@@ -66,32 +68,56 @@ ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
 
     ColorAdjustTable table;
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) table.m[size_t(i * 3 + j)] = int32_t(std::lround(all.a[i][j] * 65536.0f));
+        for (int j = 0; j < 3; ++j) table.m[size_t(i * 3 + j)] = all.a[i][j];
         // The offset is in 0..1 units; values are 0..255.
-        table.offset[size_t(i)] = int32_t(std::lround(all.a[i][3] * 255.0f * 65536.0f));
+        table.offset[size_t(i)] = all.a[i][3] * 255.0f;
     }
     return table;
 }
 
 void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
     if (t.identity()) return;
-    const int32_t m0 = t.m[0], m1 = t.m[1], m2 = t.m[2], m3 = t.m[3], m4 = t.m[4], m5 = t.m[5], m6 = t.m[6], m7 = t.m[7],
-                  m8 = t.m[8];
-    const int32_t o0 = t.offset[0] + 32768, o1 = t.offset[1] + 32768, o2 = t.offset[2] + 32768;
-    auto clamp8 = [](int32_t v) -> uint32_t { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
     uint32_t* px = image.data();
     const size_t n = size_t(image.width()) * size_t(image.height());
-    // Pixel art repeats colours in runs: the last colour's answer is kept.
-    uint32_t lastIn = ~px[0], lastOut = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = px[i];
-        if (v != lastIn) {
-            const int32_t r = int32_t(v & 255), g = int32_t((v >> 8) & 255), b = int32_t((v >> 16) & 255);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, one vector per channel: out = m * (r, g, b) + offset, clamped to 0..255 and
+    // rounded to nearest even, as the scalar path below does.
+    const __m128 k0 = _mm_set1_ps(t.m[0]), k1 = _mm_set1_ps(t.m[1]), k2 = _mm_set1_ps(t.m[2]), k3 = _mm_set1_ps(t.m[3]),
+                 k4 = _mm_set1_ps(t.m[4]), k5 = _mm_set1_ps(t.m[5]), k6 = _mm_set1_ps(t.m[6]), k7 = _mm_set1_ps(t.m[7]),
+                 k8 = _mm_set1_ps(t.m[8]), o0 = _mm_set1_ps(t.offset[0]), o1 = _mm_set1_ps(t.offset[1]),
+                 o2 = _mm_set1_ps(t.offset[2]), lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f);
+    const __m128i byte = _mm_set1_epi32(255), alpha = _mm_set1_epi32(int32_t(0xff000000u));
+    auto channel4 = [&](__m128 r, __m128 g, __m128 b, __m128 kr, __m128 kg, __m128 kb, __m128 o) {
+        __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(kr, r), _mm_mul_ps(kg, g)), _mm_add_ps(_mm_mul_ps(kb, b), o));
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(v, lo), hi));
+    };
+    // Pixel art repeats: four pixels equal to the four before take their answer.
+    __m128i lastIn = _mm_setzero_si128(), lastOut = _mm_setzero_si128();
+    bool haveLast = false;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        if (!haveLast || _mm_movemask_epi8(_mm_cmpeq_epi32(v, lastIn)) != 0xffff) {
+            const __m128 r = _mm_cvtepi32_ps(_mm_and_si128(v, byte));
+            const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 8), byte));
+            const __m128 b = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(v, 16), byte));
+            const __m128i R = channel4(r, g, b, k0, k1, k2, o0), G = channel4(r, g, b, k3, k4, k5, o1),
+                          B = channel4(r, g, b, k6, k7, k8, o2);
             lastIn = v;
-            lastOut = clamp8((m0 * r + m1 * g + m2 * b + o0) >> 16) | clamp8((m3 * r + m4 * g + m5 * b + o1) >> 16) << 8 |
-                      clamp8((m6 * r + m7 * g + m8 * b + o2) >> 16) << 16 | (v & 0xff000000u);
+            lastOut = _mm_or_si128(_mm_or_si128(R, _mm_slli_epi32(G, 8)),
+                                   _mm_or_si128(_mm_slli_epi32(B, 16), _mm_and_si128(v, alpha)));
+            haveLast = true;
         }
-        px[i] = lastOut;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), lastOut);
+    }
+#endif
+    auto channel = [](float v) { return uint32_t(std::clamp(std::nearbyint(v), 0.0f, 255.0f)); };
+    for (; i < n; ++i) {
+        const uint32_t v = px[i];
+        const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
+        px[i] = channel(t.m[0] * r + t.m[1] * g + t.m[2] * b + t.offset[0]) |
+                channel(t.m[3] * r + t.m[4] * g + t.m[5] * b + t.offset[1]) << 8 |
+                channel(t.m[6] * r + t.m[7] * g + t.m[8] * b + t.offset[2]) << 16 | (v & 0xff000000u);
     }
 }
 

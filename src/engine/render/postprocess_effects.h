@@ -65,11 +65,11 @@ public:
     void parameters(PostParameterList& p) override { p("blend", blend), p("lutTex", lutTex); }
 };
 
-// The colour-grading map baked into fixed point: out = clamp(m * in + offset) per channel, values
-// in 0..255, coefficients in 1/65536.
+// The colour-grading map baked when the blend changes: out = clamp(round(m * in + offset)) per
+// channel, values in 0..255 (m row-major, rows are output channels).
 struct ColorAdjustTable {
-    std::array<int32_t, 9> m{65536, 0, 0, 0, 65536, 0, 0, 0, 65536};
-    std::array<int32_t, 3> offset{0, 0, 0};
+    std::array<float, 9> m{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::array<float, 3> offset{0, 0, 0};
     bool identity() const;
     static ColorAdjustTable Bake(const ColorGrading& settings);
 };

@@ -63,7 +63,7 @@ TEST(WorldFrame, TwoWorldsSteppedSideBySideShareNoClockCollidersOrCameras) {
     EXPECT_EQ(pb->seen[0].frame, 1);
     EXPECT_EQ(pb->seen[0].hits, std::vector<std::string>{"boxB"});
     EXPECT_EQ(pb->seen[0].cameras, 0u);
-    // Between frames the statics read the newest world.
+    // Between frames the statics are the newest world's clock.
     EXPECT_EQ(Time::frameCount, 1);
     EXPECT_FLOAT_EQ(Time::timeScale, 0.5f);
     EXPECT_EQ(a.time().frameCount, 2);
@@ -81,4 +81,18 @@ TEST(WorldFrame, SceneChangeDropsOnlyAssetsNothingHolds) {
     EXPECT_EQ(Assets::Load<Texture>("test/kept.png"), kept);
     LogCapture quiet;  // the dropped one has no loader any more
     EXPECT_EQ(Assets::Load<Texture>("test/dropped.png"), nullptr);
+}
+
+TEST(WorldFrame, AWorldGoneHandsTheClockBackToTheOneBefore) {
+    World a;
+    a.Step(0.1f);
+    {
+        World b;
+        EXPECT_EQ(Time::frameCount, 0);  // a new world starts its own clock
+        b.Step(0.3f);
+        b.Step(0.3f);
+        EXPECT_EQ(Time::frameCount, 2);
+    }
+    EXPECT_EQ(Time::frameCount, 1);
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.1f);
 }

@@ -2,9 +2,12 @@
 // built-ins and the three custom effects before and after them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
 #include "render_rig.h"
@@ -221,4 +224,69 @@ TEST(PostProcessing, ProfilesLoadFromJsonWithWarningsForBadEntries) {
     EXPECT_TRUE(log.Contains("unknown effect \"Sparkles\"", LogLevel::Warning));
     EXPECT_TRUE(log.Contains("ColorGrading.contrast", LogLevel::Warning));
     EXPECT_EQ(PostProcessProfile::FromJson("{", "broken.json"), nullptr);
+}
+
+TEST(PostProcessing, EveryProfileInTheGameDataLoadsWithoutWarnings) {
+    int profiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Assets::Resolve("profiles"))) {
+        if (entry.path().extension() != ".json") continue;
+        LogCapture log;
+        auto p = LoadPostProcessProfile("profiles/" + entry.path().filename().string());
+        ASSERT_NE(p, nullptr) << entry.path();
+        EXPECT_FALSE(p->settings().empty()) << entry.path();
+        EXPECT_EQ(log.lines().size(), 0u) << entry.path();
+        ++profiles;
+    }
+    EXPECT_GT(profiles, 0);
+}
+
+namespace {
+// Stands for a scene script that names a volume in its data and drives its weight.
+class VolumeDriver : public Component {
+    ENGINE_COMPONENT(VolumeDriver)
+public:
+    Ref<PostProcessVolume> m_layer;
+    void fields(Fields& f) override { f("m_layer", m_layer); }
+    void Update() override {
+        if (m_layer) m_layer->set_weight(0.25f);
+    }
+};
+ENGINE_REGISTER_COMPONENT(VolumeDriver)
+}  // namespace
+
+TEST(PostProcessing, SceneDataNamesAVolumeWhoseWeightCodeWrites) {
+    World world;
+    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [
+        {"name": "Dusk", "components": [{"type": "PostProcessVolume", "weight": 2, "priority": 3}]},
+        {"name": "Clock", "components": [{"type": "VolumeDriver", "m_layer": {"ref": "Dusk", "component": "PostProcessVolume"}}]}]})",
+                                        "clock"));
+    EXPECT_TRUE(world.loadErrors().empty());
+    PostProcessVolume* v = PostProcessVolume::Find("Dusk");
+    ASSERT_NE(v, nullptr);
+    EXPECT_FLOAT_EQ(v->weight(), 1.0f);  // clamped
+    EXPECT_FLOAT_EQ(v->priority, 3.0f);
+    world.Step(0.1f);
+    EXPECT_FLOAT_EQ(v->weight(), 0.25f);
+}
+
+TEST(PostProcessing, ColourAdjustGivesTheSameAnswerFourAtATimeAndOneByOne) {
+    ColorGrading g;
+    g.postExposure.Override(0.7f);
+    g.contrast.Override(35);
+    g.colorFilter.Override(Color(0.9f, 1.1f, 0.8f, 1));
+    g.hueShift.Override(-40);
+    g.saturation.Override(60);
+    const ColorAdjustTable table = ColorAdjustTable::Bake(g);
+    // Seven pixels: the first four go through the vector path, the last three one by one; pixels 0-2
+    // and 4-6 hold the same colours.
+    uint32_t rng = 7;
+    for (int round = 0; round < 200; ++round) {
+        Framebuffer img(7, 1);
+        for (int x = 0; x < 3; ++x) {
+            rng = rng * 1664525u + 1013904223u;
+            img.row(0)[x] = img.row(0)[x + 4] = rng;
+        }
+        ApplyColorAdjust(table, img);
+        for (int x = 0; x < 3; ++x) ASSERT_EQ(img.row(0)[x], img.row(0)[x + 4]) << "round " << round << " pixel " << x;
+    }
 }
