@@ -134,15 +134,16 @@ class Sheet:
         self.width, self.gap = width, gap
         self.entries = []  # (name, canvas, outline?)
 
-    def add(self, name, canvas, outline=False):
+    def add(self, name, canvas, outline=True):
         if any(e[0] == name for e in self.entries):
             raise ValueError(f"sprite {name} added twice")
         self.entries.append((name, canvas, outline))
         return name
 
     def write(self, png_path, outliner=None, tolerance=1.0, cutoff=0.5):
-        """Writes the sheet and its sidecar; sprites added with `outline` get physics outlines from
-        `outliner` (the sprite-outlines module)."""
+        """Writes the sheet and its sidecar; sprites added with `outline` (the default, so that
+        tools/sprite-outlines finds nothing left to fill) get physics outlines from `outliner` (the
+        sprite-outlines module)."""
         x = y = row_h = 0
         placed = []
         for name, c, outline in self.entries:
