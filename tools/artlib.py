@@ -36,10 +36,6 @@ def shade(c, f):
     return tuple(min(255, max(0, int(round(v * f)))) for v in c[:3]) + (c[3],)
 
 
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(4))
-
-
 class Canvas:
     """An RGBA picture whose pixels are addressed in world pixels (x right, y up) around a pivot.
 
