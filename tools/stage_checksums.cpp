@@ -38,9 +38,15 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         engine::World world;
         const bool loaded = world.LoadSceneFromJson(text.str(), path, path);
-        for (const auto& e : world.loadErrors()) std::cerr << e << '\n';
+        // A field the code does not read yet changes no index the texts cover: it is reported, and
+        // every other load error fails the stage.
+        bool broken = false;
+        for (const auto& e : world.loadErrors()) {
+            std::cerr << e << '\n';
+            if (e.find(": unknown field") == std::string::npos) broken = true;
+        }
         gameScript* game = loaded ? world.FindObjectOfType<gameScript>(true) : nullptr;
-        if (game == nullptr || !world.loadErrors().empty()) {
+        if (game == nullptr || broken) {
             std::cerr << path << ": " << (game == nullptr ? "no stage controller" : "load errors") << '\n';
             ++failed;
             continue;

@@ -9,6 +9,9 @@ void gameScript::pinType::fields(engine::Fields& f) {
 }
 
 void gameScript::fieldsArt(engine::Fields& f) {
+    // A stage may name its materials before any renderer has been read.
+    engine::RegisterMaterialLoader();
+    engine::RegisterSpriteLoader();
     f("m_materials", m_materials);
     f("m_grid", m_grid);
     f("m_gridVertical", m_gridVertical);
