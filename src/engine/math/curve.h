@@ -3,9 +3,10 @@
 
 #include <vector>
 
-#include "engine/core/fields.h"
 
 namespace engine {
+
+class Fields;  // the editor-data visitor lives in core; the field lists are in core/fields_math.cpp
 
 struct Keyframe {
     float time = 0;
@@ -13,12 +14,7 @@ struct Keyframe {
     float inTangent = 0;   // slope arriving at the key
     float outTangent = 0;  // slope leaving the key; an infinite tangent holds the value (a step)
     bool operator==(const Keyframe&) const = default;
-    void fields(Fields& f) {
-        f("time", time);
-        f("value", value);
-        f("inTangent", inTangent);
-        f("outTangent", outTangent);
-    }
+    void fields(Fields& f);
 };
 
 class AnimationCurve {
@@ -40,11 +36,8 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
     static AnimationCurve Constant(float t0, float t1, float value);
 
-    // Editor data: "keys". Defined here so that evaluating a curve does not link the data reader.
-    void fields(Fields& f) {
-        f("keys", keys);
-        if (f.reading()) sortKeys();  // evaluation searches the keys by time
-    }
+    // Editor data: "keys" (sorted by time when read).
+    void fields(Fields& f);
 
     // Kept in time order; code that fills it directly must keep it sorted.
     std::vector<Keyframe> keys;

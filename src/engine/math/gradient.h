@@ -3,27 +3,22 @@
 
 #include <vector>
 
-#include "engine/core/fields.h"
 #include "engine/math/vector.h"
 
 namespace engine {
 
+class Fields;  // the editor-data visitor lives in core; the field lists are in core/fields_math.cpp
+
 struct GradientColorKey {
     Color color;  // only r, g, b are used; alpha comes from the alpha keys
     float time = 0;
-    void fields(Fields& f) {
-        f("color", color);
-        f("time", time);
-    }
+    void fields(Fields& f);
 };
 
 struct GradientAlphaKey {
     float alpha = 1;
     float time = 0;
-    void fields(Fields& f) {
-        f("alpha", alpha);
-        f("time", time);
-    }
+    void fields(Fields& f);
 };
 
 enum class GradientMode {
@@ -40,14 +35,8 @@ public:
     // Outside the keys the nearest end key holds. No colour keys: white; no alpha keys: opaque.
     Color Evaluate(float time) const;
 
-    // Editor data: "colorKeys", "alphaKeys", "mode" ("Blend" or "Fixed"). Defined here so that
-    // evaluating a gradient does not link the data reader.
-    void fields(Fields& f) {
-        f("colorKeys", colorKeys);
-        f("alphaKeys", alphaKeys);
-        f("mode", mode);
-        if (f.reading()) sortKeys();  // evaluation searches the keys by time
-    }
+    // Editor data: "colorKeys", "alphaKeys", "mode" ("Blend" or "Fixed"); keys sorted when read.
+    void fields(Fields& f);
 
     // Kept in time order; code that fills them directly must keep them sorted.
     std::vector<GradientColorKey> colorKeys;
@@ -60,4 +49,3 @@ private:
 
 }  // namespace engine
 
-ENGINE_ENUM(engine::GradientMode, Blend, Fixed)

@@ -1,5 +1,6 @@
 #include "engine/math/curve.h"
 #include "engine/math/gradient.h"
+#include "engine/core/fields.h"
 
 #include <gtest/gtest.h>
 
