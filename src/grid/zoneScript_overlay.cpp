@@ -109,8 +109,14 @@ void zoneScript::ClearGridValid() {
 
 std::vector<std::string> zoneScript::RoomNames() const {
     std::vector<std::string> names{"show all"};
-    for (const auto& [name, value] : engine::EnumTraits<zoneType>::values())
-        names.push_back(value == m_type ? "[" + std::string(name) + "]" : std::string(name));
+    for (const auto& [name, value] : engine::EnumTraits<zoneType>::values()) {
+        // Built by appending: "[" + name trips a false -Wrestrict in GCC 12's release builds.
+        std::string shown;
+        if (value == m_type) shown += '[';
+        shown += name;
+        if (value == m_type) shown += ']';
+        names.push_back(std::move(shown));
+    }
     return names;
 }
 

@@ -54,10 +54,9 @@ class ReadContext {
  public:
   explicit ReadContext(const Graph& g) : m_graph(g) {}
   // Each copy of a text a record is given is spent from the file's budget.
-  std::string Text(std::int32_t id) {
-    const std::string_view t = At(id).text;
-    m_graph.budget->SpendText(t.size());
-    return std::string(t);
+  std::string Text(const Object& o) {
+    m_graph.budget->SpendText(o.text.size());
+    return std::string(o.text);
   }
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
@@ -184,7 +183,7 @@ struct Codec<std::shared_ptr<std::string>> {
     id.first ? w.String(id.id, *v) : w.Reference(id.id);
   }
   static void Read(ReadContext& c, std::int32_t id, std::shared_ptr<std::string>& out) {
-    out = id == 0 ? nullptr : c.Shared<std::string>(id, [&c, id](const Object&) { return std::make_shared<std::string>(c.Text(id)); });
+    out = id == 0 ? nullptr : c.Shared<std::string>(id, [&c](const Object& o) { return std::make_shared<std::string>(c.Text(o)); });
   }
 };
 
@@ -196,7 +195,7 @@ struct Codec<std::string> {
     id.first ? w.String(id.id, v) : w.Reference(id.id);
   }
   static void Read(ReadContext& c, std::int32_t id, std::string& out) {
-    out = id == 0 ? std::string() : c.Text(id);
+    out = id == 0 ? std::string() : c.Text(c.At(id));
   }
 };
 
@@ -213,12 +212,15 @@ struct Codec<R> {
   static void Read(ReadContext& c, std::int32_t id, R& out) {
     if (id == 0) {
       out = R();
-    } else if (c.At(id).refs < 2) {
-      ReadFields(c, c.At(id), out);
+      return;
+    }
+    const Object& o = c.At(id);
+    if (o.refs < 2) {
+      ReadFields(c, o, out);
     } else {
-      out = *c.Shared<R>(id, [&c](const Object& o) {
+      out = *c.Shared<R>(id, [&c](const Object& shared) {
         auto r = std::make_shared<R>();
-        ReadFields(c, o, *r);
+        ReadFields(c, shared, *r);
         return r;
       });
     }

@@ -19,7 +19,13 @@ constexpr std::size_t kMaxFile = 4u << 20;
 
 bool FitsFloat(double d) { return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(); }
 
-std::string Quoted(std::string_view key) { return "\"" + utf8::Sanitize(key) + "\""; }
+// Appended piece by piece: "\"" + text trips a false -Wrestrict in GCC 12's release builds.
+std::string Quoted(std::string_view key) {
+  std::string out = "\"";
+  out += utf8::Sanitize(key);
+  out += '"';
+  return out;
+}
 }  // namespace
 
 // The file: {"int": {key: n}, "float": {key: x}, "string": {key: "text"}}.
@@ -56,7 +62,7 @@ PreferenceStore::PreferenceStore(std::string path) : m_path(std::move(path)) {
       else if (type == "string" && v.is_string())
         m_values[key] = v.get<std::string>();
       else
-        bad.push_back(type + " " + Quoted(key));
+        bad.push_back(std::string(type).append(" ").append(Quoted(key)));
     }
   }
   if (!bad.empty()) {

@@ -43,6 +43,18 @@ public:
     bool done = false;
 };
 
+// On destroy, destroys another object at once (as scene-unload code may).
+class Taker : public Component {
+    ENGINE_COMPONENT(Taker)
+public:
+    Ref<Object> other;
+    void OnDestroy() override {
+        if (g_events) g_events->push_back(gameObject().name + ".OnDestroy");
+        if (Object* o = other.get()) DestroyImmediate(o);
+    }
+};
+ENGINE_REGISTER_COMPONENT(Taker)
+
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> events;
     World world;
@@ -160,6 +172,40 @@ TEST_F(LifecycleTest, QuitReachesEveryComponentThenDestroys) {
     EXPECT_EQ(ev[0], "a.OnApplicationQuit");
     EXPECT_EQ(ev[1], "p.OnApplicationQuit");
     EXPECT_NE(std::find(ev.begin(), ev.end(), "p.OnDestroy"), ev.end());
+}
+
+TEST_F(LifecycleTest, TreesDestroyedTogetherAreCalledTreeByTreeAndFreedOnce) {
+    // Roots a (with child a1), b, c; a's OnDestroy destroys c at once, before its turn.
+    Object* a = world.CreateObject("a");
+    Object* a1 = world.CreateObject("a1", &a->transform());
+    Object* b = world.CreateObject("b");
+    Object* c = world.CreateObject("c");
+    a1->AddComponent<Recorder>();
+    a->AddComponent<Taker>()->other = c;
+    b->AddComponent<Recorder>();
+    c->AddComponent<Recorder>();
+    Object* keep = world.CreateObject("keep");
+    Object* child = world.CreateObject("child", &keep->transform());
+    child->AddComponent<Recorder>();
+    Ref<Object> ra(a), ra1(a1), rb(b), rc(c), rchild(child);
+    take();
+    Destroy(b);
+    Destroy(a);
+    Destroy(c);
+    Destroy(child);
+    world.Step(0.1f);
+    auto ev = take();
+    ev.erase(std::remove_if(ev.begin(), ev.end(), [](const std::string& e) { return e.find("Update") != std::string::npos ||
+                                                                                     e.find("Start") != std::string::npos; }),
+             ev.end());
+    EXPECT_EQ(ev, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy", "a1.OnDisable", "a.OnDestroy", "c.OnDisable",
+                                            "c.OnDestroy", "a1.OnDestroy", "child.OnDisable", "child.OnDestroy"}));
+    EXPECT_FALSE(ra || ra1 || rb || rc || rchild);
+    EXPECT_EQ(keep->transform().childCount(), 0);
+    ASSERT_EQ(world.activeScene().rootObjects().size(), 1u);
+    EXPECT_EQ(world.activeScene().rootObjects()[0], keep);
+    EXPECT_EQ(world.activeScene().objects().size(), 1u);
+    for (Component* comp : world.componentsInOrder()) EXPECT_EQ(comp, nullptr);
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
