@@ -152,7 +152,7 @@ TEST_F(Loading, PackLeavesBoxesAsPlacedAndMarksFixedAndMovableFootprints) {
 TEST_F(Loading, TwoLoadsGiveTheSameRoom) {
     struct Snapshot {
         std::vector<std::string> items;
-        std::vector<int32_t> nodes, poses, counts, variants;
+        std::vector<int32_t> nodes, poses, counts, bases;
         std::vector<bool> used;
         std::vector<std::vector<SlotView>> boxes;
         int32_t valid = 0;
@@ -165,7 +165,7 @@ TEST_F(Loading, TwoLoadsGiveTheSameRoom) {
             s.nodes.push_back(r->Node());
             s.poses.push_back(r->GetState());
             s.counts.push_back(r->m_stackCount);
-            s.variants.push_back(r->StackParent() ? bedroom->GetItemIndex(r->StackParent()) : -1);
+            s.bases.push_back(r->StackParent() ? bedroom->GetItemIndex(r->StackParent()) : -1);
         }
         for (const auto& n : bedroom->m_nodes) s.used.push_back(n.m_used);
         for (const auto& b : bedroom->m_boxes) s.boxes.push_back(Slots(b.get()));
@@ -273,4 +273,24 @@ TEST_F(Loading, BrokenRecordsAreReportedAndTheLoadGoesOn) {
         c.check(bedroom);
         world->Step(0.02f);
     }
+}
+
+TEST_F(Loading, EditorAidsShowBoxesFreeFixedItemsAndCountRecords) {
+    LoadAll(gameState::arrange);
+    EXPECT_EQ(bedroom->PreloadStatus(), "12 items and 2 boxes loaded | node count : 48");
+    int32_t items = 1, boxes = 0, nodes = 0;
+    kitchen->PreloadStatus(items, boxes, nodes);
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(nodes, 48);
+    bedroom->ForceActivateBoxes();
+    for (const auto& b : bedroom->m_boxes) {
+        EXPECT_TRUE(b->gameObject().activeSelf());
+        EXPECT_TRUE(b->isActive());
+    }
+    game->m_state = gameState::play;
+    bedroom->LoadItems();
+    ASSERT_FALSE(bedroom->m_itemsUnmovable.empty());
+    bedroom->ForceMovable();
+    for (const auto& it : bedroom->m_itemsUnmovable) EXPECT_FALSE(it->unmovable());
 }
