@@ -199,9 +199,10 @@ private:
     // The masks under the art and the authored outline; run once, before any other call.
     void Create();
     bool m_created = false;
-    // Animation frames or lengths the data left unusable: the animation then ends at once.
-    bool m_openAnimBroken = false;
-    bool m_closeAnimBroken = false;
+    // Animation frames or lengths the data left unusable: the animation then ends at once. Init
+    // reports them, and a front picture list shorter than the pictures, once per load.
+    bool OpenAnimUsable() const;
+    bool CloseAnimUsable() const;
     void CheckAnimations();
     void StepOpen(float _dt);
     void StepFoldUp(float _dt);

@@ -71,7 +71,6 @@ void boxScript::Create() {
     if (m_created) return;
     m_created = true;
     if (engine::PolygonCollider2D* c = Collider()) m_polyPoints = c->points();
-    CheckAnimations();
     engine::SpriteRenderer* art = m_art.get();
     if (!art) return;
     engine::Object* mask = NewChild("mask", &art->transform(), {0, 0, 0});
@@ -86,14 +85,16 @@ void boxScript::Create() {
     m_contentsItemMaskBack->set_enabled(false);
 }
 
+bool boxScript::OpenAnimUsable() const { return !m_artOpenAnim.empty() && m_openAnimLength > 0; }
+
+bool boxScript::CloseAnimUsable() const { return !m_artCloseAnim.empty() && m_closeAnimLength > 0; }
+
 void boxScript::CheckAnimations() {
     // Frames and lengths come from data: a frame index of -1 or a division by zero must not follow.
     const std::string& name = gameObject().name;
-    m_openAnimBroken = m_artOpenAnim.empty() || !(m_openAnimLength > 0);
-    m_closeAnimBroken = m_artCloseAnim.empty() || !(m_closeAnimLength > 0);
-    if (m_openAnimBroken)
+    if (!OpenAnimUsable())
         engine::Log::Warning(name + " : the opening animation has no frames or no length; it ends at once", this);
-    if (m_closeAnimBroken)
+    if (!CloseAnimUsable())
         engine::Log::Warning(name + " : the fold-up animation has no frames or no length; it ends at once", this);
     if (!m_contentsArtFront.empty() && m_contentsArtFront.size() < m_contentsArt.size()) {
         engine::Log::Warning(name + " : fewer front pictures than contents pictures; the front layer is left out",
@@ -177,6 +178,7 @@ void boxScript::SettleContents() {
 
 void boxScript::Init(zoneScript* _zone) {
     Create();
+    CheckAnimations();
     // 1.
     m_zone = _zone;
     m_active = true;
@@ -320,7 +322,7 @@ void boxScript::ShowFrame(const Art& _frame) {
 void boxScript::StepOpen(float _dt) {
     m_animTime += _dt;
     const bool showContents = m_contents && m_contentsNext > 0;
-    if (m_animTime < m_openAnimLength && !m_openAnimBroken) {
+    if (m_animTime < m_openAnimLength && OpenAnimUsable()) {
         const float t = m_animTime / m_openAnimLength;
         const int last = static_cast<int>(m_artOpenAnim.size()) - 1;
         const int k = std::clamp(static_cast<int>(std::floor(t * static_cast<float>(m_artOpenAnim.size()))), 0, last);
@@ -345,7 +347,7 @@ void boxScript::StepOpen(float _dt) {
         if (m_shadow) m_shadow->set_sprite(m_shadowOpen);
         if (showContents) {
             // An animation that the data left unusable never showed them: they show now.
-            if (m_openAnimBroken) {
+            if (!OpenAnimUsable()) {
                 m_contents->set_enabled(true);
                 if (m_contentsFront) m_contentsFront->set_enabled(true);
             }

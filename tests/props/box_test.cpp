@@ -201,24 +201,21 @@ TEST_F(Box, TurningSwapsTheFootprintAndMirrorsTheOutline) {
 }
 
 TEST_F(Box, UnusableAnimationDataEndsAtOnce) {
-    engine::LogCapture log;
-    boxScript* box = NewBox("BoxLarge");
+    boxScript* box = Stand("BoxLarge", F(2, 1));
     box->m_artOpenAnim.clear();
     box->m_closeAnimLength = 0;
     box->m_contentsArtFront.resize(1);
-    // The checks run when the box is created; a copy of the changed box is created afresh.
-    boxScript* copy = engine::Instantiate(box);
-    EXPECT_TRUE(log.Contains("the opening animation has no frames", engine::LogLevel::Warning));
+    box->AddContents(bedroom, nullptr, Index("itemCup"), 0, 0, -1, false);
+    box->SettleContents();
+    engine::LogCapture log;
+    box->Init(bedroom);
+    EXPECT_TRUE(log.Contains("BoxLarge(Clone) : the opening animation has no frames", engine::LogLevel::Warning));
     EXPECT_TRUE(log.Contains("the fold-up animation has no frames or no length", engine::LogLevel::Warning));
     EXPECT_TRUE(log.Contains("fewer front pictures than contents pictures", engine::LogLevel::Warning));
-    copy->Place(bedroom->GetGrid(F(2, 1)), F(2, 1), nullptr, &bedroom->transform());
-    copy->AddContents(bedroom, nullptr, Index("itemCup"), 0, 0, -1, false);
-    copy->SettleContents();
-    copy->Init(bedroom);
-    EXPECT_FALSE(copy->m_contentsFront) << "the front layer is left out";
-    EXPECT_EQ(Use(copy), -2);
+    EXPECT_FALSE(box->m_contentsFront) << "the front layer is left out";
+    EXPECT_EQ(Use(box), -2);
     world->Step(0.02f);
-    EXPECT_EQ(copy->m_animMode, boxScript::boxAnimMode::none);
-    EXPECT_EQ(SpriteName(copy->m_art.get()), "open");
-    EXPECT_TRUE(copy->m_contents->enabled());
+    EXPECT_EQ(box->m_animMode, boxScript::boxAnimMode::none);
+    EXPECT_EQ(SpriteName(box->m_art.get()), "open");
+    EXPECT_TRUE(box->m_contents->enabled());
 }
