@@ -149,6 +149,14 @@ void boxScript::set_ArtSprite(const SpriteRef& _sprite) {
 void boxScript::AddContents(zoneScript* _zone, itemScript* _item, int32_t _itemID, int32_t _variant,
                             int32_t _itemState, int32_t _boxOrder, bool _zonePacked) {
     boxedItem slot(_item, _itemID, _variant, _itemState, _zonePacked);
+    // A damaged order must not make the list grow without bound; no box holds that many slots.
+    constexpr int32_t kMaxOrder = 4096;
+    if (_boxOrder > kMaxOrder) {
+        engine::Log::Warning("item being assigned to boxOrder " + std::to_string(_boxOrder) +
+                                 " past the last place a box has | item being assigned to end of list instead",
+                             this);
+        _boxOrder = -1;
+    }
     if (_boxOrder < 0) {
         // Only -1 is the authored "append"; a lower order would index before the list.
         if (_boxOrder != -1)

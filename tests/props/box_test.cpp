@@ -125,6 +125,8 @@ TEST_F(Box, PackingOrderClashesAppendWithAWarning) {
     box->AddContents(bedroom, nullptr, cup, 1, 0, -5, false);
     EXPECT_TRUE(log.Contains("boxOrder -5", engine::LogLevel::Warning));
     box->AddContents(bedroom, nullptr, -1, 0, 0, -1, false);  // an unknown type
+    box->AddContents(bedroom, nullptr, -1, 0, 0, 2000000000, false);  // a damaged order appends
+    EXPECT_TRUE(log.Contains("boxOrder 2000000000 past the last place", engine::LogLevel::Warning));
     box->SettleContents();
     box->Init(bedroom);
     ASSERT_EQ(box->GetFullItemCount(), 3);
