@@ -304,6 +304,10 @@ int32_t boxScript::Use(zoneScript* _zone, int32_t& _variant, int32_t& _state) {
         m_animMode = boxAnimMode::foldup;
         m_animTime = 0;
         if (engine::PolygonCollider2D* c = Collider()) c->set_enabled(false);
+        // LATER: the fold-up frames and the art's drop come with the raise and fold-up; until then
+        // the fold-up ends with this use.
+        m_animMode = boxAnimMode::none;
+        RemoveBox(_zone);
         return -3;
     }
     if (m_contentsNext > static_cast<int32_t>(m_packedItems.size())) m_contentsNext = static_cast<int32_t>(m_packedItems.size());
@@ -368,8 +372,7 @@ void boxScript::StepOpen(float _dt) {
 }
 
 void boxScript::StepFoldUp(float _dt) {
-    // LATER: the fold-up frames and the art's drop come with the raise and fold-up; until then the
-    // fold-up ends at once.
+    // LATER: the fold-up frames and the art's drop, with the raise and fold-up.
     (void)_dt;
     m_animMode = boxAnimMode::none;
     RemoveBox(m_zone.get());

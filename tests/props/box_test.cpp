@@ -81,8 +81,7 @@ TEST_F(Box, OpensHandsOutFromTheTopAndFoldsUp) {
     EXPECT_FALSE(box->isActive());
     EXPECT_FALSE(box->GetComponent<engine::PolygonCollider2D>()->enabled());
     EXPECT_FALSE(bedroom->BoxesRemain());
-    world->Step(0.02f);
-    // The fold-up ends at once: the box is hidden, its footprint free, and it stays in the list.
+    // The fold-up ends with the use: the box is hidden, its footprint free, and it stays in the list.
     EXPECT_FALSE(box->gameObject().activeSelf());
     EXPECT_FALSE(bedroom->GetGridUsed(F(2, 1), 1, 1));
     EXPECT_EQ(bedroom->GetBoxIndex(box), 0);
