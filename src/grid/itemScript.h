@@ -15,6 +15,7 @@
 #include "engine/core/core.h"
 #include "engine/render/renderer.h"
 #include "grid/zoneScript.h"
+#include "state/saveData.h"
 
 class hookScript;
 class shelfStandScript;
@@ -488,7 +489,7 @@ public:
     // ---- stacks, combine slots and shelves (declared until their rules) ----
     void SumTotalSize(itemScript* _stack);
     void PropagateTotalSize(float _size);
-    // LATER: the offset of each stacking family; until then the base's position, 0.002 nearer.
+    // Where _item rests on this item: the base's position plus its family's offset, 0.002 nearer.
     engine::Vector3 StackPosition(const itemScript* _item) const;
     // LATER: drawing a combinable item through its base's combine mask.
     void SetCombineMask(const SpriteRef& _mask) { (void)_mask; }
@@ -520,11 +521,22 @@ public:
     }
     // Whether the item belongs anywhere in a room kind; never for wall.
     bool ZoneCheck(zoneScript::zoneType _zoneType) const;
-    // Clamps and stores the variant. LATER: the album colour, the sweetener, the stored outlines and
-    // the pose applied again come with the variant rules.
+    // The variant by index, clamped (a photo album takes the album's colour); the sweetener, the
+    // stored outlines and the pose follow the new art.
     void SetVariant(int32_t _variant);
     // LATER: the packed and unpacked looks, with box membership.
     void BoxMode(bool _value) { (void)_value; }
+    std::string GetVariantString() const { return VariantString(); }
+    // A blank and the current variant's name, or "" when it has none.
+    std::string GetVariantName() const;
+    std::string GetVariantNameSimple() const;
+    int32_t GetVariant() const { return m_currentVariant; }
+    // The first variant of that name, else the first that had it as an old name, else 0.
+    int32_t FindVariant(const std::string& _name) const;
+    bool MatchVariant(const std::string& _name) const;
+    // Same type, and same variant unless the item takes any (holders, photo albums).
+    bool MatchItem(const std::string& _name, int32_t _variant) const;
+    saveData::saveDataItem GetSaveData(bool _movable);
 
     // ---- plug-ins (m_attachments, in array order) ----
     // An entry without a plug-in is skipped by every call, with one warning per item.
@@ -550,6 +562,61 @@ public:
     void NotifyPlacement(bool _valid, bool _placed);
     // The last step of every pose change.
     void NotifyState(itemState _state);
+    // Every plug-in hears that the item is being destroyed.
+    void NotifyDestroy();
+    // Every plug-in hears the level number of the top of the item's own stack.
+    void NotifyStack(int32_t _count);
+
+    // ---- stacks (itemScript_stacks.cpp) ----
+    bool StackCheck(const itemScript* _item, bool _checkActive) const;
+    bool StackCheckIncludeTurned(const itemScript* _item, bool _checkActive) const;
+    bool CanStackTurn(const itemScript* _item) const;
+    // Called on the top of a stack: may _stackItem (with what rests on it) go on, within _size.
+    bool StackValid(int32_t _size, const itemScript* _stackItem) const;
+    // Links onto the base; the new height of the whole stack.
+    int32_t Stack(itemScript* _stackParent);
+    // Unlinks from the base; the base's new stack height. Without a base nothing changes (-1).
+    int32_t Unstack();
+    void StackOn(itemScript* _stackChild);
+    void PropagateStackCountUp();
+    void PropagateMaskDown(int32_t _maskId, int32_t _maskFrontSortingOrder);
+    // X and Y of the bottom item of this item's stack, in its last floor orientation.
+    engine::Vector2 GetStackDimentions() const;
+    void GetStackDimentions(int32_t& _xWidth, int32_t& _yWidth) const;
+    // X and Y: the floor footprint in the last floor orientation.
+    std::pair<int32_t, int32_t> FlatFootprint() const { return FloorFootprint(m_lastFlatState); }
+
+    // ---- hangers, hooks, combine slots and shelf stands ----
+    // LATER: the links of hangers, hooks, combine slots and shelf stands come with their rules;
+    // until then a hook is only remembered, the other links and their undo forms do nothing,
+    // positions are the base's own and the styles combined and flat.
+    void Hook(hookScript* _hook);
+    void Combine(itemScript* _base) { (void)_base; }
+    void Uncombine() {}
+    void Hanger(itemScript* _hanger) { (void)_hanger; }
+    int32_t Unhanger() { return 0; }
+    void Unshelf() {}
+    engine::Vector3 CombinePosition(int32_t _combineDepth) const {
+        (void)_combineDepth;
+        return transform().position();
+    }
+    nodeStyle CombineStyle() const { return nodeStyle::combined; }
+    engine::Vector3 HangerPosition(const itemScript* _item) const {
+        (void)_item;
+        return transform().position();
+    }
+    nodeStyle HangerStyle() const { return nodeStyle::flat; }
+
+    // ---- box membership and the pack ghost ----
+    // The box and zone the item is packed in (none, none to release).
+    void BoxAssign(zoneScript* _boxZone, boxScript* _box);
+    // The start position of a movable item.
+    void PackMovableSet(int32_t _state, engine::Vector3 _position);
+    // LATER: the pack ghost at a start position, and its removal, come with the pack ghost.
+    void PackMovablePlace(engine::Vector3 _position, bool _valid, engine::Transform* _parent) {
+        (void)_position, (void)_valid, (void)_parent;
+    }
+    void PackMovableRemove() {}
 
 private:
     attachmentBaseScript* AttachmentAt(size_t _index);

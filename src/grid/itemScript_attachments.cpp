@@ -111,10 +111,8 @@ void itemScript::CursorPosition(engine::Vector2 _position) {
     ForEachAttachment([&](attachmentBaseScript& a) { a.NewPosition(_position); });
 }
 
-void itemScript::DestroyItem() {
-    // LATER: leaving the shelf stand, the drawer, the moving box and the pack ghost come with them.
+void itemScript::NotifyDestroy() {
     ForEachAttachment([](attachmentBaseScript& a) { a.DestroyItem(); });
-    engine::Destroy(&gameObject());
 }
 
 void itemScript::NotifyPlacement(bool _valid, bool _placed) {
@@ -126,4 +124,8 @@ void itemScript::NotifyPlacement(bool _valid, bool _placed) {
 
 void itemScript::NotifyState(itemState _state) {
     ForEachAttachment([&](attachmentBaseScript& a) { a.ChangeState(_state); });
+}
+
+void itemScript::NotifyStack(int32_t _count) {
+    ForEachAttachment([&](attachmentBaseScript& a) { a.Stack(_count); });
 }

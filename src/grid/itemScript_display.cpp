@@ -131,9 +131,3 @@ void itemScript::PropagateTotalSize(float _size) {
         it->m_totalSize = total;
     }
 }
-
-engine::Vector3 itemScript::StackPosition(const itemScript* _item) const {
-    (void)_item;
-    const engine::Vector3 p = transform().position();
-    return {p.x, p.y, p.z - 0.002f};
-}

@@ -15,8 +15,3 @@ bool itemScript::ZoneCheck(zoneScript::zoneType _zoneType) const {
     return zoneScript::RoomMask(_zoneType, m_zonesKitchen, m_zonesBedroom, m_zonesBathroom, m_zonesLivingRoom,
                                 m_zonesDiningRoom, m_zonesOffice, m_zonesNursery, m_zonesWall) != 0;
 }
-
-void itemScript::SetVariant(int32_t _variant) {
-    if (m_variants.empty()) return;
-    m_currentVariant = std::clamp(_variant, 0, static_cast<int32_t>(m_variants.size()) - 1);
-}

@@ -18,6 +18,15 @@ public:
     void AdjustAllOffsets(int32_t _value) { (void)_value; }
     // LATER: the stand's hit shape for a held item, with the shelf stands.
     void SetPolyPoints(itemScript* _item) { (void)_item; }
+    // LATER: the row of slots comes with the shelf stands; until then no stand owns a node, so the
+    // level load never puts an item on one, and these keep nothing.
+    int32_t NodeStyle() const { return 5; }  // itemScript::nodeStyle::standing
+    void SimpleAddAtIndex(itemScript* _item, int32_t _index) { (void)_item, (void)_index; }
+    void RemoveItem(itemScript* _item) { (void)_item; }
+    void RemoveGaps() {}
+    void SetGrid() {}
+    void SetCollision(bool _value) { (void)_value; }
+    void SetCollisionIfUnmovable() {}
 
     engine::Ref<zoneScript> m_zone;
     int32_t m_index = -1;

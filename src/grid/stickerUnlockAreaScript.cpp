@@ -11,22 +11,6 @@
 ENGINE_REGISTER_COMPONENT(stickerUnlockAreaScript)
 
 namespace {
-// The variant of a template by name, or by an earlier name of it; the first one when it has none such.
-int32_t VariantIndex(const itemScript* item, const std::string& name) {
-    for (size_t i = 0; i < item->m_variants.size(); ++i)
-        if (item->m_variants[i].name == name) return static_cast<int32_t>(i);
-    for (size_t i = 0; i < item->m_variants.size(); ++i) {
-        const auto& old = item->m_variants[i].oldNames;
-        if (std::find(old.begin(), old.end(), name) != old.end()) return static_cast<int32_t>(i);
-    }
-    return 0;
-}
-
-bool ShowsVariant(const itemScript* item, const std::string& name) {
-    return item && item->m_currentVariant >= 0 && static_cast<size_t>(item->m_currentVariant) < item->m_variants.size() &&
-           item->m_variants[static_cast<size_t>(item->m_currentVariant)].name == name;
-}
-
 // The item's name as the lists write it: the object name less the four-character prefix and "(Clone)".
 std::string ListName(const itemScript* item) {
     const std::string type = item->TypeName();
@@ -75,7 +59,7 @@ void stickerUnlockAreaScript::Register(zoneScript* zone) {
             continue;
         }
         entry = name;
-        m_itemVariants[i] = VariantIndex(type, variant);
+        m_itemVariants[i] = type->FindVariant(variant);
     }
 }
 
@@ -127,6 +111,6 @@ bool stickerUnlockAreaScript::MagnetRow(itemScript* item) const {
             node = next->Node();
         }
     }
-    auto sign = [](const itemScript* m) { return ShowsVariant(m, "Plus") || ShowsVariant(m, "Equals"); };
+    auto sign = [](const itemScript* m) { return m && (m->MatchVariant("Plus") || m->MatchVariant("Equals")); };
     return row.size() == 5 && sign(row[1]) && sign(row[3]);
 }

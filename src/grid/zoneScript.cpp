@@ -170,6 +170,9 @@ void zoneScript::fields(engine::Fields& f) {
     f("m_outline", m_outline);
     f("m_useAmbience", m_useAmbience);
     f("m_boxMasks", m_boxMasks);
+    f("m_loadedItemData", m_loadedItemData);
+    f("m_loadedBoxData", m_loadedBoxData);
+    f("m_loadedZonePacked", m_loadedZonePacked);
     f("m_nodeDataHorizontal", m_nodeDataHorizontal);
     f("m_nodeDataVerticalLeft", m_nodeDataVerticalLeft);
     f("m_nodeDataVerticalRight", m_nodeDataVerticalRight);

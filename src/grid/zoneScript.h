@@ -223,6 +223,66 @@ public:
         engine::Ref<engine::Transform> parent;
     };
 
+    // ---- authored contents (zoneScript_loading.cpp) ------------------------------------------------
+    // How an authored item begins the stage, from its record's box index.
+    enum class itemPackType : int32_t { none = 0, box = 1, unmovable = 2, movable = 3, zone = 4 };
+
+    // An authored item of the room: where it belongs once unpacked and how it begins the stage.
+    // Poses (state, boxState, moveState) read an item pose name or its number.
+    struct itemData {
+        std::string name;  // type, or type and variant name joined by "|"
+        float x = 0;
+        float y = 0;
+        int32_t state = 0;
+        int32_t stackCount = 0;
+        std::string zonePack;
+        int32_t boxIndex = -1;  // 0 or more a box of this zone; -2 unmovable, -3 movable, -4 another zone's box
+        int32_t boxState = 0;
+        int32_t boxOrder = -1;
+        std::string zone;  // not read
+        engine::Vector3 move;
+        int32_t moveState = -1;  // -1: no start position
+
+        itemData() = default;
+        itemData(std::string _name, float _x, float _y, int32_t _state, int32_t _stackCount, int32_t _boxIndex,
+                 int32_t _boxState, int32_t _boxOrder, int32_t _moveState, engine::Vector3 _move, std::string _zonePack);
+        itemPackType packState() const;
+        void fields(engine::Fields& f);
+    };
+    // An authored moving box of the room; its place in the list is the box index records name.
+    struct boxData {
+        std::string name;
+        float x = 0;
+        float y = 0;
+        int32_t state = 0;          // 1: turned
+        int32_t stackPosition = 0;  // not 0: on top of the box stack at that node
+        boxData() = default;
+        boxData(std::string _name, float _x, float _y, int32_t _state, int32_t _stackPosition);
+        void fields(engine::Fields& f);
+    };
+    // An item of another room packed in one of this room's boxes.
+    struct zonePackedData {
+        std::string name;
+        int32_t boxIndex = -1;  // below 0 the entry is skipped
+        int32_t boxState = 0;
+        int32_t boxOrder = -1;
+        zonePackedData() = default;
+        zonePackedData(std::string _name, int32_t _boxIndex, int32_t _boxState, int32_t _boxOrder);
+        void fields(engine::Fields& f);
+    };
+    // One packed entry, held only during a load.
+    struct boxEntry {
+        int32_t boxID = -1;
+        int32_t itemID = -1;
+        engine::Ref<itemScript> item;
+        int32_t itemVariant = 0;
+        int32_t itemState = 0;
+        int32_t boxOrder = -1;
+        bool zonePacked = false;
+        boxEntry(int32_t _boxID, int32_t _itemID, itemScript* _item, int32_t _itemVariant, int32_t _itemState,
+                 int32_t _boxOrder, bool _zonePacked);
+    };
+
     zoneScript();
 
     // ---- set-up ---------------------------------------------------------------------------------
@@ -305,6 +365,25 @@ public:
     bool PlaybackMoving() const;
     // Pack marks. LATER: validating them comes with the pack-authoring rules.
     void ValidatePack() {}
+    // Marks an item (and the items below it) unmovable or movable; false when nothing was done.
+    bool AddItemUnmovable(itemScript* _item);
+    bool AddItemMovable(itemScript* _item);
+    // LATER: the authoring view's show flags come with the pack marks' display.
+    void SetItemShow() {}
+
+    // ---- level contents loading (zoneScript_loading.cpp) ----
+    // Rebuilds the zone's contents from its authored lists; _auto has no effect, _saveLoad (the zone
+    // restore) keeps every record but the packed ones out of the room.
+    void LoadItems() { LoadItems(false, false); }
+    void LoadItems(bool _auto, bool _saveLoad);
+    // Arrange state: binds other rooms' items assigned to this room to matching empty slots.
+    void ConnectZonePackedItems();
+    float GetItemsVolume(const std::vector<int32_t>& _itemIndexes) const;
+    // Level-editor aids.
+    void ForceActivateBoxes();
+    void ForceMovable();
+    std::string PreloadStatus() const;
+    void PreloadStatus(int32_t& _loadedItemCount, int32_t& _loadedBoxCount, int32_t& _nodeCount) const;
     static std::string Vec32String(engine::Vector3 _input);
     static engine::Vector3 String2Vec3(const std::string& _input);
     // The plush-toy check: whether the footprint of one proximity item touches another's.
@@ -331,6 +410,9 @@ public:
     std::vector<engine::Ref<doorSlidingScript>> m_doorsSliding;
     std::vector<engine::Ref<shelfStandScript>> m_shelves;
     std::vector<engine::Ref<environmentLampScript>> m_lamps;
+    std::vector<itemData> m_loadedItemData;
+    std::vector<boxData> m_loadedBoxData;
+    std::vector<zonePackedData> m_loadedZonePacked;
     std::vector<nodeData> m_nodeDataHorizontal;
     std::vector<nodeData> m_nodeDataVerticalLeft;
     std::vector<nodeData> m_nodeDataVerticalRight;
@@ -527,6 +609,9 @@ public:
                               int32_t _size, direction _direction) const;
 
 private:
+    // The loading steps: one authored placement, and the start-position pass in play.
+    itemScript* PlaceAuthored(const itemData& _data, itemScript* _template, int32_t _variant, int32_t _node);
+    void MoveToStartPositions();
     // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
     // registered with the zone, or with consecutive usable indexes from first (returns the next free).
     template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
@@ -554,3 +639,4 @@ ENGINE_ENUM(zoneScript::zoneDiningRoom, nothing, floor, shelf, table, zone4, dra
 ENGINE_ENUM(zoneScript::zoneOffice, nothing, floor, shelf, cabinet, desk, drawer, underdesk, deskAlt)
 ENGINE_ENUM(zoneScript::zoneNursery, nothing, floor, shelf, bed, chair, drawer, changeMat, storageShelf, endTable)
 ENGINE_ENUM(zoneScript::zoneWall, nothing, generic, magnetic, pinboard, important, bathroom)
+ENGINE_ENUM(zoneScript::itemPackType, none, box, unmovable, movable, zone)

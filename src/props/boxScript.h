@@ -1,31 +1,214 @@
-// A moving box holding packed items. Its contents, opening and fold-up come with the box's own
-// behaviour; the stage controller's catalogue and the zone's box list name it now.
+// A moving box: it stands on floor nodes of a zone (or on another box), holds an ordered list of
+// packed item slots and hands them out one at a time. The first use opens it with a frame
+// animation, each further use hands out the slot at the top of the list, and a use of an open,
+// emptied box folds it up; a folded box stays in its zone's box list, inactive and hidden, so box
+// indexes stay valid for the whole stage.
+//
+// boxScript_contents.cpp: slots, level-load operations, play operations and the opening animation;
+// boxScript_placement.cpp: placing, turning and stacking.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/core.h"
+#include "engine/math/curve.h"
 
 class zoneScript;
+class itemScript;
+class extraNodesScript;
+namespace engine {
+class Sprite;
+class SpriteRenderer;
+class SpriteMask;
+class LineRenderer;
+class PolygonCollider2D;
+}  // namespace engine
 
 class boxScript : public engine::Component {
     ENGINE_COMPONENT(boxScript)
 public:
-    // LATER: handing the packed items to the zone, with the box contents.
-    void UpdateZoneForContents(zoneScript* _zone) { (void)_zone; }
-    // Frees the box's place and destroys it. LATER: freeing the footprint and the top nodes.
+    using SpriteRef = std::shared_ptr<engine::Sprite>;
+
+    // One frame of the opening or fold-up animation.
+    struct Art {
+        SpriteRef m_art;
+        SpriteRef m_artFlipped;  // shown instead while the box is turned, when set
+        SpriteRef m_shadow;
+        SpriteRef m_mask;  // opening frames: the shape that hides the contents; none hides nothing
+        engine::Color m_contentTint = engine::Color::white();
+        void fields(engine::Fields& f);
+    };
+
+    enum class boxAnimMode : int32_t { none = 0, open = 1, foldup = 2 };
+
+    // One packed slot; an item-type index of -1 marks a placeholder.
+    struct boxedItem {
+        engine::Ref<itemScript> m_item;  // set in the authoring states, none in play
+        int32_t m_itemID = -1;
+        int32_t m_variant = 0;
+        int32_t m_state = -1;
+        bool m_zonePacked = false;
+        engine::Ref<engine::LineRenderer> m_line;
+
+        boxedItem() = default;  // the placeholder
+        // From a live item: its catalogue index by type name, its current pose, variant 0.
+        boxedItem(itemScript* _item, bool _zonePacked);
+        boxedItem(itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _state, bool _zonePacked);
+        bool placeholder() const { return m_itemID == -1; }
+    };
+
+    // One remaining item, as the packing tools list it.
+    struct boxContent {
+        int32_t id = -1;
+        int32_t variant = 0;
+        int32_t state = 0;
+    };
+
+    // ---- read-only members ----------------------------------------------------------------------
+    int32_t xWidth() const { return m_turned ? m_sizeY : m_sizeX; }
+    int32_t yWidth() const { return m_turned ? m_sizeX : m_sizeY; }
+    int32_t size() const { return 5; }
+    bool isActive() const { return m_active; }
+    // No box stands on it, or the box above has been hidden.
+    bool isUsable() const;
+    engine::Object* audioGO() const { return m_audioGO.get(); }
+    int32_t Node() const { return m_node; }
+    int32_t GetState() const { return m_turned ? 1 : 0; }
+    engine::SpriteRenderer* GetShadow() const { return m_shadow.get(); }
+    int32_t GetFullItemCount() const { return static_cast<int32_t>(m_packedItems.size()); }
+    int32_t GetRemainingItemCount() const { return m_contentsNext; }
+    // Item-type indexes of the slots still inside, bottom first.
+    std::vector<int32_t> GetRemainingItemIndexes() const;
+    int32_t FindItem(const itemScript* _item) const;
+    bool Contains(const itemScript* _item) const { return FindItem(_item) != -1; }
+    int32_t GetItemState(const itemScript* _item) const;
+    // The slot _index places below the top (0 is the next to come out); null when there is none.
+    const boxedItem* GetItemByIndex(int32_t _index) const;
+    void set_ArtSprite(const SpriteRef& _sprite);
+
+    // ---- level load ------------------------------------------------------------------------------
+    // A slot at its authored place in the packing order; -1 (and, with a warning, any other
+    // negative order) appends.
+    void AddContents(zoneScript* _zone, itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _itemState,
+                     int32_t _boxOrder, bool _zonePacked);
+    // Drops placeholders and slots of unknown item types, keeping the order of the rest.
+    void SettleContents();
+    // Prepares a placed box for play.
+    void Init(zoneScript* _zone);
+    bool MatchOrphan(zoneScript* _zone, itemScript* _item, int32_t _itemIndex, int32_t _itemVariant);
+    void UpdateZoneForContents(zoneScript* _zone);
+    // Frees the box's floor place, releases its slots' items and destroys the box object.
     void DestroyBox(zoneScript* _zone);
-    // LATER: the packed items still inside, with the box contents.
-    int32_t GetFullItemCount() const { return 0; }
     // LATER: normalising the packed poses, with the packing tools; until then nothing changes.
     bool FixItemStates(int32_t _hangPref, bool _tops, bool _bottoms) {
         (void)_hangPref, (void)_tops, (void)_bottoms;
         return false;
     }
+    // Takes an item out of the packed list (a destroyed item leaves its box); false when it is not
+    // packed here. LATER: removing the slot's packing line comes with the packing tools.
+    bool RemoveContents(itemScript* _item);
 
+    // ---- play ------------------------------------------------------------------------------------
+    bool CanOpen(zoneScript* _zone) const;
+    bool Empty() const { return m_open && m_contentsNext <= 0 && m_animMode == boxAnimMode::none; }
+    bool ClosedOrEmpty() const { return !m_open || m_contentsNext <= 0; }
+    // -1 refused, -2 opened, -3 started to fold up, else the item-type index handed out.
+    int32_t Use(zoneScript* _zone, int32_t& _variant, int32_t& _state);
+    // The folded box leaves the room: the box below gets its top back, a floor box frees its
+    // footprint, the box is hidden. LATER: the zone's box effect comes with the raise and fold-up.
+    void RemoveBox(zoneScript* _zone);
+
+    // ---- placement, turning, stacking ------------------------------------------------------------
+    void Place(engine::Vector3 _position, int32_t _node, boxScript* _stackParent, engine::Transform* _zone);
+    void Turn();
+    engine::Vector3 GetStackPosition() const;
+    int32_t stackHeight() const { return 5 * m_stackPosition + 5; }
+
+    void Awake() override;
+    void Update() override;
     void fields(engine::Fields& f) override;
 
-    int32_t m_node = -1;
+    // ---- fields, in declaration order -----------------------------------------------------------
+    engine::Ref<zoneScript> m_zone;
+    engine::Ref<engine::SpriteRenderer> m_art;
+    engine::Ref<engine::SpriteRenderer> m_artSplit;
+    engine::Ref<engine::SpriteRenderer> m_shadow;
+    engine::Ref<engine::SpriteMask> m_mask;
+    engine::Ref<engine::SpriteMask> m_maskShadow;
+    engine::Ref<engine::LineRenderer> m_packOutline;
+    engine::Ref<engine::Transform> m_textPivot;
+    static inline bool s_drawText = false;
+    std::vector<Art> m_artOpenAnim;
+    std::vector<Art> m_artCloseAnim;
+    float m_openAnimLength = 0.75f;
+    float m_closeAnimLength = 1.0f;
+    engine::AnimationCurve m_closeAnimTiming;
+    engine::AnimationCurve m_closeAnimMovement;
+    boxAnimMode m_animMode = boxAnimMode::none;
+    float m_animTime = 0;
+    SpriteRef m_artClosed, m_artClosedFlipped;
+    SpriteRef m_artOpen, m_artOpenFlipped;
+    SpriteRef m_shadowOpen;
+    engine::Vector2 m_contentsOffset;
+    std::vector<SpriteRef> m_contentsArt;
+    std::vector<SpriteRef> m_contentsArtFront;
+    int32_t m_contentsArtIndex = 0;
+    SpriteRef m_contentsMaskArt;
+    engine::Ref<engine::SpriteRenderer> m_contents;
+    engine::Ref<engine::SpriteRenderer> m_contentsFront;
+    float m_contentsRangeStart = 0;
+    float m_contentsRange = -0.4f;
+    float m_contentsRangeEmpty = -0.5f;
+    bool m_contentsInverseExponential = true;
+    engine::AnimationCurve m_contentsAnim;
+    int32_t m_contentsLevel = 0;
+    int32_t m_contentsLevelFull = 0;
+    float m_contentsPositionStart = 0;
+    float m_contentsPositionEnd = 0;
+    engine::Ref<engine::SpriteMask> m_contentsOpenMask;
+    engine::Ref<engine::Transform> m_contentsItem;
+    engine::Ref<engine::Transform> m_contentsItemBack;
+    engine::Ref<engine::SpriteMask> m_contentsItemMask;
+    engine::Ref<engine::SpriteMask> m_contentsItemMaskBack;
     int32_t m_stackPosition = 0;
-    bool m_active = true;  // still has items to hand out
+    bool m_open = false;
+    int32_t m_node = -1;
+    engine::Ref<boxScript> m_stackChild;
+    engine::Ref<boxScript> m_stackParent;
+    int32_t m_pixelGroundOffset = 5;
+    int32_t m_pixelHeight = 75;
+    int32_t m_sizeX = 6;
+    int32_t m_sizeY = 5;
+    int32_t m_sizeHeight = 4;
+    bool m_turned = false;
+    bool m_turnedNodes = false;
+    // Until Init, and once it folds up or is restored as gone, the box does not count.
+    bool m_active = false;
+    int32_t m_contentsNext = 0;
+    std::vector<boxedItem> m_packedItems;
+    bool m_nodesCreated = false;
+    bool m_packEdit = false;
+    engine::Ref<zoneScript> m_packEditZone;
+    int32_t m_packModeCurrentIndex = 0;
+    std::vector<engine::Vector2> m_polyPoints;
+    engine::Ref<engine::Object> m_audioGO;
+
+private:
+    // The masks under the art and the authored outline; run once, before any other call.
+    void Create();
+    bool m_created = false;
+    // Animation frames or lengths the data left unusable: the animation then ends at once. Init
+    // reports them, and a front picture list shorter than the pictures, once per load.
+    bool OpenAnimUsable() const;
+    bool CloseAnimUsable() const;
+    void CheckAnimations();
+    void StepOpen(float _dt);
+    void StepFoldUp(float _dt);
+    void ShowFrame(const Art& _frame);
+    extraNodesScript* ExtraNodes() const;
+    engine::PolygonCollider2D* Collider() const;
 };
+
+ENGINE_ENUM(boxScript::boxAnimMode, none, open, foldup)

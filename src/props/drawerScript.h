@@ -21,6 +21,10 @@ public:
     void AddItem(itemScript* _item);
     void RemoveItem(itemScript* _item);
     void ClearItems() { m_items.clear(); }
+    // LATER: the drawer's open offset and its open state come with the drawer stacks; until then
+    // items lie at the node itself and the drawer counts as closed.
+    engine::Vector3 GetOffset() const { return {0, 0, 0}; }
+    bool isActive() const { return false; }
 
     std::vector<engine::Ref<itemScript>> m_items;
 

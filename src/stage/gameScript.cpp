@@ -32,8 +32,15 @@ void gameScript::set_state(gameState value) {
     m_selectCurrentItem = nullptr;
     m_selectCurrentBox = nullptr;
     m_state = value;
-    // Reloading the rooms' authored contents (play, arrange), re-evaluating the stage phase (play)
-    // and connecting zone-packed items (arrange) come with level contents loading.
+    // The rooms' authored contents again, as this state shows them. LATER: re-evaluating the stage
+    // phase in play comes with the stage loop.
+    if (value == gameState::play || value == gameState::arrange) {
+        for (const auto& z : m_zones)
+            if (z) z->LoadItems();
+        if (value == gameState::arrange)
+            for (const auto& z : m_zones)
+                if (z) z->ConnectZonePackedItems();
+    }
 }
 
 zoneScript* gameScript::zone() const {

@@ -322,6 +322,8 @@ TEST_F(Contents, LookupsByIndexNodeAndLimbo) {
     high->m_stackPosition = 1;
     kitchen->AddBox(low);
     kitchen->AddBox(high);
+    low->Init(kitchen);
+    high->Init(kitchen);
     EXPECT_EQ(kitchen->FindTopBoxStack(F(1, 1)), high);
     EXPECT_EQ(kitchen->GetBoxIndex(high), 1);
     EXPECT_TRUE(kitchen->BoxesRemain());

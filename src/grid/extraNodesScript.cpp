@@ -1,0 +1,3 @@
+#include "grid/extraNodesScript.h"
+
+ENGINE_REGISTER_COMPONENT(extraNodesScript)
