@@ -76,9 +76,16 @@ void controlScheme_kbm::load(bool mayRevert) {
   currentBindings = tableFrom(defaultBindings);
   const auto defaults = currentBindings;
   const std::string path = BindingsFilePath();
-  if (engine::files::Exists(path)) {
+  // Read through the stores' helper: a file that exists but cannot be read keeps the defaults in
+  // memory and is never written over during this run.
+  const engine::files::StoredFile stored = engine::files::ReadStored(path, 1u << 20);
+  if (stored.unreadable()) {
+    Log::Warning("Load : cannot read " + path + ": " + stored.reason + "; using the default bindings");
+    return;
+  }
+  if (stored.read()) {
     try {
-      const auto bytes = engine::gzip::Decompress(engine::files::ReadAll(path));
+      const auto bytes = engine::gzip::Decompress(stored.bytes);
       currentBindings = tableFrom(DecodeBindings(bytes).Records());
       Log::Info(path + " loaded successfully");
     } catch (const std::exception& e) {

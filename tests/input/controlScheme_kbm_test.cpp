@@ -160,6 +160,21 @@ TEST_F(KbmScheme, AFailedSaveKeepsTheBindingsAndWhatWasOnDisk) {
   EXPECT_TRUE(std::filesystem::is_directory(bindingsPath()));
 }
 
+TEST_F(KbmScheme, AnUnreadableFileKeepsTheDefaultsAndIsNeverWrittenOver) {
+  scheme->Load();  // no file yet: the defaults
+  const auto defaults = scheme->currentBindings;
+  std::filesystem::create_symlink("bindings_kbm.sav", bindingsPath());  // a link to itself: no read gets through
+  scheme->currentBindings[InputAction::Menu_Back].p1 = KeyCode::J;
+  LogCapture log;
+  scheme->Load();
+  EXPECT_TRUE(log.Contains("Load : cannot read " + bindingsPath(), LogLevel::Warning));
+  EXPECT_EQ(scheme->currentBindings, defaults);
+  scheme->currentBindings[InputAction::Menu_Accept].p1 = KeyCode::K;
+  scheme->Save();
+  EXPECT_TRUE(std::filesystem::is_symlink(bindingsPath()));
+  EXPECT_EQ(std::filesystem::read_symlink(bindingsPath()), "bindings_kbm.sav");
+}
+
 TEST_F(KbmScheme, KeyNamesComeFromTheDisplayListElseTheMemberName) {
   EXPECT_EQ(scheme->GetKeyName(KeyCode::Mouse0), "Left Mouse Button");
   EXPECT_EQ(scheme->GetKeyName(KeyCode::Clear), "Clear");

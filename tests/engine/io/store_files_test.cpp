@@ -46,8 +46,8 @@ std::vector<StoreRow> Stores() {
          PlayerPrefs::SetInt("language", 7);
          return PlayerPrefs::Save();
        }},
-      // LATER: rows for the bindings files and the album and main saves, once those stores read through
-      // files::ReadStored.
+      // The bindings, album and main stores read through files::ReadStored as well; their own tests
+      // hold the unreadable, damaged and missing cases with each store's messages.
   };
 }
 
