@@ -591,7 +591,8 @@ void inputHandler::updatePointerButton() {
   auto* ui = m_cachedUiSceneControllerInputHandler.get();
   m_simulateMouseUpForGamepad = ui ? ui->canSimulateMouseUpForGamepad : true;
   m_wasCursorDown = m_isCursorDown;
-  const bool a = IsDown(InputAction::Gameplay_LiftAndPlace);
+  // A press released before the frame (a quick tap) still gives its down frame, so the UI sees the click.
+  const bool a = IsDown(InputAction::Gameplay_LiftAndPlace) || IsPressed(InputAction::Gameplay_LiftAndPlace, true);
   if (m_simulateMouseUpForGamepad && m_currentControllerInputType == Type::Gamepad) {
     // Each hold gives one frame of button down, then up: a click.
     if (a && m_gamepadButtonCursorDownFlag) {

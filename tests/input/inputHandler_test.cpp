@@ -571,6 +571,15 @@ TEST_F(EndToEnd, InjectedMotionAndAClickMoveTheCursorAndReachTheImagesHandlers) 
   EXPECT_EQ(cursor->m_cursorFill->color().r, cursor->m_bright.r);  // the fill brightened
   EXPECT_EQ(cursor->m_cursor->sprite(), cursor->m_cursorFrames[0]);
   EXPECT_FALSE(engine::Cursor::visible());  // the game draws its own pointer
+
+  // A tap pressed and released between two frames still clicks.
+  recorder->heard.clear();
+  backend.InjectMouseButton(0, true);
+  backend.InjectMouseButton(0, false);
+  ASSERT_TRUE(app.Step());
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"down"}));
+  ASSERT_TRUE(app.Step());
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"down", "click"}));
 }
 
 // Asks for the confirm press each frame before the UI runs, as the stage controller would.
