@@ -582,6 +582,19 @@ TEST_F(EndToEnd, InjectedMotionAndAClickMoveTheCursorAndReachTheImagesHandlers) 
   EXPECT_EQ(recorder->heard, (std::vector<std::string>{"down", "click"}));
 }
 
+TEST_F(EndToEnd, ANewSceneReadsTheUiThroughTheHandlerToo) {
+  Frame();
+  ASSERT_EQ(module->inputOverride(), handler);
+  engine::Ref<engine::ui::UIInputModule> old = module;
+  ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [{"name": "EventSystem", "components": [
+      {"type": "EventSystem"}, {"type": "UIInputModule"}]}]})", "menu"));
+  Frame();
+  auto* fresh = world->FindObjectOfType<engine::ui::UIInputModule>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(old.get(), nullptr);  // the old scene's module went with it
+  EXPECT_EQ(fresh->inputOverride(), handler);
+}
+
 // Asks for the confirm press each frame before the UI runs, as the stage controller would.
 struct Taker : engine::Component {
   std::string_view typeName() const override { return "Taker"; }
