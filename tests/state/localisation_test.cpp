@@ -152,7 +152,7 @@ TEST_F(LocalisationTest, LabelsShowTheirTextFollowedByOneSpace) {
     EXPECT_EQ(bare->AddComponent<stringIdScript>()->SetString("greeting"), 0.0f);
 }
 
-TEST_F(LocalisationTest, AUiTextFollowsTheLanguageWithItsFontAndSpacing) {
+TEST_F(LocalisationTest, UiTextsAndImagesFollowTheLanguage) {
     service->LoadFontSets();
     service->LoadStrings(L::en_US);
     Object* o = world.CreateObject("title");
@@ -162,8 +162,14 @@ TEST_F(LocalisationTest, AUiTextFollowsTheLanguageWithItsFontAndSpacing) {
     auto* label = o->AddComponent<stringIdScript>();
     label->m_stringID = "greeting";
     label->m_style = Style::small;
+    Object* sign = world.CreateObject("sign");
+    sign->AddComponent<ui::RectTransform>();
+    auto* image = sign->AddComponent<ui::Image>();
+    auto english = std::make_shared<Sprite>(), japanese = std::make_shared<Sprite>();
+    sign->AddComponent<locArtScript>()->m_items = {{L::en_US, english}, {L::ja_JP, japanese}};
     world.Step(0.016f);
     EXPECT_EQ(text->text(), "Hello ");
+    EXPECT_EQ(image->sprite(), english);
     EXPECT_EQ(fontName(text->font()), "small");
     EXPECT_EQ(label->SetString(), text->preferredWidth());
 
@@ -171,6 +177,7 @@ TEST_F(LocalisationTest, AUiTextFollowsTheLanguageWithItsFontAndSpacing) {
     EXPECT_EQ(text->text(), "こんにちは ");
     EXPECT_EQ(fontName(text->font()), "cjk_small");
     EXPECT_EQ(text->font(), FindFont("cjk_small"));  // one font asset for the sets and the texts
+    EXPECT_EQ(image->sprite(), japanese);
     label->SetSpacing(2.4f);
     EXPECT_EQ(text->characterSpacing(), 2);
 }
