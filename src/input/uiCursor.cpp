@@ -15,7 +15,6 @@ ENGINE_REGISTER_COMPONENT(uiCursor)
 ENGINE_REGISTER_COMPONENT(simpleCursorScript)
 
 void uiCursor::fields(engine::Fields& f) {
-  f("m_cursorTransform", m_cursorTransform);
   f("m_cursor", m_cursor);
   f("m_cursorFill", m_cursorFill);
   f("m_cursorFrames", m_cursorFrames);

@@ -23,7 +23,7 @@ class uiCursor : public engine::Component {
   enum class CursorBehaviour : std::int32_t { Default = 0, ManualCursorState = 1, Custom = 2 };
 
   // ---- editor data ---------------------------------------------------------------------------------
-  engine::Ref<engine::ui::RectTransform> m_cursorTransform;  // its own, taken when created
+  engine::Ref<engine::ui::RectTransform> m_cursorTransform;  // its own, taken when created (not editor data)
   engine::Ref<engine::ui::Image> m_cursor;                   // the frame image; its own image when unset
   engine::Ref<engine::ui::Image> m_cursorFill;               // the tinted fill image
   std::vector<std::shared_ptr<engine::Sprite>> m_cursorFrames;  // at least 4
