@@ -23,6 +23,7 @@
 #include "engine/render/screen.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
+#include "state/screenScaleScript.h"
 
 namespace {
 
@@ -122,7 +123,12 @@ int main(int argc, char** argv) {
     config.screenshot = opt.screenshot;
     // Escape leaves the sample scene; the game's own scenes leave it to the input handler.
     config.escapeQuits = opt.scene == "sample";
-    config.resize = [](int w, int h) { engine::Graphics::SetSize(w, h); };
+    uiCursor* cursor = nullptr;
+    // The pointer's canvas keeps the game's pixel scale as the window changes size.
+    config.resize = [&cursor](int w, int h) {
+        engine::Graphics::SetSize(w, h);
+        if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(w, h));
+    };
     config.frame = [] {
         const engine::Framebuffer& fb = engine::Graphics::framebuffer();
         return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
@@ -137,7 +143,9 @@ int main(int argc, char** argv) {
 
     engine::App app(world, *backend, config);
     // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
-    inputHandler::CreatePersistent(world)->RegisterCursor(uiCursor::CreatePersistent(world));
+    cursor = uiCursor::CreatePersistent(world);
+    cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
+    inputHandler::CreatePersistent(world)->RegisterCursor(cursor);
     std::string scene = opt.scene;
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {

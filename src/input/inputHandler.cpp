@@ -138,7 +138,7 @@ void inputHandler::Update() {
   if (m_currentControlScheme) {
     m_currentControlScheme->Update();
     if (m_activatedInputField.get() && m_currentControlScheme->IsInputActionPressed(InputAction::Menu_Accept))
-      inputUiBridge::Select(nullptr);
+      inputUiBridge::SetSelectedGameObject(nullptr);
     moveVirtualCursor();
     updatePointerButton();
     updateNavAxes();
@@ -159,7 +159,8 @@ void inputHandler::OnDestroy() {
 }
 
 void inputHandler::RefreshInputOverride() {
-  // LATER: installed as the UI event system's input source.
+  // The scene's module, inactive ones included: a menu enabled later still reads through us.
+  if (auto* module = engine::FindObjectOfType<engine::ui::UIInputModule>(true)) module->set_inputOverride(this);
 }
 
 // ---- device switch ---------------------------------------------------------------------------------------
@@ -423,15 +424,15 @@ bool inputHandler::IsListeningForRebind() {
 void inputHandler::OnInputFieldEntered(engine::Component* _field) {
   if (!_field) return;
   engine::Component* active = m_activatedInputField.get();
-  if (active && active != _field) inputUiBridge::Select(nullptr);
+  if (active && active != _field) inputUiBridge::SetSelectedGameObject(nullptr);
   m_activatedInputField = _field;
-  if (inputUiBridge::Selected() != &_field->gameObject()) inputUiBridge::Select(&_field->gameObject());
+  if (inputUiBridge::currentSelectedGameObject() != &_field->gameObject()) inputUiBridge::SetSelectedGameObject(&_field->gameObject());
 }
 
 void inputHandler::OnInputFieldExited(engine::Component* _field) {
   if (!_field || m_activatedInputField.get() != _field) return;
   m_activatedInputField = nullptr;
-  if (!inputUiBridge::Selecting()) inputUiBridge::Select(nullptr);
+  if (!inputUiBridge::alreadySelecting()) inputUiBridge::SetSelectedGameObject(nullptr);
   m_inputFieldSubmitFlag = true;
 }
 
@@ -505,8 +506,8 @@ bool inputHandler::IsPointerReleased() {
 bool inputHandler::IsPointerOverObject() {
   inputHandler* h = Instance();
   if (!h) return false;
-  if (h->m_currentControllerInputType != Type::Touch) return inputUiBridge::PointerOver(-1);
-  if (inputUiBridge::PointerOver(0)) return true;
+  if (h->m_currentControllerInputType != Type::Touch) return inputUiBridge::IsPointerOverGameObject(-1);
+  if (inputUiBridge::IsPointerOverGameObject(0)) return true;
   return h->m_cachedPointerEventData && h->m_cachedPointerEventData->pointerEnter;
 }
 
@@ -590,7 +591,8 @@ void inputHandler::updatePointerButton() {
   auto* ui = m_cachedUiSceneControllerInputHandler.get();
   m_simulateMouseUpForGamepad = ui ? ui->canSimulateMouseUpForGamepad : true;
   m_wasCursorDown = m_isCursorDown;
-  const bool a = IsDown(InputAction::Gameplay_LiftAndPlace);
+  // A press released before the frame (a quick tap) still gives its down frame, so the UI sees the click.
+  const bool a = IsDown(InputAction::Gameplay_LiftAndPlace) || IsPressed(InputAction::Gameplay_LiftAndPlace, true);
   if (m_simulateMouseUpForGamepad && m_currentControllerInputType == Type::Gamepad) {
     // Each hold gives one frame of button down, then up: a click.
     if (a && m_gamepadButtonCursorDownFlag) {
@@ -619,11 +621,11 @@ void inputHandler::castPointer() {
   } else if (touchCount() > 0) {
     e.position = GetTouch(0).position;
   }
-  inputUiBridge::Raycast(e.position, m_raycastResultCache);
+  inputUiBridge::RaycastAll(e, m_raycastResultCache);
   e.pointerEnter = nullptr;
-  for (engine::Object* o : m_raycastResultCache)
-    if (o) {
-      e.pointerEnter = o;
+  for (const engine::ui::RaycastResult& r : m_raycastResultCache)
+    if (r.gameObject) {
+      e.pointerEnter = r.gameObject;
       break;
     }
   m_raycastResultCache.clear();
@@ -631,12 +633,12 @@ void inputHandler::castPointer() {
 
 // ---- the UI input source ------------------------------------------------------------------------------------------
 
-std::string inputHandler::compositionString() const { return Input::compositionString(); }
-engine::IMECompositionMode inputHandler::imeCompositionMode() const { return Input::imeCompositionMode(); }
+std::string inputHandler::compositionString() { return Input::compositionString(); }
+engine::IMECompositionMode inputHandler::imeCompositionMode() { return Input::imeCompositionMode(); }
 void inputHandler::set_imeCompositionMode(engine::IMECompositionMode m) { Input::set_imeCompositionMode(m); }
-Vector2 inputHandler::compositionCursorPos() const { return Input::compositionCursorPos(); }
+Vector2 inputHandler::compositionCursorPos() { return Input::compositionCursorPos(); }
 void inputHandler::set_compositionCursorPos(Vector2 p) { Input::set_compositionCursorPos(p); }
-bool inputHandler::mousePresent() const { return m_currentControllerInputType != Type::Touch; }
+bool inputHandler::mousePresent() { return m_currentControllerInputType != Type::Touch; }
 
 bool inputHandler::uiMouseButton(int button, MouseQuery q) const {
   if (IsListeningForRebind() || m_postRebindMouseLock) return false;
@@ -656,33 +658,33 @@ bool inputHandler::uiMouseButton(int button, MouseQuery q) const {
   return false;
 }
 
-bool inputHandler::GetMouseButtonDown(int b) const { return uiMouseButton(b, MouseQuery::Down); }
-bool inputHandler::GetMouseButtonUp(int b) const { return uiMouseButton(b, MouseQuery::Up); }
-bool inputHandler::GetMouseButton(int b) const { return uiMouseButton(b, MouseQuery::Held); }
-Vector2 inputHandler::mousePosition() const { return CursorPosition; }
+bool inputHandler::GetMouseButtonDown(int b) { return uiMouseButton(b, MouseQuery::Down); }
+bool inputHandler::GetMouseButtonUp(int b) { return uiMouseButton(b, MouseQuery::Up); }
+bool inputHandler::GetMouseButton(int b) { return uiMouseButton(b, MouseQuery::Held); }
+Vector2 inputHandler::mousePosition() { return CursorPosition; }
 
-Vector2 inputHandler::mouseScrollDelta() const {
+Vector2 inputHandler::mouseScrollDelta() {
   const Vector2 d = Input::mouseScrollDelta();
   return {-d.x, d.y};
 }
 
-bool inputHandler::touchSupported() const { return Input::touchSupported(); }
+bool inputHandler::touchSupported() { return Input::touchSupported(); }
 
-int inputHandler::touchCount() const {
+int inputHandler::touchCount() {
   return m_currentTouchScheme ? m_currentTouchScheme->TouchCount() : Input::touchCount();
 }
 
-engine::Touch inputHandler::GetTouch(int i) const {
+engine::Touch inputHandler::GetTouch(int i) {
   return m_currentTouchScheme ? m_currentTouchScheme->GetTouch(i) : Input::GetTouch(i);
 }
 
-float inputHandler::GetAxisRaw(const std::string& name) const {
+float inputHandler::GetAxisRaw(const std::string& name) {
   if (name == "Horizontal") return m_uiNavAxis.x;
   if (name == "Vertical") return m_uiNavAxis.y;
   return Input::GetAxisRaw(name);
 }
 
-bool inputHandler::GetButtonDown(const std::string& name) const {
+bool inputHandler::GetButtonDown(const std::string& name) {
   if (IsListeningForRebind() || m_inputHandledFlag) return false;
   if (!m_currentControlScheme) return Input::GetButtonDown(name);
   if (name == "Submit") return m_currentControlScheme->IsSubmitButtonPressed();

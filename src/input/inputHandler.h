@@ -12,6 +12,7 @@
 #include "engine/core/core.h"
 #include "engine/math/curve.h"
 #include "engine/platform/input.h"
+#include "engine/ui/event_system.h"
 #include "input/controlScheme.h"
 #include "input/controlScheme_gamepad.h"
 #include "input/controlScheme_kbm.h"
@@ -23,9 +24,9 @@
 
 class uiCursor;
 
-// LATER: installed as the UI event system's input source (it then derives from that base; the 16
-// operations below are its answers, in slot order).
-class inputHandler : public engine::Component {
+// It is also the UI event system's input source: the 16 answers below replace the default source
+// (RefreshInputOverride installs them at start and after every scene load).
+class inputHandler : public engine::Component, public engine::ui::BaseInput {
   ENGINE_COMPONENT(inputHandler)
  public:
   using ControllerInputType = input_types::ControllerInputType;
@@ -67,7 +68,7 @@ class inputHandler : public engine::Component {
   bool m_gamepadButtonCursorDownFlag = false;  // this hold has had its down frame
   bool m_simulateMouseUpForGamepad = false;    // this frame a gamepad hold acts as a click
   std::unique_ptr<engine::PointerEventData> m_cachedPointerEventData;
-  std::vector<engine::Object*> m_raycastResultCache;
+  std::vector<engine::ui::RaycastResult> m_raycastResultCache;
   engine::TouchPhase m_touchAsMenuCursorPhase = engine::TouchPhase::Canceled;
   int m_touchAsMenuCursorFingerId = -1;
   engine::Vector2 m_uiNavAxis;
@@ -183,22 +184,22 @@ class inputHandler : public engine::Component {
   void RefreshInputOverride();
 
   // ---- the UI input source: 16 operations in slot order --------------------------------------------------
-  std::string compositionString() const;
-  engine::IMECompositionMode imeCompositionMode() const;
-  void set_imeCompositionMode(engine::IMECompositionMode _mode);
-  engine::Vector2 compositionCursorPos() const;
-  void set_compositionCursorPos(engine::Vector2 _pos);
-  bool mousePresent() const;
-  bool GetMouseButtonDown(int _button) const;
-  bool GetMouseButtonUp(int _button) const;
-  bool GetMouseButton(int _button) const;
-  engine::Vector2 mousePosition() const;
-  engine::Vector2 mouseScrollDelta() const;
-  bool touchSupported() const;
-  int touchCount() const;
-  engine::Touch GetTouch(int _index) const;
-  float GetAxisRaw(const std::string& _axisName) const;
-  bool GetButtonDown(const std::string& _buttonName) const;
+  std::string compositionString() override;
+  engine::IMECompositionMode imeCompositionMode() override;
+  void set_imeCompositionMode(engine::IMECompositionMode _mode) override;
+  engine::Vector2 compositionCursorPos() override;
+  void set_compositionCursorPos(engine::Vector2 _pos) override;
+  bool mousePresent() override;
+  bool GetMouseButtonDown(int _button) override;
+  bool GetMouseButtonUp(int _button) override;
+  bool GetMouseButton(int _button) override;
+  engine::Vector2 mousePosition() override;
+  engine::Vector2 mouseScrollDelta() override;
+  bool touchSupported() override;
+  int touchCount() override;
+  engine::Touch GetTouch(int _index) override;
+  float GetAxisRaw(const std::string& _axisName) override;
+  bool GetButtonDown(const std::string& _buttonName) override;
 
   // The device switch (once per frame and once at start).
   void SwitchDevices();

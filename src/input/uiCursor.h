@@ -1,8 +1,8 @@
 // The game's own pixel-art pointer: follows the virtual pointer on whole art pixels, tints and
 // animates by a state the stage and the screens set, plays a short strip on clicks, shows itself
 // only while keyboard and mouse are active, and applies the operating system's cursor lock.
-// LATER: drawn on its screen canvas (frame image and tinted fill image); here the shown frame,
-// the fill colour and whether the images are on are kept for the drawing to read.
+// It sits on a screen canvas scaled by the pixel size: the frame image (m_cursor) shows the strip,
+// the fill image (m_cursorFill) under it takes the tint.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/vector.h"
-
-namespace engine {
-class Sprite;
-}
+#include "engine/ui/graphic.h"
 
 class uiCursor : public engine::Component {
   ENGINE_COMPONENT(uiCursor)
@@ -26,8 +23,10 @@ class uiCursor : public engine::Component {
   enum class CursorBehaviour : std::int32_t { Default = 0, ManualCursorState = 1, Custom = 2 };
 
   // ---- editor data ---------------------------------------------------------------------------------
+  engine::Ref<engine::ui::RectTransform> m_cursorTransform;  // its own, taken when created (not editor data)
+  engine::Ref<engine::ui::Image> m_cursor;                   // the frame image; its own image when unset
+  engine::Ref<engine::ui::Image> m_cursorFill;               // the tinted fill image
   std::vector<std::shared_ptr<engine::Sprite>> m_cursorFrames;  // at least 4
-  std::shared_ptr<engine::Sprite> m_fillSprite;                 // the fill image's art
   engine::Color m_normal{0.7f, 0.7f, 0.7f, 1};
   engine::Color m_bright{1, 1, 1, 1};
   engine::Color m_invalid{1, 0.7f, 0.5f, 1};  // not used
@@ -46,7 +45,7 @@ class uiCursor : public engine::Component {
   CursorBehaviour behaviour = CursorBehaviour::Default;
   bool isConfined = false;
   bool m_nextFrameLock = false;
-  // What the images show (LATER: the images themselves).
+  // What the images show; pushed to them whenever it changes.
   engine::Color m_fillColor{0.7f, 0.7f, 0.7f, 1};
   bool m_imagesEnabled = true;
   std::shared_ptr<engine::Sprite> m_shownFrame;
@@ -66,9 +65,11 @@ class uiCursor : public engine::Component {
   void SetCursorState(cursorState _state);
   void Click() { m_click = true; }
 
-  // A persistent cursor object with the placeholder art of data/sprites/cursor.png, for a game
-  // whose start-up does not bring one yet.
+  // A persistent overlay canvas (drawn over every other, taking no rays) holding a cursor with the
+  // placeholder art of data/sprites/cursor.png, for a game whose start-up does not bring one yet.
   static uiCursor* CreatePersistent(engine::World& _world);
+  // The canvas the cursor draws on, null when it is on none.
+  engine::ui::Canvas* canvas() const;
 
   void fields(engine::Fields& f) override;
   void Awake() override;
@@ -80,6 +81,8 @@ class uiCursor : public engine::Component {
  private:
   void applyLock();
   void showFrame();
+  void showFill();
+  void showImages();
   int m_listener = 0;
 };
 

@@ -18,7 +18,35 @@ const char* phaseName(engine::TouchPhase p) {
   }
   return "";
 }
+
+void show(const engine::Ref<engine::ui::Text>& label, std::string text) {
+  if (auto* t = label.get()) t->set_text(std::move(text));
+}
 }  // namespace
+
+void uiInputHandlerDebug::fields(engine::Fields& f) {
+  f("m_controllerInputTypeText", m_controllerInputTypeText);
+  f("m_pointerPositionText", m_pointerPositionText);
+  f("m_pointerStateText", m_pointerStateText);
+  f("m_pointerPressFrameText", m_pointerPressFrameText);
+  f("m_touchPhaseText", m_touchPhaseText);
+  f("m_pointerOverUIText", m_pointerOverUIText);
+  f("m_uiDebugLogText", m_uiDebugLogText);
+  f("m_maxLogs", m_maxLogs);
+  f("m_logWindow", m_logWindow);
+  f("m_logWindowCanvasGroup", m_logWindowCanvasGroup);
+}
+
+void uiInputHandlerDebug::SetLogWindowVisibility(bool _value) {
+  if (auto* w = m_logWindow.get()) w->gameObject().SetActive(_value);
+}
+
+void uiInputHandlerDebug::SetLogWindowInteractable(bool _value) {
+  if (auto* g = m_logWindowCanvasGroup.get()) {
+    g->set_interactable(_value);
+    g->set_blocksRaycasts(_value);
+  }
+}
 
 void uiInputHandlerDebug::Log(const std::string& _message) {
   if (m_instance) m_instance->LogMsg(_message);
@@ -36,12 +64,12 @@ void uiInputHandlerDebug::LogMsg(const std::string& _message) {
 
 void uiInputHandlerDebug::ClearLog() {
   m_logMessages.clear();
-  m_uiDebugLogText.clear();
+  show(m_uiDebugLogText, "");
   m_pendingMessages = false;
 }
 
 void uiInputHandlerDebug::Start() {
-  m_uiDebugLogText.clear();
+  show(m_uiDebugLogText, "");
   SetLogWindowVisibility(false);
   m_instance = this;
   m_listener = inputHandler::OnControllerInputTypeChanged.AddListener([this] { showFamily(); });
@@ -55,8 +83,8 @@ void uiInputHandlerDebug::OnDestroy() {
 
 void uiInputHandlerDebug::showFamily() {
   const auto type = inputHandler::CurrentControllerInputType();
-  m_controllerInputTypeText = std::string(input_types::ControllerInputTypeName(type));
-  if (type != input_types::ControllerInputType::Touch) m_touchPhaseText = "N/A";
+  show(m_controllerInputTypeText, std::string(input_types::ControllerInputTypeName(type)));
+  if (type != input_types::ControllerInputType::Touch) show(m_touchPhaseText, "N/A");
 }
 
 void uiInputHandlerDebug::Update() {
@@ -65,17 +93,18 @@ void uiInputHandlerDebug::Update() {
   if (dx * dx + dy * dy >= 1e-10f) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
-    m_pointerPositionText = buf;
+    show(m_pointerPositionText, buf);
     m_prevPointerPos = p;
   }
-  m_pointerStateText = inputHandler::IsPointerDown() ? "Down" : "Up";
-  if (inputHandler::IsPointerPressed()) m_pointerPressFrameText = std::to_string(engine::Time::frameCount);
+  show(m_pointerStateText, inputHandler::IsPointerDown() ? "Down" : "Up");
+  if (inputHandler::IsPointerPressed()) show(m_pointerPressFrameText, std::to_string(engine::Time::frameCount));
   if (m_pendingMessages) {
-    m_uiDebugLogText.clear();
-    for (const auto& line : m_logMessages) m_uiDebugLogText += line + "\n";
+    std::string log;
+    for (const auto& line : m_logMessages) log += line + "\n";
+    show(m_uiDebugLogText, std::move(log));
     m_pendingMessages = false;
   }
   if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
-    m_touchPhaseText = phaseName(inputHandler::TouchAsMenuCursorPhase());
-  m_pointerOverUIText = inputHandler::IsPointerOverObject() ? "On" : "Off";
+    show(m_touchPhaseText, phaseName(inputHandler::TouchAsMenuCursorPhase()));
+  show(m_pointerOverUIText, inputHandler::IsPointerOverObject() ? "On" : "Off");
 }

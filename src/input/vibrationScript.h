@@ -25,3 +25,8 @@ class vibrationScript : public engine::Component {
   static void SetJoystick(int /*_controllerId*/) { Stop(); }
   static void Stop() {}
 };
+
+ENGINE_ENUM(vibrationScript::moment, none, zoneChangeLeft, zoneChangeRight, zoneChangeVertical, boxOpen, boxClear,
+            stageClear, validationActivate, itemPlace, itemPlaceHeavy, slidingDoor, collision, testRumble, photoPlace,
+            albumOpen, albumClose, albumPageLeft, albumPageRight, albumStackLift, albumStackReturn, stageClearAction,
+            stageBeginAction)

@@ -19,12 +19,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// Every rumble of a door goes through here, centred. Whether a gamepad is the active device is the
-// vibration player's to ask.
-// LATER: inputHandler.CurrentControllerInputType, read by the vibration player, not by the door.
-void Rumble(int32_t moment) {
-    (void)moment;  // LATER: vibrationScript::Trigger(moment, 0.5)
-}
+// Every rumble of a door is centred. Whether a gamepad is the active device is the vibration
+// player's to ask.
+void Rumble(vibrationScript::moment moment) { vibrationScript::Trigger(moment, 0.5f); }
 
 constexpr int32_t kNoCap = 99;
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/math/curve.h"
 #include "engine/render/sprite.h"
+#include "input/vibrationScript.h"
 #include "props/usableFixture.h"
 
 class drawerManagerScript;
@@ -97,10 +98,9 @@ public:
     float m_audioClose = 0;
     bool m_audioOpenPlayed = false;
     bool m_audioClosePlayed = false;
-    // Rumble moments of a use and of a bounce that hits something (vibration moment values).
-    // LATER: vibrationScript::moment as the type once the input side declares it.
-    int32_t m_vibrationTrigger = 0;     // none
-    int32_t m_vibrationCollision = 11;  // collision
+    // Rumble moments of a use and of a bounce that hits something.
+    vibrationScript::moment m_vibrationTrigger = vibrationScript::moment::none;
+    vibrationScript::moment m_vibrationCollision = vibrationScript::moment::collision;
 
     // ---- the hinged door ----------------------------------------------------------------------
     std::string m_audioName = "cupboard";

@@ -16,7 +16,7 @@ void OnScreenLog::HandleLog(const std::string& message, const std::string& stack
     if (!m_omitStack) line += "\n" + stackTrace;
     m_logList.push_back(std::move(line));
     if (m_logLabel)
-        if (uiTextTarget* label = uiTextTarget::Of(*m_logLabel)) label->SetText(Text());
+        if (auto label = uiTextTarget::Of(*m_logLabel)) label->SetText(Text());
 }
 
 std::string OnScreenLog::Text() const {

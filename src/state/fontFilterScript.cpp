@@ -5,5 +5,5 @@
 ENGINE_REGISTER_COMPONENT(fontFilterScript)
 
 void fontFilterScript::Start() {
-    if (uiTextTarget* text = uiTextTarget::Of(gameObject())) text->SetPointFiltering();
+    if (auto text = uiTextTarget::Of(gameObject())) text->SetPointFiltering();
 }

@@ -106,9 +106,9 @@ public:
     // table has no such id.
     static std::string GetString(std::string_view id);
     // The style's font in the current font set; null for noneSet.
-    static std::shared_ptr<const fontAsset> GetFont(stringIdScript::fontStyle style);
+    static std::shared_ptr<fontAsset> GetFont(stringIdScript::fontStyle style);
     // The style's font in the first font set the language uses; null when none or for noneSet.
-    static std::shared_ptr<const fontAsset> GetFont(stringIdScript::fontStyle style, languageData::languageId language);
+    static std::shared_ptr<fontAsset> GetFont(stringIdScript::fontStyle style, languageData::languageId language);
     static std::string GetLanguageName(languageData::languageId language);
     static languageData::languageId language();
     static void set_language(languageData::languageId value) { ChangeLanguage(value, true); }

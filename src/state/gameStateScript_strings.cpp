@@ -30,9 +30,9 @@ const std::string* fontOfStyle(const gameStateScript::fontSet& set, stringIdScri
     return nullptr;
 }
 
-std::shared_ptr<const fontAsset> fontIn(const gameStateScript::fontSet& set, stringIdScript::fontStyle style) {
+std::shared_ptr<fontAsset> fontIn(const gameStateScript::fontSet& set, stringIdScript::fontStyle style) {
     const std::string* name = fontOfStyle(set, style);
-    return name ? fontAsset::Find(*name) : nullptr;
+    return name ? FindFont(*name) : nullptr;
 }
 
 int firstSetOf(const std::vector<gameStateScript::fontSet>& sets, languageId language) {
@@ -68,7 +68,7 @@ std::string gameStateScript::GetString(std::string_view id) {
     return text;
 }
 
-std::shared_ptr<const fontAsset> gameStateScript::GetFont(stringIdScript::fontStyle style) {
+std::shared_ptr<fontAsset> gameStateScript::GetFont(stringIdScript::fontStyle style) {
     if (!s_instance) return nullptr;
     const auto& sets = s_instance->m_fontSet;
     const int current = s_instance->m_fontSetCurrent;
@@ -76,7 +76,7 @@ std::shared_ptr<const fontAsset> gameStateScript::GetFont(stringIdScript::fontSt
     return fontIn(sets[static_cast<size_t>(current)], style);
 }
 
-std::shared_ptr<const fontAsset> gameStateScript::GetFont(stringIdScript::fontStyle style, languageId language) {
+std::shared_ptr<fontAsset> gameStateScript::GetFont(stringIdScript::fontStyle style, languageId language) {
     if (!s_instance) return nullptr;
     const int set = firstSetOf(s_instance->m_fontSet, language);
     return set < 0 ? nullptr : fontIn(s_instance->m_fontSet[static_cast<size_t>(set)], style);

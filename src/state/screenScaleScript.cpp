@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/screen.h"
+#include "input/uiCursor.h"
 #include "state/titleBackgroundPan.h"
 #include "state/gameStateScript.h"
 #include "state/uiTargets.h"
@@ -25,14 +26,14 @@ void screenScaleScript::SetResolution(int width, int height) {
         if (camera) camera->set_orthographicSize(o);
     for (auto& canvas : m_canvases)
         if (canvas)
-            if (auto* scaler = uiCanvasScaleTarget::Of(*canvas)) scaler->SetScaleFactor(static_cast<float>(s));
+            if (auto scaler = uiCanvasScaleTarget::Of(*canvas)) scaler->SetScaleFactor(static_cast<float>(s));
     for (auto& pan : m_pans) {
         if (!pan) continue;
         pan->m_orthoSize = o;
         pan->m_pixelScale = static_cast<float>(s);
         pan->SetLerp();
     }
-    // LATER: the pointer cursor (gameStateScript::GetCursor) gets pixel size s once it comes with the input handler.
+    if (uiCursor* cursor = gameStateScript::GetCursor()) cursor->set_pixelSize(s);
 }
 
 void screenScaleScript::Start() { SetResolution(engine::Screen::width(), engine::Screen::height()); }

@@ -29,7 +29,7 @@ size_t codePointCount(const std::string& text) {
 }  // namespace
 
 float stringIdScript::SetString() {
-    uiTextTarget* text = uiTextTarget::Of(gameObject());
+    auto text = uiTextTarget::Of(gameObject());
     if (!text) return 0.0f;
     text->SetText(m_stringID.empty() ? std::string() : gameStateScript::GetString(m_stringID) + " ");
     return text->PreferredWidth();
@@ -42,15 +42,15 @@ float stringIdScript::SetString(const std::string& id) {
 
 void stringIdScript::SetStyle() {
     if (m_style == fontStyle::noneSet) return;
-    if (uiTextTarget* text = uiTextTarget::Of(gameObject())) text->SetFont(gameStateScript::GetFont(m_style));
+    if (auto text = uiTextTarget::Of(gameObject())) text->SetFont(gameStateScript::GetFont(m_style));
 }
 
 void stringIdScript::SetSpacing(float spacing) {
-    if (uiTextTarget* text = uiTextTarget::Of(gameObject())) text->SetCharacterSpacing(spacing);
+    if (auto text = uiTextTarget::Of(gameObject())) text->SetCharacterSpacing(spacing);
 }
 
 void stringIdScript::Fade(float value) {
-    uiTextTarget* text = uiTextTarget::Of(gameObject());
+    auto text = uiTextTarget::Of(gameObject());
     if (!text) return;
     std::string s = gameStateScript::GetString(m_stringID);
     // Counted in characters, not bytes, so a cut never splits one.

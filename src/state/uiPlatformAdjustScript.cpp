@@ -1,5 +1,6 @@
 #include "state/uiPlatformAdjustScript.h"
 
+#include "engine/ui/selectable.h"
 #include "grid/flagField.h"
 
 ENGINE_REGISTER_COMPONENT(uiPlatformAdjustScript)
@@ -17,9 +18,27 @@ void uiPlatformAdjustScript::Start() {
         return;
     }
     gameObject().SetActive(false);
-    // LATER: UI selectables: every selectable under the element becomes non-interactable and leaves
-    // vertical navigation (the control above it whose down link names it takes its down link; the
-    // control below whose up link names it takes its up link).
+    // Every control under the element leaves vertical navigation: the control above that names it
+    // as its down link takes its down link, the one below that names it as its up link its up link.
+    using engine::ui::Selectable;
+    for (Selectable* control : GetComponentsInChildren<Selectable>(true)) {
+        control->set_interactable(false);
+        const engine::ui::Navigation own = control->navigation();
+        if (auto* above = dynamic_cast<Selectable*>(own.selectOnUp.get())) {
+            engine::ui::Navigation n = above->navigation();
+            if (n.selectOnDown.get() == control) {
+                n.selectOnDown = own.selectOnDown;
+                above->set_navigation(n);
+            }
+        }
+        if (auto* below = dynamic_cast<Selectable*>(own.selectOnDown.get())) {
+            engine::ui::Navigation n = below->navigation();
+            if (n.selectOnUp.get() == control) {
+                n.selectOnUp = own.selectOnUp;
+                below->set_navigation(n);
+            }
+        }
+    }
 }
 
 void uiPlatformAdjustScript::fields(engine::Fields& f) {

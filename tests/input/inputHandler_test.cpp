@@ -4,6 +4,8 @@
 #include <set>
 
 #include "engine/platform/app.h"
+#include "engine/render/screen.h"
+#include "engine/ui/selectable.h"
 #include "input/uiCursor.h"
 #include "input/uiInputHandlerDebug.h"
 #include "input_fixture.h"
@@ -137,11 +139,11 @@ TEST_F(Handler, ATextFieldHoldsTheDeviceAndTheFrameAfterItIsLeft) {
   Frame();
   engine::Object* fieldObject = world->CreateObject("Field");
   engine::Component* field = &fieldObject->transform();
-  engine::Object* selected = nullptr;
-  inputUiBridge::SetSelectedGameObject = [&](engine::Object* o) { selected = o; };
-  inputUiBridge::currentSelectedGameObject = [&] { return selected; };
+  engine::Object* esObject = world->CreateObject("EventSystem");
+  auto* es = esObject->AddComponent<engine::ui::EventSystem>();
+  esObject->AddComponent<engine::ui::UIInputModule>();
   handler->OnInputFieldEntered(field);
-  EXPECT_EQ(selected, fieldObject);
+  EXPECT_EQ(es->currentSelectedGameObject(), fieldObject);
   EXPECT_EQ(inputHandler::ActiveInputField(), field);
 
   backend.InjectKey(KeyCode::UpArrow, true);
@@ -153,10 +155,10 @@ TEST_F(Handler, ATextFieldHoldsTheDeviceAndTheFrameAfterItIsLeft) {
 
   backend.InjectKey(KeyCode::Return, true);
   Frame();
-  EXPECT_EQ(selected, nullptr);  // accepting in the field clears the selection
-  selected = fieldObject;
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr);  // accepting in the field clears the selection
+  es->SetSelectedGameObject(fieldObject);
   handler->OnInputFieldExited(field);
-  EXPECT_EQ(selected, nullptr);
+  EXPECT_EQ(es->currentSelectedGameObject(), nullptr);
   Frame();
   EXPECT_EQ(family(), Type::Keyboard);  // the frame after leaving skips the switch
   Frame();
@@ -479,35 +481,152 @@ TEST_F(Cursor, TheStripOpensForUseAndAClickFromFrameThreeWrapsAndComesBack) {
 
 // ---- headless, end to end -------------------------------------------------------------------------------
 
-TEST_F(Cursor, InjectedMotionAndAClickReachThePointerAndTheUiUnderIt) {
-  engine::Object* button = world->CreateObject("Button");
-  inputUiBridge::RaycastAll = [&](Vector2 p, std::vector<engine::Object*>& out) {
-    if (p.x >= 1000 && p.x < 1100 && p.y >= 500 && p.y < 600) out = {nullptr, button};
-  };
-  inputUiBridge::IsPointerOverGameObject = [&](int id) {
-    return id == -1 && inputHandler::CachedPointerEvenData() &&
-           inputHandler::CachedPointerEvenData()->pointerEnter == button;
-  };
+// What a UI image heard of the pointer.
+struct Recorder : engine::Component,
+                  engine::IPointerEnterHandler,
+                  engine::IPointerDownHandler,
+                  engine::IPointerClickHandler {
+  std::string_view typeName() const override { return "Recorder"; }
+  std::vector<std::string> heard;
+  void OnPointerEnter(engine::PointerEventData&) override { heard.push_back("enter"); }
+  void OnPointerDown(engine::PointerEventData&) override { heard.push_back("down"); }
+  void OnPointerClick(engine::PointerEventData&) override { heard.push_back("click"); }
+};
+
+// The game's start as tarrowick makes it (the cursor on its own canvas, the handler) over a scene
+// with an event system and a canvas holding one image at screen pixels 1000..1100 x 500..600.
+class EndToEnd : public Handler {
+ protected:
+  uiCursor* cursor = nullptr;
+  engine::ui::EventSystem* es = nullptr;
+  engine::ui::UIInputModule* module = nullptr;
+  engine::ui::Image* image = nullptr;
+  Recorder* recorder = nullptr;
+
+  void SetUp() override {
+    Handler::SetUp();
+    engine::Graphics::SetSize(1920, 1080);  // the window's drawable follows the screen
+    cursor = uiCursor::CreatePersistent(*world);
+    handler->RegisterCursor(cursor);
+    earlyObjects();
+    engine::Object* esObject = world->CreateObject("EventSystem");
+    es = esObject->AddComponent<engine::ui::EventSystem>();
+    module = esObject->AddComponent<engine::ui::UIInputModule>();
+    engine::Object* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::RectTransform>();
+    canvas->AddComponent<engine::ui::Canvas>();
+    canvas->AddComponent<engine::ui::GraphicRaycaster>();
+    engine::Object* o = world->CreateObject("Image", &canvas->transform());
+    auto* rt = o->AddComponent<engine::ui::RectTransform>();
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({0, 0});
+    rt->set_pivot({0, 0});
+    rt->set_anchoredPosition({1000, 500});
+    rt->set_sizeDelta({100, 100});
+    image = o->AddComponent<engine::ui::Image>();
+    recorder = o->AddComponent<Recorder>();
+  }
+  void TearDown() override {
+    world.reset();
+    engine::Graphics::SetSize(engine::Graphics::kDefaultWidth, engine::Graphics::kDefaultHeight);
+    Handler::TearDown();
+  }
+  // Components made here run their frame before the event system's.
+  virtual void earlyObjects() {}
+  // The frame image's tip (its top-left corner) in screen pixels.
+  Vector2 tip() const {
+    Vector2 corners[4];
+    cursor->m_cursor->rectTransform()->GetWorldCorners(corners);
+    return corners[1];
+  }
+};
+
+TEST_F(EndToEnd, InjectedMotionAndAClickMoveTheCursorAndReachTheImagesHandlers) {
   engine::AppConfig config;
-  config.frames = 6;
+  config.frames = 20;
   config.fixedDt = 1.0f / 60.0f;
   engine::App app(*world, backend, config);
   ASSERT_TRUE(app.Step());
+  EXPECT_EQ(module->inputOverride(), handler);  // the handler replaced the default source
+  EXPECT_TRUE(cursor->cursorInUse());
   backend.InjectMouseMove({900, 540});
   ASSERT_TRUE(app.Step());
   EXPECT_EQ(handler->CachedPointerEvenData()->pointerEnter, nullptr);
+  EXPECT_EQ(tip(), Vector2(900, 540));
+  EXPECT_TRUE(recorder->heard.empty());
+
   backend.InjectMouseMove({1050, 551});
   backend.InjectMouseButton(0, true);
   ASSERT_TRUE(app.Step());
-  EXPECT_EQ(handler->mousePosition(), Vector2(1050, 551));
-  EXPECT_EQ(local(), Vector2(45, 6));  // (1050 - 960) / 2, (551 - 540) / 2 = 5.5 -> 6
-  EXPECT_EQ(handler->CachedPointerEvenData()->pointerEnter, button);
-  EXPECT_TRUE(handler->GetMouseButtonDown(0));
+  EXPECT_EQ(handler->CachedPointerEvenData()->pointerEnter, &image->gameObject());
   EXPECT_TRUE(inputHandler::IsPointerOverObject());
+  // (1050 - 960) / 2 = 45 and (551 - 540) / 2 = 5.5, to the even 6 art pixels from the centre.
+  EXPECT_EQ(tip(), Vector2(1050, 552));
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"enter", "down"}));
   backend.InjectMouseButton(0, false);
   ASSERT_TRUE(app.Step());
-  EXPECT_TRUE(handler->GetMouseButtonUp(0));
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"enter", "down", "click"}));
   EXPECT_EQ(cursor->m_lastState, uiCursor::cursorState::valid);  // over the interface
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(app.Step());  // a tenth of a second
+  EXPECT_EQ(cursor->m_cursorFill->color().r, cursor->m_bright.r);  // the fill brightened
+  EXPECT_EQ(cursor->m_cursor->sprite(), cursor->m_cursorFrames[0]);
+  EXPECT_FALSE(engine::Cursor::visible());  // the game draws its own pointer
+
+  // A tap pressed and released between two frames still clicks.
+  recorder->heard.clear();
+  backend.InjectMouseButton(0, true);
+  backend.InjectMouseButton(0, false);
+  ASSERT_TRUE(app.Step());
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"down"}));
+  ASSERT_TRUE(app.Step());
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"down", "click"}));
+}
+
+TEST_F(EndToEnd, ANewSceneReadsTheUiThroughTheHandlerToo) {
+  Frame();
+  ASSERT_EQ(module->inputOverride(), handler);
+  engine::Ref<engine::ui::UIInputModule> old = module;
+  ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [{"name": "EventSystem", "components": [
+      {"type": "EventSystem"}, {"type": "UIInputModule"}]}]})", "menu"));
+  Frame();
+  auto* fresh = world->FindObjectOfType<engine::ui::UIInputModule>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(old.get(), nullptr);  // the old scene's module went with it
+  EXPECT_EQ(fresh->inputOverride(), handler);
+}
+
+// Asks for the confirm press each frame before the UI runs, as the stage controller would.
+struct Taker : engine::Component {
+  std::string_view typeName() const override { return "Taker"; }
+  bool take = true;
+  void Update() override {
+    if (take) (void)inputHandler::IsPressed(InputAction::Menu_Accept, false);
+  }
+};
+
+class SubmitTaken : public EndToEnd {
+ protected:
+  Taker* taker = nullptr;
+  void earlyObjects() override { taker = world->CreateObject("Taker")->AddComponent<Taker>(); }
+};
+
+TEST_F(SubmitTaken, TheUiSubmitsNothingInAFrameWhoseActionPressWasTaken) {
+  engine::Object* b = world->CreateObject("Button", &image->transform());
+  b->AddComponent<engine::ui::RectTransform>();
+  auto* button = b->AddComponent<engine::ui::Button>();
+  int clicks = 0;
+  button->onClick.AddListener([&](const engine::Arg&) { ++clicks; });
+  Frame();
+  es->SetSelectedGameObject(b);
+  backend.InjectKey(KeyCode::Return, true);
+  Frame();
+  EXPECT_EQ(clicks, 0);  // the press went to the taker
+  backend.InjectKey(KeyCode::Return, false);
+  Frame();
+  taker->take = false;
+  backend.InjectKey(KeyCode::Return, true);
+  Frame();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
@@ -515,24 +634,56 @@ TEST_F(Cursor, InjectedMotionAndAClickReachThePointerAndTheUiUnderIt) {
 namespace {
 
 TEST_F(Handler, TheDebugOverlayShowsThePointerAndKeepsTheNewestLogLines) {
+  engine::Object* canvas = world->CreateObject("DebugCanvas");
+  canvas->AddComponent<engine::ui::RectTransform>();
+  canvas->AddComponent<engine::ui::Canvas>();
+  auto label = [&](const char* name) {
+    engine::Object* o = world->CreateObject(name, &canvas->transform());
+    o->AddComponent<engine::ui::RectTransform>();
+    return o->AddComponent<engine::ui::Text>();
+  };
+  // The log's text is the content of a scroll view inside a canvas group.
+  engine::Object* window = world->CreateObject("LogWindow", &canvas->transform());
+  window->AddComponent<engine::ui::RectTransform>();
+  auto* group = window->AddComponent<engine::ui::CanvasGroup>();
+  auto* scroll = window->AddComponent<engine::ui::ScrollRect>();
+  engine::Object* logObject = world->CreateObject("Log", &window->transform());
+  scroll->set_content(logObject->AddComponent<engine::ui::RectTransform>());
+  auto* log = logObject->AddComponent<engine::ui::Text>();
+
   auto* overlay = world->CreateObject("Debug")->AddComponent<uiInputHandlerDebug>();
+  overlay->m_controllerInputTypeText = label("Family");
+  overlay->m_pointerPositionText = label("Position");
+  overlay->m_pointerStateText = label("State");
+  overlay->m_pointerPressFrameText = label("PressFrame");
+  overlay->m_touchPhaseText = label("Phase");
+  overlay->m_pointerOverUIText = label("OverUI");
+  overlay->m_uiDebugLogText = log;
+  overlay->m_logWindow = scroll;
+  overlay->m_logWindowCanvasGroup = group;
   overlay->m_maxLogs = 3;
   Frame();
-  EXPECT_EQ(overlay->m_controllerInputTypeText, "Keyboard");
-  EXPECT_EQ(overlay->m_touchPhaseText, "N/A");
-  EXPECT_FALSE(overlay->m_logWindowVisible);
+  EXPECT_EQ(overlay->m_controllerInputTypeText->text(), "Keyboard");
+  EXPECT_EQ(overlay->m_touchPhaseText->text(), "N/A");
+  EXPECT_FALSE(window->activeSelf());  // the log window starts hidden
   backend.InjectMouseMove({10, 20});
   backend.InjectMouseButton(0, true);
   Frame();
-  EXPECT_EQ(overlay->m_pointerPositionText, "(10.0, 20.0)");
-  EXPECT_EQ(overlay->m_pointerStateText, "Down");
-  EXPECT_EQ(overlay->m_pointerPressFrameText, std::to_string(engine::Time::frameCount));
-  EXPECT_EQ(overlay->m_pointerOverUIText, "Off");
+  EXPECT_EQ(overlay->m_pointerPositionText->text(), "(10.0, 20.0)");
+  EXPECT_EQ(overlay->m_pointerStateText->text(), "Down");
+  EXPECT_EQ(overlay->m_pointerPressFrameText->text(), std::to_string(engine::Time::frameCount));
+  EXPECT_EQ(overlay->m_pointerOverUIText->text(), "Off");
   for (const char* line : {"a", "b", "c", "d"}) uiInputHandlerDebug::Log(line);
   Frame();
-  EXPECT_EQ(overlay->m_uiDebugLogText, "b\nc\nd\n");
+  EXPECT_EQ(log->text(), "b\nc\nd\n");
+  overlay->SetLogWindowVisibility(true);
+  overlay->SetLogWindowInteractable(false);
+  EXPECT_TRUE(window->activeSelf());
+  EXPECT_FALSE(group->interactable());
+  EXPECT_FALSE(group->blocksRaycasts());
   overlay->ClearLog();
   EXPECT_TRUE(overlay->m_logMessages.empty());
+  EXPECT_EQ(log->text(), "");
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "input/inputHandler.h"
-#include "input/inputUiBridge.h"
 
 class InputTest : public ::testing::Test {
  protected:
@@ -32,14 +31,12 @@ class InputTest : public ::testing::Test {
     engine::Input::Reset();
     engine::Time::Reset();
     inputHandler::ResetStatics();
-    inputUiBridge::Reset();
     engine::Screen::SetBackend(&backend);
   }
   void TearDown() override {
     engine::Screen::SetBackend(nullptr);
     engine::Input::Reset();
     inputHandler::ResetStatics();
-    inputUiBridge::Reset();
     m_hadHome ? (void)setenv("TARROWICK_DATA_HOME", m_oldHome.c_str(), 1) : (void)unsetenv("TARROWICK_DATA_HOME");
     engine::PlayerPrefs::Open(dir + "/gone/prefs.json");
     std::filesystem::remove_all(dir);

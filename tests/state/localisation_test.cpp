@@ -8,6 +8,7 @@
 #include "engine/core/core.h"
 #include "engine/io/prefs.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 #include "state/gameStateScript.h"
 #include "state/locArtScript.h"
 #include "state/regionalSpacingScript.h"
@@ -19,6 +20,13 @@ using L = languageData::languageId;
 using Style = stringIdScript::fontStyle;
 
 namespace {
+
+// The name a font set gives a font: its file's stem.
+std::string fontName(const std::shared_ptr<fontAsset>& font) {
+    const std::string path = font ? Assets::PathOf(font.get()) : "";
+    const size_t slash = path.find_last_of('/');
+    return path.substr(slash + 1, path.size() - slash - 1 - 5);
+}
 
 class LocalisationTest : public ::testing::Test {
 protected:
@@ -111,14 +119,14 @@ TEST_F(LocalisationTest, TheLanguageChoosesItsFontSet) {
     }
     EXPECT_EQ(service->m_fontSetCurrent, 1);
     ASSERT_NE(gameStateScript::GetFont(Style::small), nullptr);
-    EXPECT_EQ(gameStateScript::GetFont(Style::small)->name, "cjk_small");
+    EXPECT_EQ(fontName(gameStateScript::GetFont(Style::small)), "cjk_small");
     EXPECT_EQ(gameStateScript::GetFont(Style::noneSet), nullptr);
     // A language in no set keeps the current one.
     service->LoadStrings(L::ko_KR);
     EXPECT_EQ(service->m_fontSetCurrent, 1);
 
     // The per-language form, for the language list.
-    EXPECT_EQ(gameStateScript::GetFont(Style::small, L::de_DE)->name, "small");
+    EXPECT_EQ(fontName(gameStateScript::GetFont(Style::small, L::de_DE)), "small");
     EXPECT_EQ(gameStateScript::GetFont(Style::large, L::zh_CN)->pixelHeight, 32);
     EXPECT_EQ(gameStateScript::GetFont(Style::small, L::ko_KR), nullptr);
     EXPECT_EQ(gameStateScript::GetFont(Style::noneSet, L::de_DE), nullptr);
@@ -130,18 +138,48 @@ TEST_F(LocalisationTest, LabelsShowTheirTextFollowedByOneSpace) {
     fakeLabel* hello = Label("greeting", Style::large);
     fakeLabel* empty = Label("");
     fakeLabel* own = Label("greeting");
-    own->font = fontAsset::Find("cjk_small");
+    own->font = FindFont("cjk_small");
     world.Step(0.016f);
     EXPECT_EQ(hello->text, "Hello ");
-    EXPECT_EQ(hello->font->name, "large");
+    EXPECT_EQ(fontName(hello->font), "large");
     EXPECT_EQ(empty->text, "");
-    EXPECT_EQ(own->font->name, "cjk_small");  // noneSet keeps the label's own font
+    EXPECT_EQ(fontName(own->font), "cjk_small");  // noneSet keeps the label's own font
 
     auto* label = hello->GetComponent<stringIdScript>();
     EXPECT_EQ(label->SetString("only_english"), 8.0f * 16);  // the text's preferred width
     EXPECT_EQ(label->m_stringID, "only_english");
     Object* bare = world.CreateObject("bare");
     EXPECT_EQ(bare->AddComponent<stringIdScript>()->SetString("greeting"), 0.0f);
+}
+
+TEST_F(LocalisationTest, UiTextsAndImagesFollowTheLanguage) {
+    service->LoadFontSets();
+    service->LoadStrings(L::en_US);
+    Object* o = world.CreateObject("title");
+    o->AddComponent<ui::RectTransform>();
+    auto* text = o->AddComponent<ui::Text>();
+    text->set_text("untouched");
+    auto* label = o->AddComponent<stringIdScript>();
+    label->m_stringID = "greeting";
+    label->m_style = Style::small;
+    Object* sign = world.CreateObject("sign");
+    sign->AddComponent<ui::RectTransform>();
+    auto* image = sign->AddComponent<ui::Image>();
+    auto english = std::make_shared<Sprite>(), japanese = std::make_shared<Sprite>();
+    sign->AddComponent<locArtScript>()->m_items = {{L::en_US, english}, {L::ja_JP, japanese}};
+    world.Step(0.016f);
+    EXPECT_EQ(text->text(), "Hello ");
+    EXPECT_EQ(image->sprite(), english);
+    EXPECT_EQ(fontName(text->font()), "small");
+    EXPECT_EQ(label->SetString(), text->preferredWidth());
+
+    gameStateScript::ChangeLanguage(L::ja_JP, false);
+    EXPECT_EQ(text->text(), "こんにちは ");
+    EXPECT_EQ(fontName(text->font()), "cjk_small");
+    EXPECT_EQ(text->font(), FindFont("cjk_small"));  // one font asset for the sets and the texts
+    EXPECT_EQ(image->sprite(), japanese);
+    label->SetSpacing(2.4f);
+    EXPECT_EQ(text->characterSpacing(), 2);
 }
 
 TEST_F(LocalisationTest, FadeRevealsWholeCharacters) {
@@ -186,7 +224,7 @@ TEST_F(LocalisationTest, AChangeOfLanguageReachesInactiveLabelsAndPicturesOfTheA
     gameStateScript::ChangeLanguage(L::ja_JP, false);
     EXPECT_EQ(gameStateScript::language(), L::ja_JP);
     EXPECT_EQ(hidden->text, "こんにちは ");
-    EXPECT_EQ(hidden->font->name, "cjk_small");
+    EXPECT_EQ(fontName(hidden->font), "cjk_small");
     EXPECT_TRUE(sign->activeSelf());
     EXPECT_EQ(renderer->sprite(), sprite);
     EXPECT_EQ(kept->text, "Hello ");  // kept across scene loads, outside the active scene

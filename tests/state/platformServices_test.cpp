@@ -12,6 +12,7 @@
 #include "state/TransformUtil.h"
 #include "state/UsernameLabel.h"
 #include "state/uiPlatformAdjustScript.h"
+#include "engine/ui/selectable.h"
 #include "ui_fakes.h"
 
 using namespace engine;
@@ -111,6 +112,42 @@ TEST(Utilities, PlatformAdjustmentActsOnPcAndHidesOrShifts) {
     EXPECT_FALSE(hidden->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(shifted->transform().localPosition().y, 12.0f);
     EXPECT_TRUE(untouched->gameObject().activeSelf());
+}
+
+TEST(Utilities, HidingTheMiddleOfThreeLinkedControlsLinksTheOuterTwo) {
+    World world;
+    auto control = [&](const char* name, Transform* parent = nullptr) {
+        Object* o = world.CreateObject(name, parent);
+        o->AddComponent<ui::RectTransform>();
+        return o->AddComponent<ui::Button>();
+    };
+    ui::Button* top = control("Top");
+    Object* element = world.CreateObject("Element");
+    auto* adjust = element->AddComponent<uiPlatformAdjustScript>();
+    adjust->m_platform = uiPlatformAdjustScript::platform::pc;
+    ui::Button* middle = control("Middle", &element->transform());
+    ui::Button* bottom = control("Bottom");
+    ui::Button* aside = control("Aside");  // names the middle one too, but is no neighbour of it
+    auto link = [](ui::Button* b, ui::Button* up, ui::Button* down) {
+        ui::Navigation n;
+        n.mode = ui::Navigation::Mode::Explicit;
+        n.selectOnUp = up;
+        n.selectOnDown = down;
+        b->set_navigation(n);
+    };
+    link(top, nullptr, middle);
+    link(middle, top, bottom);
+    link(bottom, middle, nullptr);
+    link(aside, middle, middle);
+    world.Step(0.016f);
+
+    EXPECT_FALSE(element->activeSelf());
+    EXPECT_FALSE(middle->interactable());
+    EXPECT_EQ(top->navigation().selectOnDown.get(), bottom);
+    EXPECT_EQ(bottom->navigation().selectOnUp.get(), top);
+    EXPECT_EQ(top->navigation().selectOnUp.get(), nullptr);
+    EXPECT_EQ(aside->navigation().selectOnDown.get(), middle);  // only the control's own neighbours move
+    EXPECT_TRUE(top->interactable());
 }
 
 TEST(Utilities, TheHiddenOverlaysHideThemselvesAndListLinesNewestFirst) {

@@ -6,7 +6,7 @@
 #include "engine/core/core.h"
 #include "state/Display.h"
 #include "state/titleBackgroundPan.h"
-#include "ui_fakes.h"
+#include "engine/ui/rect_transform.h"
 
 using namespace engine;
 
@@ -36,7 +36,9 @@ TEST(ScreenScale, CamerasCanvasesAndPansTakeTheScale) {
     Object* o = world.CreateObject("Scale");
     auto* camera = world.CreateObject("Camera")->AddComponent<Camera>();
     Object* canvas = world.CreateObject("Canvas");
-    auto* scaler = canvas->AddComponent<fakeCanvasScaler>();
+    canvas->AddComponent<ui::RectTransform>();
+    auto* scaler = canvas->AddComponent<ui::Canvas>();
+    scaler->set_referenceResolution({800, 400});  // the fixed factor replaces its own choice
     auto* pan = world.CreateObject("Background")->AddComponent<titleBackgroundPan>();
     auto* script = o->AddComponent<screenScaleScript>();
     script->m_cameras = {camera};
@@ -45,14 +47,14 @@ TEST(ScreenScale, CamerasCanvasesAndPansTakeTheScale) {
 
     script->SetResolution(2560, 1440);
     EXPECT_FLOAT_EQ(camera->orthographicSize(), 2.4f);
-    EXPECT_EQ(scaler->factor, 3.0f);
+    EXPECT_EQ(scaler->scaleFactor(), 3);
     EXPECT_FLOAT_EQ(pan->m_orthoSize, 2.4f);
     EXPECT_EQ(pan->m_pixelScale, 3.0f);
 
     // At start it takes the current screen (1280 x 720 without a backend).
     world.Step(0.016f);
     EXPECT_FLOAT_EQ(camera->orthographicSize(), 1.8f);
-    EXPECT_EQ(scaler->factor, 2.0f);
+    EXPECT_EQ(scaler->scaleFactor(), 2);
     EXPECT_EQ(Display::DPI(), Screen::dpi());
 }
 

@@ -1,4 +1,5 @@
-// Stand-ins for interface elements: a label and a canvas scaler that record what they are given.
+// A stand-in label that records what it is given and measures eight units a byte, so tests can
+// tell what the localisation asked of a label without laying text out.
 #pragma once
 
 #include <memory>
@@ -15,19 +16,12 @@ public:
     const std::string& GetText() const override { return text; }
     // Eight units a byte is enough to tell widths apart.
     float PreferredWidth() const override { return 8.0f * static_cast<float>(text.size()); }
-    void SetFont(std::shared_ptr<const fontAsset> f) override { font = std::move(f); }
+    void SetFont(std::shared_ptr<fontAsset> f) override { font = std::move(f); }
     void SetCharacterSpacing(float s) override { spacing = s; }
     void SetPointFiltering() override { pointFiltered = true; }
 
     std::string text = "untouched";
-    std::shared_ptr<const fontAsset> font;
+    std::shared_ptr<fontAsset> font;
     float spacing = 0.0f;
     bool pointFiltered = false;
-};
-
-class fakeCanvasScaler : public engine::Component, public uiCanvasScaleTarget {
-    ENGINE_COMPONENT(fakeCanvasScaler)
-public:
-    void SetScaleFactor(float f) override { factor = f; }
-    float factor = 0.0f;
 };
