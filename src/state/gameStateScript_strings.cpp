@@ -61,10 +61,18 @@ std::string gameStateScript::GetString(std::string_view id) {
     if (!s_instance) return bracketed(id);
     auto it = s_instance->m_strings.find(id);
     if (it == s_instance->m_strings.end()) return bracketed(id);
-    std::string text = it->second;
     // Tables write a line break as the two characters backslash and n.
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
+    const std::string& stored = it->second;
+    std::string text;
+    text.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == 'n') {
+            text += '\n';
+            ++i;
+        } else {
+            text += stored[i];
+        }
+    }
     return text;
 }
 
