@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(world, *backend, config);
-    // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
-    inputHandler::CreatePersistent(world)->RegisterCursor(uiCursor::CreatePersistent(world));
+    // LATER: the start-up chain brings the game-state service (with the input handler and the cursor);
+    // until then every scene gets it, whatever --scene names.
+    if (engine::Object* service = world.LoadTemplate("templates/gameState.json"))
+        world.DontDestroyOnLoad(engine::Instantiate(service));
     std::string scene = opt.scene;
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
