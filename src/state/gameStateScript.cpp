@@ -10,6 +10,7 @@
 #include "state/checksumData.h"
 #include "state/prefKeys.h"
 #include "state/saveData.h"
+#include "state/stickerData.h"
 
 ENGINE_REGISTER_COMPONENT(gameStateScript)
 
@@ -61,6 +62,8 @@ void gameStateScript::fields(engine::Fields& f) {
     checksumData::RegisterLoader();
     f("m_validationColors", m_validationColors);
     f("m_checksums", m_checksums);
+    stickerData::RegisterLoader();
+    f("m_stickerData", m_stickerData);
     f("m_loadScreen", m_loadScreen);
     f("m_loadBackground", m_loadBackground);
     f("m_cursor", m_cursor);

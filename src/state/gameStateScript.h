@@ -15,6 +15,7 @@
 
 class uiCursor;
 class checksumData;
+class stickerData;
 namespace engine {
 class AsyncSceneLoad;
 class Sprite;
@@ -92,6 +93,7 @@ public:
     // ---- editor data --------------------------------------------------------------------------
     std::vector<engine::Color> m_validationColors;
     std::shared_ptr<checksumData> m_checksums;
+    std::shared_ptr<stickerData> m_stickerData;
 
     // ---- run-time state (process-wide) --------------------------------------------------------
     static inline bool s_prefSaveDirty = false;
