@@ -7,10 +7,14 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/world.h"
+#include "engine/io/prefs.h"
 #include "engine/ui/rect_transform.h"
+#include "input/inputHandler.h"
+#include "input/uiCursor.h"
 #include "save_folder.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
+#include "state/statsScript.h"
 
 using engine::Assets;
 using engine::Object;
@@ -211,6 +215,31 @@ TEST_F(ServiceTest, AFailedDeferredWriteIsRetriedOneDelayLater) {
     Run(0.3f);
     EXPECT_FALSE(gameStateScript::IsSaveNeeded());
     EXPECT_EQ(*StoredAlbum(0)->name, "album");
+}
+
+// The start hands the service's cursor to the input handler with the stored confine choice and adds
+// the sticker service beside itself.
+TEST_F(SaveFolder, TheServiceStartHandsOverTheCursor) {
+    engine::PlayerPrefs::SetInt("cursor_constrain", 0);
+    {
+        World world;
+        world.LoadSceneFromJson(R"({"objects": []})", "start");
+        Object* copy = engine::Instantiate(world.LoadTemplateFromJson(R"({"name": "svc",
+            "components": [{"type": "gameStateScript", "m_cursor": {"ref": "svc/Cursor", "component": "uiCursor"}}],
+            "children": [{"name": "Input", "components": [{"type": "inputHandler"}]},
+                         {"name": "Cursor", "components": [{"type": "uiCursor"}]}]})",
+                                                                        "templates/svc.json"));
+        world.DontDestroyOnLoad(copy);
+        world.Step(kDt);
+        uiCursor* cursor = gameStateScript::GetCursor();
+        ASSERT_NE(cursor, nullptr);
+        ASSERT_NE(inputHandler::Instance(), nullptr);
+        EXPECT_EQ(inputHandler::Instance()->m_cursor.get(), cursor);
+        EXPECT_FALSE(cursor->m_confineInGame);
+        EXPECT_NE(copy->GetComponent<statsScript>(), nullptr);
+    }
+    gameStateScript::s_instance = nullptr;
+    engine::PlayerPrefs::DeleteKey("cursor_constrain");
 }
 
 TEST(GameStateCommandLine, EndingsMatchCaseInsensitivelyFirstMatchOnly) {
