@@ -23,6 +23,7 @@
 #include "engine/render/screen.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
+#include "state/gameStateScript.h"
 #include "state/screenScaleScript.h"
 
 namespace {
@@ -142,10 +143,12 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(world, *backend, config);
-    // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
-    cursor = uiCursor::CreatePersistent(world);
-    cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
-    inputHandler::CreatePersistent(world)->RegisterCursor(cursor);
+    // LATER: the start-up chain brings the game-state service (with the input handler and the cursor);
+    // until then every scene gets it, whatever --scene names.
+    if (engine::Object* service = world.LoadTemplate("templates/gameState.json"))
+        world.DontDestroyOnLoad(engine::Instantiate(service));
+    cursor = gameStateScript::GetCursor();
+    if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
     std::string scene = opt.scene;
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {

@@ -88,6 +88,7 @@ void uiCursor::Awake() {
   if (!m_cursor) m_cursor = GetComponent<engine::ui::Image>();
   m_fillColor = m_normal;
   m_lastColor = m_normal;
+  showFrame();  // a cursor made from data shows its first frame at once
   showFill();
   m_listener = inputHandler::OnControllerInputTypeChanged.AddListener([this] { RefreshCursorVisibility(); });
   RefreshCursorVisibility();

@@ -18,6 +18,9 @@
 class boxScript;
 class radioToggleScript;
 class cameraOverlayScript;
+namespace engine::ui {
+class Button;
+}
 
 class gameScript : public engine::Component {
     ENGINE_COMPONENT(gameScript)
@@ -165,6 +168,22 @@ public:
 
     // Lays the stage out for a screen size: at stage start and after the display mode changed.
     void SetResolution(int width, int height);
+
+    // ---- stickers and photo mode (gameScript_stickers.cpp) ----
+    // Queues a sticker's unlock sequence in the stage and remembers its album page.
+    void UnlockSticker(std::shared_ptr<engine::Sprite> sprite, int32_t page);
+    // Shows the photo-mode button, then lets the sticker service report its next award.
+    void EnablePhotomode();
+    void PulsePhotomode();
+    // The page of the last queued sticker, then -1.
+    int32_t GetLastStickerUnlock() { return std::exchange(m_stickerLastUnlock, -1); }
+    std::vector<std::shared_ptr<engine::Sprite>> m_stickerUnlockList;
+    int32_t m_stickerLastUnlock = -1;
+    float m_stickerUnlockDelay = 0.0f;
+    engine::Ref<engine::ui::Button> m_photomodeButton;
+    // Off while a sticker unlock plays: zoom, the floor plan and the menus wait.
+    bool m_interfaceActive = true;
+    // ---- end of stickers and photo mode ----
 
 private:
     void fieldsArt(engine::Fields& f);  // with the art code

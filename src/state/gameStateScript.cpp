@@ -1,12 +1,16 @@
 // The game-state service's settings accessors, its deferred album save and its checksum checks.
-// Scene loading, the save timer and the one-shot flags come with the service's frame loop.
+// Scene loading, the save timer and the one-shot flags are in gameStateScript_scenes.cpp.
 #include "state/gameStateScript.h"
 
 #include "engine/io/files.h"
+#include "engine/platform/command_line.h"
+#include "engine/ui/graphic.h"
+#include "input/uiCursor.h"
 #include "engine/io/prefs.h"
 #include "state/checksumData.h"
 #include "state/prefKeys.h"
 #include "state/saveData.h"
+#include "state/stickerData.h"
 
 ENGINE_REGISTER_COMPONENT(gameStateScript)
 
@@ -45,9 +49,10 @@ const checksumData* Checksums() {
 
 }  // namespace
 
-// LATER: the command line, and at start the language set-up, the cursor hand-over (with its confine
-// flag from "cursor_constrain"), the sticker service and saveData::LoadMain, with the service's start.
-void gameStateScript::Awake() { s_instance = this; }
+void gameStateScript::Awake() {
+    s_instance = this;
+    ReadCommandLine(engine::CommandLine::args());
+}
 
 void gameStateScript::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
@@ -57,6 +62,11 @@ void gameStateScript::fields(engine::Fields& f) {
     checksumData::RegisterLoader();
     f("m_validationColors", m_validationColors);
     f("m_checksums", m_checksums);
+    stickerData::RegisterLoader();
+    f("m_stickerData", m_stickerData);
+    f("m_loadScreen", m_loadScreen);
+    f("m_loadBackground", m_loadBackground);
+    f("m_cursor", m_cursor);
 }
 
 // ---- accessibility ---------------------------------------------------------------------------
@@ -119,7 +129,7 @@ void gameStateScript::set_ConstrainCursor(bool _value) {
                       " | player prefs is now " + std::to_string(PlayerPrefs::GetInt(prefKeys::cursorConstrain)));
     PrefSaveDirty();
     s_confineInGame = _value;
-    // LATER: also set m_cursor's confineInGame once the service holds the pointer cursor.
+    if (uiCursor* cursor = GetCursor()) cursor->set_confineInGame(_value);
 }
 
 void gameStateScript::PrefSaveDirty() { s_prefSaveDirty = true; }
@@ -140,9 +150,6 @@ std::string gameStateScript::GetPathGif() {
     return GetPath(prefKeys::pathGif,
                    engine::files::PicturesPath() + kSeparator + "Tarrowick" + kSeparator + "gifs" + kSeparator);
 }
-
-// LATER: the cursor comes with the service's start-up (m_cursor).
-uiCursor* gameStateScript::GetCursor() { return nullptr; }
 
 // ---- deferred album save ---------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -14,6 +15,15 @@
 
 class uiCursor;
 class checksumData;
+class stickerData;
+namespace engine {
+class AsyncSceneLoad;
+class Sprite;
+namespace ui {
+class CanvasGroup;
+class Image;
+}  // namespace ui
+}  // namespace engine
 
 class gameStateScript : public engine::Component {
     ENGINE_COMPONENT(gameStateScript)
@@ -59,7 +69,7 @@ public:
     static std::string GetPathVideo();
     static std::string GetPathGif();
 
-    // The pointer cursor the service hands to the input handler; null until one is registered.
+    // The pointer cursor the service hands to the input handler; null without the service.
     static uiCursor* GetCursor();
 
     // ---- deferred album save ------------------------------------------------------------------
@@ -83,6 +93,7 @@ public:
     // ---- editor data --------------------------------------------------------------------------
     std::vector<engine::Color> m_validationColors;
     std::shared_ptr<checksumData> m_checksums;
+    std::shared_ptr<stickerData> m_stickerData;
 
     // ---- run-time state (process-wide) --------------------------------------------------------
     static inline bool s_prefSaveDirty = false;
@@ -134,7 +145,120 @@ public:
     int m_fontSetCurrent = 0;
     std::vector<fontSet> m_fontSet;
     // ---- end of localisation ----
+
+    // ---- scene loading, the frame loop and carried state ----
+    enum class fadeState : int32_t { none = 0, loading = 1, fadeInOnly = 2, fadeIn = 3, fadeOut = 4 };
+    enum class albumLoadState : int32_t { none = 0, game = 1, complete = 2, saveError = 3 };
+
+    static constexpr float c_saveDelay = 5.0f;
+    static constexpr float c_saveDelayMin = 1.0f;
+    static constexpr int m_tutorialTurnUnlock = 6, m_tutorialZoneChangeUnlock = 7, m_tutorialFloorplanUnlock = 8,
+                         m_albumFirstClearUnlock = 9, m_tutorialPlaybackUnlock = 10;
+    static constexpr int m_stateGameClear = 0, m_stateGameClearNotify = 1;
+
+    // Instant load on a black background (white with black false): activates once it is read.
+    static void LoadScene(const std::string& name) { LoadScene(name, true); }
+    static void LoadScene(const std::string& name, bool black);
+    // Starts a black-background load with activation held until LoadSceneAdvance.
+    static void LoadSceneStart(const std::string& name);
+    static void LoadSceneAdvance();
+    // Fades the load screen in over the time, then lets the scene activate; with fadeUp it fades out
+    // again at the same rate once the new scene is up, else it is hidden at once. Time 0 is instant.
+    static void LoadSceneFade(const std::string& name, float seconds) { LoadSceneFade(name, seconds, false); }
+    static void LoadSceneFade(const std::string& name, float seconds, bool fadeUp);
+
+    // A player action: the deferred write comes at least a second after the last one.
+    static void GameAction();
+
+    static void SetFromStage() { s_fromStage = true; }
+    static bool IsFromStage() { return std::exchange(s_fromStage, false); }
+    static void SetLoadStage() { s_loadStage = true; }
+    static bool IsLoadStage() { return std::exchange(s_loadStage, false); }
+    // 0 none, 1 record an animated picture, 2 animate, 3 animate and record a video.
+    static void SetPlaybackStage(int mode) { s_playbackStage = mode; }
+    static int IsPlaybackStage() { return std::exchange(s_playbackStage, 0); }
+    static void SetStickerUnlock(std::shared_ptr<engine::Sprite> sprite) { s_stickerUnlock = std::move(sprite); }
+    static std::shared_ptr<engine::Sprite> GetStickerUnlock() { return std::exchange(s_stickerUnlock, nullptr); }
+    static void SetQuickTitleReturn() { s_quickTitleReturn = true; }
+    static bool IsQuickTitleReturn() { return std::exchange(s_quickTitleReturn, false); }
+    static void SetAlbumLoadGame() { s_albumLoad = albumLoadState::game; }
+    static void SetAlbumSaveError() { s_albumLoad = albumLoadState::saveError; }
+    static void SetAlbumLoadComplete() { s_albumLoad = albumLoadState::complete; }
+    static albumLoadState GetAlbumLoad() { return std::exchange(s_albumLoad, albumLoadState::none); }
+    static bool CheckAlbumLoad() { return s_albumLoad == albumLoadState::game; }
+    static int albumPage() { return s_albumPage; }
+    static void set_albumPage(int page) { s_albumPage = page; }
+
+    // Album flags in the current album's unlocks (marked dirty only on a change).
+    static bool tutorialTurn();
+    static void set_tutorialTurn(bool value);
+    static bool tutorialZoneChange();
+    static void set_tutorialZoneChange(bool value);
+    static bool tutorialFloorplan();
+    static void set_tutorialFloorplan(bool value);
+    static bool albumFirstClear();
+    static void set_albumFirstClear(bool value);
+    static bool tutorialPlayback();
+    static void set_tutorialPlayback(bool value);
+
+    static bool GameClear();
+    // Sets the game-clear flag and writes the main file; false when it was already set.
+    static bool SetGameClear();
+    // True exactly once after the game was cleared (the notice flag is stored in the main file).
+    static bool ShowGameClearNotify();
+
+    static bool PulseAnimate() { return s_instance == nullptr || s_instance->m_pulseAnimate; }
+    // Every pixel-scale script, then the registered screen controllers by rank (the first stage
+    // controller, title, album, sticker and credits screens found), then the input handler.
+    static void SetResolution(int width, int height);
+    // Screen controllers live above this layer: each registers how it is reached, from its own file.
+    using ResolutionTarget = void (*)(int width, int height);
+    static bool AddResolutionTarget(int rank, ResolutionTarget target);
+    // The usual target: the first active component of the type in the world, when there is one.
+    template <class T> static void ResolutionToFirst(int width, int height) {
+        if (T* t = engine::FindObjectOfType<T>()) t->SetResolution(width, height);
+    }
+
+    // The process's command-line endings, first match per argument: "exclusive", "nopulse", "resetcontrols".
+    void ReadCommandLine(const std::vector<std::string>& args);
+
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    engine::Ref<engine::Object> m_loadScreen;
+    engine::Ref<engine::ui::Image> m_loadBackground;
+    engine::Ref<uiCursor> m_cursor;
+
+    fadeState m_fade = fadeState::none;
+    float m_fadeLerp = 0.0f;
+    float m_fadeRate = 1.0f;
+    std::shared_ptr<engine::AsyncSceneLoad> m_sceneLoad;
+    bool m_pulseAnimate = true;
+    bool m_resetControls = false;  // "resetcontrols" on the command line, applied at start
+
+    static inline bool s_fullscreenExclusive = false;
+    static inline bool s_fromStage = false, s_loadStage = false, s_quickTitleReturn = false;
+    static inline int s_playbackStage = 0;
+    static inline std::shared_ptr<engine::Sprite> s_stickerUnlock;
+    static inline albumLoadState s_albumLoad = albumLoadState::none;
+    static inline int s_albumPage = 0;
+
+    // The deferred write's clock: one frame's time while the album is dirty.
+    static void StepSaveTimer(float dt);
+
+private:
+    void SceneLoad(const std::string& name, bool instant, bool black);
+    void SceneLoadFade(const std::string& name, float seconds, bool black, bool fadeUp);
+    void SceneLoadAdvance();
+    void SceneLoadComplete();
+    void SceneLoadFailed();
+    void SetFade(float alpha);
+    void ShowLoadScreen(bool shown);
+    // ---- end of scene loading ----
 };
 
+ENGINE_ENUM(gameStateScript::fadeState, none, loading, fadeInOnly, fadeIn, fadeOut)
+ENGINE_ENUM(gameStateScript::albumLoadState, none, game, complete, saveError)
 ENGINE_ENUM(gameStateScript::accessSetting, zonefade, iconsize, placementhints, itemsanywhere, inputcooldown,
             invalidhighlight)

@@ -130,7 +130,7 @@ std::optional<languageId> gameStateScript::SystemLanguage() {
     return languageData::FromStoreName(*store);
 }
 
-// LATER: the service's start runs this as its first step, before the cursor and the saves.
+// The service's start runs this first, before the cursor hand-over and the saves.
 void gameStateScript::SetupLanguage() { SetupLanguage(SystemLanguage()); }
 
 void gameStateScript::SetupLanguage(std::optional<languageId> systemLanguage) {

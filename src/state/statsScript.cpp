@@ -4,11 +4,23 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/io/prefs.h"
 #include "stage/gameScript.h"
+#include "state/gameStateScript.h"
+#include "state/stickerData.h"
 
 ENGINE_REGISTER_COMPONENT(statsScript)
 
 void statsScript::Awake() { s_instance = this; }
+
+void statsScript::Start() {
+    // Nothing reads the seen flags yet; they are kept as the preferences say.
+    for (auto& [name, value] : engine::EnumTraits<specialEvents>::values())
+        m_specialEvents[value] = engine::PlayerPrefs::GetInt("special_" + std::string(name), 0) == 1;
+    const gameStateScript* service = gameStateScript::s_instance;
+    if (service != nullptr && service->m_stickerData) MapStickers(service->m_stickerData->ids());
+    else engine::Log::Warning("statsScript : no sticker data; stickers cannot be awarded");
+}
 
 void statsScript::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
@@ -37,19 +49,36 @@ void statsScript::MapStickers(const std::vector<std::string>& ids) {
     }
 }
 
+namespace {
+const stickerData::sticker* StickerRecord(int32_t index) {
+    const gameStateScript* service = gameStateScript::s_instance;
+    return service != nullptr && service->m_stickerData ? service->m_stickerData->at(index) : nullptr;
+}
+}  // namespace
+
 bool statsScript::AwardSticker(stickers sticker, bool albumUnlock) {
     statsScript* self = s_instance;
     if (!self) return false;
     bool isNew = false;
     if (sticker == stickers::initial) {
-        // Enabling photo mode in the stage comes with the stage's sticker queue.
-        isNew = UnlockStickers(self->m_stickerInitial) && gameScript::Find() != nullptr;
+        if (UnlockStickers(self->m_stickerInitial))
+            if (gameScript* stage = gameScript::Find()) {
+                stage->EnablePhotomode();
+                isNew = true;
+            }
     } else {
         auto it = self->m_stickerMap.find(sticker);
         if (it != self->m_stickerMap.end() && UnlockSticker(it->second)) {
-            // The announcement (remembered for the album, or queued in the stage) comes with the
-            // unlock sequence; without a stage the flag stays set and the award is not new.
-            isNew = albumUnlock || gameScript::Find() != nullptr;
+            const stickerData::sticker* record = StickerRecord(it->second);
+            std::shared_ptr<engine::Sprite> sprite = record != nullptr ? record->sprite : nullptr;
+            if (albumUnlock) {
+                gameStateScript::SetStickerUnlock(sprite);
+                isNew = true;
+            } else if (gameScript* stage = gameScript::Find()) {
+                stage->UnlockSticker(sprite, record != nullptr ? record->page : 0);
+                isNew = true;
+            }
+            // Without a stage the flag stays set in the save and the award is not new.
         }
     }
     if (!isNew) return false;
@@ -57,6 +86,25 @@ bool statsScript::AwardSticker(stickers sticker, bool albumUnlock) {
     if (sticker == stickers::initial) pending.insert(pending.begin(), sticker);
     else pending.push_back(sticker);
     return true;
+}
+
+engine::Routine statsScript::ReportFirst() {
+    co_await engine::Wait(0.5f);
+    if (m_pendingAchievements.empty()) co_return;
+    engine::Log::Info(c_reportLine);
+    m_pendingAchievements.erase(m_pendingAchievements.begin());
+}
+
+void statsScript::StickerAwardEffect() {
+    if (statsScript* self = s_instance) self->StartRoutine(self->ReportFirst());
+}
+
+void statsScript::StickerAwardEffectAll() {
+    statsScript* self = s_instance;
+    if (!self || self->m_pendingAchievements.empty()) return;
+    self->StopAllRoutines();
+    for (size_t i = 0; i < self->m_pendingAchievements.size(); ++i) engine::Log::Info(c_reportLine);
+    self->m_pendingAchievements.clear();
 }
 
 void statsScript::ToiletFlush(unlocks toilet) {

@@ -44,12 +44,20 @@ public:
     // Developer aid and test seam: sees every special event as it is raised; empty in play.
     static inline void (*s_specialEventWatch)(specialEvents) = nullptr;
     static void ToiletFlush(unlocks toilet);
+    // Reports the first pending award after 0.5 s (the report is one log line: the game has no
+    // achievement service).
+    static void StickerAwardEffect();
+    // Stops the waiting reports and reports every pending award now.
+    static void StickerAwardEffectAll();
+    static constexpr const char* c_reportLine = "statsScript : sticker award noted (no achievement service in this game)";
 
     // Maps the vocabulary to the sticker data's ids (ignoring case) and finds the starting stickers.
     // The component's start does this with the game-state service's sticker data.
     void MapStickers(const std::vector<std::string>& ids);
 
     void Awake() override;
+    // Reads the "special_" preferences and maps the service's sticker data.
+    void Start() override;
     void OnDestroy() override;
 
     std::map<stickers, int32_t> m_stickerMap;
@@ -58,6 +66,7 @@ public:
     std::map<specialEvents, bool> m_specialEvents;
 
 private:
+    engine::Routine ReportFirst();
     // Unlock flags through the save data: sticker flags write the main file (false when nothing
     // changed or the write failed), toilet unlocks mark the album dirty.
     static bool UnlockSticker(int32_t index);

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""tools/make-stage reproduces the committed first stage byte for byte: it writes into a scratch
-folder and every file it writes must equal the one under data/, and every file of the folders it
-owns under data/ must be one it writes."""
+"""A data tool (tools/make-stage unless named: make_stage_test.py TOOL OWNED_FOLDER...) reproduces
+its committed output byte for byte: it writes into a scratch folder and every file it writes must
+equal the one under data/, and every file of the folders it owns under data/ must be one it writes."""
 import filecmp, pathlib, subprocess, sys, tempfile
 
 repo = pathlib.Path(__file__).resolve().parents[2]
-OWNED = ["sprites/stage1", "materials/stage"]  # folders only the tool writes
+TOOL = sys.argv[1] if len(sys.argv) > 1 else "make-stage"
+OWNED = sys.argv[2:] if len(sys.argv) > 1 else ["sprites/stage1", "materials/stage"]  # folders only the tool writes
 
 with tempfile.TemporaryDirectory() as d:
     out = pathlib.Path(d)
-    r = subprocess.run([sys.executable, str(repo / "tools" / "make-stage"), str(out)], capture_output=True, text=True)
+    r = subprocess.run([sys.executable, str(repo / "tools" / TOOL), str(out)], capture_output=True, text=True)
     if r.returncode != 0:
         print(r.stdout + r.stderr)
         sys.exit(1)
@@ -20,12 +21,12 @@ with tempfile.TemporaryDirectory() as d:
         if not committed.exists():
             problems.append(f"data/{rel}: written by the tool but not committed")
         elif not filecmp.cmp(out / rel, committed, shallow=False):
-            problems.append(f"data/{rel}: differs from what the tool writes (run tools/make-stage)")
+            problems.append(f"data/{rel}: differs from what the tool writes (run tools/{TOOL})")
     for folder in OWNED:
         for p in sorted((repo / "data" / folder).rglob("*")):
             if p.is_file() and p.relative_to(repo / "data") not in written:
                 problems.append(f"{p.relative_to(repo)}: no longer written by the tool")
     for line in problems:
         print(line)
-    print(f"make-stage: {len(written)} file(s) compared, {len(problems)} problem(s)")
+    print(f"{TOOL}: {len(written)} file(s) compared, {len(problems)} problem(s)")
     sys.exit(1 if problems else 0)

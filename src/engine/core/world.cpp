@@ -616,6 +616,7 @@ void World::endOfFrame() {
                     file = std::move(m_pendingSceneFile);
         loadSceneNow(text, name, file);
     }
+    pumpAsyncLoads();
 }
 
 void World::Quit() {
@@ -672,6 +673,11 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
         reportErrors({file + ": not valid JSON: " + e.what()});
         return false;
     }
+    return buildScene(j, std::move(name), file);
+}
+
+bool World::buildScene(const Json& j, std::string name, const std::string& file) {
+    if (m_loadDepth == 0) m_loadErrors.clear();
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         reportErrors({file + ": a scene is {\"objects\": [...]}"});
         return false;

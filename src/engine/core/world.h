@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,46 @@
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine {
 
 class SceneBuilder;
+class World;
+
+// A scene being loaded in the background (World::LoadSceneAsync): its file is read and parsed on a
+// worker thread; once that is done and activation is allowed, the scene is built on the main thread
+// at the end of a frame, replacing the active one, and then `completed` runs. A scene that cannot be
+// read or parsed fails (logged, `failed()` true, `completed` not run) and the current scene stays.
+class AsyncSceneLoad {
+public:
+    AsyncSceneLoad() = default;
+    ~AsyncSceneLoad();
+    AsyncSceneLoad(const AsyncSceneLoad&) = delete;
+    AsyncSceneLoad& operator=(const AsyncSceneLoad&) = delete;
+
+    const std::string& sceneName() const { return m_name; }
+    // Held loads read and parse, then wait for this before the scene is built.
+    bool allowSceneActivation = true;
+    // Runs on the main thread once the new scene is built, awake and enabled.
+    std::function<void()> completed;
+    // The scene was built (or the load failed).
+    bool isDone() const { return m_done; }
+    bool failed() const { return m_failed; }
+    const std::string& error() const { return m_error; }
+    // Blocks until the worker's read and parse are over (tests and tools that need a known frame).
+    void WaitRead();
+
+private:
+    friend class World;
+    struct Parsed;
+    bool readDone();
+    std::string m_name, m_file, m_error;
+    std::future<std::shared_ptr<Parsed>> m_read;
+    std::shared_ptr<Parsed> m_parsed;
+    bool m_done = false;
+    bool m_failed = false;
+};
 
 class Scene {
 public:
@@ -126,6 +164,9 @@ public:
     // otherwise at once. False (with an error) when the file is missing or broken; the current
     // scene then stays.
     bool LoadScene(std::string_view name);
+    // Starts reading data/scenes/<name>.json on a worker thread; see AsyncSceneLoad. Loads finish in
+    // the order they were asked for, one a frame.
+    std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
     // Loads a scene from JSON at once (tests, tools). Errors are logged; returns false on a fatal one.
     bool LoadSceneFromJson(const std::string& jsonText, std::string name, std::string file = "<memory>");
     // Errors of the last scene or template load (file, object and field named in each).
@@ -176,6 +217,9 @@ private:
     void destroyComponentNow(Component* c);
     void endOfFrame();
     bool loadSceneNow(const std::string& text, std::string name, const std::string& file);
+    bool buildScene(const nlohmann::json& j, std::string name, const std::string& file);
+    // At a frame's end: fails loads that could not be read, builds the first ready, allowed one.
+    void pumpAsyncLoads();
     void moveToScene(Object* o, Scene& s);
     bool lifecycleOn(const Object& o) const;
     void freeScene(Scene& s);
@@ -204,6 +248,7 @@ private:
     RoutineScheduler m_routines;
     std::vector<Ref<Component>> m_first;  // the early slot
     std::vector<std::string> m_loadErrors;
+    std::vector<std::shared_ptr<AsyncSceneLoad>> m_asyncLoads;
     std::vector<std::pair<std::string, Object*>> m_templateIndex;
     World* m_previous = nullptr;
 };

@@ -1,0 +1,11 @@
+// The title screen's controller. So far it only answers the game-state service's resolution change.
+#pragma once
+
+#include "engine/core/core.h"
+
+class frontendUIScript : public engine::Component {
+    ENGINE_COMPONENT(frontendUIScript)
+public:
+    // LATER: the title layout follows the screen size; until then a resolution change does nothing.
+    void SetResolution(int width, int height);
+};
