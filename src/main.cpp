@@ -23,6 +23,7 @@
 #include "engine/render/screen.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
+#include "stage/stageLaunch.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ int main(int argc, char** argv) {
     engine::App app(world, *backend, config);
     // LATER: the start-up chain brings the input handler and the cursor; until then every scene gets them.
     inputHandler::CreatePersistent(world)->RegisterCursor(uiCursor::CreatePersistent(world));
-    std::string scene = opt.scene;
+    // A stage started by name plays fresh, outside any album (none is current at start-up), so it
+    // leaves no resume point behind.
+    std::string scene = stageLaunch::ChooseScene(opt.stage, opt.scene);
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");

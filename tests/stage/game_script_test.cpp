@@ -56,6 +56,44 @@ TEST_F(GameScriptTest, CatalogueLookups) {
     EXPECT_FLOAT_EQ(game->GetItemsVolume({}), 0);
 }
 
+TEST_F(GameScriptTest, AuthoringListFiltersByTimeRoomAndSearch) {
+    // Catalogue: bowl, book, bench, coat hanger, shirt; introduced at times 0, 1, 1, 2, 2.
+    game->m_itemTypesTime = {0, 1, 1, 2, 2};
+    using nt = zoneScript::itemNode::nodeType;
+    const int kitchen = 0, bedroom = 1, livingroom = 2, closet = 8, foyer = 10;
+    const struct {
+        const char* what;
+        int time;
+        bool inclusive;
+        nt type;
+        int zone;
+        const char* search;
+        std::vector<int32_t> indexes;
+    } cases[] = {
+        {"up to time 1", 1, true, nt::none, -1, "", {0, 1, 2}},
+        {"exactly time 2", 2, false, nt::none, -1, "", {3, 4}},
+        {"kitchen", 9, true, nt::none, kitchen, "", {0}},
+        {"closets count as bedrooms", 9, true, nt::none, closet, "", {1, 3, 4}},
+        {"bedroom with both bits of shelf and desk", 9, true, nt(4 | 16), bedroom, "", {1}},
+        {"foyers count as living rooms", 9, true, nt::none, foyer, "", {2}},
+        {"a room type past the list", 9, true, nt::none, 11, "", {}},
+        {"search ignores case", 9, true, nt::none, -1, "BoO", {1}},
+        {"search and room together", 9, true, nt::none, livingroom, "book", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> indexes{99};
+        const auto names = game->GetItemNamesFiltered(c.time, c.inclusive, c.type, c.zone, c.search, indexes);
+        EXPECT_EQ(indexes, c.indexes) << c.what;
+        EXPECT_EQ(names.size(), indexes.size()) << c.what;
+    }
+    // Names lose the kind prefix; a name no longer than the prefix lists as empty.
+    game->m_itemTypes[0]->gameObject().name = "Mug";
+    std::vector<int32_t> indexes;
+    const auto names = game->GetItemNamesFiltered(0, true, nt::none, -1, "", indexes);
+    EXPECT_EQ(names, (std::vector<std::string>{""}));
+    EXPECT_EQ(game->GetBoxIndex("Box"), -1);
+}
+
 TEST_F(GameScriptTest, BoxTemplates) {
     EXPECT_EQ(game->GetBoxType("Box"), nullptr);
     Object* big = world->CreateObject("boxBig");
