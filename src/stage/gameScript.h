@@ -325,7 +325,7 @@ public:
     void BounceStep(float dt);
 
     // ---- hover ----
-    hoverResult HoverTest(const frameInput& in);
+    hoverResult HoverTest(frameInput& in);
 
     // ---- fields: stage ----
     gamePhase m_phase = gamePhase::unpack;
