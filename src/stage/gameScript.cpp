@@ -63,8 +63,9 @@ itemScript* gameScript::GetItemType(const std::string& name) const {
     const std::string& lookup = (!m_itemRefreshOld.empty() && name == m_itemRefreshOld) ? m_itemRefreshNew : name;
     for (const auto& t : m_itemTypes)
         if (t && t->gameObject().name == lookup) return t.get();
+    // Old names are the names saves were written with, so they are matched as asked, unreplaced.
     for (const auto& t : m_itemTypes)
-        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), lookup) != t->m_oldNames.end())
+        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), name) != t->m_oldNames.end())
             return t.get();
     return nullptr;
 }

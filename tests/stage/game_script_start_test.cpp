@@ -191,6 +191,33 @@ TEST_F(StageStart, ABounceDecaysAndForgetsItemsDestroyedMeanwhile) {
     EXPECT_FLOAT_EQ(kept->m_bounceValue, 0);
 }
 
+TEST_F(StageStart, AnAuditionedItemRisesAndSettlesEverySecond) {
+    Start();
+    itemScript* item = world->CreateObject("itemBowl")->AddComponent<itemScript>();
+    game->AudioLiftStart(item);
+    EXPECT_TRUE(game->audioLift());
+    game->AudioLiftStep(0.01f);  // at once
+    EXPECT_TRUE(game->m_audioLiftLifted);
+    game->AudioLiftStep(0.5f);
+    EXPECT_TRUE(game->m_audioLiftLifted);
+    game->AudioLiftStep(0.5f);
+    EXPECT_FALSE(game->m_audioLiftLifted);
+    game->AudioLiftStartDelay(item);  // a second later
+    game->AudioLiftStep(0.9f);
+    EXPECT_FALSE(game->m_audioLiftLifted);
+    game->AudioLiftStep(0.2f);
+    EXPECT_TRUE(game->m_audioLiftLifted);
+    game->AudioLiftEnd();
+    EXPECT_FALSE(game->audioLift());
+    EXPECT_FALSE(game->m_audioLiftLifted);
+    // The music's end of event hands back to the gameplay music; other callbacks change nothing.
+    game->SetMusicState("radio");
+    game->MusicPlayerCallback(nullptr, 1, nullptr);
+    EXPECT_EQ(game->m_musicState, "radio");
+    game->MusicPlayerCallback(nullptr, 2048, nullptr);
+    EXPECT_EQ(game->m_musicState, "gameplay");
+}
+
 TEST(StageAnimation, RoundsAnimatedTransformsToThePixelGrid) {
     World world;
     Object* o = world.CreateObject("anim");

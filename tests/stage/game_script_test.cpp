@@ -43,6 +43,12 @@ TEST_F(GameScriptTest, CatalogueLookups) {
     EXPECT_EQ(game->GetItemType("itemStool"), bench);  // refreshed name
     EXPECT_EQ(game->GetItemType("itemNovel"), game->m_itemTypes[1].get());  // old name
     EXPECT_EQ(game->GetItemType("itemSofa"), nullptr);
+    // A refreshed name without a template of its own still finds the template that lists it as old.
+    game->m_itemRefreshOld = "itemNovel";
+    game->m_itemRefreshNew = "itemPaperback";
+    EXPECT_EQ(game->GetItemType("itemNovel"), game->m_itemTypes[1].get());
+    game->m_itemRefreshOld = "itemStool";
+    game->m_itemRefreshNew = "itemBench";
     EXPECT_EQ(game->GetItemIndex("itemShirt"), 4);
     EXPECT_EQ(game->GetItemIndex("itemNovel"), -1);  // old names are not consulted
     game->m_itemTypes[0] = nullptr;                  // empty entries are skipped
