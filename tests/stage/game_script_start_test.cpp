@@ -95,6 +95,17 @@ TEST_F(StageStart, ASceneNameWithoutADigitKeepsTheStageIndex) {
     EXPECT_EQ(game->m_currentStage, 4);
 }
 
+TEST_F(StageStart, LeavingTheStageStopsListeningForDeviceChanges) {
+    const int before = inputHandler::OnControllerInputTypeChanged.listenerCount();
+    Start();
+    EXPECT_EQ(inputHandler::OnControllerInputTypeChanged.listenerCount(), before + 1);
+    itemScript::s_touchMode = true;
+    world.reset();
+    EXPECT_EQ(inputHandler::OnControllerInputTypeChanged.listenerCount(), before);
+    EXPECT_FALSE(itemScript::s_touchMode);
+    inputHandler::OnControllerInputTypeChanged.Invoke();  // nothing left to call into
+}
+
 TEST_F(StageStart, SoundPositionsSpreadTheRoomsOfEachFloor) {
     Start();
     ASSERT_EQ(game->m_audioWheelPosition.size(), 3u);
