@@ -126,13 +126,14 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
         } else if (tag == "item") {
             if (m_editCurrentItem) continue;
             itemScript* X = o.GetComponent<itemScript>();
-            if (!X) continue;
+            if (!X || X == H) continue;  // the item in hand is never its own target
             if (!H) {
                 if (X->m_unmovable) continue;
                 const int32_t order = Order(*X);
                 bool wins;
                 if (IsOrderRanked(r.type)) {
-                    const bool above = r.type == sel::item && r.item && z && z->CompareHeight(r.item->m_node, X->m_node);
+                    const bool above = r.type == sel::item && r.item && z && r.item->m_node >= 0 && X->m_node >= 0 &&
+                                       z->CompareHeight(r.item->m_node, X->m_node);
                     wins = (order > r.order && !above) || (order == r.order && nearer);
                 } else {
                     wins = nearer;

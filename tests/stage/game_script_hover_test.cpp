@@ -154,6 +154,17 @@ TEST_F(Hover, TheBoxAnItemCameOutOfStaysATargetUntilTheCursorLeaves) {
     EXPECT_EQ(cursor, cs::use);
 }
 
+TEST_F(Hover, TheItemInHandIsNotATargetOfItself) {
+    itemScript* held = Hold(1);
+    held->gameObject().tag = "item";
+    held->gameObject().AddComponent<BoxCollider2D>();
+    held->m_stackAllowed = static_cast<itemScript::stackId>(1);
+    held->m_state = itemScript::itemState::wallRight;  // a pose that would ask to stack on what is hit
+    cs cursor = cs::none;
+    EXPECT_EQ(Test(&cursor).type, sel::none);
+    EXPECT_EQ(cursor, cs::none) << "the held item was judged as a place for itself";
+}
+
 TEST_F(Hover, NothingOverTheInterface) {
     Hit("interact", 1);
     gameScript::frameInput in;
