@@ -25,6 +25,7 @@
 #include "input/uiCursor.h"
 #include "state/gameStateScript.h"
 #include "state/screenScaleScript.h"
+#include "stage/stageLaunch.h"
 
 namespace {
 
@@ -149,7 +150,9 @@ int main(int argc, char** argv) {
         world.DontDestroyOnLoad(engine::Instantiate(service));
     cursor = gameStateScript::GetCursor();
     if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
-    std::string scene = opt.scene;
+    // A stage started by name plays fresh, outside any album (none is current at start-up), so it
+    // leaves no resume point behind.
+    std::string scene = stageLaunch::ChooseScene(opt.stage, opt.scene);
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");

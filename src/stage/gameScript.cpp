@@ -70,8 +70,9 @@ itemScript* gameScript::GetItemType(const std::string& name) const {
     const std::string& lookup = (!m_itemRefreshOld.empty() && name == m_itemRefreshOld) ? m_itemRefreshNew : name;
     for (const auto& t : m_itemTypes)
         if (t && t->gameObject().name == lookup) return t.get();
+    // Old names are the names saves were written with, so they are matched as asked, unreplaced.
     for (const auto& t : m_itemTypes)
-        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), lookup) != t->m_oldNames.end())
+        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), name) != t->m_oldNames.end())
             return t.get();
     return nullptr;
 }
@@ -105,15 +106,15 @@ std::vector<itemScript*> gameScript::GetItemsFromOtherZones(zoneScript* zone) co
     return out;
 }
 
-float gameScript::GetItemsVolume(const std::vector<int32_t>& itemIndexes) const {
-    float volume = 0;
+int32_t gameScript::GetItemsVolume(const std::vector<int32_t>& itemIndexes) const {
+    int32_t volume = 0;
     for (int32_t index : itemIndexes) {
         if (index < 0 || index >= static_cast<int32_t>(m_itemTypes.size()) || !m_itemTypes[static_cast<size_t>(index)]) {
             engine::Log::Warning("GetItemsVolume out of range " + std::to_string(index), this);
             continue;
         }
         const itemScript& t = *m_itemTypes[static_cast<size_t>(index)];
-        volume += static_cast<float>(t.m_xWidth * t.m_yWidth * t.m_size);
+        volume += t.m_xWidth * t.m_yWidth * t.m_size;
     }
     return volume;
 }
@@ -168,14 +169,7 @@ void gameScript::BounceStart(itemScript* item) {
 }
 
 std::string gameScript::AudioPlaceEvent(itemScript* item, bool collision) const {
-    if (!item) return "";
-    std::string surface = collision ? "shelf" : item->Surface(zone());
-    std::string event = item->GetAudioID(surface);
-    if (item->isOnRack()) event = item->m_hangerChild ? "Hanger_Shirt_Hang_Place" : "Hanger_Hang_Place";
-    else if (item->isOnHanger()) event = "Hanger_Shirt_On";
-    else if (item->Pinboard()) event = m_audioPinboard;
-    if (event.empty()) event = m_fallbackAudioID.GetID(surface);
-    return event;
+    return AudioHookEvent(item, collision, false);
 }
 
 void gameScript::AudioPlace(itemScript* item, bool collision) {
@@ -274,4 +268,5 @@ void gameScript::fields(engine::Fields& f) {
     f("m_audioPinboard", m_audioPinboard);
     f("m_fallbackAudioItem", m_fallbackAudioItem);
     f("m_fallbackAudioID", m_fallbackAudioID);
+    fieldsPlay(f);
 }

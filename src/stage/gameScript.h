@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/math/curve.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics2d.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
+#include "input/vibrationScript.h"
 #include "state/saveData.h"
 
 class boxScript;
@@ -21,6 +25,10 @@ class cameraOverlayScript;
 namespace engine::ui {
 class Button;
 }
+class shelfStandScript;
+class timeOfDayScript;
+class uiCursor;
+class hookScript;
 
 class gameScript : public engine::Component {
     ENGINE_COMPONENT(gameScript)
@@ -86,7 +94,7 @@ public:
     boxScript* GetBoxType(const std::string& name) const;
     zoneScript* GetZoneFromName(const std::string& name) const;
     std::vector<itemScript*> GetItemsFromOtherZones(zoneScript* zone) const;
-    float GetItemsVolume(const std::vector<int32_t>& itemIndexes) const;
+    int32_t GetItemsVolume(const std::vector<int32_t>& itemIndexes) const;
 
     // ---- pins -----------------------------------------------------------------------------------
     void SetItemPins(itemScript::pinState pinState, itemScript* item);
@@ -167,6 +175,7 @@ public:
     bool m_playbackAnimate = true;
 
     // Lays the stage out for a screen size: at stage start and after the display mode changed.
+    // A zero or negative size (a minimised window) is ignored and the layout kept.
     void SetResolution(int width, int height);
 
     // ---- stickers and photo mode (gameScript_stickers.cpp) ----
@@ -184,9 +193,305 @@ public:
     // Off while a sticker unlock plays: zoom, the floor plan and the menus wait.
     bool m_interfaceActive = true;
     // ---- end of stickers and photo mode ----
+    // ==== stage play: start, pause, frame loop, hover =============================================
+    enum class gamePhase : int32_t { unpack = 0, validate = 1 };
+    enum class gameEndMode : int32_t { unfinished = 0, allItemsValid = 1, noItemsValid = 2 };
+    enum class selectionState : int32_t { none = 0, held = 1, raise = 2, chase = 3 };
+    enum class selectionType : int32_t {
+        none = 0, occlusion = 1, occlusionDrawer = 2, box = 3, boxEmpty = 4, usableDrawer = 5,
+        usableDoorHinge = 6, usableDoorSlide = 7, usableDoorFold = 8, usableGeneric = 9, gridFlat = 10,
+        gridFlatFlipped = 11, gridLeft = 12, gridRight = 13, gridRack = 14, gridBar = 15, item = 16,
+        itemStack = 17, itemStackFlipped = 18, itemHanger = 19, itemClothesOverHanger = 20,
+        itemHangerOverClothes = 21, itemShelf = 22, itemCombine = 23, specialHook = 24, specialShelf = 25
+    };
+    enum class validationEffect : int32_t { none = 0, show = 1, appear = 2, zoneChange = 3, quickFade = 4 };
+    enum class tutorialState : int32_t { none = 0, showing = 1, complete = 2 };
+
+    // Groups of hover results.
+    static bool IsNothing(selectionType t) { return t <= selectionType::occlusionDrawer; }
+    static bool IsUsable(selectionType t) { return t >= selectionType::boxEmpty && t <= selectionType::usableGeneric; }
+    static bool IsGrid(selectionType t) { return t >= selectionType::gridFlat && t <= selectionType::gridBar; }
+    static bool isItem(selectionType t) { return t >= selectionType::item && t <= selectionType::itemCombine; }
+    static bool IsStack(selectionType t) {
+        return t == selectionType::itemStack || t == selectionType::itemStackFlipped ||
+               t == selectionType::itemClothesOverHanger || t == selectionType::itemHangerOverClothes ||
+               t == selectionType::itemCombine;
+    }
+    static bool IsPlacable(selectionType t) { return IsGrid(t) || (t >= selectionType::itemStack && t <= selectionType::specialShelf); }
+
+    // The stage's floor-plan art.
+    struct floorplanData {
+        std::shared_ptr<engine::Sprite> walls;
+        std::shared_ptr<engine::Sprite> floor;
+        struct rect {
+            int32_t x = 0, y = 0, width = 0, height = 0;
+            void fields(engine::Fields& f);
+        };
+        std::vector<rect> hitbox;
+        void fields(engine::Fields& f);
+    };
+
+    // What the hover hit test found this frame.
+    struct hoverResult {
+        selectionType type = selectionType::none;
+        engine::Transform* target = nullptr;
+        itemScript* item = nullptr;
+        shelfStandScript* stand = nullptr;
+        int32_t slot = -1;
+        hookScript* hook = nullptr;
+        int32_t node = -1;
+        int32_t searchNode = -1;
+        float depth = 0;
+        int32_t order = 0;
+        float distance = 0;
+        engine::Transform* drawerFront = nullptr;
+        float drawerFrontDepth = 0;
+    };
+
+    // The frame's input values.
+    struct frameInput {
+        engine::Vector2 cursor;
+        engine::Vector2 world;
+        engine::Vector2 aim;
+        bool overInterface = false;
+        engine::Vector2 pan;
+        bool liftPress = false;
+        bool turnPress = false;
+        bool cursorLive = true;
+        int32_t cursorState = 0;  // uiCursor::cursorState
+    };
+
+    // ---- start, pause and teardown ----
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void GameActive(bool active) { GameActive(active, active); }
+    void GameActive(bool active, bool timeActive);
+    // The stage index a scene name gives (its first character a digit n: n - 1 clamped to 0..8), or
+    // the fallback when the name does not start with a digit.
+    static int32_t StageIndexFromScene(const std::string& sceneName, int32_t fallback);
+    // The stage intro; without a counter template it only names the music state.
+    void DateNodeStart();
+    void FileSaveAction(bool now);
+    int m_inputTypeListener = -1;
+
+    bool interfaceActive() const { return m_interfaceActive; }
+    void set_interfaceActive(bool value) { m_interfaceActive = value; }
+    void set_gamePan(bool value) { m_gamePanActive = value; }
+    float zoomTargetMin() const { return m_zoomTargetMin; }
+    bool itemHeld() const { return m_selectCurrentState == selectionState::held; }
+    bool IsItemHeld() const { return itemHeld(); }
+    int32_t selectItem() const { return m_selectCurrent; }
+    void set_selectItem(int32_t value) { m_selectCurrent = value; }
+    bool selectRepeat() const { return m_selectRepeat; }
+    void set_selectRepeat(bool value) {
+        if (value != m_selectRepeat) m_selectRepeat = value;
+    }
+    float GetPixelSize() const { return m_pixelSize; }
+    float GetZoom() const { return m_zoom; }
+    bool photomodeActive() const;
+    bool floorplanActive() const;
+    void InputUI() { m_inputUI = true; }
+    zoneScript* GetBoxZone(const boxScript* box) const;
+    zoneScript* GetItemZone(const itemScript* item) const;
+    int32_t currentStage() const { return m_currentStage; }
+    int32_t zoneIndex() const { return m_currentZone; }
+    void set_zoneChangeFade(bool value) { m_zoneChangeFade = value; }
+    bool musicPlayers() const { return m_musicPlayer.get() != nullptr; }
+    engine::Transform* audioWheel() const { return m_audioWheel.get(); }
+    const std::vector<engine::Ref<engine::Object>>& audioRaised() const { return m_audioRaised; }
+    engine::Transform* keepAlive() const { return m_keepAlive.get(); }
+    bool tempStage() const { return m_useTempSave; }
+    bool audioLift() const { return m_audioLiftItem.get() != nullptr; }
+
+    // ---- camera (the parts the start needs) ----
+    void UpdateCamera();
+
+    // ---- catalogue and authoring lists ----
+    int32_t GetBoxIndex(const std::string& name) const;
+    void FixBoxStates(bool tops, bool bottoms);
+    std::vector<std::string> GetZoneNames() const;
+    std::vector<std::string> GetVariantNames() const;
+    std::vector<std::string> GetItemNamesFiltered(int time, bool timeInclusive, zoneScript::itemNode::nodeType type,
+                                                  int zone, const std::string& search,
+                                                  std::vector<int32_t>& indexes) const;
+
+    // ---- audio wheel, sound hooks, audition, music ----
+    void SetAudioWheel(int room);
+    void SetAudioWheel(int from, int to, float t);
+    std::string AudioPickupEvent(itemScript* item) const;
+    void AudioPickup(itemScript* item);
+    void PlayAudio(const std::string& event) { (void)event; }
+    static uint32_t GetReverb(zoneScript::zoneType type) { (void)type; return 0; }
+    void AudioLiftStart(itemScript* item);
+    void AudioLiftStartDelay(itemScript* item);
+    void AudioLiftEnd();
+    void AudioLiftStep(float dt);
+    void MusicPlayerCallback(void* cookie, int type, void* info);
+    void MusicShuffle(bool value) { m_audioMusicShuffle = value; }
+    void Vibration(vibrationScript::moment moment, float pan);
+
+    // ---- frame loop ----
+    void selectCollisionInit();
+    void selectCollisionSet(itemScript* item);
+    void RefreshCursorState(bool attemptForceCenter);
+    void OnControllerInputTypeChanged();
+    frameInput ReadInput();
+    void PlayStep(frameInput& in);
+    hoverResult m_hover;  // this frame's hover result
+    void BounceStep(float dt);
+
+    // ---- hover ----
+    hoverResult HoverTest(frameInput& in);
+
+    // ---- fields: stage ----
+    gamePhase m_phase = gamePhase::unpack;
+    gameEndMode m_endMode = gameEndMode::unfinished;
+    bool m_endModeActive = false;
+    float m_endModeTimer = 0;
+    bool m_useTempSave = false;
+    bool m_darkStarValid = false;
+    bool m_itemsValidAnywhere = false;
+    bool m_queueEvaulateStar = false;
+    // activity
+    bool m_gameTimeActive = false;
+    bool m_gamePanActive = true;
+    bool m_editorOverGUI = false;
+    float m_playtime = 0;
+    // held item
+    selectionState m_selectCurrentState = selectionState::none;
+    bool m_selectCurrentDelayedLift = false;
+    int32_t m_selectCurrentVariant = 0;
+    engine::Vector3 m_offset;
+    int32_t m_lastNode = -1;
+    engine::Ref<shelfStandScript> m_lastShelf;
+    engine::Ref<engine::Transform> m_unboxed;
+    // raise
+    std::vector<engine::Vector2> m_selectCurrentBezier;
+    engine::Ref<boxScript> m_selectCurrentBezierBox;
+    float m_selectCurrentBezierLerp = 0;
+    float m_selectCurrentBezierSpeed = 3;
+    float m_selectCurrentBezierPower = 1;
+    // selection collider
+    engine::Ref<engine::Transform> m_selectCurrentCollider;
+    engine::Ref<engine::PolygonCollider2D> m_selectCurrentColliderPoly;
+    engine::Ref<engine::CapsuleCollider2D> m_selectCurrentColliderCapsule;
+    // hover buffers, sized once at start
+    std::vector<engine::RaycastHit2D> m_rayhits;
+    std::vector<engine::Collider2D*> m_overlaps;
+    // authoring
+    int32_t m_selectCurrent = -1;
+    bool m_selectRepeat = true;
+    int32_t m_selectCurrentUnpackMode = 0;
+    int32_t m_selectCurrentBoxIndex = -1;
+    engine::Ref<itemScript> m_editCurrentItem;
+    engine::Ref<boxScript> m_editCurrentBox;
+    int32_t m_editCurrentBoxItemIndex = 0;
+    bool m_showValidGrid = false, m_showValidGridPrevious = false, m_showValidGridCreate = false;
+    bool m_showValidGridKitchen = false, m_showValidGridBedroom = false, m_showValidGridBathroom = false,
+         m_showValidGridLivingRoom = false, m_showValidGridDiningRoom = false, m_showValidGridOffice = false,
+         m_showValidGridNursery = false, m_showValidGridWall = false;
+    engine::Ref<itemScript> m_showValidGridItem;
+    // touch input
+    bool m_inputIgnoreRelease = false, m_inputIgnoreRestOfTouch = false, m_inputTapPrime = false,
+         m_inputRotate = false, m_inputUI = false;
+    float m_inputDragDistance = 0, m_inputDragScrollDistance = 0;
+    float m_itemTapDragReleaseDistanceRatio = 0.1f;
+    bool m_itemTapLiftCancel = true;
+    float m_itemTapLiftDuration = 0.1f;
+    float m_itemTapLiftTimer = 0;
+    engine::Vector2 m_inputTouchPosition;
+    int32_t m_inputTouchNode = -1;
+    // camera and zoom
+    float m_zoomOrthoBase = 2.7f;
+    float m_aspectRatio = 1;
+    float m_pixelSize = 1;
+    float m_zoom = 1;
+    float m_zoomTarget = 1;
+    float m_photoZoom = 0;
+    int32_t m_zoomLevel = 0;
+    int32_t m_zoomLevelMin = -1;
+    int32_t m_zoomLevelMax = 2;
+    float m_zoomTargetMin = 0.5f;
+    float m_zoomPinch = 0, m_zoomPinchApplied = 0, m_zoomPinchDistance = 0;
+    engine::Vector3 m_zoomShift;
+    engine::Vector3 m_zoomShiftOrigin;
+    engine::Vector2 m_zoomShiftOrtho{1, 1};
+    bool m_zoomShiftActive = false;
+    engine::Vector3 m_cameraOffset;
+    bool m_cameraTrack = true;
+    bool m_cameraTrackArmed = false;
+    float m_unscaleSize = 1;
+    // room change
+    bool m_zoneChange = false;
+    bool m_zoneChangeFade = false;
+    int32_t m_zoneChangePrevious = 0;
+    int32_t m_zoneChangeDirection = 0;
+    bool m_zoneChangeHorizontal = true;
+    float m_zoneChangeLerp = 0;
+    engine::Color m_zoneChangeColorStart, m_zoneChangeColorEnd;
+    engine::AnimationCurve m_zoneChangeAnim;
+    engine::Vector3 m_zoneChangePosStart, m_zoneChangePosEnd;
+    // interface (editor); HUD objects not in a scene are skipped
+    engine::Ref<engine::Object> m_uiScript, m_uiNode, m_uiNodePage, m_canvas;
+    std::vector<engine::Ref<engine::Transform>> m_scaleNodes;
+    engine::Ref<uiCursor> m_cursor;
+    engine::Ref<engine::Object> m_zoneChangeButton, m_zoneChangeDisable, m_floorplanButton,
+        m_completeButton, m_ValidateButton, m_ValidateButtonArt, m_touchControls, m_touchControlsItems;
+    std::vector<engine::Ref<engine::Object>> m_buttons, m_buttonsBright, m_buttonsZoom, m_graphics;
+    engine::Ref<engine::Object> m_zoomOut;
+    bool m_zoomOutOffscreenInvalid = false;
+    float m_zoneHintCountdown = 0, m_zoneHintTimer = 0;
+    // art
+    engine::Ref<engine::Transform> m_checkerBackground;
+    std::vector<floorplanData> m_floorplanData;
+    // audio
+    float m_audioWheelSize = 35, m_audioWheelSize2 = 35, m_audioWheelHeight = 25, m_audioWheelFloorOffset = 0;
+    std::vector<engine::Vector3> m_audioWheelPosition;
+    float m_audioLiftTime = 1;
+    float m_audioLiftTimer = 0;
+    bool m_audioLiftLifted = false;
+    engine::Ref<itemScript> m_audioLiftItem;
+    std::string m_audioLevelName;
+    std::string m_audioLevelAppear = "Play_intro_trans_gameplay_whoosh";
+    std::string m_audioOpenBox = "Play_box_open";
+    std::string m_audioCloseBox = "Play_box_close";
+    std::string m_audioCompleteAppearSimple = "complete_sparkle";
+    std::string m_audioCompleteCancelSimple = "complete_sparkle_stop";
+    // history and replay
+    std::vector<int32_t> m_historyZones;
+    int32_t m_playbackMode = 0;
+    int32_t m_playbackLastPickup = -1;
+    int32_t m_playbackLastShelfIndex = -2;
+    // validation
+    validationEffect m_validation = validationEffect::none;
+    float m_validationValue = 0;
+    float m_validationPhase = 0;
+    float m_validationPulseRate = 1;
+    int32_t m_outlineColorId = -1, m_outlineSizeId = -1;
+    // tutorials, stage intro and stickers
+    tutorialState m_tutorialTurn = tutorialState::none;
+    float m_tutorialTurnLerp = -6;
+    bool m_tutorialTurnFade = false;
+    engine::Ref<engine::Object> m_tutorialTurnArt;
+    engine::Ref<engine::Object> m_dateNodeTemplate;
+    bool m_dateNodeActive = false;
+    int32_t m_year = 0;
+    engine::Ref<engine::Component> m_stickerUnlock;
+    engine::Ref<timeOfDayScript> m_todScript;
+    // advert, banner and items-anywhere
+    std::array<int32_t, 8> endnum{};
+    std::array<bool, 8> isscene{};
+    engine::Ref<engine::Object> QieHuanMoShi, WarnText, WarnImage, Warning_Image;
+    engine::Ref<engine::Object> dropitemsound;
+    // ==== end of stage play ==========================================================================
 
 private:
     void fieldsArt(engine::Fields& f);  // with the art code
+    void fieldsPlay(engine::Fields& f);  // with the stage start
+    // The event a pick-up or place hook names.
+    std::string AudioHookEvent(itemScript* item, bool collision, bool pickup) const;
 };
 
 ENGINE_ENUM(gameScript::gameState, play, arrange, pack)

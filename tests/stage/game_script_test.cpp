@@ -43,6 +43,12 @@ TEST_F(GameScriptTest, CatalogueLookups) {
     EXPECT_EQ(game->GetItemType("itemStool"), bench);  // refreshed name
     EXPECT_EQ(game->GetItemType("itemNovel"), game->m_itemTypes[1].get());  // old name
     EXPECT_EQ(game->GetItemType("itemSofa"), nullptr);
+    // A refreshed name without a template of its own still finds the template that lists it as old.
+    game->m_itemRefreshOld = "itemNovel";
+    game->m_itemRefreshNew = "itemPaperback";
+    EXPECT_EQ(game->GetItemType("itemNovel"), game->m_itemTypes[1].get());
+    game->m_itemRefreshOld = "itemStool";
+    game->m_itemRefreshNew = "itemBench";
     EXPECT_EQ(game->GetItemIndex("itemShirt"), 4);
     EXPECT_EQ(game->GetItemIndex("itemNovel"), -1);  // old names are not consulted
     game->m_itemTypes[0] = nullptr;                  // empty entries are skipped
@@ -54,6 +60,44 @@ TEST_F(GameScriptTest, CatalogueLookups) {
     EXPECT_FLOAT_EQ(game->GetItemsVolume({1, 2, 2, 9, 0}), 2 + 6 + 6);
     EXPECT_EQ(cap.Count(LogLevel::Warning), 2);
     EXPECT_FLOAT_EQ(game->GetItemsVolume({}), 0);
+}
+
+TEST_F(GameScriptTest, AuthoringListFiltersByTimeRoomAndSearch) {
+    // Catalogue: bowl, book, bench, coat hanger, shirt; introduced at times 0, 1, 1, 2, 2.
+    game->m_itemTypesTime = {0, 1, 1, 2, 2};
+    using nt = zoneScript::itemNode::nodeType;
+    const int kitchen = 0, bedroom = 1, livingroom = 2, closet = 8, foyer = 10;
+    const struct {
+        const char* what;
+        int time;
+        bool inclusive;
+        nt type;
+        int zone;
+        const char* search;
+        std::vector<int32_t> indexes;
+    } cases[] = {
+        {"up to time 1", 1, true, nt::none, -1, "", {0, 1, 2}},
+        {"exactly time 2", 2, false, nt::none, -1, "", {3, 4}},
+        {"kitchen", 9, true, nt::none, kitchen, "", {0}},
+        {"closets count as bedrooms", 9, true, nt::none, closet, "", {1, 3, 4}},
+        {"bedroom with both bits of shelf and desk", 9, true, nt(4 | 16), bedroom, "", {1}},
+        {"foyers count as living rooms", 9, true, nt::none, foyer, "", {2}},
+        {"a room type past the list", 9, true, nt::none, 11, "", {}},
+        {"search ignores case", 9, true, nt::none, -1, "BoO", {1}},
+        {"search and room together", 9, true, nt::none, livingroom, "book", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int32_t> indexes{99};
+        const auto names = game->GetItemNamesFiltered(c.time, c.inclusive, c.type, c.zone, c.search, indexes);
+        EXPECT_EQ(indexes, c.indexes) << c.what;
+        EXPECT_EQ(names.size(), indexes.size()) << c.what;
+    }
+    // Names lose the kind prefix; a name no longer than the prefix lists as empty.
+    game->m_itemTypes[0]->gameObject().name = "Mug";
+    std::vector<int32_t> indexes;
+    const auto names = game->GetItemNamesFiltered(0, true, nt::none, -1, "", indexes);
+    EXPECT_EQ(names, (std::vector<std::string>{""}));
+    EXPECT_EQ(game->GetBoxIndex("Box"), -1);
 }
 
 TEST_F(GameScriptTest, BoxTemplates) {

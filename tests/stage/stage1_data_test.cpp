@@ -31,8 +31,6 @@ namespace {
 // its class does not list, so until that code lands these are the only errors a load may give.
 // When a field lands its entry must go: the test fails while an entry is no longer rejected.
 const std::vector<std::pair<std::string, std::string>> kPendingFields = {
-    {"gameScript", "isscene1"},
-    {"gameScript", "m_year"},
 };
 
 std::string ReadData(const std::string& relative) {

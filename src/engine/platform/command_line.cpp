@@ -27,7 +27,7 @@ void problem(std::string text) {
 }
 
 std::string KnownSwitches() {
-    return "--headless, --frames N, --screenshot FILE.png, --scene NAME, --fixed-dt SECONDS and --help";
+    return "--headless, --frames N, --screenshot FILE.png, --scene NAME, --stage NAME, --fixed-dt SECONDS and --help";
 }
 
 void parse() {
@@ -67,9 +67,12 @@ void parse() {
                 // A scene is a name below data/scenes, never a path.
                 const bool plain = !v->empty() && v->find('/') == std::string::npos &&
                                    v->find('\\') == std::string::npos && *v != "." && *v != "..";
-                if (!plain) problem("command line: --scene wants a scene name, not \"" + *v + "\"; using \"sample\"");
+                if (!plain) problem("command line: --scene wants a scene name, not \"" + *v + "\"; starting the first stage");
                 else s_options.scene = *v;
             }
+        } else if (a == "--stage") {
+            // Checked against the stage scenes by the game, which knows them.
+            if (const std::string* v = value(i, a)) s_options.stage = *v;
         } else if (a == "--fixed-dt") {
             if (const std::string* v = value(i, a)) {
                 float dt = 0;
@@ -129,11 +132,13 @@ const EngineOptions& CommandLine::options() { return s_options; }
 const std::vector<std::string>& CommandLine::problems() { return s_problems; }
 
 std::string CommandLine::Usage() {
-    return "usage: tarrowick [--headless] [--frames N] [--screenshot FILE.png] [--scene NAME] [--fixed-dt SECONDS]\n"
+    return "usage: tarrowick [--headless] [--frames N] [--screenshot FILE.png] [--scene NAME] [--stage NAME]\n"
+           "                 [--fixed-dt SECONDS]\n"
            "  --headless        run without a window (also chosen when there is no display)\n"
            "  --frames N        stop after N frames\n"
            "  --screenshot F    write the last frame to the PNG file F\n"
-           "  --scene NAME      start in data/scenes/NAME.json (default sample)\n"
+           "  --scene NAME      start in data/scenes/NAME.json (default: the first stage)\n"
+           "  --stage NAME      start the stage scene NAME fresh, outside any album\n"
            "  --fixed-dt S      advance every frame by S seconds instead of the clock\n";
 }
 

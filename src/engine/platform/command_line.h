@@ -12,7 +12,8 @@ struct EngineOptions {
     bool headless = false;
     int frames = -1;           // stop after this many frames; -1 runs until quit
     std::string screenshot;    // PNG written from the last frame, empty for none
-    std::string scene = "sample";
+    std::string scene;         // --scene NAME; empty: the game's first stage
+    std::string stage;         // --stage NAME; empty for none
     float fixedDt = 0;         // seconds per frame; 0 uses the real clock
     bool help = false;
     std::vector<std::string> unknown;  // "--" switches the engine does not know

@@ -240,15 +240,16 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         float fixedDt;
         size_t problems;
     } cases[] = {
-        {"defaults", {}, false, -1, "", "sample", 0, 0},
+        {"defaults", {}, false, -1, "", "", 0, 0},
         {"all flags",
          {"--headless", "--frames", "3", "--screenshot", "a.png", "--scene", "title", "--fixed-dt", "0.02"},
          true, 3, "a.png", "title", 0.02f, 0},
-        {"game switches pass through", {"-safe", "uncapped", "--frames", "0"}, false, 0, "", "sample", 0, 0},
-        {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "sample", 0, 2},
-        {"missing value", {"--frames"}, false, -1, "", "sample", 0, 1},
-        {"a scene is a name, not a path", {"--scene", "../../etc/passwd"}, false, -1, "", "sample", 0, 1},
-        {"an unknown switch is named", {"--frame", "10", "--headless"}, true, -1, "", "sample", 0, 1},
+        {"game switches pass through", {"-safe", "uncapped", "--frames", "0"}, false, 0, "", "", 0, 0},
+        {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "", 0, 2},
+        {"missing value", {"--frames"}, false, -1, "", "", 0, 1},
+        {"a scene is a name, not a path", {"--scene", "../../etc/passwd"}, false, -1, "", "", 0, 1},
+        {"a stage is left to the game to check", {"--stage", "8_house"}, false, -1, "", "", 0, 0},
+        {"an unknown switch is named", {"--frame", "10", "--headless"}, true, -1, "", "", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

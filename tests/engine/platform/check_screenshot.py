@@ -74,7 +74,7 @@ def main():
     min_colours = int(sys.argv[4]) if len(sys.argv) > 4 and sys.argv[3] == "--min-colours" else 1
     if os.path.exists(out):
         os.remove(out)
-    run = subprocess.run([exe, "--headless", "--frames", "3", "--screenshot", out], capture_output=True, text=True)
+    run = subprocess.run([exe, "--headless", "--frames", "3", "--scene", "sample", "--screenshot", out], capture_output=True, text=True)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
     if run.returncode != 0:

@@ -50,7 +50,7 @@ def main():
         os.remove(old)
     shot = os.path.join(work, "last.png")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_VIDEO_DUMMY_SAVE_FRAMES="1")
-    run = subprocess.run([exe, "--frames", "4", "--screenshot", shot], capture_output=True, text=True, env=env, cwd=work)
+    run = subprocess.run([exe, "--frames", "4", "--scene", "sample", "--screenshot", shot], capture_output=True, text=True, env=env, cwd=work)
     sys.stdout.write(run.stdout)
     sys.stderr.write(run.stderr)
     if run.returncode != 0:

@@ -1,0 +1,260 @@
+// Stage start, pause and resume, teardown and the small accessors of the stage controller.
+#include <cctype>
+
+#include "engine/io/prefs.h"
+#include "engine/math/mathf.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/selectable.h"
+#include "input/inputHandler.h"
+#include "input/uiCursor.h"
+#include "props/boxScript.h"
+#include "props/timeOfDayScript.h"
+#include "stage/cameraOverlayScript.h"
+#include "stage/gameScript.h"
+#include "stage/stagePending.h"
+#include "state/gameStateScript.h"
+#include "state/saveData.h"
+
+namespace {
+// The fewest rays and overlaps a hover test keeps; sized once so a frame allocates nothing.
+constexpr size_t kRayHits = 10;
+constexpr size_t kOverlaps = 20;
+
+void SetShown(engine::Object* o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+}  // namespace
+
+int32_t gameScript::StageIndexFromScene(const std::string& sceneName, int32_t fallback) {
+    if (sceneName.empty() || !std::isdigit(static_cast<unsigned char>(sceneName[0]))) return fallback;
+    return engine::Clamp(sceneName[0] - '0' - 1, 0, 8);
+}
+
+void gameScript::Start() {
+    // 1. The drop sound and the advert counters. LATER: the per-stage items-anywhere rule.
+    dropitemsound = engine::FindObject("DropItemSound");
+    for (size_t i = 0; i < endnum.size(); ++i)
+        endnum[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
+    // 2.
+    m_maxHistory = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
+    // 3. LATER: the outline shader ids come with the validation effect.
+    m_cursor = gameStateScript::GetCursor();
+    if (!m_validationOverlay) m_validationOverlay = GetComponent<cameraOverlayScript>();
+    // 4.
+    m_audioMusicShuffle = gameStateScript::AudioShuffle();
+    // 5. LATER: the icon size comes with the camera's zoom.
+    selectCollisionInit();
+    // 6. LATER: the items-anywhere and invalid-highlight looks come with validation.
+    m_zoneChangeFade = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::zonefade) > 0;
+    // 7.
+    m_selectCurrentShow.fill(true);
+    // 8.
+    m_checkerBackground = transform().Find("background");
+    itemScript::InitMaterials(m_materials);
+    // 9.
+    SetResolution(engine::Screen::width(), engine::Screen::height());
+    // 10.
+    const std::string sceneName = gameObject().scene() ? gameObject().scene()->name() : std::string();
+    if (m_audioLevelName.empty()) m_audioLevelName = sceneName;
+    // 11.
+    GameActive(true, true);
+    // 12.
+    m_currentStage = StageIndexFromScene(sceneName, m_currentStage);
+    // 13.
+    m_darkStarValid = saveData::DarkStarValid(m_currentStage);
+    m_itemsValidAnywhere = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::itemsanywhere) > 0;
+    // 14.
+    if (zoneScript* z = zone()) {
+        if (auto* cam = GetComponent<engine::Camera>()) cam->set_backgroundColor(z->m_color);
+        if (engine::Transform* checker = m_checkerBackground.get())
+            if (auto* sr = checker->GetComponent<engine::SpriteRenderer>()) sr->set_color(z->m_color);
+        z->SetOutlineColor(z->m_color);
+    }
+    // 15, 16. LATER: the zone buttons and the HUD colours come with the stage HUD; a scene without
+    // them skips this.
+    if (m_zones.size() < 2) SetShown(m_zoneChangeButton.get(), false);
+    // 17.
+    m_rayhits.clear();
+    m_rayhits.reserve(kRayHits);
+    m_overlaps.clear();
+    m_overlaps.reserve(kOverlaps);
+    // 18.
+    SetShown(m_photomodeButton ? &m_photomodeButton->gameObject() : nullptr, saveData::StickerUnlocked(0));
+    SetShown(m_floorplanButton.get(), !m_floorplanData.empty());
+    (void)stagePending::FloorplanTutorialSeen();
+    // 19. Sound positions per room: one wheel per floor, rooms spread evenly around it.
+    engine::Object* wheel = gameObject().world()->CreateObject("audioWheel");
+    wheel->transform().set_localPosition({0, 0, transform().localPosition().z - m_audioWheelSize});
+    m_audioWheel = &wheel->transform();
+    std::array<int, 2> perFloor{0, 0};
+    std::vector<int> floorOf(m_zones.size(), 0);
+    for (size_t k = 0; k < m_zones.size(); ++k) {
+        int f = m_zones[k] ? m_zones[k]->m_floorplanFloor : 0;
+        if (f != 0 && f != 1) {
+            // A room drawn on another floor has no place on the wheels: it shares floor 0's.
+            engine::Log::Warning("zone " + std::to_string(k) + " is on floor " + std::to_string(f) +
+                                     "; its sounds use floor 0's positions", this);
+            f = 0;
+        }
+        floorOf[k] = f;
+        ++perFloor[static_cast<size_t>(f)];
+    }
+    m_audioWheelPosition.assign(m_zones.size(), {});
+    std::array<int, 2> seen{0, 0};
+    for (size_t k = 0; k < m_zones.size(); ++k) {
+        const int f = floorOf[k];
+        const int c = seen[static_cast<size_t>(f)]++;
+        const float angle = engine::Repeat(-360.0f / static_cast<float>(perFloor[static_cast<size_t>(f)]) *
+                                                   static_cast<float>(c) + (f ? m_audioWheelFloorOffset : 0.0f),
+                                           360.0f);
+        m_audioWheelPosition[k] = {angle, -m_audioWheelHeight * static_cast<float>(f),
+                                   -(f ? m_audioWheelSize2 : m_audioWheelSize)};
+    }
+    engine::Object* keep = gameObject().world()->CreateObject("keepalive");
+    keep->transform().set_localPosition({0, -100, 0});
+    m_keepAlive = &keep->transform();
+    // 20. Every room builds its grid and its contents while shown, then goes back as it was.
+    const int32_t previous = m_currentZone;
+    int32_t total = 0;
+    for (size_t k = 0; k < m_zones.size(); ++k) {
+        zoneScript* z = m_zones[k].get();
+        if (!z) continue;
+        m_currentZone = static_cast<int32_t>(k);
+        SetAudioWheel(m_currentZone);
+        engine::Object& o = z->gameObject();
+        const bool wasActive = o.activeSelf();
+        o.SetActive(true);
+        // A room already built for this stage (by a tool or a test before the first frame) keeps
+        // its grid and contents: building it again would duplicate its effects and lose its state.
+        if (z->game.get() != this) {
+            z->set_reverbID(0);
+            z->Init(this);
+            stagePending::LoadItems(*z);
+        }
+        total += z->GetFullItemCount();
+        o.SetActive(wasActive);
+    }
+    m_currentZone = previous;
+    SetAudioWheel(0);
+    // 21.
+    m_todScript = engine::FindObjectOfType<timeOfDayScript>();
+    if (timeOfDayScript* tod = m_todScript.get()) tod->SetItemFull(total);
+    // 22.
+    stagePending::StickerUnlockInit(*this);
+    // 23. LATER: the turn tutorial.
+    if (zoneScript* z = zone()) z->SetAmbience(&gameObject());
+    // 24. What the scene was opened for.
+    const int32_t replay = stagePending::ReadReplayMode();
+    if (replay >= 1) {
+        engine::Log::Warning("stage replay is not available yet; starting the stage fresh", this);
+    } else if (stagePending::ReadLoadFlag()) {
+        engine::Log::Warning("loading a saved stage is not available yet; starting the stage fresh", this);
+    }
+    if (m_currentStage == 6)
+        engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
+    if (m_year != 0) {
+        DateNodeStart();
+        if (zoneScript* z = zone()) m_cameraOffset = z->m_zoneBounds.center;
+        UpdateCamera();
+    } else {
+        SetMusicState("gameplay");
+        SetShown(m_zoneChangeButton.get(), m_zones.size() >= 2);
+        FileSaveAction(false);
+    }
+    // Only a stage of an album that is current is a place to come back to.
+    if (replay == 0 && saveData::SaveActive()) saveData::SetResume(m_currentStage);
+    // 25.
+    RefreshCursorState(true);
+    m_inputTypeListener = inputHandler::OnControllerInputTypeChanged.AddListener([this] {
+        OnControllerInputTypeChanged();
+    });
+}
+
+void gameScript::DateNodeStart() {
+    // Without a counter template the stage starts at once.
+    if (!m_dateNodeTemplate) {
+        SetMusicState("gameplay");
+        return;
+    }
+    // LATER: the year counter itself.
+    SetMusicState("gameplay");
+}
+
+void gameScript::FileSaveAction(bool) {
+    // LATER: saving the stage and its photo.
+}
+
+void gameScript::GameActive(bool active, bool timeActive) {
+    m_gameActive = active;
+    m_gameTimeActive = active || timeActive;
+    if (m_selectCurrentState == selectionState::held || m_selectCurrentState == selectionState::chase)
+        if (itemScript* held = m_selectCurrentItem.get()) held->gameObject().SetActive(active);
+    if (timeOfDayScript* tod = m_todScript.get()) tod->set_enabled(m_gameTimeActive);
+    if (active && m_queueEvaulateStar) {
+        m_queueEvaulateStar = false;
+        // LATER: the star is cancelled and evaluated again.
+    }
+    if (m_phase == gamePhase::validate && m_endMode == gameEndMode::unfinished)
+        m_validation = active ? validationEffect::show : validationEffect::none;
+    RefreshCursorState(false);
+}
+
+void gameScript::OnDestroy() {
+    if (m_inputTypeListener >= 0) inputHandler::OnControllerInputTypeChanged.RemoveListener(m_inputTypeListener);
+    m_inputTypeListener = -1;
+    itemScript::s_touchMode = false;
+}
+
+bool gameScript::photomodeActive() const { return m_photomodeButton && m_photomodeButton->gameObject().activeSelf(); }
+bool gameScript::floorplanActive() const { return m_floorplanButton && m_floorplanButton->activeSelf(); }
+
+zoneScript* gameScript::GetBoxZone(const boxScript* box) const {
+    for (const auto& z : m_zones)
+        if (z && z->BoxInZone(box)) return z.get();
+    return nullptr;
+}
+
+zoneScript* gameScript::GetItemZone(const itemScript* item) const {
+    for (const auto& z : m_zones)
+        if (z && z->ItemInZone(item)) return z.get();
+    return nullptr;
+}
+
+// ---- editor fields of stage play ------------------------------------------------------------------------
+
+void gameScript::floorplanData::rect::fields(engine::Fields& f) {
+    f("x", x);
+    f("y", y);
+    f("width", width);
+    f("height", height);
+}
+
+void gameScript::floorplanData::fields(engine::Fields& f) {
+    f("walls", walls);
+    f("floor", floor);
+    f("hitbox", hitbox);
+}
+
+void gameScript::fieldsPlay(engine::Fields& f) {
+    f("m_floorplanData", m_floorplanData);
+    f("m_audioWheelSize", m_audioWheelSize);
+    f("m_audioWheelSize2", m_audioWheelSize2);
+    f("m_audioWheelHeight", m_audioWheelHeight);
+    f("m_audioWheelFloorOffset", m_audioWheelFloorOffset);
+    f("m_audioLevelName", m_audioLevelName);
+    f("m_year", m_year);
+    f("m_dateNodeTemplate", m_dateNodeTemplate);
+    f("m_zoneChangeAnim", m_zoneChangeAnim);
+    f("m_scaleNodes", m_scaleNodes);
+    f("m_zoneChangeButton", m_zoneChangeButton);
+    f("m_photomodeButton", m_photomodeButton);
+    f("m_floorplanButton", m_floorplanButton);
+    f("m_completeButton", m_completeButton);
+    f("m_ValidateButton", m_ValidateButton);
+    f("m_touchControls", m_touchControls);
+    f("m_tutorialTurnArt", m_tutorialTurnArt);
+    for (size_t i = 0; i < isscene.size(); ++i) f("isscene" + std::to_string(i + 1), isscene[i]);
+    f("QieHuanMoShi", QieHuanMoShi);
+}

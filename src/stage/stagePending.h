@@ -1,0 +1,21 @@
+// Answers the stage controller gets from neighbours that are still being written. Each entry is the
+// neutral answer its caller expects until the real operation lands; swap the call for it then.
+#pragma once
+
+#include <cstdint>
+
+class gameScript;
+class zoneScript;
+
+struct stagePending {
+    // LATER: the game-state service's one-shot replay mode (0 none, 1 GIF, 2 watch, 3 watch and record).
+    static int32_t ReadReplayMode() { return 0; }
+    // LATER: the game-state service's one-shot "load this saved stage" flag.
+    static bool ReadLoadFlag() { return false; }
+    // LATER: places a zone's authored boxes, box contents and items (level contents loading).
+    static void LoadItems(zoneScript& zone) { (void)zone; }
+    // LATER: the sticker unlock sequence among the controller's children.
+    static void StickerUnlockInit(gameScript& game) { (void)game; }
+    // LATER: the floor-plan tutorial flag of the main save.
+    static bool FloorplanTutorialSeen() { return true; }
+};
