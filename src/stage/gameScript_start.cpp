@@ -131,7 +131,7 @@ void gameScript::Start() {
         if (z->game.get() != this) {
             z->set_reverbID(0);
             z->Init(this);
-            stagePending::LoadItems(*z);
+            z->LoadItems();
         }
         total += z->GetFullItemCount();
         o.SetActive(wasActive);

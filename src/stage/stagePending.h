@@ -12,8 +12,6 @@ struct stagePending {
     static int32_t ReadReplayMode() { return 0; }
     // LATER: the game-state service's one-shot "load this saved stage" flag.
     static bool ReadLoadFlag() { return false; }
-    // LATER: places a zone's authored boxes, box contents and items (level contents loading).
-    static void LoadItems(zoneScript& zone) { (void)zone; }
     // LATER: the sticker unlock sequence among the controller's children.
     static void StickerUnlockInit(gameScript& game) { (void)game; }
     // LATER: the floor-plan tutorial flag of the main save.
