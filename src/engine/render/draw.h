@@ -48,6 +48,13 @@ struct DrawContext {
     // The camera's stencil over the whole target, for the stencil shaders; `inside` is empty until
     // a shader first writes it, and it lasts for one camera render.
     MaskCoverage* stencil = nullptr;
+    // Target pixels outside [clipX0, clipX1) x [clipY0, clipY1) are left alone: bands and dirty
+    // rectangles draw every renderer clipped, and the pixels inside come out as a whole draw's.
+    int clipX0 = 0, clipY0 = 0, clipX1 = 1 << 30, clipY1 = 1 << 30;
+    int clipLeft() const { return clipX0; }
+    int clipTop() const { return clipY0; }
+    int clipRight() const;   // min(clipX1, target width)
+    int clipBottom() const;  // min(clipY1, target height)
 
     // Property lookups: the renderer's block, then the material, then the globals.
     float GetFloat(int id, float fallback) const;
