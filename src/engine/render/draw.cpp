@@ -554,6 +554,22 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (!fastPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
 }
 
+bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
+                  RectInt region) {
+    if (!ctx.target || !sprite.texture() || sprite.width() <= 0 || sprite.height() <= 0) return false;
+    if (ctx.interaction != SpriteMaskInteraction::None || opt.band || opt.outline != OutlineStyle::None) return false;
+    if (Tint(opt.tint).a < 256) return false;  // alpha scaled down
+    AxisMap m;
+    if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
+    if (m.x0 > region.x || m.y0 > region.y || m.x1 < region.x + region.width || m.y1 < region.y + region.height)
+        return false;
+    for (int v = 0; v < sprite.height(); ++v) {
+        auto runs = sprite.rowRuns(v);
+        if (runs.size() != 1 || runs[0].kind != 1 || runs[0].start != 0 || runs[0].length != sprite.width()) return false;
+    }
+    return true;
+}
+
 bool SetBlendPath(BlendPath path) {
     if (!cpuHas(path)) return false;
     currentPath() = path;

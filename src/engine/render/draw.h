@@ -105,6 +105,12 @@ SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererCo
 // whole-number scales take integer pixel steps; anything else is sampled per pixel.
 void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);
 
+// True when DrawSprite with these options would cover every pixel of `region` with opaque texels
+// (an unrotated whole-scale map, a sprite without clear or translucent texels, no outline, band,
+// mask or alpha tint): what was under the region does not show, so it need not be cleared.
+bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options,
+                  RectInt region);
+
 // The code path of unrotated whole-scale sprite blits: Scalar is the plain reference loop, the
 // SIMD paths blend whole spans and give the same pixels bit for bit. The best path the CPU has is
 // chosen at start; SetBlendPath answers false (and changes nothing) when the CPU lacks the path.

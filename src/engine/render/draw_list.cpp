@@ -15,6 +15,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -119,33 +120,39 @@ public:
     }
     int size() const { return int(m_threads.size()) + 1; }
     // Runs job(0) .. job(size() - 1), job(0) on the calling thread; returns when all are done.
-    void Run(const std::function<void(int)>& job) {
+    // The job is called through a plain pointer: a frame allocates nothing to hand it out.
+    template <class Job> void Run(Job& job) {
+        run(&job, [](void* j, int band) { (*static_cast<Job*>(j))(band); });
+    }
+
+private:
+    using Call = void (*)(void*, int);
+    void run(void* job, Call call) {
         {
             std::lock_guard lock(m_mutex);
-            m_job = &job;
+            m_job = job, m_call = call;
             m_pending = int(m_threads.size());
             ++m_generation;
         }
         m_wake.notify_all();
-        job(0);
+        call(job, 0);
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_pending == 0; });
         m_job = nullptr;
     }
-
-private:
     void work(int index) {
         uint64_t seen = 0;
         for (;;) {
-            const std::function<void(int)>* job;
+            void* job;
+            Call call;
             {
                 std::unique_lock lock(m_mutex);
                 m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
                 if (m_stop) return;
                 seen = m_generation;
-                job = m_job;
+                job = m_job, call = m_call;
             }
-            (*job)(index);
+            call(job, index);
             std::lock_guard lock(m_mutex);
             if (--m_pending == 0) m_done.notify_one();
         }
@@ -153,7 +160,8 @@ private:
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    const std::function<void(int)>* m_job = nullptr;
+    void* m_job = nullptr;
+    Call m_call = nullptr;
     int m_pending = 0;
     uint64_t m_generation = 0;
     bool m_stop = false;
@@ -364,7 +372,8 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam) {
 
     for (Entry& e : m_entries) {
         const uint64_t stamp = e.renderer->drawStamp(), tv = e.renderer->transform().version();
-        if (!m_all && stamp == e.stamp && tv == e.transformVersion) continue;
+        // Rects hold while the renderer and the camera do.
+        if (!cameraChanged && stamp == e.stamp && tv == e.transformVersion) continue;
         if (e.stamp != ~uint64_t{0}) addDirty(e.rect);
         e.stamp = stamp, e.transformVersion = tv;
         DrawContext ctx = m_base;
@@ -392,9 +401,23 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam) {
 
 // ---- drawing ---------------------------------------------------------------------------------
 
+// Whether the first renderer drawn is an opaque backdrop over all of region.
+bool CameraDrawList::backdropCovers(RectInt region) const {
+    if (m_entries.empty()) return false;
+    const Entry& e = m_entries.front();
+    auto* sr = dynamic_cast<const SpriteRenderer*>(e.renderer);
+    if (!sr) return false;
+    DrawContext ctx = m_base;
+    ctx.renderer = sr;
+    ctx.material = &sr->drawMaterial();
+    ctx.block = sr->HasPropertyBlock() ? &sr->propertyBlock() : nullptr;
+    ctx.interaction = sr->maskInteraction();
+    return sr->CoversOpaque(ctx, region);
+}
+
 void CameraDrawList::drawRegion(RectInt region, bool clear) {
     Framebuffer& fb = *m_base.target;
-    if (clear) {
+    if (clear && !backdropCovers(region)) {
         const uint32_t bg = PackColor(Color32(m_camera.background));
         for (int y = region.y; y < region.y + region.height; ++y) std::fill_n(fb.row(y) + region.x, region.width, bg);
     }
@@ -450,23 +473,21 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         m_drawn = m_dirty;
         if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
     }
-    const bool whole = m_drawn.size() == 1 && m_drawn[0] == RectInt{0, 0, m_camera.width, m_camera.height};
-    if (whole && clear) m_base.target->Clear(Color32(m_camera.background));
-
     BandPool* workers = pool();
     for (RectInt region : m_drawn) {
         const int bands = workers ? std::min(workers->size(), region.height / kMinBandRows) : 1;
         if (bands <= 1) {
-            drawRegion(region, clear && !whole);
+            drawRegion(region, clear);
             continue;
         }
         // Lazily built sprite data is built here, before the bands read it side by side.
         for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
-        workers->Run([&](int band) {
+        auto job = [&](int band) {
             if (band >= bands) return;
             const int y0 = region.y + region.height * band / bands, y1 = region.y + region.height * (band + 1) / bands;
-            drawRegion({region.x, y0, region.width, y1 - y0}, clear && !whole);
-        });
+            drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
+        };
+        workers->Run(job);
     }
     m_all = false;
     m_valid = true;

@@ -94,6 +94,7 @@ private:
     void chainOf(const Renderer& r, std::vector<const SortingGroup*>& out) const;
     void addDirty(RectInt r);
     void drawRegion(RectInt region, bool clear);
+    bool backdropCovers(RectInt region) const;
 
     bool m_valid = false;
     CameraState m_camera;

@@ -34,6 +34,8 @@ public:
     RectInt ScreenRect(const DrawContext& ctx) const override;
     // Tracked: the sprite's pixels are taken as fixed once drawn.
     uint64_t drawStamp() const override { return trackedStamp(); }
+    // Whether the renderer, drawn first, hides every pixel of region (the frame's clear can go).
+    bool CoversOpaque(const DrawContext& ctx, RectInt region) const;
     void PrepareForThreads() const override {
         if (m_sprite && m_sprite->height() > 0) m_sprite->rowSpans(0);
     }

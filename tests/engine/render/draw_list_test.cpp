@@ -47,7 +47,11 @@ struct Room {
     std::vector<Object*> masks;
     Lcg rng;
 
-    explicit Room(uint32_t seed) : rng{seed} {
+    Object* backdrop = nullptr;
+
+    // With a backdrop: an opaque sprite at the lowest order, a little larger than the frame,
+    // that sometimes covers it (the clear can go) and sometimes leaves an edge.
+    explicit Room(uint32_t seed, bool withBackdrop = false) : rng{seed} {
         Object* cam = world.CreateObject("Camera");
         cam->transform().set_position({0, 0, -10});
         camera = cam->AddComponent<Camera>();
@@ -61,6 +65,16 @@ struct Room {
             o->transform().set_position(position());
             o->AddComponent<SpriteMask>()->set_sprite(blob(40, 30, 9));
             masks.push_back(o);
+        }
+        if (withBackdrop) {
+            backdrop = world.CreateObject("backdrop");
+            backdrop->transform().set_position({0, 0, 9});
+            auto tex = std::make_shared<Texture>(164, 124);
+            for (int y = 0; y < 124; ++y)
+                for (int x = 0; x < 164; ++x) tex->SetPixel(x, y, {uint8_t(x), uint8_t(y), 90, 255});
+            auto* r = backdrop->AddComponent<SpriteRenderer>();
+            r->set_sprite(Sprite::Create(tex, {0, 0, 164, 124}, {0.5f, 0.5f}));
+            r->set_sortingOrder(-1);
         }
         Object* group = world.CreateObject("group");
         group->AddComponent<SortingGroup>()->set_sortingOrder(1);
@@ -99,6 +113,8 @@ struct Room {
             r->set_enabled(!r->enabled());
         }
         if (rng() % 9 == 0) masks[rng() % masks.size()]->transform().set_position(position());
+        if (backdrop && rng() % 6 == 0)
+            backdrop->transform().set_position({float(int(rng() % 7) - 3) / 100.0f, float(int(rng() % 7) - 3) / 100.0f, 9});
     }
     const Framebuffer& image() const { return target->image(); }
 };
@@ -121,7 +137,9 @@ bool whole(const Room& r) {
 // The frame as the world draws it (dirty rectangles, or nothing when nothing changed) against the
 // same room drawn whole each frame, over random changes.
 TEST(DrawList, DirtyRectanglesGiveTheWholeRedrawsPixels) {
-    Room partial(7), reference(7);
+    for (bool backdrop : {false, true}) {
+    SCOPED_TRACE(backdrop ? "over an opaque backdrop" : "over the clear");
+    Room partial(7, backdrop), reference(7, backdrop);
     int partialFrames = 0, stillFrames = 0;
     for (int frame = 0; frame < 120; ++frame) {
         if (frame % 5 != 4) partial.Change(), reference.Change();  // every fifth frame stands still
@@ -135,11 +153,12 @@ TEST(DrawList, DirtyRectanglesGiveTheWholeRedrawsPixels) {
     // The comparison did go through the dirty and the still paths.
     EXPECT_GT(partialFrames, 8);
     EXPECT_GT(stillFrames, 10);
+    }
 }
 
 // Bands on four threads, whole frames and dirty ones, against one thread.
 TEST(DrawList, BandsOnThreadsGiveOneThreadsPixels) {
-    Room banded(11), reference(11);
+    Room banded(11, true), reference(11, true);
     for (int frame = 0; frame < 60; ++frame) {
         banded.Change(), reference.Change();
         RenderSystem::SetThreadCount(4);
