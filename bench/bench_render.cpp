@@ -87,8 +87,7 @@ struct Room {
 
 // The frame drawn whole every time (a still frame would not be drawn at all), with the draw list kept: the argument is
 // the thread count drawing bands side by side.
-void BM_RenderRoom(benchmark::State& state) {
-    Room room;
+void renderWhole(benchmark::State& state, Room& room) {
     RenderSystem::SetThreadCount(int(state.range(0)));
     for (auto _ : state) {
         room.cam->drawList().RedrawAll();
@@ -96,6 +95,11 @@ void BM_RenderRoom(benchmark::State& state) {
         benchmark::DoNotOptimize(room.target->image().data());
     }
     RenderSystem::SetThreadCount(1);
+}
+
+void BM_RenderRoom(benchmark::State& state) {
+    Room room;
+    renderWhole(state, room);
     double frames = double(state.iterations());
     state.counters["frame_pixels_per_s"] = benchmark::Counter(frames * 1600 * 800, benchmark::Counter::kIsRate);
     state.counters["sprite_pixels_per_s"] = benchmark::Counter(frames * double(room.spritePixels), benchmark::Counter::kIsRate);
@@ -108,13 +112,7 @@ BENCHMARK(BM_RenderRoom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseReal
 // 5000 sprites, drawn whole every frame, on 1 and 4 threads.
 void BM_RenderRoom5000(benchmark::State& state) {
     Room room(4.0f, 5000);
-    RenderSystem::SetThreadCount(int(state.range(0)));
-    for (auto _ : state) {
-        room.cam->drawList().RedrawAll();
-        room.world.Step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(room.target->image().data());
-    }
-    RenderSystem::SetThreadCount(1);
+    renderWhole(state, room);
 }
 BENCHMARK(BM_RenderRoom5000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
