@@ -474,18 +474,27 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
     }
     BandPool* workers = pool();
+    bool prepared = false;
     for (RectInt region : m_drawn) {
-        const int bands = workers ? std::min(workers->size(), region.height / kMinBandRows) : 1;
+        // Twice as many bands as threads, taken in turn by whichever thread is free: on a busy
+        // machine a thread kept waiting for a core does not hold the frame up.
+        const int bands = workers ? std::min(2 * workers->size(), region.height / kMinBandRows) : 1;
         if (bands <= 1) {
             drawRegion(region, clear);
             continue;
         }
-        // Lazily built sprite data is built here, before the bands read it side by side.
-        for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
-        auto job = [&](int band) {
-            if (band >= bands) return;
-            const int y0 = region.y + region.height * band / bands, y1 = region.y + region.height * (band + 1) / bands;
-            drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
+        if (!prepared) {
+            // Lazily built sprite data is built here, before the bands read it side by side.
+            for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
+            prepared = true;
+        }
+        std::atomic<int> next{0};
+        auto job = [&](int) {
+            for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;) {
+                const int y0 = region.y + region.height * band / bands;
+                const int y1 = region.y + region.height * (band + 1) / bands;
+                drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
+            }
         };
         workers->Run(job);
     }
