@@ -245,10 +245,11 @@ bool CameraDrawList::membersChanged(const Camera& cam) {
         if (k >= m_members.size()) return true;
         Member& m = m_members[k++];
         if (m.renderer != r || m.registration != r->registrationOrder() || m.order != r->sortingOrder()) return true;
+        // The depth may move without the transform (a text's z offset).
+        if (!(depthKey(r->sortingDepth()) == m.depth)) return true;
         const uint64_t tv = r->transform().version();
         if (tv == m.transformVersion) continue;
-        // Moved (or re-parented): the same depth and groups keep the order.
-        if (!(depthKey(r->sortingDepth()) == m.depth)) return true;
+        // Moved (or re-parented): the same groups keep the order.
         chainOf(*r, m_chainScratch);
         if (m_chainScratch.size() != m.chainLength ||
             !std::equal(m_chainScratch.begin(), m_chainScratch.end(), m_chains.begin() + m.chainBegin))

@@ -37,11 +37,11 @@ public:
 
     // Order within the renderer's sorting group (or among ungrouped renderers); higher draws later.
     int sortingOrder() const { return m_sortingOrder; }
-    void set_sortingOrder(int order) { m_sortingOrder = order, touch(); }
+    void set_sortingOrder(int order) { if (order != m_sortingOrder) m_sortingOrder = order, touch(); }
 
     // Whether sprite masks clip this renderer: not at all, to inside them or to outside them.
     SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
-    void set_maskInteraction(SpriteMaskInteraction m) { m_maskInteraction = m, touch(); }
+    void set_maskInteraction(SpriteMaskInteraction m) { if (m != m_maskInteraction) m_maskInteraction = m, touch(); }
 
     // The material shared with other renderers; null draws with "Sprites/Default".
     const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }

@@ -13,17 +13,21 @@ class SpriteRenderer final : public Renderer {
 public:
     // No sprite draws nothing.
     const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
-    void set_sprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s), touch(); }
+    void set_sprite(std::shared_ptr<Sprite> s) {
+        if (s != m_sprite) m_sprite = std::move(s), touch();  // animations set it every frame
+    }
 
     // Multiplied into every texel (float channels, alpha included).
     Color color() const { return m_color; }
-    void set_color(Color c) { m_color = c, touch(); }
+    void set_color(Color c) {
+        if (!(c == m_color)) m_color = c, touch();
+    }
 
     // Mirroring around the pivot, like a negative scale on that axis.
     bool flipX() const { return m_flipX; }
-    void set_flipX(bool v) { m_flipX = v, touch(); }
+    void set_flipX(bool v) { if (v != m_flipX) m_flipX = v, touch(); }
     bool flipY() const { return m_flipY; }
-    void set_flipY(bool v) { m_flipY = v, touch(); }
+    void set_flipY(bool v) { if (v != m_flipY) m_flipY = v, touch(); }
 
     // The sprite's rectangle in world space (min and max corners in x and y); false without sprite.
     bool GetWorldRect(Vector2& min, Vector2& max) const;
