@@ -38,13 +38,16 @@ struct Room {
     World world;
     std::shared_ptr<RenderTarget> target = std::make_shared<RenderTarget>(1600, 800);
     int64_t spritePixels = 0;
+    Camera* cam = nullptr;
+    Object* moving = nullptr;  // the first sprite
 
-    explicit Room(float orthographicSize = 4.0f) {
+    explicit Room(float orthographicSize = 4.0f, int count = 500) {
         Object* cam = world.CreateObject("Camera");
         cam->transform().set_position({0, 0, -10});
         auto* c = cam->AddComponent<Camera>();
         c->set_orthographicSize(orthographicSize);  // 4: 100 pixels per unit, 2: pixel scale 2
         c->set_targetTexture(target);
+        this->cam = c;
         std::vector<std::shared_ptr<Sprite>> sprites;
         for (int i = 0; i < 16; ++i) sprites.push_back(blob(16 + (i * 13) % 49, 16 + (i * 29) % 49, uint32_t(i)));
         auto split = std::make_shared<Material>(Shader::Find("Sprites/DepthSplit"));
@@ -58,11 +61,12 @@ struct Room {
             o->transform().set_position({float(int(next() % 1400) - 700) / 100.0f, float(int(next() % 600) - 300) / 100.0f, 0});
             o->AddComponent<SpriteMask>()->set_sprite(blob(96, 64, 99));
         }
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < count; ++i) {
             Object* o = world.CreateObject("item");
             // Whole pixels, as the game snaps everything.
             o->transform().set_position({float(int(next() % 1600) - 800) / 100.0f, float(int(next() % 800) - 400) / 100.0f,
                                          float(next() % 100) / 10.0f});
+            if (!moving) moving = o;
             auto* r = o->AddComponent<SpriteRenderer>();
             r->set_sprite(sprites[next() % sprites.size()]);
             r->set_sortingOrder(int(next() % 4));
@@ -81,25 +85,68 @@ struct Room {
     }
 };
 
-void BM_RenderRoom(benchmark::State& state) {
-    Room room;
+// The frame drawn whole every time (a still frame would not be drawn at all), with the draw list kept: the argument is
+// the thread count drawing bands side by side.
+void renderWhole(benchmark::State& state, Room& room) {
+    RenderSystem::SetThreadCount(int(state.range(0)));
     for (auto _ : state) {
+        room.cam->drawList().RedrawAll();
         room.world.Step(1.0f / 60.0f);
         benchmark::DoNotOptimize(room.target->image().data());
     }
+    RenderSystem::SetThreadCount(1);
+}
+
+void BM_RenderRoom(benchmark::State& state) {
+    Room room;
+    renderWhole(state, room);
     double frames = double(state.iterations());
     state.counters["frame_pixels_per_s"] = benchmark::Counter(frames * 1600 * 800, benchmark::Counter::kIsRate);
     state.counters["sprite_pixels_per_s"] = benchmark::Counter(frames * double(room.spritePixels), benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.SetLabel("1600x800, 500 sprites, 8 masks");
 }
-// The Time column is milliseconds per frame.
-BENCHMARK(BM_RenderRoom)->Unit(benchmark::kMillisecond);
+// The Time column is milliseconds per frame; real time, since the bands run on other threads.
+BENCHMARK(BM_RenderRoom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 5000 sprites, drawn whole every frame, on 1 and 4 threads.
+void BM_RenderRoom5000(benchmark::State& state) {
+    Room room(4.0f, 5000);
+    renderWhole(state, room);
+}
+BENCHMARK(BM_RenderRoom5000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The room standing still: the frame finds nothing changed and draws nothing.
+void BM_RenderRoomStill(benchmark::State& state) {
+    Room room;
+    room.world.Step(1.0f / 60.0f);
+    for (auto _ : state) {
+        room.world.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(room.target->image().data());
+    }
+}
+BENCHMARK(BM_RenderRoomStill)->Unit(benchmark::kMicrosecond);
+
+// One sprite of the room moving each frame: its old and new rectangles are drawn again.
+void BM_RenderRoomOneMoving(benchmark::State& state) {
+    Room room;
+    room.world.Step(1.0f / 60.0f);
+    Transform& t = room.moving->transform();
+    const Vector3 start = t.position();
+    int step = 0;
+    for (auto _ : state) {
+        t.set_position(start + Vector3{float(step++ % 40) / 100.0f, 0, 0});
+        room.world.Step(1.0f / 60.0f);
+        benchmark::DoNotOptimize(room.target->image().data());
+    }
+}
+BENCHMARK(BM_RenderRoomOneMoving)->Unit(benchmark::kMicrosecond);
 
 // The same room at pixel scale 2 (every art pixel 2 x 2): the quarter of it in view fills the frame.
 void BM_RenderRoomPixelScale2(benchmark::State& state) {
     Room room(2.0f);
     for (auto _ : state) {
+        room.cam->drawList().RedrawAll();
         room.world.Step(1.0f / 60.0f);
         benchmark::DoNotOptimize(room.target->image().data());
     }
@@ -139,6 +186,7 @@ void BM_RenderRoomBlendPaths(benchmark::State& state) {
         for (size_t i = 0; i < paths.size(); ++i) {
             SetBlendPath(paths[i]);
             auto t0 = std::chrono::steady_clock::now();
+            room.cam->drawList().RedrawAll();
             room.world.Step(1.0f / 60.0f);
             benchmark::DoNotOptimize(room.target->image().data());
             samples[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

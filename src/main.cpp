@@ -132,8 +132,12 @@ int main(int argc, char** argv) {
         if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(w, h));
     };
     config.frame = [] {
-        const engine::Framebuffer& fb = engine::Graphics::framebuffer();
-        return engine::PixelSource{fb.bytes(), fb.width(), fb.height(), 0, false};
+        // The renderer knows which rows it drew again: a still frame tells the window nothing changed.
+        engine::RenderWorld& rw = engine::RenderWorld::Current();
+        const engine::Framebuffer& fb = rw.framebuffer;
+        engine::PixelSource src{fb.bytes(), fb.width(), fb.height(), 0, false};
+        src.changedRows = rw.TakeChangedRows();
+        return src;
     };
 
     // The screenshot is a capture tap: the finished frame, UI included, of the last frame run.

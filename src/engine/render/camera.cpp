@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/draw.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
@@ -52,11 +53,17 @@ bool liveCamera(const Camera* c) {
 }
 
 // Live cameras of a world in render order: ascending depth, equal depths in attachment order.
-std::vector<Camera*> renderOrder(World& world) {
-    std::vector<Camera*> out;
+void renderOrder(World& world, std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* c : RenderWorld::Of(world).cameras)
         if (liveCamera(c)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    // Insertion sort: stable, in place, and the few cameras are nearly always in order.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->depth() < out[j - 1]->depth(); --j) std::swap(out[j], out[j - 1]);
+}
+std::vector<Camera*> renderOrder(World& world) {
+    std::vector<Camera*> out;
+    renderOrder(world, out);
     return out;
 }
 
@@ -78,7 +85,7 @@ void Camera::OnDetached() {
     m_home = nullptr;
 }
 
-Camera::~Camera() { OnDetached(); }
+Camera::~Camera() { OnDetached(); }  // the draw list goes with the camera
 
 Framebuffer& Camera::targetImage() const {
     if (m_target) return m_target->image();
@@ -204,24 +211,72 @@ void Camera::fields(Fields& f) {
 
 // ---- the render phase ------------------------------------------------------------------------
 
+void RenderSystem::SetThreadCount(int threads) { CameraDrawList::SetThreadCount(threads); }
+int RenderSystem::threadCount() { return CameraDrawList::threadCount(); }
+
+namespace {
+
+bool postProcessed(const Camera& c) {
+    auto* layer = c.gameObject().GetComponent<PostProcessLayer>();
+    return layer && layer->enabled();
+}
+
+}  // namespace
+
 void RenderSystem::RenderFrame(World& world) {
     RenderWorld& rw = RenderWorld::Of(world);
     RenderPhases& phases = rw.phases;
-    const std::vector<Camera*> list = renderOrder(world);
-    auto cameras = [&](bool ui) {
-        for (Camera* c : list) renderCameraPass(*c, ui);
-        if (ui) phases.RunOverlay(rw.framebuffer);
-    };
+    std::vector<Camera*>& list = rw.cameraScratch;
+    renderOrder(world, list);
     const bool ui = phases.hasUI();
+    auto markAll = [&rw] { rw.MarkRowsChanged(0, rw.framebuffer.height()); };
     if (phases.hasTapsWithoutUI() && ui) {
         // Taps without UI need the frame before any UI went on it: render once without.
-        cameras(false);
+        for (Camera* c : list) renderCameraPass(*c, false);
         phases.RunTaps(rw.framebuffer, false);
-        cameras(true);
-    } else {
-        cameras(ui);
-        if (phases.hasTaps()) phases.RunTaps(rw.framebuffer, false);
+        for (Camera* c : list) renderCameraPass(*c, true);
+        phases.RunOverlay(rw.framebuffer);
+        markAll();
+        phases.RunTaps(rw.framebuffer, true);
+        return;
     }
+
+    // What changed since the last frame. UI and post-processing go over the cameras' pixels, so
+    // with them, and with cameras drawing over one another, a change redraws everything.
+    bool changed = ui && phases.uiChanged();
+    bool partial = !ui && list.size() == 1;
+    if (list != rw.lastCameras) {
+        // A camera came or went: what it drew (or left) is everywhere.
+        changed = true, partial = false;
+        rw.lastCameras = list;
+    }
+    for (Camera* c : list) {
+        CameraDrawList& dl = c->drawList();
+        CameraDrawList::Need n = dl.Prepare(*c);
+        const bool pp = postProcessed(*c);
+        if (pp) partial = false;
+        // Pixels with UI or post-processing on them, or about to get it, are drawn whole.
+        if (pp || dl.overdrawn() != (ui || pp)) n = CameraDrawList::Need::All, dl.RedrawAll();
+        changed = changed || n != CameraDrawList::Need::Nothing;
+    }
+    if (changed) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Camera& c = *list[i];
+            Framebuffer& fb = c.targetImage();
+            c.drawList().Draw(c, !partial);
+            c.drawList().set_overdrawn(ui || postProcessed(c));
+            if (&fb == &rw.framebuffer)
+                for (RectInt r : c.drawList().drawnRects()) rw.MarkRowsChanged(r.y, r.y + r.height);
+            if (ui) phases.RunAfterCamera(c, fb);
+            PostProcessing::Apply(c, fb);
+        }
+        if (ui) {
+            phases.RunOverlay(rw.framebuffer);
+            markAll();
+        }
+    }
+    // Taps see the frame as it stands, drawn again or not.
+    if (phases.hasTaps()) phases.RunTaps(rw.framebuffer, false);
     if (phases.hasTaps()) phases.RunTaps(rw.framebuffer, true);
 }
 
@@ -231,176 +286,19 @@ void RenderSystem::renderCameraPass(Camera& camera, bool ui) {
     World* w = camera.gameObject().world();
     if (ui && w) RenderWorld::Of(*w).phases.RunAfterCamera(camera, fb);
     PostProcessing::Apply(camera, fb);
+    // UI or post-processing went over the scene: the next frame cannot build on these pixels.
+    camera.drawList().Invalidate();
 }
 
-namespace {
-
-// One unit of the draw order: a renderer, or a sorting group holding further units.
-struct Unit {
-    const Renderer* renderer = nullptr;
-    const SortingGroup* group = nullptr;
-    int order = 0;
-    float depth = 0;
-    uint64_t tie = 0;
-    std::vector<Unit> children;
-};
-
-// Depth keys must order strictly: a depth that is not a number sorts as 0.
-float depthKey(float z) { return std::isnan(z) ? 0.0f : z; }
-
-void sortUnits(std::vector<Unit>& units) {
-    std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
-        return a.tie < b.tie;
-    });
-    for (auto& u : units) sortUnits(u.children);
+CameraDrawList& Camera::drawList() const {
+    if (!m_drawList) m_drawList = std::make_unique<CameraDrawList>();
+    return *m_drawList;
 }
-
-// A renderer in draw order with what masks need to know of its place.
-struct Entry {
-    const Renderer* renderer;
-    // Per enclosing scope, outermost first: the group (null for the top level) and the order of
-    // the unit that stands for the renderer at that level.
-    std::vector<std::pair<const SortingGroup*, int>> scopes;
-};
-
-void flatten(const std::vector<Unit>& units, std::vector<std::pair<const SortingGroup*, int>>& path,
-             const SortingGroup* scope, std::vector<Entry>& out) {
-    for (const Unit& u : units) {
-        path.push_back({scope, u.order});
-        if (u.renderer) out.push_back({u.renderer, path});
-        else flatten(u.children, path, u.group, out);
-        path.pop_back();
-    }
-}
-
-struct Item {
-    const Renderer* renderer;
-    std::vector<const SortingGroup*> chain;
-};
-
-// The units at one nesting level: renderers whose chain ends here, and one unit per group
-// at this level holding the renderers below it.
-std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level) {
-    std::vector<Unit> out;
-    std::vector<std::pair<const SortingGroup*, std::vector<const Item*>>> groups;
-    for (const Item* it : items) {
-        if (it->chain.size() <= level) {
-            const Renderer* r = it->renderer;
-            out.push_back({r, nullptr, r->sortingOrder(), depthKey(r->sortingDepth()), r->registrationOrder(), {}});
-            continue;
-        }
-        const SortingGroup* g = it->chain[level];
-        auto f = std::find_if(groups.begin(), groups.end(), [g](auto& p) { return p.first == g; });
-        if (f == groups.end()) groups.push_back({g, {it}});
-        else f->second.push_back(it);
-    }
-    for (auto& [g, members] : groups) {
-        Unit u;
-        u.group = g;
-        u.order = g->sortingOrder();
-        u.depth = depthKey(g->transform().position().z);
-        u.tie = members.front()->renderer->registrationOrder();
-        u.children = buildUnits(members, level + 1);
-        out.push_back(std::move(u));
-    }
-    return out;
-}
-
-struct MaskInfo {
-    const SpriteMask* mask;
-    const SortingGroup* scope;
-    Affine2 map;
-    RectInt rect;
-};
-
-bool overlaps(RectInt a, RectInt b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-}  // namespace
 
 void RenderSystem::RenderCamera(Camera& cam) {
-    Framebuffer& fb = cam.targetImage();
-    if (fb.empty()) return;
-    if (cam.clearFlags() == CameraClearFlags::SolidColor) fb.Clear(Color32(cam.backgroundColor()));
-    World* world = cam.gameObject().world();
-
-    DrawContext base;
-    base.target = &fb;
-    base.camera = &cam;
-    base.worldToPixel = cam.worldToPixelMatrix();
-    base.pixelsPerUnit = cam.pixelsPerUnit();
-    const Matrix4x4 view = cam.worldToCameraMatrix();
-    auto visibleObject = [&](const Object& o) {
-        if (o.world() != world) return false;
-        if (!((unsigned(cam.cullingMask()) >> (unsigned(o.layer) & 31)) & 1u)) return false;
-        float z = view.MultiplyPoint3x4(o.transform().position()).z;
-        return z >= cam.nearClipPlane() && z <= cam.farClipPlane();
-    };
-
-    if (!world) return;
-    const RenderWorld& rw = RenderWorld::Of(*world);
-    // Each renderer with its chain of enclosing groups, outermost first.
-    std::vector<Item> items;
-    for (const Renderer* r : rw.renderers) {
-        if (!r->drawable() || !visibleObject(r->gameObject())) continue;
-        Item it{r, {}};
-        for (SortingGroup* g = SortingGroup::Enclosing(r->gameObject()); g; g = g->parentGroup())
-            if (g->grouping()) it.chain.insert(it.chain.begin(), g);
-        items.push_back(std::move(it));
-    }
-    std::vector<const Item*> all;
-    for (auto& it : items) all.push_back(&it);
-    std::vector<Unit> top = buildUnits(all, 0);
-    sortUnits(top);
-    std::vector<Entry> entries;
-    std::vector<std::pair<const SortingGroup*, int>> path;
-    flatten(top, path, nullptr, entries);
-
-    // Masks that can act in this camera.
-    std::vector<MaskInfo> masks;
-    for (const SpriteMask* m : rw.masks) {
-        if (!m->drawable() || !visibleObject(m->gameObject())) continue;
-        MaskInfo info{m, SortingGroup::Enclosing(m->gameObject()), {}, {}};
-        if (info.scope && !info.scope->grouping()) info.scope = nullptr;
-        info.map = SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), base.worldToPixel, false, false);
-        info.rect = MappedRect(info.map, m->sprite()->width(), m->sprite()->height(), fb);
-        if (info.rect.width > 0) masks.push_back(info);
-    }
-
-    MaskCoverage coverage, stencil;
-    for (const Entry& e : entries) {
-        DrawContext ctx = base;
-        ctx.stencil = &stencil;
-        ctx.renderer = e.renderer;
-        ctx.material = &e.renderer->drawMaterial();
-        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
-        ctx.interaction = e.renderer->maskInteraction();
-        if (ctx.interaction != SpriteMaskInteraction::None) {
-            RectInt area = e.renderer->ScreenRect(ctx);
-            coverage.area = area;
-            coverage.inside.assign(size_t(std::max(0, area.width)) * size_t(std::max(0, area.height)), 0);
-            bool any = false;
-            for (const MaskInfo& m : masks) {
-                // The order to compare: the renderer's unit at the mask's scope level.
-                int order = 0;
-                bool inScope = false;
-                for (auto& [scope, o] : e.scopes)
-                    if (scope == m.scope) {
-                        order = o;
-                        inScope = true;
-                        break;
-                    }
-                if (!inScope || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
-                RasterizeMask(*m.mask->sprite(), m.map, m.mask->alphaCutoff(), coverage);
-                any = true;
-            }
-            ctx.mask = any ? &coverage : nullptr;
-        }
-        e.renderer->Draw(ctx);
-    }
+    CameraDrawList& list = cam.drawList();
+    list.Prepare(cam);
+    list.Draw(cam, true);
 }
 
 }  // namespace engine

@@ -14,12 +14,14 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/framebuffer.h"
 
 namespace engine {
 
 class World;
 class RenderWorld;
+class CameraDrawList;
 
 // An off-screen image cameras can render into.
 class RenderTarget {
@@ -112,6 +114,9 @@ public:
     void OnAttached() override;
     void OnDetached() override;
 
+    // What the camera drew last, for frames that redraw only what changed.
+    CameraDrawList& drawList() const;
+
 private:
     float m_size = 5.0f;
     Color m_background{0.19f, 0.3f, 0.47f, 1.0f};
@@ -125,6 +130,7 @@ private:
     Matrix4x4 m_projection;
     float m_projectionSize = 5.0f, m_projectionAspect = 1.0f;  // size and aspect when it was set
     RenderWorld* m_home = nullptr;  // the registry it joined
+    mutable std::unique_ptr<CameraDrawList> m_drawList;
 };
 
 // The render phases of a frame (phases.h); every world runs them.
@@ -137,6 +143,12 @@ public:
     // One camera as the frame renders it: scene, then (with ui) its after-camera phase, then its
     // post-processing.
     static void renderCameraPass(Camera& camera, bool ui);
+
+    // Threads drawing bands of each frame side by side (1, the default, keeps all on the calling
+    // thread; the environment variable TARROWICK_RENDER_THREADS sets it at start). The frame
+    // is the same whatever the count.
+    static void SetThreadCount(int threads);
+    static int threadCount();
 };
 
 }  // namespace engine

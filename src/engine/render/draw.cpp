@@ -116,8 +116,8 @@ uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
 
 // Column range [x0, x1) of the split band, or the whole target.
 void bandColumns(const DrawContext& ctx, const SpriteDrawOptions& opt, int& x0, int& x1) {
-    x0 = 0;
-    x1 = ctx.target->width();
+    x0 = ctx.clipLeft();
+    x1 = ctx.clipRight();
     if (!opt.band) return;
     Vector3 origin = ctx.renderer ? ctx.renderer->transform().position() : Vector3{};
     // The first column whose centre is at or right of the offset; a bound that is not a number
@@ -184,6 +184,9 @@ const ShaderValue* lookup(const DrawContext& ctx, int id) {
 }
 }  // namespace
 
+int DrawContext::clipRight() const { return std::min(clipX1, target ? target->width() : 0); }
+int DrawContext::clipBottom() const { return std::min(clipY1, target ? target->height() : 0); }
+
 float DrawContext::GetFloat(int id, float fallback) const {
     auto* v = lookup(*this, id);
     auto* f = v ? std::get_if<float>(v) : nullptr;
@@ -204,7 +207,10 @@ namespace {
 OutlineChooser g_outlineChooser = nullptr;  // constant-initialised: safe to set from static initialisers
 }  // namespace
 
-OutlineChooser SetOutlineChooser(OutlineChooser chooser) { return std::exchange(g_outlineChooser, chooser); }
+OutlineChooser SetOutlineChooser(OutlineChooser chooser) {
+    Shader::TouchGlobals();
+    return std::exchange(g_outlineChooser, chooser);
+}
 
 SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand) {
     static const int kColor = Shader::PropertyToID("_Color");
@@ -425,7 +431,7 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     SpriteRows job{&fb, &sprite, &m, &tint, ctx.mask, 0, 0, 0, 0, ctx.interaction != SpriteMaskInteraction::None,
                    ctx.interaction == SpriteMaskInteraction::VisibleInsideMask};
     job.x0 = std::max({0, m.x0, bx0}), job.x1 = std::min({fb.width(), m.x1, bx1});
-    job.y0 = std::max(0, m.y0), job.y1 = std::min(fb.height(), m.y1);
+    job.y0 = std::max(ctx.clipTop(), m.y0), job.y1 = std::min(ctx.clipBottom(), m.y1);
     if (job.x0 >= job.x1 || job.y0 >= job.y1) return true;
     switch (currentPath()) {
         case BlendPath::Scalar: drawScalar(job); break;
@@ -446,7 +452,7 @@ void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     if (!sample.ok) return;
     RectInt r = MappedRect(map, w, h, *ctx.target);
     int x0 = std::max(r.x, bx0), x1 = std::min(r.x + r.width, bx1);
-    for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int y = std::max(r.y, ctx.clipTop()); y < std::min(r.y + r.height, ctx.clipBottom()); ++y) {
         uint32_t* dst = ctx.target->row(y);
         for (int x = x0; x < x1; ++x) {
             int u, v;
@@ -508,7 +514,7 @@ void outlinePath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, con
     uint32_t rim = packFloat(opt.outlineColor);
     Tint edge(opt.edgeColor);
     int x0 = std::max(0, bx0), x1 = std::min(fb.width(), bx1);
-    for (int y = std::max(0, ay0); y < std::min(fb.height(), ay1); ++y) {
+    for (int y = std::max(ctx.clipTop(), ay0); y < std::min(ctx.clipBottom(), ay1); ++y) {
         uint32_t* dst = fb.row(y);
         for (int x = std::max(x0, ax0); x < std::min(x1, ax1); ++x) {
             int lx = x - ax0, ly = y - ay0;
@@ -548,6 +554,22 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (!fastPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
 }
 
+bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
+                  RectInt region) {
+    if (!ctx.target || !sprite.texture() || sprite.width() <= 0 || sprite.height() <= 0) return false;
+    if (ctx.interaction != SpriteMaskInteraction::None || opt.band || opt.outline != OutlineStyle::None) return false;
+    if (Tint(opt.tint).a < 256) return false;  // alpha scaled down
+    AxisMap m;
+    if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
+    if (m.x0 > region.x || m.y0 > region.y || m.x1 < region.x + region.width || m.y1 < region.y + region.height)
+        return false;
+    for (int v = 0; v < sprite.height(); ++v) {
+        auto runs = sprite.rowRuns(v);
+        if (runs.size() != 1 || runs[0].kind != 1 || runs[0].start != 0 || runs[0].length != sprite.width()) return false;
+    }
+    return true;
+}
+
 bool SetBlendPath(BlendPath path) {
     if (!cpuHas(path)) return false;
     currentPath() = path;
@@ -566,7 +588,7 @@ const char* BlendPathName(BlendPath path) {
 }
 
 void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {
-    if (!ctx.target || x < 0 || y < 0 || x >= ctx.target->width() || y >= ctx.target->height()) return;
+    if (!ctx.target || x < ctx.clipLeft() || y < ctx.clipTop() || x >= ctx.clipRight() || y >= ctx.clipBottom()) return;
     if (!ctx.Visible(x, y)) return;
     uint32_t* p = ctx.target->row(y) + x;
     *p = blendOver(*p, PackColor(c));
@@ -576,8 +598,8 @@ void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     if (!ctx.target) return;
     uint32_t col = packFloat(c);
     if ((col >> 24) == 0) return;
-    int x0 = std::max(0, rect.x), x1 = std::min(ctx.target->width(), rect.x + rect.width);
-    int y0 = std::max(0, rect.y), y1 = std::min(ctx.target->height(), rect.y + rect.height);
+    int x0 = std::max(ctx.clipLeft(), rect.x), x1 = std::min(ctx.clipRight(), rect.x + rect.width);
+    int y0 = std::max(ctx.clipTop(), rect.y), y1 = std::min(ctx.clipBottom(), rect.y + rect.height);
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = ctx.target->row(y);
         for (int x = x0; x < x1; ++x)

@@ -48,6 +48,13 @@ struct DrawContext {
     // The camera's stencil over the whole target, for the stencil shaders; `inside` is empty until
     // a shader first writes it, and it lasts for one camera render.
     MaskCoverage* stencil = nullptr;
+    // Target pixels outside [clipX0, clipX1) x [clipY0, clipY1) are left alone: bands and dirty
+    // rectangles draw every renderer clipped, and the pixels inside come out as a whole draw's.
+    int clipX0 = 0, clipY0 = 0, clipX1 = 1 << 30, clipY1 = 1 << 30;
+    int clipLeft() const { return clipX0; }
+    int clipTop() const { return clipY0; }
+    int clipRight() const;   // min(clipX1, target width)
+    int clipBottom() const;  // min(clipY1, target height)
 
     // Property lookups: the renderer's block, then the material, then the globals.
     float GetFloat(int id, float fallback) const;
@@ -97,6 +104,12 @@ SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererCo
 // Draws a sprite through the map with nearest sampling and alpha blending. Unrotated sprites at
 // whole-number scales take integer pixel steps; anything else is sampled per pixel.
 void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);
+
+// True when DrawSprite with these options would cover every pixel of `region` with opaque texels
+// (an unrotated whole-scale map, a sprite without clear or translucent texels, no outline, band,
+// mask or alpha tint): what was under the region does not show, so it need not be cleared.
+bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options,
+                  RectInt region);
 
 // The code path of unrotated whole-scale sprite blits: Scalar is the plain reference loop, the
 // SIMD paths blend whole spans and give the same pixels bit for bit. The best path the CPU has is

@@ -10,9 +10,12 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(LineRenderer)
 
-void LineRenderer::set_positionCount(int n) { m_points.resize(size_t(std::max(0, n))); }
+void LineRenderer::set_positionCount(int n) {
+    m_points.resize(size_t(std::max(0, n)));
+    touch();
+}
 void LineRenderer::SetPosition(int i, Vector3 p) {
-    if (i >= 0 && i < positionCount()) m_points[size_t(i)] = p;
+    if (i >= 0 && i < positionCount()) m_points[size_t(i)] = p, touch();
 }
 Vector3 LineRenderer::GetPosition(int i) const { return i >= 0 && i < positionCount() ? m_points[size_t(i)] : Vector3{}; }
 

@@ -1,5 +1,6 @@
 #include "engine/render/material.h"
 
+#include <atomic>
 #include <deque>
 #include <fstream>
 #include <mutex>
@@ -35,9 +36,11 @@ void ensureBuiltins() {
     detail::RegisterBuiltinShaders();
 }
 
+// Locked: bands of a frame draw on several threads, and shaders may name a property first there.
 struct PropertyNames {
+    std::mutex mutex;
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;  // deque: names handed out stay put
 };
 
 PropertyNames& propertyNames() {
@@ -57,6 +60,17 @@ template <class T> const T* findAs(const PropertySet& s, int id) {
 
 }  // namespace
 
+uint64_t NextDrawStamp() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+namespace {
+uint64_t g_globalsStamp = 1;
+}
+uint64_t Shader::globalsStamp() { return g_globalsStamp; }
+void Shader::TouchGlobals() { g_globalsStamp = NextDrawStamp(); }
+
 const ShaderValue* PropertySet::Find(int id) const {
     auto it = m_values.find(id);
     return it == m_values.end() ? nullptr : &it->second;
@@ -68,6 +82,7 @@ const Shader* Shader::Register(std::string name, ShaderFn fn) {
     auto& t = shaderTable();
     if (auto it = t.byName.find(name); it != t.byName.end()) {
         *it->second = Shader(name, std::move(fn));
+        TouchGlobals();
         return it->second;
     }
     t.shaders.emplace_back(name, std::move(fn));
@@ -92,6 +107,7 @@ const Shader* Shader::Default() {
 int Shader::PropertyToID(std::string_view name) {
     auto& p = propertyNames();
     std::string key(name);
+    std::lock_guard lock(p.mutex);
     if (auto it = p.ids.find(key); it != p.ids.end()) return it->second;
     int id = static_cast<int>(p.names.size());
     p.names.push_back(key);
@@ -102,13 +118,15 @@ int Shader::PropertyToID(std::string_view name) {
 const std::string& Shader::IDToName(int id) {
     static const std::string none;
     auto& p = propertyNames();
+    std::lock_guard lock(p.mutex);
     return id >= 0 && id < static_cast<int>(p.names.size()) ? p.names[size_t(id)] : none;
 }
 
-void Shader::SetGlobalFloat(int id, float v) { globalProps().Set(id, v); }
-void Shader::SetGlobalColor(int id, Color c) { globalProps().Set(id, c); }
+void Shader::SetGlobalFloat(int id, float v) { globalProps().Set(id, v), TouchGlobals(); }
+void Shader::SetGlobalColor(int id, Color c) { globalProps().Set(id, c), TouchGlobals(); }
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<const Texture> t) {
     globalProps().Set(PropertyToID(name), std::move(t));
+    TouchGlobals();
 }
 float Shader::GetGlobalFloat(std::string_view name, float fallback) {
     const float* f = findAs<float>(globalProps(), PropertyToID(name));
@@ -119,14 +137,15 @@ Color Shader::GetGlobalColor(std::string_view name, Color fallback) {
     return c ? *c : fallback;
 }
 const PropertySet& Shader::globals() { return globalProps(); }
-void Shader::ClearGlobals() { globalProps().Clear(); }
+void Shader::ClearGlobals() { globalProps().Clear(), TouchGlobals(); }
 
 // ---- property blocks -------------------------------------------------------------------------
 
-void PropertyHolder::SetFloat(std::string_view name, float v) { m_props.Set(Shader::PropertyToID(name), v); }
-void PropertyHolder::SetColor(std::string_view name, Color c) { m_props.Set(Shader::PropertyToID(name), c); }
+void PropertyHolder::SetFloat(std::string_view name, float v) { m_props.Set(Shader::PropertyToID(name), v), touch(); }
+void PropertyHolder::SetColor(std::string_view name, Color c) { m_props.Set(Shader::PropertyToID(name), c), touch(); }
 void PropertyHolder::SetTexture(std::string_view name, std::shared_ptr<const Texture> t) {
     m_props.Set(Shader::PropertyToID(name), std::move(t));
+    touch();
 }
 float PropertyHolder::GetFloat(std::string_view name, float fallback) const {
     const float* f = findAs<float>(m_props, Shader::PropertyToID(name));
@@ -147,14 +166,21 @@ bool PropertyHolder::HasProperty(std::string_view name) const { return m_props.H
 Material::Material() : m_shader(Shader::Default()) {}
 Material::Material(const Shader* shader) : m_shader(shader ? shader : Shader::Default()) {}
 
-void Material::set_shader(const Shader* shader) { m_shader = shader ? shader : Shader::Default(); }
+void Material::set_shader(const Shader* shader) {
+    m_shader = shader ? shader : Shader::Default();
+    touch();
+}
 
 void Material::CopyPropertiesFromMaterial(const Material& other) {
     m_props = other.m_props;
     m_tags = other.m_tags;
+    touch();
 }
 
-void Material::SetOverrideTag(std::string_view tag, std::string_view value) { m_tags[std::string(tag)] = std::string(value); }
+void Material::SetOverrideTag(std::string_view tag, std::string_view value) {
+    m_tags[std::string(tag)] = std::string(value);
+    touch();
+}
 
 std::string Material::GetTag(std::string_view tag, std::string_view fallback) const {
     auto it = m_tags.find(tag);

@@ -78,6 +78,10 @@ public:
     static const PropertySet& globals();
     // Forgets every global (tests).
     static void ClearGlobals();
+    // When any global, shader or the outline chooser last changed (NextDrawStamp); TouchGlobals
+    // marks such a change, so that every renderer draws again.
+    static uint64_t globalsStamp();
+    static void TouchGlobals();
 
     Shader(std::string name, ShaderFn fn) : m_name(std::move(name)), m_fn(std::move(fn)) {}
 
@@ -87,27 +91,36 @@ private:
 };
 
 // Properties set and read by name or id; materials and per-renderer blocks both carry them.
+// A new value from one counter for the whole process on every change of something drawing reads
+// (materials, property blocks, renderers, shader globals): the renderer compares stamps to find
+// what changed since the frame it last drew, and the newest of several stamps tells all of them.
+uint64_t NextDrawStamp();
+
 class PropertyHolder {
 public:
     void SetFloat(std::string_view name, float v);
-    void SetFloat(int id, float v) { m_props.Set(id, v); }
+    void SetFloat(int id, float v) { m_props.Set(id, v), touch(); }
     void SetColor(std::string_view name, Color c);
-    void SetColor(int id, Color c) { m_props.Set(id, c); }
+    void SetColor(int id, Color c) { m_props.Set(id, c), touch(); }
     void SetTexture(std::string_view name, std::shared_ptr<const Texture> t);
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
     Color GetColor(std::string_view name, Color fallback = Color::white()) const;
     std::shared_ptr<const Texture> GetTexture(std::string_view name) const;
     bool HasProperty(std::string_view name) const;
     const PropertySet& properties() const { return m_props; }
-    bool operator==(const PropertyHolder&) const = default;
+    bool operator==(const PropertyHolder& o) const { return m_props == o.m_props; }
+    // When these properties last changed (NextDrawStamp).
+    uint64_t drawStamp() const { return m_stamp; }
 
 protected:
+    void touch() { m_stamp = NextDrawStamp(); }
     PropertySet m_props;
+    uint64_t m_stamp = 0;
 };
 
 class MaterialPropertyBlock : public PropertyHolder {
 public:
-    void Clear() { m_props.Clear(); }
+    void Clear() { m_props.Clear(), touch(); }
     bool isEmpty() const { return m_props.empty(); }
     bool operator==(const MaterialPropertyBlock&) const = default;
 };

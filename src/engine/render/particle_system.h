@@ -57,6 +57,9 @@ public:
 
     void Draw(DrawContext& ctx) const override;
     RectInt ScreenRect(const DrawContext& ctx) const override;
+    void PrepareForThreads() const override {
+        if (sprite && sprite->height() > 0) sprite->rowSpans(0);
+    }
 
 private:
     float random01();

@@ -8,6 +8,10 @@
 //      cameras and their post-processing left it, before any phase-1 or phase-2 UI. When both
 //      kinds of tap and some UI are present, the cameras render twice that frame.
 //
+// A frame where nothing the cameras draw changed is not drawn again, when every UI phase says
+// through its `changed` probe that it would draw the same as last frame; a phase without a probe
+// counts as changed every frame.
+//
 // Phases within one kind run by ascending order, equal orders in the order they were added. The
 // UI module (or the app) hooks in here; the renderer knows nothing of canvases.
 #pragma once
@@ -27,9 +31,11 @@ public:
     using AfterCamera = std::function<void(Camera& camera, Framebuffer& target)>;
     using Overlay = std::function<void(Framebuffer& frame)>;
     using Tap = std::function<void(const Framebuffer& frame)>;
+    // True when what the phase draws may differ from what it drew last frame.
+    using Changed = std::function<bool()>;
 
-    Handle AddAfterCamera(AfterCamera fn, int order = 0);
-    Handle AddOverlay(Overlay fn, int order = 0);
+    Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
+    Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
@@ -37,6 +43,8 @@ public:
     bool hasUI() const { return !m_after.empty() || !m_overlay.empty(); }
     bool hasTaps() const { return !m_taps.empty(); }
     bool hasTapsWithoutUI() const;
+    // Asks every UI phase's probe (each once a frame); true when any phase may draw otherwise.
+    bool uiChanged() const;
 
     // Used by the render system.
     void RunAfterCamera(Camera& camera, Framebuffer& target) const;
@@ -48,6 +56,7 @@ private:
         Handle handle;
         int order;
         Fn fn;
+        Changed changed;
     };
     struct TapEntry {
         Handle handle;
@@ -55,11 +64,12 @@ private:
         bool withUI;
         bool once;
     };
-    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order);
+    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed);
     std::vector<Entry<AfterCamera>> m_after;
     std::vector<Entry<Overlay>> m_overlay;
     std::vector<TapEntry> m_taps;
     Handle m_next = 1;
+    mutable bool m_uiEdited = false;  // a UI phase came or went since uiChanged last answered
 };
 
 }  // namespace engine

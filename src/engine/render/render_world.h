@@ -16,6 +16,7 @@ class Renderer;
 class SpriteMask;
 class Camera;
 class RenderTarget;
+class SortingGroup;
 
 class RenderWorld final : public WorldService {
 public:
@@ -26,15 +27,30 @@ public:
     std::vector<Renderer*> renderers;
     std::vector<SpriteMask*> masks;
     std::vector<Camera*> cameras;
+    std::vector<SortingGroup*> groups;
     // Temporary targets handed back, newest last.
     std::vector<std::shared_ptr<RenderTarget>> pool;
     // What cameras without a target draw into and the window presents.
     Framebuffer framebuffer{Graphics::kDefaultWidth, Graphics::kDefaultHeight, {0, 0, 0, 255}};
     RenderPhases phases;
+    // Kept between frames so that a frame allocates nothing.
+    std::vector<Camera*> cameraScratch;
+    std::vector<Camera*> lastCameras;  // those that drew the last drawn frame, in order
+
+    // Rows of `framebuffer` that may differ from the frame last taken by TakeChangedRows (the
+    // window's presenter): one flag per row, top first.
+    void MarkRowsChanged(int y0, int y1);
+    // The flags since the last call, then starts afresh; null when the rows are not known (the
+    // framebuffer changed size), which leaves the presenter to compare rows itself.
+    const uint8_t* TakeChangedRows();
 
     static RenderWorld& Of(World& world) { return world.service<RenderWorld>(); }
     // The current world's, or a spare one used while no world exists.
     static RenderWorld& Current();
+
+private:
+    std::vector<uint8_t> m_changed, m_taken;
+    bool m_rowsKnown = false;
 };
 
 }  // namespace engine

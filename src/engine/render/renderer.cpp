@@ -25,6 +25,7 @@ Renderer::~Renderer() { Renderer::OnDetached(); }
 
 void Renderer::OnAttached() {
     m_registration = NextRenderRegistration();
+    touch();
     World* w = gameObject().world();
     if (!w || m_home) return;
     m_home = &RenderWorld::Of(*w);
@@ -42,17 +43,25 @@ const std::vector<Renderer*>& Renderer::all() { return RenderWorld::Current().re
 void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     m_material = std::move(m);
     m_ownsMaterial = false;
+    touch();
 }
 
 Material& Renderer::material() {
     if (!m_ownsMaterial) {
         m_material = std::make_shared<Material>(m_material ? *m_material : defaultMaterial());
         m_ownsMaterial = true;
+        touch();
     }
     return *m_material;
 }
 
 const Material& Renderer::drawMaterial() const { return m_material ? *m_material : defaultMaterial(); }
+
+uint64_t Renderer::drawStamp() const { return NextDrawStamp(); }
+
+uint64_t Renderer::trackedStamp() const {
+    return std::max({m_stamp, m_material ? m_material->drawStamp() : 0, m_block.drawStamp()});
+}
 
 float Renderer::sortingDepth() const { return transform().position().z; }
 
@@ -116,6 +125,7 @@ struct BlockRecord {
 
 void Renderer::rendererFields(Fields& f) {
     RegisterMaterialLoader();
+    if (f.reading()) touch();  // fields read straight into members
     f("sortingOrder", m_sortingOrder);
     f("maskInteraction", m_maskInteraction);
     std::shared_ptr<Material> m = m_material;

@@ -37,11 +37,11 @@ public:
 
     // Order within the renderer's sorting group (or among ungrouped renderers); higher draws later.
     int sortingOrder() const { return m_sortingOrder; }
-    void set_sortingOrder(int order) { m_sortingOrder = order; }
+    void set_sortingOrder(int order) { if (order != m_sortingOrder) m_sortingOrder = order, touch(); }
 
     // Whether sprite masks clip this renderer: not at all, to inside them or to outside them.
     SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
-    void set_maskInteraction(SpriteMaskInteraction m) { m_maskInteraction = m; }
+    void set_maskInteraction(SpriteMaskInteraction m) { if (m != m_maskInteraction) m_maskInteraction = m, touch(); }
 
     // The material shared with other renderers; null draws with "Sprites/Default".
     const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }
@@ -54,7 +54,7 @@ public:
     const Material& drawMaterial() const;
 
     // Per-renderer properties that override the material's without copying it.
-    void SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { m_block = block, touch(); }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = m_block; }
     const MaterialPropertyBlock& propertyBlock() const { return m_block; }
     bool HasPropertyBlock() const { return !m_block.isEmpty(); }
@@ -69,6 +69,13 @@ public:
     virtual float sortingDepth() const;
     // Increases with each renderer attached: the tie-break that keeps equal keys stable.
     uint64_t registrationOrder() const { return m_registration; }
+    // Changes (NextDrawStamp) whenever what the renderer draws may have changed, its transform and
+    // the shader globals aside: renderers that do not track their changes answer a new stamp
+    // each time, so that they always count as changed.
+    virtual uint64_t drawStamp() const;
+    // Builds on the calling thread whatever Draw would build on first use, before bands of a
+    // frame draw the renderer on several threads at once.
+    virtual void PrepareForThreads() const {}
     // True when the renderer takes part in drawing: enabled, on an active object of a live scene.
     bool drawable() const;
 
@@ -79,6 +86,10 @@ public:
     void OnDetached() override;
 
 protected:
+    // Marks a change of what the renderer draws.
+    void touch() { m_stamp = NextDrawStamp(); }
+    // The newest of the renderer's own, its material's and its block's stamps.
+    uint64_t trackedStamp() const;
     // Fields shared by all renderers: "enabled" is handled by the loader; these are
     // "sortingOrder", "maskInteraction", "material" and "propertyBlock"
     // ({"floats": [{"name": "_SplitStart", "value": 0}], "colors": [{"name": "_Color", "value": [r, g, b, a]}],
@@ -92,6 +103,7 @@ private:
     bool m_ownsMaterial = false;
     MaterialPropertyBlock m_block;
     uint64_t m_registration = 0;
+    uint64_t m_stamp = 0;
     RenderWorld* m_home = nullptr;  // the registry it joined
 };
 

@@ -2,12 +2,28 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/registry.h"
+#include "engine/render/render_world.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(SortingGroup)
 
 void SortingGroup::fields(Fields& f) { f("sortingOrder", m_sortingOrder); }
+
+void SortingGroup::OnAttached() {
+    World* w = gameObject().world();
+    if (!w || m_home) return;
+    m_home = &RenderWorld::Of(*w);
+    m_home->groups.push_back(this);
+}
+
+void SortingGroup::OnDetached() {
+    if (!m_home) return;
+    std::erase(m_home->groups, this);
+    m_home = nullptr;
+}
+
+SortingGroup::~SortingGroup() { SortingGroup::OnDetached(); }
 
 bool SortingGroup::grouping() const { return enabled() && gameObject().activeInHierarchy(); }
 

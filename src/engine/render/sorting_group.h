@@ -12,6 +12,7 @@ class SortingGroup final : public Component {
 public:
     int sortingOrder() const { return m_sortingOrder; }
     void set_sortingOrder(int order) { m_sortingOrder = order; }
+    ~SortingGroup() override;
 
     void fields(Fields& f) override;  // "sortingOrder"
 
@@ -21,8 +22,12 @@ public:
     SortingGroup* parentGroup() const;
     bool grouping() const;  // enabled on an active object
 
+    void OnAttached() override;
+    void OnDetached() override;
+
 private:
     int m_sortingOrder = 0;
+    class RenderWorld* m_home = nullptr;  // the registry it joined
 };
 
 }  // namespace engine

@@ -41,6 +41,12 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
     if (s) s->Draw(ctx);
 }
 
+bool SpriteRenderer::CoversOpaque(const DrawContext& ctx, RectInt region) const {
+    if (!m_sprite || drawMaterial().shader() != Shader::Default()) return false;
+    Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);
+    return engine::CoversOpaque(ctx, *m_sprite, map, StandardSpriteOptions(ctx, m_color, false), region);
+}
+
 RectInt SpriteRenderer::ScreenRect(const DrawContext& ctx) const {
     if (!m_sprite || !ctx.target) return {};
     Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);

@@ -13,17 +13,21 @@ class SpriteRenderer final : public Renderer {
 public:
     // No sprite draws nothing.
     const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
-    void set_sprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
+    void set_sprite(std::shared_ptr<Sprite> s) {
+        if (s != m_sprite) m_sprite = std::move(s), touch();  // animations set it every frame
+    }
 
     // Multiplied into every texel (float channels, alpha included).
     Color color() const { return m_color; }
-    void set_color(Color c) { m_color = c; }
+    void set_color(Color c) {
+        if (!(c == m_color)) m_color = c, touch();
+    }
 
     // Mirroring around the pivot, like a negative scale on that axis.
     bool flipX() const { return m_flipX; }
-    void set_flipX(bool v) { m_flipX = v; }
+    void set_flipX(bool v) { if (v != m_flipX) m_flipX = v, touch(); }
     bool flipY() const { return m_flipY; }
-    void set_flipY(bool v) { m_flipY = v; }
+    void set_flipY(bool v) { if (v != m_flipY) m_flipY = v, touch(); }
 
     // The sprite's rectangle in world space (min and max corners in x and y); false without sprite.
     bool GetWorldRect(Vector2& min, Vector2& max) const;
@@ -32,6 +36,13 @@ public:
 
     void Draw(DrawContext& ctx) const override;
     RectInt ScreenRect(const DrawContext& ctx) const override;
+    // Tracked: the sprite's pixels are taken as fixed once drawn.
+    uint64_t drawStamp() const override { return trackedStamp(); }
+    // Whether the renderer, drawn first, hides every pixel of region (the frame's clear can go).
+    bool CoversOpaque(const DrawContext& ctx, RectInt region) const;
+    void PrepareForThreads() const override {
+        if (m_sprite && m_sprite->height() > 0) m_sprite->rowSpans(0);
+    }
 
 private:
     std::shared_ptr<Sprite> m_sprite;

@@ -42,22 +42,22 @@ class TextMesh final : public Renderer {
     ENGINE_COMPONENT(TextMesh)
 public:
     const std::string& text() const { return m_text; }
-    void set_text(std::string t) { m_text = std::move(t); }
+    void set_text(std::string t) { m_text = std::move(t), touch(); }
     Color color() const { return m_color; }
-    void set_color(Color c) { m_color = c; }
+    void set_color(Color c) { m_color = c, touch(); }
     int fontSize() const { return m_fontSize; }
-    void set_fontSize(int s) { m_fontSize = s; }
+    void set_fontSize(int s) { m_fontSize = s, touch(); }
     float characterSize() const { return m_characterSize; }
-    void set_characterSize(float s) { m_characterSize = s; }
+    void set_characterSize(float s) { m_characterSize = s, touch(); }
     TextAnchor anchor() const { return m_anchor; }
-    void set_anchor(TextAnchor a) { m_anchor = a; }
+    void set_anchor(TextAnchor a) { m_anchor = a, touch(); }
     TextAlignment alignment() const { return m_alignment; }
-    void set_alignment(TextAlignment a) { m_alignment = a; }
+    void set_alignment(TextAlignment a) { m_alignment = a, touch(); }
     // Added to the object's z for depth sorting.
     float offsetZ() const { return m_offsetZ; }
-    void set_offsetZ(float z) { m_offsetZ = z; }
+    void set_offsetZ(float z) { m_offsetZ = z, touch(); }
     float lineSpacing() const { return m_lineSpacing; }
-    void set_lineSpacing(float s) { m_lineSpacing = s; }
+    void set_lineSpacing(float s) { m_lineSpacing = s, touch(); }
 
     // The glyph pixel scale in target pixels for a camera drawing pixelsPerUnit pixels per unit.
     int PixelScale(float pixelsPerUnit) const;
@@ -66,6 +66,7 @@ public:
 
     void Draw(DrawContext& ctx) const override;
     RectInt ScreenRect(const DrawContext& ctx) const override;
+    uint64_t drawStamp() const override { return trackedStamp(); }
     float sortingDepth() const override;
 
 private:

@@ -1,0 +1,506 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine {
+
+namespace {
+
+// ---- sorting ---------------------------------------------------------------------------------
+
+// One unit of the draw order: a renderer, or a sorting group holding further units.
+struct Unit {
+    const Renderer* renderer = nullptr;
+    const SortingGroup* group = nullptr;
+    int order = 0;
+    float depth = 0;
+    uint64_t tie = 0;
+    std::vector<Unit> children;
+};
+
+// Depth keys must order strictly: a depth that is not a number sorts as 0.
+float depthKey(float z) { return std::isnan(z) ? 0.0f : z; }
+
+void sortUnits(std::vector<Unit>& units) {
+    std::sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+        return a.tie < b.tie;
+    });
+    for (auto& u : units) sortUnits(u.children);
+}
+
+struct Item {
+    const Renderer* renderer;
+    const SortingGroup* const* chain;  // outermost first
+    size_t length;
+};
+
+// The units at one nesting level: renderers whose chain ends here, and one unit per group
+// at this level holding the renderers below it.
+std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level) {
+    std::vector<Unit> out;
+    std::vector<std::pair<const SortingGroup*, std::vector<const Item*>>> groups;
+    for (const Item* it : items) {
+        if (it->length <= level) {
+            const Renderer* r = it->renderer;
+            out.push_back({r, nullptr, r->sortingOrder(), depthKey(r->sortingDepth()), r->registrationOrder(), {}});
+            continue;
+        }
+        const SortingGroup* g = it->chain[level];
+        auto f = std::find_if(groups.begin(), groups.end(), [g](auto& p) { return p.first == g; });
+        if (f == groups.end()) groups.push_back({g, {it}});
+        else f->second.push_back(it);
+    }
+    for (auto& [g, members] : groups) {
+        Unit u;
+        u.group = g;
+        u.order = g->sortingOrder();
+        u.depth = depthKey(g->transform().position().z);
+        u.tie = members.front()->renderer->registrationOrder();
+        u.children = buildUnits(members, level + 1);
+        out.push_back(std::move(u));
+    }
+    return out;
+}
+
+bool overlaps(RectInt a, RectInt b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+RectInt intersect(RectInt a, RectInt b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return x1 > x0 && y1 > y0 ? RectInt{x0, y0, x1 - x0, y1 - y0} : RectInt{};
+}
+
+bool sameFloats(const float* a, const float* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!(a[i] == b[i])) return false;  // a value that is not a number never matches
+    return true;
+}
+
+bool sameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            if (!(a.at(r, c) == b.at(r, c))) return false;
+    return true;
+}
+
+// ---- band workers ----------------------------------------------------------------------------
+
+// Threads that run one job per band and wait for the next frame; the caller draws band 0.
+class BandPool {
+public:
+    explicit BandPool(int threads) {
+        for (int i = 1; i < threads; ++i) m_threads.emplace_back([this, i] { work(i); });
+    }
+    ~BandPool() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_threads) t.join();
+    }
+    int size() const { return int(m_threads.size()) + 1; }
+    // Runs job(0) .. job(size() - 1), job(0) on the calling thread; returns when all are done.
+    // The job is called through a plain pointer: a frame allocates nothing to hand it out.
+    template <class Job> void Run(Job& job) {
+        run(&job, [](void* j, int band) { (*static_cast<Job*>(j))(band); });
+    }
+
+private:
+    using Call = void (*)(void*, int);
+    void run(void* job, Call call) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_job = job, m_call = call;
+            m_pending = int(m_threads.size());
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        call(job, 0);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+        m_job = nullptr;
+    }
+    void work(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            void* job;
+            Call call;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+                if (m_stop) return;
+                seen = m_generation;
+                job = m_job, call = m_call;
+            }
+            call(job, index);
+            std::lock_guard lock(m_mutex);
+            if (--m_pending == 0) m_done.notify_one();
+        }
+    }
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    void* m_job = nullptr;
+    Call m_call = nullptr;
+    int m_pending = 0;
+    uint64_t m_generation = 0;
+    bool m_stop = false;
+};
+
+int initialThreads() {
+    // The switch for machines and runs that want the frame drawn on more cores.
+    if (const char* v = std::getenv("TARROWICK_RENDER_THREADS")) return std::clamp(std::atoi(v), 1, 16);
+    return 1;
+}
+
+int& threadSetting() {
+    static int n = initialThreads();
+    return n;
+}
+
+BandPool* pool() {
+    static std::unique_ptr<BandPool> p;
+    const int want = threadSetting();
+    if (want <= 1) {
+        p.reset();
+        return nullptr;
+    }
+    if (!p || p->size() != want) {
+        p.reset();
+        p = std::make_unique<BandPool>(want);
+    }
+    return p.get();
+}
+
+// Bands shorter than this cost more to hand out than they save.
+constexpr int kMinBandRows = 32;
+
+}  // namespace
+
+void CameraDrawList::SetThreadCount(int threads) { threadSetting() = std::clamp(threads, 1, 16); }
+int CameraDrawList::threadCount() { return threadSetting(); }
+
+// ---- change tracking -------------------------------------------------------------------------
+
+bool CameraDrawList::MaskState::operator==(const MaskState& o) const {
+    return mask == o.mask && scope == o.scope && sprite == o.sprite && cutoff == o.cutoff && custom == o.custom &&
+           front == o.front && back == o.back && rect == o.rect && sameFloats(&map.a, &o.map.a, 6);
+}
+
+bool CameraDrawList::CameraState::operator==(const CameraState& o) const {
+    return target == o.target && pixels == o.pixels && width == o.width && height == o.height &&
+           sameMatrix(worldToPixel, o.worldToPixel) && sameMatrix(view, o.view) && pixelsPerUnit == o.pixelsPerUnit &&
+           nearPlane == o.nearPlane && farPlane == o.farPlane && clear == o.clear && culling == o.culling &&
+           background == o.background && globals == o.globals;
+}
+
+bool CameraDrawList::visible(const Camera& cam, const Renderer& r) const {
+    if (!r.drawable()) return false;
+    const Object& o = r.gameObject();
+    if (o.world() != cam.gameObject().world()) return false;
+    if (!((unsigned(cam.cullingMask()) >> (unsigned(o.layer) & 31)) & 1u)) return false;
+    float z = m_camera.view.MultiplyPoint3x4(o.transform().position()).z;
+    return z >= cam.nearClipPlane() && z <= cam.farClipPlane();
+}
+
+void CameraDrawList::chainOf(const Renderer& r, std::vector<const SortingGroup*>& out) const {
+    out.clear();
+    for (SortingGroup* g = SortingGroup::Enclosing(r.gameObject()); g; g = g->parentGroup())
+        if (g->grouping()) out.push_back(g);
+    std::reverse(out.begin(), out.end());
+}
+
+// Whether the sorted order may have changed: renderers came or went, or one's order, depth or
+// enclosing groups moved. Walks the renderers once without allocating.
+bool CameraDrawList::membersChanged(const Camera& cam) {
+    World* world = cam.gameObject().world();
+    const RenderWorld& rw = RenderWorld::Of(*world);
+    m_groupsNow.clear();
+    for (const SortingGroup* g : rw.groups)
+        m_groupsNow.push_back({g, g->enabled(), g->grouping(), g->sortingOrder(), g->transform().version()});
+    if (m_groupsNow != m_groups) return true;
+    size_t k = 0;
+    for (const Renderer* r : rw.renderers) {
+        if (!visible(cam, *r)) continue;
+        if (k >= m_members.size()) return true;
+        Member& m = m_members[k++];
+        if (m.renderer != r || m.registration != r->registrationOrder() || m.order != r->sortingOrder()) return true;
+        // The depth may move without the transform (a text's z offset).
+        if (!(depthKey(r->sortingDepth()) == m.depth)) return true;
+        const uint64_t tv = r->transform().version();
+        if (tv == m.transformVersion) continue;
+        // Moved (or re-parented): the same groups keep the order.
+        chainOf(*r, m_chainScratch);
+        if (m_chainScratch.size() != m.chainLength ||
+            !std::equal(m_chainScratch.begin(), m_chainScratch.end(), m_chains.begin() + m.chainBegin))
+            return true;
+        m.transformVersion = tv;
+    }
+    return k != m_members.size();
+}
+
+void CameraDrawList::rebuild(const Camera& cam) {
+    World* world = cam.gameObject().world();
+    const RenderWorld& rw = RenderWorld::Of(*world);
+    m_groups = m_groupsNow;
+    m_members.clear();
+    m_chains.clear();
+    for (const Renderer* r : rw.renderers) {
+        if (!visible(cam, *r)) continue;
+        chainOf(*r, m_chainScratch);
+        m_members.push_back({r, r->registrationOrder(), r->sortingOrder(), depthKey(r->sortingDepth()),
+                             r->transform().version(), uint32_t(m_chains.size()), uint32_t(m_chainScratch.size())});
+        m_chains.insert(m_chains.end(), m_chainScratch.begin(), m_chainScratch.end());
+    }
+    std::vector<Item> items;
+    items.reserve(m_members.size());
+    for (const Member& m : m_members) items.push_back({m.renderer, m_chains.data() + m.chainBegin, m.chainLength});
+    std::vector<const Item*> all;
+    all.reserve(items.size());
+    for (auto& it : items) all.push_back(&it);
+    std::vector<Unit> top = buildUnits(all, 0);
+    sortUnits(top);
+
+    // What each renderer looked like, carried over; renderers that left are dirty where they were.
+    std::unordered_map<const Renderer*, size_t> before;
+    before.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) before.emplace(m_entries[i].renderer, i);
+    std::vector<Entry> old = std::move(m_entries);
+    std::vector<uint8_t> kept(old.size(), 0);
+    m_entries.clear();
+    m_scopes.clear();
+    std::vector<std::pair<const SortingGroup*, int>> path;
+    size_t lastOld = 0;
+    bool first = true;
+    std::function<void(const std::vector<Unit>&, const SortingGroup*)> flatten = [&](const std::vector<Unit>& units,
+                                                                                       const SortingGroup* scope) {
+        for (const Unit& u : units) {
+            path.push_back({scope, u.order});
+            if (u.renderer) {
+                Entry e{u.renderer, uint32_t(m_scopes.size()), uint32_t(path.size()), 0, 0, {}};
+                m_scopes.insert(m_scopes.end(), path.begin(), path.end());
+                if (auto f = before.find(u.renderer); f != before.end()) {
+                    const Entry& o = old[f->second];
+                    e.stamp = o.stamp, e.transformVersion = o.transformVersion, e.rect = o.rect;
+                    kept[f->second] = 1;
+                    // Renderers kept in another order than before: their overlaps may change.
+                    if (!first && f->second < lastOld) m_all = true;
+                    lastOld = f->second, first = false;
+                } else {
+                    e.stamp = ~uint64_t{0};  // new: dirty where it draws
+                }
+                m_entries.push_back(e);
+            } else {
+                flatten(u.children, u.group);
+            }
+            path.pop_back();
+        }
+    };
+    flatten(top, nullptr);
+    for (size_t i = 0; i < old.size(); ++i)
+        if (!kept[i]) addDirty(old[i].rect);
+}
+
+void CameraDrawList::addDirty(RectInt r) {
+    r = intersect(r, {0, 0, m_camera.width, m_camera.height});
+    if (r.width > 0) m_dirty.push_back(r);
+}
+
+CameraDrawList::Need CameraDrawList::Prepare(Camera& cam) {
+    Framebuffer& fb = cam.targetImage();
+    World* world = cam.gameObject().world();
+    m_dirty.clear();
+    if (fb.empty() || !world) {
+        m_all = true;
+        return Need::All;
+    }
+    CameraState now;
+    now.target = &fb, now.pixels = fb.data(), now.width = fb.width(), now.height = fb.height();
+    now.worldToPixel = cam.worldToPixelMatrix(), now.view = cam.worldToCameraMatrix();
+    now.pixelsPerUnit = cam.pixelsPerUnit(), now.nearPlane = cam.nearClipPlane(), now.farPlane = cam.farClipPlane();
+    now.clear = int(cam.clearFlags()), now.culling = cam.cullingMask(), now.background = cam.backgroundColor();
+    now.globals = Shader::globalsStamp();
+    const bool cameraChanged = !(now == m_camera);
+    if (cameraChanged || !m_valid) m_all = true;
+    m_camera = now;
+
+    m_base = DrawContext{};
+    m_base.target = &fb;
+    m_base.camera = &cam;
+    m_base.worldToPixel = now.worldToPixel;
+    m_base.pixelsPerUnit = now.pixelsPerUnit;
+
+    if (cameraChanged || membersChanged(cam)) rebuild(cam);
+
+    // Masks that can act in this camera: any change redraws all.
+    const RenderWorld& rw = RenderWorld::Of(*world);
+    m_masksNow.clear();
+    for (const SpriteMask* m : rw.masks) {
+        if (!m->drawable() || !m->sprite()) continue;
+        const Object& o = m->gameObject();
+        if (o.world() != world || !((unsigned(cam.cullingMask()) >> (unsigned(o.layer) & 31)) & 1u)) continue;
+        float z = now.view.MultiplyPoint3x4(o.transform().position()).z;
+        if (z < cam.nearClipPlane() || z > cam.farClipPlane()) continue;
+        MaskState s{m, SortingGroup::Enclosing(o), m->sprite().get(), m->alphaCutoff(), m->isCustomRangeActive(),
+                    m->frontSortingOrder(), m->backSortingOrder(), {}, {}};
+        if (s.scope && !s.scope->grouping()) s.scope = nullptr;
+        s.map = SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), now.worldToPixel, false, false);
+        s.rect = MappedRect(s.map, m->sprite()->width(), m->sprite()->height(), fb);
+        if (s.rect.width > 0) m_masksNow.push_back(s);
+    }
+    if (m_masksNow != m_masks) m_all = true;
+    m_masks.swap(m_masksNow);
+
+    for (Entry& e : m_entries) {
+        const uint64_t stamp = e.renderer->drawStamp(), tv = e.renderer->transform().version();
+        // Rects hold while the renderer and the camera do.
+        if (!cameraChanged && stamp == e.stamp && tv == e.transformVersion) continue;
+        if (e.stamp != ~uint64_t{0}) addDirty(e.rect);
+        e.stamp = stamp, e.transformVersion = tv;
+        DrawContext ctx = m_base;
+        e.rect = e.renderer->ScreenRect(ctx);
+        addDirty(e.rect);
+    }
+    if (m_all) return Need::All;
+    if (m_dirty.empty()) return Need::Nothing;
+    // Many small rectangles cost more in passes over the list than their union does in pixels.
+    int64_t area = 0;
+    for (RectInt r : m_dirty) area += int64_t(r.width) * r.height;
+    if (m_dirty.size() > 8) {
+        RectInt u = m_dirty.front();
+        for (RectInt r : m_dirty) {
+            int x0 = std::min(u.x, r.x), y0 = std::min(u.y, r.y);
+            int x1 = std::max(u.x + u.width, r.x + r.width), y1 = std::max(u.y + u.height, r.y + r.height);
+            u = {x0, y0, x1 - x0, y1 - y0};
+        }
+        m_dirty.assign(1, u);
+        area = int64_t(u.width) * u.height;
+    }
+    if (area * 2 > int64_t(now.width) * now.height) return m_all = true, Need::All;
+    return Need::Rects;
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+// Whether the first renderer drawn is an opaque backdrop over all of region.
+bool CameraDrawList::backdropCovers(RectInt region) const {
+    if (m_entries.empty()) return false;
+    const Entry& e = m_entries.front();
+    auto* sr = dynamic_cast<const SpriteRenderer*>(e.renderer);
+    if (!sr) return false;
+    DrawContext ctx = m_base;
+    ctx.renderer = sr;
+    ctx.material = &sr->drawMaterial();
+    ctx.block = sr->HasPropertyBlock() ? &sr->propertyBlock() : nullptr;
+    ctx.interaction = sr->maskInteraction();
+    return sr->CoversOpaque(ctx, region);
+}
+
+void CameraDrawList::drawRegion(RectInt region, bool clear) {
+    Framebuffer& fb = *m_base.target;
+    if (clear && !backdropCovers(region)) {
+        const uint32_t bg = PackColor(Color32(m_camera.background));
+        for (int y = region.y; y < region.y + region.height; ++y) std::fill_n(fb.row(y) + region.x, region.width, bg);
+    }
+    MaskCoverage coverage, stencil;
+    for (const Entry& e : m_entries) {
+        // A renderer touches only its screen rectangle (stencil marks included).
+        if (!overlaps(e.rect, region)) continue;
+        DrawContext ctx = m_base;
+        ctx.clipX0 = region.x, ctx.clipY0 = region.y;
+        ctx.clipX1 = region.x + region.width, ctx.clipY1 = region.y + region.height;
+        ctx.stencil = &stencil;
+        ctx.renderer = e.renderer;
+        ctx.material = &e.renderer->drawMaterial();
+        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
+        ctx.interaction = e.renderer->maskInteraction();
+        if (ctx.interaction != SpriteMaskInteraction::None) {
+            // Coverage only where this pass draws: each pixel's coverage stands on its own.
+            RectInt area = intersect(e.rect, region);
+            coverage.area = area;
+            coverage.inside.assign(size_t(std::max(0, area.width)) * size_t(std::max(0, area.height)), 0);
+            bool any = false;
+            for (const MaskState& m : m_masks) {
+                // The order to compare: the renderer's unit at the mask's scope level.
+                int order = 0;
+                bool inScope = false;
+                for (uint32_t i = 0; i < e.scopeLength; ++i) {
+                    const auto& [scope, o] = m_scopes[e.scopeBegin + i];
+                    if (scope == m.scope) {
+                        order = o;
+                        inScope = true;
+                        break;
+                    }
+                }
+                if (!inScope || area.width <= 0 || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
+                RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, coverage);
+                any = true;
+            }
+            ctx.mask = any ? &coverage : nullptr;
+        }
+        e.renderer->Draw(ctx);
+    }
+}
+
+void CameraDrawList::Draw(Camera& cam, bool all) {
+    (void)cam;
+    ++m_draws;
+    m_drawn.clear();
+    if (!m_base.target || m_base.target->empty()) return;
+    const bool clear = m_camera.clear == int(CameraClearFlags::SolidColor);
+    if (all || m_all) {
+        m_drawn.push_back({0, 0, m_camera.width, m_camera.height});
+    } else {
+        m_drawn = m_dirty;
+        if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
+    }
+    BandPool* workers = pool();
+    bool prepared = false;
+    for (RectInt region : m_drawn) {
+        // Twice as many bands as threads, taken in turn by whichever thread is free: on a busy
+        // machine a thread kept waiting for a core does not hold the frame up.
+        const int bands = workers ? std::min(2 * workers->size(), region.height / kMinBandRows) : 1;
+        if (bands <= 1) {
+            drawRegion(region, clear);
+            continue;
+        }
+        if (!prepared) {
+            // Lazily built sprite data is built here, before the bands read it side by side.
+            for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
+            prepared = true;
+        }
+        std::atomic<int> next{0};
+        auto job = [&](int) {
+            for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;) {
+                const int y0 = region.y + region.height * band / bands;
+                const int y1 = region.y + region.height * (band + 1) / bands;
+                drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
+            }
+        };
+        workers->Run(job);
+    }
+    m_all = false;
+    m_valid = true;
+}
+
+}  // namespace engine

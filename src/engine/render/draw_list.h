@@ -1,0 +1,114 @@
+// What a camera drew last: its renderers in draw order and what each looked like, so that a frame
+// where nothing changed is not drawn again and a changed one redraws only its dirty rectangles.
+// The order is sorted again only when renderers come or go, or their order, depth or groups change.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "engine/render/draw.h"
+#include "engine/render/framebuffer.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+class SortingGroup;
+class SpriteMask;
+
+class CameraDrawList {
+public:
+    // What the camera's target needs this frame.
+    enum class Need { Nothing, Rects, All };
+
+    // Brings the list up to date with the world and tells what changed since the last Draw.
+    Need Prepare(Camera& camera);
+    // Draws what Prepare found (everything when `all`); the target keeps the rest from before.
+    void Draw(Camera& camera, bool all);
+    // The rectangles the last Draw redrew (the whole target after a full draw).
+    const std::vector<RectInt>& drawnRects() const { return m_drawn; }
+    // How many times Draw ran.
+    uint64_t draws() const { return m_draws; }
+    // Forgets the target's contents: the next frame draws all.
+    void Invalidate() { m_valid = false; }
+    // Whether UI or post-processing went over the pixels of the last Draw.
+    bool overdrawn() const { return m_overdrawn; }
+    void set_overdrawn(bool v) { m_overdrawn = v; }
+    // Makes the next Draw draw everything.
+    void RedrawAll() { m_all = true; }
+
+    // Threads that draw horizontal bands of a frame side by side (1: the calling thread alone).
+    static void SetThreadCount(int threads);
+    static int threadCount();
+
+private:
+    struct Member {  // a visible renderer in attachment order, as last sorted
+        const Renderer* renderer;
+        uint64_t registration;
+        int order;
+        float depth;
+        uint64_t transformVersion;
+        uint32_t chainBegin, chainLength;  // enclosing groups, outermost first, in m_chains
+    };
+    struct Entry {  // a renderer in draw order
+        const Renderer* renderer;
+        uint32_t scopeBegin, scopeLength;  // (group, order) per enclosing scope in m_scopes
+        uint64_t stamp, transformVersion;
+        RectInt rect;  // screen pixels it touched when last drawn
+    };
+    struct GroupState {
+        const SortingGroup* group;
+        bool enabled, grouping;
+        int order;
+        uint64_t transformVersion;
+        bool operator==(const GroupState&) const = default;
+    };
+    struct MaskState {
+        const SpriteMask* mask;
+        const SortingGroup* scope;
+        const void* sprite;
+        float cutoff;
+        bool custom;
+        int front, back;
+        Affine2 map;
+        RectInt rect;
+        bool operator==(const MaskState& o) const;
+    };
+    struct CameraState {
+        const Framebuffer* target = nullptr;
+        const uint32_t* pixels = nullptr;
+        int width = 0, height = 0;
+        Matrix4x4 worldToPixel, view;
+        float pixelsPerUnit = 0, nearPlane = 0, farPlane = 0;
+        int clear = 0, culling = 0;
+        Color background;
+        uint64_t globals = 0;
+        bool operator==(const CameraState& o) const;
+    };
+
+    bool visible(const Camera& camera, const Renderer& r) const;
+    bool membersChanged(const Camera& camera);
+    void rebuild(const Camera& camera);
+    void chainOf(const Renderer& r, std::vector<const SortingGroup*>& out) const;
+    void addDirty(RectInt r);
+    void drawRegion(RectInt region, bool clear);
+    bool backdropCovers(RectInt region) const;
+
+    bool m_valid = false;
+    CameraState m_camera;
+    DrawContext m_base;
+    std::vector<Member> m_members;
+    std::vector<const SortingGroup*> m_chains, m_chainScratch;
+    std::vector<Entry> m_entries;
+    std::vector<std::pair<const SortingGroup*, int>> m_scopes;
+    std::vector<GroupState> m_groups, m_groupsNow;
+    std::vector<MaskState> m_masks, m_masksNow;
+    std::vector<RectInt> m_dirty, m_drawn;
+    bool m_all = true;
+    bool m_overdrawn = false;
+    uint64_t m_draws = 0;
+};
+
+}  // namespace engine
