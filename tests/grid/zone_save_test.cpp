@@ -5,6 +5,7 @@
 
 #include "../props/door_fixture.h"
 #include "engine/math/mathf.h"
+#include "grid/attachmentBaseScript.h"
 #include "engine/render/sprite_renderer.h"
 #include "props/doorSlidingScript.h"
 #include "props/drawerManagerScript.h"
@@ -80,7 +81,30 @@ saveDataZone Copy(const saveDataZone& z) {
     return c;
 }
 
+// A plug-in that saves one value and notes, when it gets it back, what the room looked like.
+class saveProbe : public attachmentBaseScript {
+    ENGINE_COMPONENT(saveProbe)
+public:
+    int32_t attachmentValues() override { return 1; }
+    std::vector<int32_t> GetAttachmentValues() override { return {41}; }
+    void SetAttachmentValues(const std::vector<int32_t>& v) override {
+        heard().push_back({v.at(0), s_zone->isLoad(), static_cast<int32_t>(s_zone->m_items.size())});
+    }
+    struct Heard {
+        int32_t value;
+        bool loading;
+        int32_t items;
+    };
+    static std::vector<Heard>& heard() {
+        static std::vector<Heard> h;
+        return h;
+    }
+    static inline zoneScript* s_zone = nullptr;
+};
+
 }  // namespace
+
+ENGINE_REGISTER_COMPONENT(saveProbe)
 
 class ZoneSave : public StageTest {
 protected:
@@ -302,4 +326,28 @@ TEST_F(ZoneSaveDoors, AnOpenDoorComesBackOpenWithItsRoom) {
     EXPECT_FALSE(b->isOpen());
     EXPECT_EQ(*zone->GetSaveData().doorHinge, *saved.doorHinge);
     EXPECT_EQ(Occupancy(zone), occupancy);
+}
+
+TEST_F(ZoneSave, PlugInValuesComeBackOnceTheWholeRoomStands) {
+    // Every book carries the probe; the books are the room's last records.
+    itemScript* book = game->GetItemType("itemBook");
+    engine::Object* holder = world->CreateObject("probe", &book->transform());
+    book->m_attachments.emplace_back(&holder->transform());
+    holder->AddComponent<saveProbe>();
+    LoadAll(gameState::play);
+    saveDataZone saved = bedroom->GetSaveData();
+    // A book first in the record: its values must still wait for the plates, lamp and poster.
+    std::rotate(saved.items->begin(), saved.items->end() - 1, saved.items->end());
+    ASSERT_EQ(*saved.items->front().type, "itemBook");
+    EXPECT_EQ(*saved.items->front().attachmentStates, (std::vector<int32_t>{41}));
+    saveProbe::s_zone = bedroom;
+    saveProbe::heard().clear();
+    bedroom->SetSaveData(saved);
+    ASSERT_EQ(saveProbe::heard().size(), 2u);
+    for (const auto& h : saveProbe::heard()) {
+        EXPECT_EQ(h.value, 41);
+        EXPECT_TRUE(h.loading) << "plug-ins see the room as loading";
+        EXPECT_EQ(h.items, 6);
+    }
+    EXPECT_FALSE(bedroom->isLoad());
 }
