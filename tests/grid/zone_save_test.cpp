@@ -269,6 +269,13 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
              *z.environmentMisc = {true};
          },
          "", 0, {}},
+        {"unknown pose", [&](saveDataZone& z) { find(z, "itemBook").state = 999; }, "", 0, [&] {
+             const int32_t node = find(good, "itemBook").grid;
+             for (itemScript* b : Items(bedroom, "itemBook"))
+                 if (b->Node() == node) {
+                     EXPECT_EQ(b->m_state, itemState::normal) << "a pose the game lacks reads as normal";
+                 }
+         }},
         {"no environmentMisc", [](saveDataZone& z) { z.environmentMisc = nullptr; }, "", 0, {}},
     };
     for (const Case& c : cases) {
