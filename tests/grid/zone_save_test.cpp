@@ -237,6 +237,12 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
          [this] {
              EXPECT_EQ(Items(bedroom, "itemPoster").at(0)->m_pinTypes, (std::vector<int32_t>{0, 7})) << "the index is kept";
          }},
+        {"no pins", [&](saveDataZone& z) { find(z, "itemPoster").pinTypes = nullptr; }, "", 0,
+         [this] {
+             const itemScript* poster = Items(bedroom, "itemPoster").at(0);
+             EXPECT_EQ(poster->m_pinState, itemScript::pinState::none) << "no pins are drawn";
+             for (int32_t t : poster->m_pinTypes) EXPECT_EQ(t, -1);
+         }},
         {"footprint off the grid", [&](saveDataZone& z) { find(z, "itemBook").grid = F(7, 5); }, "failed checkGridSize", 0,
          [this] {
              // Kept in the lists and saved again as read; only its footprint is not marked.
