@@ -13,6 +13,7 @@
 
 #include "engine/core/core.h"
 #include "engine/physics/bounds.h"
+#include "state/saveData.h"
 
 class gameScript;
 class itemScript;
@@ -386,6 +387,19 @@ public:
     void PreloadStatus(int32_t& _loadedItemCount, int32_t& _loadedBoxCount, int32_t& _nodeCount) const;
     static std::string Vec32String(engine::Vector3 _input);
     static engine::Vector3 String2Vec3(const std::string& _input);
+    // ---- zone save and restore (zoneScript_save.cpp) ----
+    // Plug-in values of one restored item, handed over once every saved item of the zone stands.
+    struct attachmentStates {
+        engine::Ref<itemScript> script;
+        std::vector<int32_t> data;
+        attachmentStates(itemScript* _script, std::vector<int32_t> _data);
+    };
+    // The zone's record: items, boxes, door, drawer-stack and lamp flags. Changes nothing.
+    saveData::saveDataZone GetSaveData() const;
+    // Rebuilds the zone from a record, starting from its authored boxes and box contents.
+    void SetSaveData(const saveData::saveDataZone& _saveDataZone);
+    // The full item count of the box at an index of the box list; 0 outside the list.
+    int32_t GetBoxContentCount(int32_t _index) const;
     // The plush-toy check: whether the footprint of one proximity item touches another's.
     bool CheckGridTouch(const itemScript* _item) const;
 
@@ -612,6 +626,8 @@ private:
     // The loading steps: one authored placement, and the start-position pass in play.
     itemScript* PlaceAuthored(const itemData& _data, itemScript* _template, int32_t _variant, int32_t _node);
     void MoveToStartPositions();
+    // One saved item record placed at its node, or reported and skipped.
+    void RestoreItem(const saveData::saveDataItem& _data, std::vector<attachmentStates>& _deferred);
     // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
     // registered with the zone, or with consecutive usable indexes from first (returns the next free).
     template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);

@@ -7,6 +7,7 @@
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "grid/shelfStandScript.h"
+#include "grid/zonePlacement.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "props/drawerScript.h"
@@ -349,22 +350,12 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     int32_t maskLevel = 0;
     if (!hookPlace && !shelf && GetIsFlatSurface(_node))
         maskLevel = base ? base->m_maskFrontSortingOrder : GetMaskLevel(_node, item->xWidth(), item->yWidth());
-    // 6.
-    if (base && base->m_artPivot) parent = base->m_artPivot.get();
-    else if (hanger && hanger->m_artPivot) parent = hanger->m_artPivot.get();
-    // 7.
-    nodeStyle style;
-    if (IsCombinedPose(pose) && base) style = base->CombineStyle();
-    else if (shelf) style = static_cast<nodeStyle>(shelf->NodeStyle());
-    else if (hanger) style = hanger->HangerStyle();
-    else style = nodeKind;
-    // 8.
-    engine::Vector3 position;
-    if (shelf) position = {0, 0, 0};
-    else if (IsCombinedPose(pose) && base) position = base->CombinePosition(item->combineDepth());
-    else if (hanger) position = hanger->HangerPosition(item);
-    else if (base) position = base->StackPosition(item);
-    else position = offset + GetGrid(_node);
+    // 6-8.
+    const zonePlacement::Support support{shelf, base, hanger};
+    const zonePlacement::Place place = zonePlacement::Frame(*this, item, pose, _node, parent, offset, support);
+    const nodeStyle style = place.style;
+    const engine::Vector3 position = place.position;
+    parent = place.parent;
     // 9, 10.
     itemScript* judged = base ? base : item;
     const bool valid = IsItemValid(item, judged, _node, style);
@@ -373,15 +364,7 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     item->Position(position, valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
                    false, base, _node, maskLevel, foreground, parent, style, GetBoxSize(_node));
     // 12.
-    if (hookPlace) {
-        engine::Transform* carrier = GetParent(_node);
-        item->Hook(carrier ? carrier->gameObject().GetComponent<hookScript>() : nullptr);
-    } else if (base) {
-        if (IsCombinedPose(pose)) item->Combine(base);
-        else item->Stack(base);
-    } else if (hanger) {
-        item->Hanger(hanger);
-    }
+    zonePlacement::Link(*this, item, pose, _node, support);
     // 13.
     if (style == nodeStyle::wallRight || style == nodeStyle::wallLeft)
         if (gameScript* g = game.get()) g->SetItemPins(GetPinState(_node), item);
@@ -579,4 +562,42 @@ bool zoneScript::AddItemMovable(itemScript* _item) {
         m_itemsMovable.emplace_back(p);
     // LATER: the pack state's display and validation, as above.
     return true;
+}
+
+// ---- shared with the save restore ------------------------------------------------------------------
+
+zonePlacement::Place zonePlacement::Frame(const zoneScript& _zone, itemScript* _item, itemState _pose, int32_t _node,
+                                          engine::Transform* _carrier, engine::Vector3 _offset, const Support& _support) {
+    Place out;
+    itemScript* base = _support.base;
+    itemScript* hanger = _support.hanger;
+    out.parent = _carrier;
+    if (base && base->m_artPivot) out.parent = base->m_artPivot.get();
+    else if (hanger && hanger->m_artPivot) out.parent = hanger->m_artPivot.get();
+    const bool combined = IsCombinedPose(_pose) && base;
+    if (combined) out.style = base->CombineStyle();
+    else if (_support.shelf) out.style = static_cast<nodeStyle>(_support.shelf->NodeStyle());
+    else if (hanger) out.style = hanger->HangerStyle();
+    else out.style = _zone.GetStyle(_node);
+    if (_support.shelf) out.position = {0, 0, 0};
+    else if (combined) out.position = base->CombinePosition(_item->combineDepth());
+    else if (hanger) out.position = hanger->HangerPosition(_item);
+    else if (base) out.position = base->StackPosition(_item);
+    else out.position = _offset + _zone.GetGrid(_node);
+    return out;
+}
+
+void zonePlacement::Link(const zoneScript& _zone, itemScript* _item, itemState _pose, int32_t _node,
+                         const Support& _support) {
+    const nodeStyle kind = _zone.GetStyle(_node);
+    if (kind == nodeStyle::hooked || kind == nodeStyle::hookedFlipped || kind == nodeStyle::holder ||
+        kind == nodeStyle::holderFlipped) {
+        engine::Transform* carrier = _zone.GetParent(_node);
+        _item->Hook(carrier ? carrier->gameObject().GetComponent<hookScript>() : nullptr);
+    } else if (_support.base) {
+        if (IsCombinedPose(_pose)) _item->Combine(_support.base);
+        else _item->Stack(_support.base);
+    } else if (_support.hanger) {
+        _item->Hanger(_support.hanger);
+    }
 }

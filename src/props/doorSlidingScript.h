@@ -6,4 +6,12 @@
 
 class doorSlidingScript : public usableFixture {
     ENGINE_COMPONENT(doorSlidingScript)
+public:
+    // LATER: the door's motion and node sets; until then it is what the zone's restore last set
+    // (closed at start).
+    bool isOpen() const { return m_open; }
+    bool GetSaveData() const { return m_open; }
+    void SetSaveData(bool _open) { m_open = _open; }
+
+    bool m_open = false;
 };

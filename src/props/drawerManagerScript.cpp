@@ -26,3 +26,14 @@ void drawerManagerScript::ClearItems() {
     for (auto& d : m_drawerStack)
         if (drawerScript* drawer = d.get()) drawer->ClearItems();
 }
+
+std::vector<bool> drawerManagerScript::GetSaveData() const {
+    std::vector<bool> out(m_drawerStack.size(), false);
+    for (size_t i = 0; i < out.size() && i < m_drawerOpen.size(); ++i) out[i] = m_drawerOpen[i];
+    return out;
+}
+
+void drawerManagerScript::SetSaveData(const std::vector<bool>& _drawer) {
+    m_drawerOpen = GetSaveData();
+    for (size_t i = 0; i < m_drawerOpen.size() && i < _drawer.size(); ++i) m_drawerOpen[i] = _drawer[i];
+}

@@ -22,6 +22,11 @@ public:
         (void)_index, (void)_animate;
         return false;
     }
+    // One open flag per drawer of the stack. LATER: opening the drawers with the drawer stacks; until
+    // then the flags are what SetSaveData last stored (closed at start).
+    std::vector<bool> GetSaveData() const;
+    // Takes the flags of the drawers the array covers; the others stay as they are.
+    void SetSaveData(const std::vector<bool>& _drawer);
     // LATER: true while a drawer moves.
     bool PlaybackMoving() const { return false; }
 
@@ -30,6 +35,7 @@ public:
     engine::Ref<zoneScript> m_zone;
     zoneScript::direction m_direction = zoneScript::direction::xAxis;
     std::vector<engine::Ref<drawerScript>> m_drawerStack;
+    std::vector<bool> m_drawerOpen;  // the stored flags, one per drawer once set
 
     // ---- asked by hinged doors (drawerManagerScript_fixtures.cpp) ----
     // Shuts the stack's open drawers, adding each drawer that starts to move to the list.

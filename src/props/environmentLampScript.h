@@ -18,5 +18,11 @@ public:
         return false;
     }
 
+    // LATER: the glow and cord follow the flag with the zone lamps; until then the flag is what the
+    // zone's restore last set (off at start).
+    bool GetSaveData() const { return m_active; }
+    void SetSaveData(bool _active) { m_active = _active; }
+
     int32_t m_usableIndex = -1;
+    bool m_active = false;
 };

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The data validator passes doors and level clocks with sound values and fails each planted fault."""
+"""The data validator passes doors, level clocks and zones with sound values and fails each planted fault."""
 import json, shutil
 
 import validator_cases
@@ -9,6 +9,11 @@ repo = validator_cases.repo
 
 def scene(*components):
     return {"objects": [{"name": "Kitchen", "children": [{"name": "Fixture", "components": list(components)}]}]}
+
+
+def zone_at(position):
+    return {"objects": [{"name": "Stage", "children": [
+        {"name": "Kitchen", "position": position, "components": [{"type": "zoneScript"}]}]}]}
 
 
 cases = [  # (what, components of a planted scene or None, text the report must hold)
@@ -24,13 +29,16 @@ cases = [  # (what, components of a planted scene or None, text the report must 
      "m_todEndTime 4 is not above m_todStartTime 4"),
     ("a clock that runs backwards", [{"type": "timeOfDayScript", "m_todStartTime": 9, "m_todEndTime": 7}],
      "m_todEndTime 7 is not above m_todStartTime 9"),
+    ("a zone at its origin", zone_at([0, 0, 0]), None),
+    ("a zone away from its origin", zone_at([5, 0, 0]), "zone 'Kitchen' sits at [5, 0, 0], not at its local origin"),
 ]
 
 
 def plant(data, components):
     shutil.copytree(repo / "data", data)
     if components:
-        (data / "scenes" / "planted.json").write_text(json.dumps(scene(*components)), encoding="utf-8")
+        planted = components if isinstance(components, dict) else scene(*components)
+        (data / "scenes" / "planted.json").write_text(json.dumps(planted), encoding="utf-8")
 
 
 validator_cases.run("validate_fixtures_test", cases, plant)

@@ -1,0 +1,34 @@
+// The steps the authored load and the save restore share when they put one item at its node: the
+// carrier it hangs under, the place style and position, and the link to what it rests on.
+#pragma once
+
+#include <cstdint>
+
+#include "grid/itemScript.h"
+
+class shelfStandScript;
+
+namespace zonePlacement {
+
+// What an item at a node rests on, found before it is created.
+struct Support {
+    shelfStandScript* shelf = nullptr;
+    itemScript* base = nullptr;
+    itemScript* hanger = nullptr;
+};
+
+struct Place {
+    engine::Transform* parent = nullptr;
+    itemScript::nodeStyle style = itemScript::nodeStyle::flat;
+    engine::Vector3 position;
+};
+
+// Parent (the base's or hanger's art pivot, else the node's carrier), style and position.
+Place Frame(const zoneScript& _zone, itemScript* _item, itemScript::itemState _pose, int32_t _node,
+            engine::Transform* _carrier, engine::Vector3 _offset, const Support& _support);
+
+// Hooks the item on a hook node's carrier, else combines or stacks it on its base, else hangs it.
+void Link(const zoneScript& _zone, itemScript* _item, itemScript::itemState _pose, int32_t _node,
+          const Support& _support);
+
+}  // namespace zonePlacement
