@@ -390,8 +390,13 @@ namespace {
 }  // namespace
 }  // namespace sse2
 
+// Clang reads the target from an attribute pushed onto every function, GCC from its own pragma.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 namespace {
 #define SPAN_WIDE 1
@@ -399,7 +404,11 @@ namespace {
 #undef SPAN_WIDE
 }  // namespace
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 namespace {
