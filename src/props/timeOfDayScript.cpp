@@ -8,6 +8,7 @@
 #include "engine/math/mathf.h"
 #include "engine/math/noise.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/postprocess.h"
 #include "props/lightingVolumeTarget.h"
 #include "stage/gameScript.h"
 
@@ -22,9 +23,10 @@ std::tm LocalTime() {
     return local;
 }
 
+// The point's object carries a post-processing volume (or another component that blends by a weight).
 void WriteWeight(engine::Object* volume, float weight) {
-    // LATER: engine post-processing volume weight
     if (!volume) return;
+    if (auto* v = volume->GetComponent<engine::PostProcessVolume>()) v->set_weight(weight);
     if (lightingVolumeTarget* target = lightingVolumeTarget::Of(*volume)) target->SetWeight(weight);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/core.h"
 #include "engine/math/noise.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/postprocess.h"
 #include "props/lightingVolumeTarget.h"
 #include "props/timeOfDayScript.h"
 
@@ -155,10 +156,11 @@ TEST_F(Clock, APausedClockStandsStill) {
 
 TEST_F(Clock, LightingWeightsAndTintsFollowTheHour) {
     engine::Object* volumes[3];
-    for (int i = 0; i < 3; ++i) {
-        volumes[i] = world->CreateObject("Lighting" + std::to_string(i));
-        volumes[i]->AddComponent<testVolume>();
-    }
+    for (int i = 0; i < 3; ++i) volumes[i] = world->CreateObject("Lighting" + std::to_string(i));
+    volumes[0]->AddComponent<testVolume>();
+    volumes[1]->AddComponent<testVolume>();
+    auto* engineVolume = volumes[2]->AddComponent<engine::PostProcessVolume>();  // the scene's real kind
+    engineVolume->set_weight(0);
     engine::Object* beam0 = world->CreateObject("Beam0");
     engine::Object* beam1 = world->CreateObject("Beam1");
     engine::Object* wall = world->CreateObject("Wall");
@@ -187,7 +189,7 @@ TEST_F(Clock, LightingWeightsAndTintsFollowTheHour) {
     auto weight = [&](int i) { return volumes[i]->GetComponent<testVolume>()->weight; };
     EXPECT_EQ(weight(0), -1);  // the first volume is the scene's own
     EXPECT_FLOAT_EQ(weight(1), 1);
-    EXPECT_FLOAT_EQ(weight(2), 0.5f);
+    EXPECT_FLOAT_EQ(engineVolume->weight(), 0.5f);
     EXPECT_EQ(rw->color(), c);
     for (int j = 0; j < 2; ++j) {
         const float n = engine::PerlinNoise(engine::Time::time * 2, 3.0f * static_cast<float>(j));
