@@ -104,7 +104,10 @@ std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::stri
         }
         auto s = effect->makeSettings();
         PostParameterList list = s->allParameters();
-        for (auto& [key, value] : e.items()) {
+        for (auto& entry : e.items()) {
+            // Named, not bound: lambdas may not capture structured bindings on every compiler we build with.
+            const std::string& key = entry.key();
+            const Json& value = entry.value();
             if (key == "type") continue;
             auto it = std::find_if(list.entries().begin(), list.entries().end(), [&](auto& p) { return p.first == key; });
             if (it == list.entries().end()) {
