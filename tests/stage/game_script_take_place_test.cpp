@@ -59,6 +59,18 @@ protected:
         }
         return -1;
     }
+    int32_t WallNode() const {
+        for (int32_t i = 0; i < room->nodeCount(); ++i) {
+            const auto& n = room->m_nodes[static_cast<size_t>(i)];
+            if ((n.m_style == Style::vertical || n.m_style == Style::verticalFlipped) && !n.m_used) return i;
+        }
+        return -1;
+    }
+    int32_t UsedNodes() const {
+        int32_t used = 0;
+        for (const auto& n : room->m_nodes) used += n.m_used ? 1 : 0;
+        return used;
+    }
     // Hover over a point and press, as the play step does for a held item.
     void PlaceAt(Vector3 p) {
         gameScript::frameInput in;
@@ -91,26 +103,38 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     EXPECT_EQ(game->m_selectCurrentItem.get(), held);
 }
 
-TEST_F(StageTakePlace, AnItemPutOnTheFloorMarksItsNodesAndLiftingFreesThem) {
-    Object* o = Instantiate(&game->GetItemType("itemPlushBear")->gameObject());
-    itemScript* item = o->GetComponent<itemScript>();
-    game->m_selectCurrentItem = item;
-    game->m_selectCurrentState = gameScript::selectionState::held;
-    const int32_t node = FloorNode();
-    ASSERT_GE(node, 0);
-    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::none);
-    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPlace));
-    const int32_t at = item->m_node;
-    ASSERT_GE(at, 0);
-    EXPECT_TRUE(room->m_nodes[static_cast<size_t>(at)].m_used);
+TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
+    // One floor and one wall stand: the footprint marked on placing is the one freed on lifting.
+    const struct { const char* name; bool wall; } cases[] = {
+        {"itemPlushBear", false},
+        {"itemPoster", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Instantiate(&game->GetItemType(c.name)->gameObject());
+        itemScript* item = o->GetComponent<itemScript>();
+        game->m_selectCurrentItem = item;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        if (c.wall) item->SetState(itemScript::itemState::wallRight);
+        const int32_t node = c.wall ? WallNode() : FloorNode();
+        ASSERT_GE(node, 0);
+        const int32_t before = UsedNodes();
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::none);
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPlace));
+        ASSERT_GE(item->m_node, 0);
+        const int32_t expected = c.wall ? item->m_xWall * item->m_yWall : item->xWidth() * item->yWidth();
+        EXPECT_EQ(UsedNodes() - before, expected);
 
-    ASSERT_TRUE(Press(sel::item, &item->transform(), item));
-    EXPECT_EQ(game->m_selectCurrentItem.get(), item);
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
-    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPickUp));
-    EXPECT_FALSE(room->m_nodes[static_cast<size_t>(at)].m_used);
+        ASSERT_TRUE(Press(sel::item, &item->transform(), item));
+        EXPECT_EQ(game->m_selectCurrentItem.get(), item);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPickUp));
+        EXPECT_EQ(UsedNodes(), before);
+        game->m_selectCurrentItem = nullptr;
+        game->m_selectCurrentState = gameScript::selectionState::none;
+    }
 }
 
 TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
