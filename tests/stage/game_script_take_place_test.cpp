@@ -137,6 +137,21 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     }
 }
 
+TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
+    int32_t node = -1;
+    for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
+        if (!room->m_nodes[static_cast<size_t>(i)].m_used && room->GetPinState(i) == itemScript::pinState::pinboard) node = i;
+    ASSERT_GE(node, 0);
+    Object* o = Instantiate(&game->GetItemType("itemPoster")->gameObject());
+    itemScript* poster = o->GetComponent<itemScript>();
+    game->m_selectCurrentItem = poster;
+    game->m_selectCurrentState = gameScript::selectionState::held;
+    poster->SetState(itemScript::itemState::wallRight);
+    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+    ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(poster->m_pinTypes.size(), 2u);
+}
+
 TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
     Object* o = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject());
     game->m_selectCurrentItem = o->GetComponent<itemScript>();
