@@ -345,6 +345,37 @@ public:
     // ---- hover ----
     hoverResult HoverTest(frameInput& in);
 
+    // ---- taking out of boxes and lifting (gameScript_take.cpp) ----
+    // A lift press with an empty hand on a box, an empty box or a placed item; true when it acted.
+    bool TakeStep(const frameInput& in);
+    void TakeFromBox(boxScript* box, const frameInput& in);
+    void ClearBox(boxScript* box, const frameInput& in);
+    void PickUp(itemScript* item, const frameInput& in);
+    void LiftItem();
+    void DelayLiftItem();
+    void CancelDelayLift();
+    void OnItemPicked(itemScript* item);
+    // The flight out of a box while the selection state is raise or chase.
+    void RaiseStep(const frameInput& in, float dt);
+    // ---- end of unpacking (gameScript_take.cpp) ----
+    // Starts the end mode when no room has boxes left.
+    void CheckAllBoxes();
+    void EndModeStart();
+    void EndModeStep(float dt);
+    void SetPhase(gamePhase phase);
+    bool EvaluatePlants() const;
+    void EvaluateStar();
+    void CancelStar();
+
+    // ---- holding and placing (gameScript_place.cpp) ----
+    // The preview of the held item at the hover target, or placing it on a lift press.
+    void HeldStep(const frameInput& in);
+    void PlaceHeld(const frameInput& in, engine::Vector3 position, int32_t mask);
+    // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
+    void ShelfOffset(itemScript* item);
+    void ShelfOffset(int32_t value);
+    void SetItemPins(int32_t node, itemScript* item);
+
     // ---- fields: stage ----
     gamePhase m_phase = gamePhase::unpack;
     gameEndMode m_endMode = gameEndMode::unfinished;

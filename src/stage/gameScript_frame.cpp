@@ -122,7 +122,7 @@ void gameScript::Update() {
             if (zoneScript* z = zone()) z->ShowGridValid(m_selectCurrentItem.get());
             m_showValidGridItem = m_selectCurrentItem;
         }
-        // LATER: the end-mode timer.
+        EndModeStep(dt);
         BounceStep(dt);
     } else if (device != Type::Gamepad) {
         if (uiCursor* cursor = m_cursor.get()) {
@@ -135,18 +135,22 @@ void gameScript::Update() {
 }
 
 void gameScript::PlayStep(frameInput& in) {
-    // LATER: pinch, zoom easing and panning; the turn press; the raise and chase out of a box.
+    // LATER: pinch, zoom easing and panning; the turn press.
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vector3 w = cam->ScreenToWorldPoint({in.cursor.x, in.cursor.y, 0});
         in.world = {w.x, w.y};
     }
     in.aim = {in.world.x - m_offset.x, in.world.y - m_offset.y};
     int32_t settled = -1;
-    if (in.cursorLive && (m_selectCurrentState == selectionState::none || m_selectCurrentState == selectionState::held)) {
+    if (m_selectCurrentState == selectionState::raise || m_selectCurrentState == selectionState::chase) {
+        m_hover = hoverResult{};
+        RaiseStep(in, engine::Time::deltaTime);
+    } else if (in.cursorLive) {
         m_hover = HoverTest(in);
         settled = m_hover.searchNode;
-        // LATER: what the hover leads to: previewing and placing, taking out of boxes, picking up,
-        // using fixtures.
+        // LATER: using fixtures.
+        if (!TakeStep(in) && m_selectCurrentState == selectionState::held) HeldStep(in);
+        if (m_hover.searchNode >= 0) settled = m_hover.searchNode;
     } else {
         m_hover = hoverResult{};
     }

@@ -1,0 +1,187 @@
+// Taking items out of boxes, putting them down and lifting them again, on the first stage's bedroom.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/core.h"
+#include "grid/itemScript.h"
+#include "grid/zoneScript.h"
+#include "input/inputHandler.h"
+#include "props/boxScript.h"
+#include "stage/gameScript.h"
+
+using namespace engine;
+
+namespace {
+
+using sel = gameScript::selectionType;
+using ha = gameScript::ha;
+using Style = zoneScript::itemNode::nodeStyle;
+
+class StageTakePlace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inputHandler::ResetStatics();
+        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        world = std::make_unique<World>();
+        ASSERT_TRUE(world->LoadScene("1_childRoom"));
+        world->Step(0.02f);
+        game = world->FindObjectOfType<gameScript>();
+        ASSERT_NE(game, nullptr);
+        room = game->zone();
+        ASSERT_NE(room, nullptr);
+        ASSERT_FALSE(room->m_boxes.empty());
+        game->m_history.clear();
+    }
+    void TearDown() override {
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+    // A lift press with the given hover result.
+    bool Press(sel type, Transform* target, itemScript* item = nullptr) {
+        game->m_hover = {};
+        game->m_hover.type = type;
+        game->m_hover.target = target;
+        game->m_hover.item = item;
+        gameScript::frameInput in;
+        in.liftPress = true;
+        return game->TakeStep(in);
+    }
+    void Settle() {
+        for (int i = 0; i < 60; ++i) world->Step(0.05f);
+    }
+    uint8_t LastAction() const { return game->m_history.empty() ? 0 : game->m_history.back().action; }
+    // The first free carpet node.
+    int32_t FloorNode() const {
+        for (int32_t i = 0; i < room->nodeCount(); ++i) {
+            const auto& n = room->m_nodes[static_cast<size_t>(i)];
+            if (n.m_style == Style::flat && !n.m_used && n.m_type == zoneScript::itemNode::nodeType::zone1) return i;
+        }
+        return -1;
+    }
+    int32_t WallNode() const {
+        for (int32_t i = 0; i < room->nodeCount(); ++i) {
+            const auto& n = room->m_nodes[static_cast<size_t>(i)];
+            if ((n.m_style == Style::vertical || n.m_style == Style::verticalFlipped) && !n.m_used) return i;
+        }
+        return -1;
+    }
+    int32_t UsedNodes() const {
+        int32_t used = 0;
+        for (const auto& n : room->m_nodes) used += n.m_used ? 1 : 0;
+        return used;
+    }
+    // Hover over a point and press, as the play step does for a held item.
+    void PlaceAt(Vector3 p) {
+        gameScript::frameInput in;
+        in.world = {p.x, p.y};
+        in.aim = in.world;
+        game->m_hover = game->HoverTest(in);
+        in.liftPress = true;
+        game->HeldStep(in);
+    }
+    std::unique_ptr<World> world;
+    gameScript* game = nullptr;
+    zoneScript* room = nullptr;
+};
+
+TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
+    boxScript* box = room->m_boxes[0].get();
+    ASSERT_TRUE(Press(sel::box, &box->transform()));
+    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxOpen));
+    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    Settle();
+    ASSERT_TRUE(Press(sel::box, &box->transform()));
+    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxTake));
+    itemScript* held = game->m_selectCurrentItem.get();
+    ASSERT_NE(held, nullptr);
+    // No raise art yet: the item is in hand at once, still counted as out of this box.
+    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    EXPECT_EQ(game->m_unboxed.get(), &box->transform());
+    // With an item in hand, another box press takes nothing.
+    EXPECT_FALSE(Press(sel::box, &box->transform()));
+    EXPECT_EQ(game->m_selectCurrentItem.get(), held);
+}
+
+TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
+    // One floor and one wall stand: the footprint marked on placing is the one freed on lifting.
+    const struct { const char* name; bool wall; } cases[] = {
+        {"itemPlushBear", false},
+        {"itemPoster", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = Instantiate(&game->GetItemType(c.name)->gameObject());
+        itemScript* item = o->GetComponent<itemScript>();
+        game->m_selectCurrentItem = item;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        if (c.wall) item->SetState(itemScript::itemState::wallRight);
+        const int32_t node = c.wall ? WallNode() : FloorNode();
+        ASSERT_GE(node, 0);
+        const int32_t before = UsedNodes();
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::none);
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPlace));
+        ASSERT_GE(item->m_node, 0);
+        const int32_t expected = c.wall ? item->m_xWall * item->m_yWall : item->xWidth() * item->yWidth();
+        EXPECT_EQ(UsedNodes() - before, expected);
+
+        ASSERT_TRUE(Press(sel::item, &item->transform(), item));
+        EXPECT_EQ(game->m_selectCurrentItem.get(), item);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPickUp));
+        EXPECT_EQ(UsedNodes(), before);
+        game->m_selectCurrentItem = nullptr;
+        game->m_selectCurrentState = gameScript::selectionState::none;
+    }
+}
+
+TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
+    int32_t node = -1;
+    for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
+        if (!room->m_nodes[static_cast<size_t>(i)].m_used && room->GetPinState(i) == itemScript::pinState::pinboard) node = i;
+    ASSERT_GE(node, 0);
+    Object* o = Instantiate(&game->GetItemType("itemPoster")->gameObject());
+    itemScript* poster = o->GetComponent<itemScript>();
+    game->m_selectCurrentItem = poster;
+    game->m_selectCurrentState = gameScript::selectionState::held;
+    poster->SetState(itemScript::itemState::wallRight);
+    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+    ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(poster->m_pinTypes.size(), 2u);
+}
+
+TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
+    Object* o = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject());
+    game->m_selectCurrentItem = o->GetComponent<itemScript>();
+    game->m_selectCurrentState = gameScript::selectionState::raise;
+    game->m_selectCurrentBezier = {{0, 0}, {0, 1.25f}, {0, 1.25f}, {0, 0}};
+    game->m_selectCurrentBezierLerp = 0;
+    game->m_selectCurrentBezierSpeed = 3;
+    o->SetActive(false);
+    gameScript::frameInput in;
+    in.cursorLive = false;
+    const struct { float dt; gameScript::selectionState state; bool shown; } steps[] = {
+        {0.1f, gameScript::selectionState::raise, false},   // 0.3
+        {0.1f, gameScript::selectionState::chase, true},    // 0.6
+        {0.2f, gameScript::selectionState::held, true},     // 1.2
+    };
+    for (const auto& s : steps) {
+        game->RaiseStep(in, s.dt);
+        EXPECT_EQ(game->m_selectCurrentState, s.state);
+        EXPECT_EQ(o->activeSelf(), s.shown);
+    }
+}
+
+TEST_F(StageTakePlace, ClearingTheLastBoxEndsUnpackingAfterTheCountdown) {
+    for (const auto& z : game->m_zones) z->m_boxes.clear();
+    game->CheckAllBoxes();
+    EXPECT_TRUE(game->m_endModeActive);
+    game->EndModeStep(1.0f);
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
+    game->EndModeStep(0.3f);
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::validate);
+}
+
+}  // namespace
