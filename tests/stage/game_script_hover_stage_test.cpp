@@ -9,6 +9,7 @@
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
 #include "stage/gameScript.h"
+#include "stage_one_fixture.h"
 
 using namespace engine;
 
@@ -17,23 +18,8 @@ namespace {
 using sel = gameScript::selectionType;
 using Style = zoneScript::itemNode::nodeStyle;
 
-class StageHover : public ::testing::Test {
+class StageHover : public StageOneTest {
 protected:
-    void SetUp() override {
-        inputHandler::ResetStatics();
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        world = std::make_unique<World>();
-        ASSERT_TRUE(world->LoadScene("1_childRoom"));
-        world->Step(0.02f);
-        game = world->FindObjectOfType<gameScript>();
-        ASSERT_NE(game, nullptr);
-        room = game->zone();
-        ASSERT_NE(room, nullptr);
-    }
-    void TearDown() override {
-        world.reset();
-        itemScript::s_materials.clear();
-    }
     itemScript* Hold(const std::string& name) {
         itemScript* tpl = game->GetItemType(name);
         EXPECT_NE(tpl, nullptr) << name;
@@ -61,9 +47,6 @@ protected:
         if (cursor) *cursor = static_cast<uiCursor::cursorState>(in.cursorState);
         return r;
     }
-    std::unique_ptr<World> world;
-    gameScript* game = nullptr;
-    zoneScript* room = nullptr;
 };
 
 TEST_F(StageHover, AHeldItemFindsTheFloorNodeUnderIt) {

@@ -9,6 +9,7 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "stage_one_fixture.h"
 
 using namespace engine;
 
@@ -18,24 +19,12 @@ using sel = gameScript::selectionType;
 using ha = gameScript::ha;
 using Style = zoneScript::itemNode::nodeStyle;
 
-class StageTakePlace : public ::testing::Test {
+class StageTakePlace : public StageOneTest {
 protected:
     void SetUp() override {
-        inputHandler::ResetStatics();
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        world = std::make_unique<World>();
-        ASSERT_TRUE(world->LoadScene("1_childRoom"));
-        world->Step(0.02f);
-        game = world->FindObjectOfType<gameScript>();
-        ASSERT_NE(game, nullptr);
-        room = game->zone();
-        ASSERT_NE(room, nullptr);
+        StageOneTest::SetUp();
         ASSERT_FALSE(room->m_boxes.empty());
         game->m_history.clear();
-    }
-    void TearDown() override {
-        world.reset();
-        itemScript::s_materials.clear();
     }
     // A lift press with the given hover result.
     bool Press(sel type, Transform* target, itemScript* item = nullptr) {
@@ -80,9 +69,6 @@ protected:
         in.liftPress = true;
         game->HeldStep(in);
     }
-    std::unique_ptr<World> world;
-    gameScript* game = nullptr;
-    zoneScript* room = nullptr;
 };
 
 TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
