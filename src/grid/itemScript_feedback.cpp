@@ -6,16 +6,15 @@
 #include "engine/render/polyline.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
-#include "stage/cameraOverlayScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
-static gameScript* GameOnObject() {
+static stageServices* GameOnObject() {
     engine::Object* game = engine::FindObject("Game");
-    return game ? game->GetComponent<gameScript>() : nullptr;
+    return game ? game->GetComponent<stageServices>() : nullptr;
 }
 
 void itemScript::setDelayCamera() {
-    if (gameScript* game = GameOnObject()) game->itemMoving = false;
+    if (stageServices* game = GameOnObject()) game->itemMoving = false;
     engine::Log::Info("setDelayCamera " + TypeName(), this);
     // The drop sound is named by the stage and never played.
     if (engine::PolygonCollider2D* poly = m_polyCollision.get()) {
@@ -70,9 +69,9 @@ void itemScript::ChangeShaderDefault() {
 
 void itemScript::Update() {
     if (!m_overlay) {
-        if (gameScript* game = GameOnObject()) m_overlay = game->GetComponent<cameraOverlayScript>();
+        if (stageServices* game = GameOnObject()) m_overlay = game->validationOverlay();
     }
-    const cameraOverlayScript* overlay = m_overlay.get();
+    const engine::Component* overlay = m_overlay.get();
     if (overlay && overlay->enabled()) {
         if (m_invalid) ChangeShaderTwo();
         else ChangeShaderDefault();

@@ -10,8 +10,8 @@
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "props/drawerScript.h"
-#include "stage/gameScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
+#include "stage/stageServices.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -121,7 +121,7 @@ void itemScript::Position(Vector3 _position, positionAction _action, bool _unbox
     // 1. A toilet roll put on its holder the other way round.
     if (_action == positionAction::placedValid && (_style == nodeStyle::holder || _style == nodeStyle::holderFlipped) &&
         m_currentVariant % 2 != 0)
-        statsScript::SpecialEvent(statsScript::specialEvents::toiletRollReverse);
+        stageServices::SpecialEvent(stageServices::specialEvents::toiletRollReverse);
 
     // 2. Drawer membership: only the bottom item of a stack is in the drawer's list.
     engine::Transform* stackedParent = _stacked ? _stacked->Parent() : nullptr;
@@ -415,7 +415,7 @@ void itemScript::ChangeCollision(bool _value) {
         m_canStackOn = m_stackID != stackId::none;
     } else {
         if (engine::Object* g = engine::FindObject("Game"))
-            if (gameScript* game = g->GetComponent<gameScript>()) game->itemMoving = true;
+            if (stageServices* game = g->GetComponent<stageServices>()) game->itemMoving = true;
         SetDisplayColor(engine::Color(1, 1, 1, 0.5f));
         m_canStackOn = false;
     }

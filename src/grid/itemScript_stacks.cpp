@@ -7,7 +7,7 @@
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "props/boxScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 namespace {
 constexpr int kMaxChain = 4096;  // chains come from data; a cyclic one must not hang the game
@@ -212,7 +212,7 @@ void itemScript::StackOn(itemScript* _stackChild) {
     // 3.
     PropagateMaskDown(m_maskId, m_maskFrontSortingOrder);
     // 4. Linking and unlinking alike; the sticker counts once.
-    if (m_stackID == stackId::foamHead) statsScript::AwardSticker(statsScript::stickers::sticker_fashion);
+    if (m_stackID == stackId::foamHead) stageServices::AwardSticker(stageServices::stickers::sticker_fashion);
 }
 
 void itemScript::PropagateStackCountUp() {

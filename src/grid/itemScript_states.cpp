@@ -5,7 +5,7 @@
 #include "engine/math/random.h"
 #include "grid/attachmentBaseScript.h"
 #include "grid/itemScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 using itemState = itemScript::itemState;
 
@@ -140,8 +140,8 @@ bool itemScript::AdvanceState(int32_t _direction) {
             pose = FourWayStep(from, forward);
             if (pose == itemState::reverseFlipped && (from == itemState::normal || from == itemState::reverse) &&
                 gameObject().name.find("itemMannequin") != std::string::npos) {
-                statsScript::SpecialEvent(statsScript::specialEvents::mannequinDab);
-                statsScript::AwardSticker(statsScript::stickers::sticker_dab);
+                stageServices::SpecialEvent(stageServices::specialEvents::mannequinDab);
+                stageServices::AwardSticker(stageServices::stickers::sticker_dab);
             }
             break;
         case flipType::twoWay:

@@ -6,6 +6,7 @@
 #include "grid/shelfStandScript.h"
 #include "props/boxScript.h"
 #include "props/drawerScript.h"
+#include "stage/stageServices.h"
 
 // ---- variants -------------------------------------------------------------------------------------
 
@@ -41,7 +42,7 @@ bool itemScript::MatchItem(const std::string& _name, int32_t _variant) const {
 
 void itemScript::SetVariant(int32_t _variant) {
     if (m_variants.empty()) return;
-    if (gameObject().name.starts_with("itemPhotoAlbum")) _variant = saveData::GetAlbumColor();
+    if (gameObject().name.starts_with("itemPhotoAlbum")) _variant = stageServices::AlbumColor();
     m_currentVariant = std::clamp(_variant, 0, static_cast<int32_t>(m_variants.size()) - 1);
     if (const std::string& sweetener = art().m_sweetener; !sweetener.empty() && m_audioID)
         m_audioID->m_sweetener = sweetener;
@@ -52,11 +53,11 @@ void itemScript::SetVariant(int32_t _variant) {
 
 // ---- save record ----------------------------------------------------------------------------------
 
-saveData::saveDataItem itemScript::GetSaveData(bool _movable) {
+saveDataItem itemScript::GetSaveData(bool _movable) {
     std::vector<int32_t> values = GetAttachmentStates();
     saveArray<int32_t> pins;
     if (!m_pinTypes.empty()) pins = MakeSaveArray(m_pinTypes);
-    return saveData::saveDataItem(Node(), m_stackCount, MakeSaveString(TypeName()), m_currentVariant,
+    return saveDataItem(Node(), m_stackCount, MakeSaveString(TypeName()), m_currentVariant,
                                   _movable, static_cast<int32_t>(m_state), static_cast<int32_t>(m_lastFlatState),
                                   static_cast<int32_t>(m_pinState), pins, MakeSaveArray(std::move(values)));
 }

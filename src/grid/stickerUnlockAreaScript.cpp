@@ -6,7 +6,7 @@
 #include "engine/core/registry.h"
 #include "engine/physics/collider.h"
 #include "grid/itemScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(stickerUnlockAreaScript)
 
@@ -47,7 +47,7 @@ void stickerUnlockAreaScript::Register(zoneScript* zone) {
     if (m_type == unlockType::all || m_type == unlockType::magnet) m_zone = zone;
     m_itemVariants.assign(m_items.size(), 0);
     if (!m_useVariants) return;
-    const gameScript* game = zone ? zone->game.get() : nullptr;
+    const stageServices* game = zone ? zone->game.get() : nullptr;
     for (size_t i = 0; i < m_items.size(); ++i) {
         std::string& entry = m_items[i];
         const size_t bar = entry.find('|');
@@ -93,7 +93,7 @@ void stickerUnlockAreaScript::Check(itemScript* item) {
         case unlockType::eletrical: award = item->m_eletrical; break;
         case unlockType::magnet: award = MagnetRow(item); break;
     }
-    if (award) statsScript::AwardSticker(m_stickerUnlock, false);
+    if (award) stageServices::AwardSticker(m_stickerUnlock, false);
 }
 
 bool stickerUnlockAreaScript::MagnetRow(itemScript* item) const {

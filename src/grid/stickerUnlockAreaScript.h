@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "grid/zoneScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 class stickerUnlockAreaScript : public engine::Component {
     ENGINE_COMPONENT(stickerUnlockAreaScript)
@@ -23,7 +23,7 @@ public:
 
     void fields(engine::Fields& f) override;
 
-    statsScript::stickers m_stickerUnlock = statsScript::stickers::none;
+    stageServices::stickers m_stickerUnlock = stageServices::stickers::none;
     unlockType m_type = unlockType::any;
     areaType m_areaType = areaType::floodfill;
     // Item names without the "item" prefix; with m_useVariants written "name|variant" until Register.

@@ -17,7 +17,7 @@
 #include "props/drawerManagerScript.h"
 #include "props/environmentLampScript.h"
 #include "props/televisionDisplayScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(zoneScript)
 
@@ -44,7 +44,7 @@ void zoneScript::BeginGrid() {
 
 // ---- set-up ---------------------------------------------------------------------------------------
 
-void zoneScript::Init(gameScript* _game) {
+void zoneScript::Init(stageServices* _game) {
     game = _game;
     m_boxParticles = nullptr;
     if (_game && _game->m_boxParticles) {
@@ -108,7 +108,7 @@ template <class T> int32_t zoneScript::RegisterNumbered(std::vector<engine::Ref<
 
 void zoneScript::SetActive(bool value) {
     engine::Transform* holder = nullptr;
-    if (gameScript* g = game.get(); g && g->m_keepAlive) holder = g->m_keepAlive.get();
+    if (stageServices* g = game.get(); g && g->m_keepAlive) holder = g->m_keepAlive.get();
     for (keepAlivePair& p : m_keepAlive) {
         engine::Transform* t = p.transform.get();
         if (!t) continue;  // destroyed since it registered

@@ -23,8 +23,8 @@
 #include "props/drawerScript.h"
 #include "props/environmentLampScript.h"
 #include "props/televisionDisplayScript.h"
-#include "stage/gameScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
+#include "stage/stageServices.h"
 
 using itemState = itemScript::itemState;
 
@@ -88,7 +88,7 @@ void zoneScript::AddItem(itemScript* _item) {
         }
         if (_item->IsProximity()) {
             if (!m_proximityItems.empty() && CheckGridTouch(_item))
-                statsScript::AwardSticker(statsScript::stickers::sticker_plushToys);
+                stageServices::AwardSticker(stageServices::stickers::sticker_plushToys);
             m_proximityItems.emplace_back(_item);
         }
     } else {
@@ -98,7 +98,7 @@ void zoneScript::AddItem(itemScript* _item) {
     if (!m_fileOpen)
         for (const auto& a : m_stickerUnlockAreas)
             if (a) a->Check(_item);
-    if (game && game->m_state == gameScript::gameState::arrange && !m_fileOpen) {
+    if (game && game->m_state == stageServices::gameState::arrange && !m_fileOpen) {
         ValidatePack();
         if (zoneScript* other = _item->m_boxZone.get(); other && other != this) other->ValidatePack();
     }
@@ -125,7 +125,7 @@ void zoneScript::RemoveItem(itemScript* _item) {
         for (const auto& c : m_computers)
             if (c && c->usesTelevision()) c->RemoveItem(_item);
     }
-    if (game && game->m_state == gameScript::gameState::arrange && !m_fileOpen) {
+    if (game && game->m_state == stageServices::gameState::arrange && !m_fileOpen) {
         ValidatePack();
         if (zoneScript* other = _item->m_boxZone.get(); other && other != this) other->ValidatePack();
     }
@@ -183,7 +183,7 @@ bool zoneScript::IsAllPlantsValid() const {
 }
 
 bool zoneScript::CheckOffscreenInvalid() const {
-    const gameScript* g = game.get();
+    const stageServices* g = game.get();
     const engine::Camera* cam = g ? g->GetComponent<engine::Camera>() : nullptr;
     const int w = engine::Graphics::width(), h = engine::Graphics::height();
     if (!cam || h <= 0) {
@@ -287,12 +287,12 @@ void zoneScript::AddBox(boxScript* _box) {
     if (!_box) return;
     m_boxes.emplace_back(_box);
     _box->UpdateZoneForContents(this);
-    if (game && game->m_state == gameScript::gameState::pack && !m_fileOpen) ValidatePack();
+    if (game && game->m_state == stageServices::gameState::pack && !m_fileOpen) ValidatePack();
 }
 
 void zoneScript::RemoveBox(boxScript* _box) {
     EraseRef(m_boxes, _box);
-    if (game && game->m_state == gameScript::gameState::pack && !m_fileOpen) ValidatePack();
+    if (game && game->m_state == stageServices::gameState::pack && !m_fileOpen) ValidatePack();
 }
 
 void zoneScript::BoxEffect(engine::Vector3 _pos) {

@@ -11,11 +11,11 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "props/drawerScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 using itemState = itemScript::itemState;
 using nodeStyle = itemScript::nodeStyle;
-using gameState = gameScript::gameState;
+using gameState = stageServices::gameState;
 
 namespace {
 
@@ -129,8 +129,8 @@ zoneScript::boxEntry::boxEntry(int32_t _boxID, int32_t _itemID, itemScript* _ite
 
 void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
     (void)_auto;
-    gameScript* g = game.get();
-    if (!g) g = gameScript::Find();
+    stageServices* g = game.get();
+    if (!g) g = stageServices::Find();
     if (!g) {
         engine::Log::Warning(gameObject().name + " LoadItems : no stage controller", this);
         return;
@@ -367,7 +367,7 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     zonePlacement::Link(*this, item, pose, _node, support);
     // 13.
     if (style == nodeStyle::wallRight || style == nodeStyle::wallLeft)
-        if (gameScript* g = game.get()) g->SetItemPins(GetPinState(_node), item);
+        if (stageServices* g = game.get()) g->SetItemPins(GetPinState(_node), item);
     // 14.
     const int32_t xv = item->xValidate(), yv = item->yValidate();
     if (CheckGridSize(_node, xv, yv)) {
@@ -476,7 +476,7 @@ void zoneScript::MoveToStartPositions() {
 // ---- the arrange state's links and the editor aids --------------------------------------------------
 
 void zoneScript::ConnectZonePackedItems() {
-    gameScript* g = game ? game.get() : gameScript::Find();
+    stageServices* g = game ? game.get() : stageServices::Find();
     if (!g) return;
     for (itemScript* item : g->GetItemsFromOtherZones(this)) {
         if (!item || item->m_box) continue;
@@ -489,7 +489,7 @@ void zoneScript::ConnectZonePackedItems() {
 }
 
 float zoneScript::GetItemsVolume(const std::vector<int32_t>& _itemIndexes) const {
-    const gameScript* g = game ? game.get() : gameScript::Find();
+    const stageServices* g = game ? game.get() : stageServices::Find();
     return g ? g->GetItemsVolume(_itemIndexes) : 0.0f;
 }
 

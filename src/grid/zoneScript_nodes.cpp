@@ -10,7 +10,7 @@ using engine::Vector3;
 using itemNode = zoneScript::itemNode;
 using nodeData = zoneScript::nodeData;
 
-std::pair<int, int> zoneScript::DirectionStep(direction d) {
+std::pair<int, int> zoneTypes::DirectionStep(direction d) {
     switch (d) {
         case direction::xAxis: return {c_stepX, c_stepY};
         case direction::yAxis: return {-c_stepX, c_stepY};

@@ -5,7 +5,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 using engine::Color;
 using itemNode = zoneScript::itemNode;
@@ -14,7 +14,7 @@ using nodeType = zoneScript::itemNode::nodeType;
 
 namespace {
 // One overlay cell at a node: the floor cell, or the wall cell (mirrored for left walls).
-engine::Object* MakeCell(const gameScript* game, const itemNode& n, engine::Transform* parent) {
+engine::Object* MakeCell(const stageServices* game, const itemNode& n, engine::Transform* parent) {
     engine::Object* o = engine::World::get().CreateObject("grid", parent);
     auto* r = o->AddComponent<engine::SpriteRenderer>();
     if (game) r->set_sprite(n.wall() ? game->m_gridVertical : game->m_grid);
@@ -35,7 +35,7 @@ void zoneScript::DrawGrid() {
         m_gridShow.clear();
         return;
     }
-    const gameScript* g = game.get();
+    const stageServices* g = game.get();
     for (const itemNode& n : m_nodes) {
         engine::Object* cell = MakeCell(g, n, &transform());
         Color c{static_cast<float>(n.size()) * 0.1f, 1, n.m_active ? 1.0f : 0.0f, 1};
@@ -90,7 +90,7 @@ void zoneScript::ShowGridValid(zoneKitchen kitchen, zoneBedroom bedroom, zoneBat
     // as the grid overlay's cells do, so both overlays agree for a room away from the origin.
     engine::Object* root = engine::World::get().CreateObject("gridValid", &transform());
     m_gridShowValidRootNode = root;
-    const gameScript* g = game.get();
+    const stageServices* g = game.get();
     for (const itemNode& n : m_nodes) {
         engine::Object* cell = MakeCell(g, n, &root->transform());
         const int32_t t = static_cast<int32_t>(n.m_type);

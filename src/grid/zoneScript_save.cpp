@@ -14,7 +14,7 @@
 #include "props/drawerManagerScript.h"
 #include "props/drawerScript.h"
 #include "props/environmentLampScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 using itemState = itemScript::itemState;
 using nodeStyle = itemScript::nodeStyle;
@@ -45,8 +45,8 @@ zoneScript::attachmentStates::attachmentStates(itemScript* _script, std::vector<
 
 // ---- GetSaveData ----------------------------------------------------------------------------------
 
-saveData::saveDataZone zoneScript::GetSaveData() const {
-    std::vector<saveData::saveDataItem> items;
+saveDataZone zoneScript::GetSaveData() const {
+    std::vector<saveDataItem> items;
     for (const auto& r : m_items) {
         itemScript* item = r.get();
         if (!item) continue;
@@ -54,14 +54,14 @@ saveData::saveDataZone zoneScript::GetSaveData() const {
                                        [item](const engine::Ref<itemScript>& u) { return u.get() == item; });
         items.push_back(item->GetSaveData(!fixed));
     }
-    std::vector<saveData::saveDataBox> boxes;
-    for (const auto& b : m_boxes) boxes.push_back(b ? b->GetSaveData() : saveData::saveDataBox(-1, 0));
-    std::vector<saveData::saveDataZone::saveDataDrawerManager> drawers;
+    std::vector<saveDataBox> boxes;
+    for (const auto& b : m_boxes) boxes.push_back(b ? b->GetSaveData() : saveDataBox(-1, 0));
+    std::vector<saveDataZone::saveDataDrawerManager> drawers;
     for (const auto& d : m_drawers)
         drawers.emplace_back(MakeSaveArray(d ? d->GetSaveData() : std::vector<bool>{}));
     std::vector<bool> lamps;
     for (const auto& l : m_lamps) lamps.push_back(l ? l->GetSaveData() : false);
-    return saveData::saveDataZone(MakeSaveArray(std::move(items)), MakeSaveArray(std::move(boxes)), OpenFlags(m_doors),
+    return saveDataZone(MakeSaveArray(std::move(items)), MakeSaveArray(std::move(boxes)), OpenFlags(m_doors),
                                   OpenFlags(m_doorsSliding), OpenFlags(m_doorsFolding), MakeSaveArray(std::move(drawers)),
                                   MakeSaveArray(std::move(lamps)));
 }
@@ -74,7 +74,7 @@ int32_t zoneScript::GetBoxContentCount(int32_t _index) const {
 
 // ---- SetSaveData ----------------------------------------------------------------------------------
 
-void zoneScript::SetSaveData(const saveData::saveDataZone& _saveDataZone) {
+void zoneScript::SetSaveData(const saveDataZone& _saveDataZone) {
     // 1. Authored zones sit at their local origin, so this moves nothing in a built stage.
     transform().set_localPosition({0, 0, 0});
     // 2. The authored boxes and their contents, no authored item in the room.
@@ -90,7 +90,7 @@ void zoneScript::SetSaveData(const saveData::saveDataZone& _saveDataZone) {
     // 5. Items, in record order: a stacked item's base comes before it.
     std::vector<attachmentStates> deferred;
     if (_saveDataZone.items)
-        for (const saveData::saveDataItem& d : *_saveDataZone.items) RestoreItem(d, deferred);
+        for (const saveDataItem& d : *_saveDataZone.items) RestoreItem(d, deferred);
     // 6. Plug-ins hear their values once the whole room stands.
     for (const attachmentStates& a : deferred)
         if (itemScript* item = a.script.get()) item->SetAttachmentStates(a.data);
@@ -106,7 +106,7 @@ void zoneScript::SetSaveData(const saveData::saveDataZone& _saveDataZone) {
     SetFlags(m_doorsSliding, _saveDataZone.doorSlide, [](doorSlidingScript* d, bool v) { d->SetSaveData(v); });
     SetFlags(m_doorsFolding, _saveDataZone.doorFold, [](doorFoldingScript* d, bool v) { d->SetSaveData(v); });
     SetFlags(m_drawers, _saveDataZone.drawerManager,
-             [](drawerManagerScript* d, const saveData::saveDataZone::saveDataDrawerManager& v) {
+             [](drawerManagerScript* d, const saveDataZone::saveDataDrawerManager& v) {
                  d->SetSaveData(v.drawer ? *v.drawer : std::vector<bool>{});
              });
     SetFlags(m_lamps, _saveDataZone.environmentMisc, [](environmentLampScript* l, bool v) { l->SetSaveData(v); });
@@ -114,7 +114,7 @@ void zoneScript::SetSaveData(const saveData::saveDataZone& _saveDataZone) {
     m_levelLoad = false;
 }
 
-void zoneScript::RestoreItem(const saveData::saveDataItem& _data, std::vector<attachmentStates>& _deferred) {
+void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentStates>& _deferred) {
     const std::string type = _data.type ? *_data.type : std::string();
     const int32_t node = _data.grid;
     // 1.
@@ -140,7 +140,7 @@ void zoneScript::RestoreItem(const saveData::saveDataItem& _data, std::vector<at
         return;
     }
     // 4. Old type names are found through the catalogue.
-    gameScript* g = game ? game.get() : gameScript::Find();
+    stageServices* g = game ? game.get() : stageServices::Find();
     itemScript* tpl = g ? g->GetItemType(type) : nullptr;
     if (!tpl || !CanItemUseNode(node, tpl)) {
         engine::Log::Warning("item " + type + " not found in stage item list", this);
@@ -164,10 +164,10 @@ void zoneScript::RestoreItem(const saveData::saveDataItem& _data, std::vector<at
     // 9. Exactly the saved pin art; an index outside its table leaves that pin bare and is kept.
     if (_data.pinTypes && !_data.pinTypes->empty() && g) {
         const auto savedPins = static_cast<itemScript::pinState>(_data.pinState);
-        const std::vector<gameScript::pinType>* table = savedPins == itemScript::pinState::pinboard ? &g->m_pinboardPins
+        const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &g->m_pinboardPins
                                                         : savedPins == itemScript::pinState::fridge ? &g->m_fridgeMagnets
                                                                                                      : nullptr;
-        std::vector<gameScript::pinType> art(_data.pinTypes->size());
+        std::vector<stageServices::pinType> art(_data.pinTypes->size());
         for (size_t k = 0; k < art.size(); ++k) {
             const int32_t index = (*_data.pinTypes)[k];
             if (!table) continue;

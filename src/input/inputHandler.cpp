@@ -11,7 +11,7 @@
 #include "input/uiCursor.h"
 #include "input/uiDebug.h"
 #include "input/vibrationScript.h"
-#include "state/gameStateScript.h"
+#include "stage/stageServices.h"
 
 using engine::Input;
 namespace Log = engine::Log;
@@ -313,7 +313,7 @@ void inputHandler::applySensitivity(int v) {
   }
   m_currentJoystickSensitivity = v;
   PlayerPrefs::SetInt("inputHandler.js", v);
-  gameStateScript::PrefSaveDirty();
+  stageServices::PrefSaveDirty();
   if (m_joystickSensitivityTickLength <= 1) {
     Log::Error("joystickSensitivityTickLength invalid!", this);
     return;
@@ -344,7 +344,7 @@ void inputHandler::set_AreAnalogSticksReversed(bool v) {
   h->m_areAnalogSticksReversed = v;
   if (h->m_currentControlScheme) h->m_currentControlScheme->RefreshAnalogSticks();
   PlayerPrefs::SetInt("inputHandler.asr", v ? 1 : 0);
-  gameStateScript::PrefSaveDirty();
+  stageServices::PrefSaveDirty();
 }
 
 bool inputHandler::IsVibrationEnabled() {
@@ -357,7 +357,7 @@ void inputHandler::set_IsVibrationEnabled(bool v) {
   if (!h || v == h->m_isVibrationEnabled) return;
   h->m_isVibrationEnabled = v;
   PlayerPrefs::SetInt("inputHandler.vi", v ? 1 : 0);
-  gameStateScript::PrefSaveDirty();
+  stageServices::PrefSaveDirty();
   if (!v) vibrationScript::Stop();
 }
 

@@ -5,7 +5,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/sprite.h"
 #include "input/inputHandler.h"
-#include "state/gameStateScript.h"
+#include "stage/stageServices.h"
 
 using engine::Cursor;
 using engine::CursorLockMode;
@@ -222,7 +222,7 @@ void uiCursor::Update() {
 }
 
 void simpleCursorScript::Start() {
-  m_cursor = gameStateScript::GetCursor();
+  m_cursor = stageServices::GetCursor();
   uiCursor* c = m_cursor.get();
   if (c && c->Behaviour() != uiCursor::CursorBehaviour::Default) {
     c->set_Behaviour(uiCursor::CursorBehaviour::Default);

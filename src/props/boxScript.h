@@ -14,7 +14,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/curve.h"
-#include "state/saveData.h"
+#include "grid/saveRecords.h"
 
 class zoneScript;
 class itemScript;
@@ -123,10 +123,10 @@ public:
 
     // ---- save and restore (boxScript_save.cpp) ----------------------------------------------------
     // next: -1 gone, the remaining count when open, one more while closed; contentArt: the picture.
-    saveData::saveDataBox GetSaveData() const;
+    saveDataBox GetSaveData() const;
     // Takes saved progress after the zone's authored reload (the box placed, filled and set up):
     // gone, still closed, or open with its remaining contents at their level, without animation.
-    void SetSaveData(const saveData::saveDataBox& _data, zoneScript* _zone);
+    void SetSaveData(const saveDataBox& _data, zoneScript* _zone);
     // ---- placement, turning, stacking ------------------------------------------------------------
     void Place(engine::Vector3 _position, int32_t _node, boxScript* _stackParent, engine::Transform* _zone);
     void Turn();

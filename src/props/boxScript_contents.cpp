@@ -13,7 +13,7 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(boxScript)
 
@@ -54,7 +54,7 @@ void boxScript::Art::fields(engine::Fields& f) {
 }
 
 boxScript::boxedItem::boxedItem(itemScript* _item, bool _zonePacked) : m_item(_item), m_zonePacked(_zonePacked) {
-    const gameScript* game = gameScript::Find();
+    const stageServices* game = stageServices::Find();
     m_itemID = (_item && game) ? game->GetItemIndex(_item->TypeName()) : -1;
     m_state = _item ? _item->GetState() : -1;
 }

@@ -11,12 +11,12 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 
-saveData::saveDataBox boxScript::GetSaveData() const {
+saveDataBox boxScript::GetSaveData() const {
     const int32_t next = !m_active ? -1 : m_contentsNext + (m_open ? 0 : 1);
-    return saveData::saveDataBox(next, m_contentsArtIndex);
+    return saveDataBox(next, m_contentsArtIndex);
 }
 
-void boxScript::SetSaveData(const saveData::saveDataBox& _data, zoneScript* _zone) {
+void boxScript::SetSaveData(const saveDataBox& _data, zoneScript* _zone) {
     if (!_zone) _zone = m_zone.get();
     const int32_t slots = static_cast<int32_t>(m_packedItems.size());
     // The game never writes these: the box stays as the reload left it, closed and full.

@@ -1,7 +1,7 @@
 #include "props/computerScript.h"
 
 #include "props/computerDisplayScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(computerScript)
 
@@ -19,7 +19,7 @@ bool computerScript::PlacedInteract(bool _instant) {
         return true;
     }
     if (CanStart()) {
-        statsScript::SpecialEvent(statsScript::specialEvents::computerBoot);
+        stageServices::SpecialEvent(stageServices::specialEvents::computerBoot);
         SetAll(_instant ? 1 : 0);
         return true;
     }

@@ -11,7 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/groundNodeDefineScript.h"
 #include "props/drawerManagerScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(doorScript)
 
@@ -21,7 +21,7 @@ using engine::Vector3;
 namespace {
 // Every rumble of a door is centred. Whether a gamepad is the active device is the vibration
 // player's to ask.
-void Rumble(vibrationScript::moment moment) { vibrationScript::Trigger(moment, 0.5f); }
+void Rumble(stageServices::vibrationMoment moment) { stageServices::Vibrate(moment, 0.5f); }
 
 constexpr int32_t kNoCap = 99;
 }  // namespace
@@ -134,7 +134,7 @@ void doorScript::Register(zoneScript* zone, int32_t usableIndex) {
     m_renderers[0] = own;
     if (k > 0) {
         std::shared_ptr<engine::Material> split;
-        if (gameScript* game = gameScript::Find(); game && game->m_materials.size() > 1)
+        if (stageServices* game = stageServices::Find(); game && game->m_materials.size() > 1)
             split = game->m_materials[1];
         else
             engine::Log::Warning(Who() + " | no depth-split material on the stage controller", this);
@@ -344,7 +344,7 @@ void doorScript::Bounce(float dt) {
         // The impact: everything tall enough in the blocked frame's way is knocked.
         Rumble(m_vibrationCollision);
         zoneScript* z = zone();
-        gameScript* game = gameScript::Find();
+        stageServices* game = stageServices::Find();
         if (z && m_bounceFrame >= 0 && m_bounceFrame < n)
             for (itemScript* item :
                  z->GetItemsOnGrids(m_frames[static_cast<size_t>(m_bounceFrame)].validIndexes(), m_startHeight)) {

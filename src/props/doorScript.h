@@ -15,7 +15,7 @@
 
 #include "engine/math/curve.h"
 #include "engine/render/sprite.h"
-#include "input/vibrationScript.h"
+#include "stage/stageServices.h"
 #include "props/usableFixture.h"
 
 class drawerManagerScript;
@@ -76,7 +76,7 @@ public:
     bool TryClose(std::vector<int32_t>& useList);
     void RefreshGridSize();
     void SetFrame(int32_t frame);
-    bool PlaybackUse(int32_t index, bool animate);
+    bool PlaybackUse(int32_t index, bool animate) override;
     void SetSaveData(bool open);
     bool isOpen() const { return m_lerpTarget > 0.5f; }
     bool moving() const { return m_moving; }
@@ -99,8 +99,8 @@ public:
     bool m_audioOpenPlayed = false;
     bool m_audioClosePlayed = false;
     // Rumble moments of a use and of a bounce that hits something.
-    vibrationScript::moment m_vibrationTrigger = vibrationScript::moment::none;
-    vibrationScript::moment m_vibrationCollision = vibrationScript::moment::collision;
+    stageServices::vibrationMoment m_vibrationTrigger = stageServices::vibrationMoment::none;
+    stageServices::vibrationMoment m_vibrationCollision = stageServices::vibrationMoment::collision;
 
     // ---- the hinged door ----------------------------------------------------------------------
     std::string m_audioName = "cupboard";

@@ -1,5 +1,6 @@
 #include "props/drawerManagerScript.h"
 
+#include "grid/zoneScript.h"
 #include "props/drawerScript.h"
 
 ENGINE_REGISTER_COMPONENT(drawerManagerScript)

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/zoneScript.h"
+#include "grid/zoneTypes.h"
+
+class zoneScript;
 
 class drawerScript;
 
@@ -33,7 +35,7 @@ public:
     void fields(engine::Fields& f) override;
 
     engine::Ref<zoneScript> m_zone;
-    zoneScript::direction m_direction = zoneScript::direction::xAxis;
+    zoneTypes::direction m_direction = zoneTypes::direction::xAxis;
     std::vector<engine::Ref<drawerScript>> m_drawerStack;
     std::vector<bool> m_drawerOpen;  // the stored flags, one per drawer once set
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/zoneScript.h"
+#include "grid/zoneTypes.h"
+
+class zoneScript;
 
 class drawerManagerScript;
 class itemScript;
@@ -14,7 +16,7 @@ class drawerScript : public engine::Component {
 public:
     // Called by its stack's registration. The sound holder, node blocks and motion come with the
     // drawer's own behaviour; until then it keeps its stack and index and returns no sound holder.
-    engine::Object* Register(drawerManagerScript* manager, zoneScript::direction direction, int32_t usableIndex);
+    engine::Object* Register(drawerManagerScript* manager, zoneTypes::direction direction, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
     // The items lying in the drawer (bottom items of their stacks). LATER: hiding them with the
     // drawer's state comes with the drawer stacks.

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "grid/zoneScript.h"
+#include "grid/zoneTypes.h"
+
+class zoneScript;
 
 class environmentLampScript : public engine::Component {
     ENGINE_COMPONENT(environmentLampScript)

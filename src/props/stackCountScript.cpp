@@ -3,7 +3,7 @@
 ENGINE_REGISTER_COMPONENT(stackCountScript)
 
 void stackCountScript::Stack(int32_t _stack) {
-    if (_stack >= m_stackThreshold) statsScript::AwardSticker(m_stickerUnlock, false);
+    if (_stack >= m_stackThreshold) stageServices::AwardSticker(m_stickerUnlock, false);
 }
 
 void stackCountScript::fields(engine::Fields& f) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "grid/attachmentBaseScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 class stackCountScript : public attachmentBaseScript {
     ENGINE_COMPONENT(stackCountScript)
@@ -14,5 +14,5 @@ public:
     void fields(engine::Fields& f) override;
 
     int32_t m_stackThreshold = 4;
-    statsScript::stickers m_stickerUnlock = statsScript::stickers::sticker_blocks;
+    stageServices::stickers m_stickerUnlock = stageServices::stickers::sticker_blocks;
 };

@@ -10,7 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/postprocess.h"
 #include "props/lightingVolumeTarget.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(timeOfDayScript)
 
@@ -64,7 +64,7 @@ void timeOfDayScript::Awake() {
     // Game time always moves between 1/7200 and 1/3.6 game hours per second.
     m_intervalMin = (1.0f / 7200.0f) / m_span;
     m_intervalMax = (1.0f / 3.6f) / m_span;
-    if (gameScript* game = gameScript::Find()) m_audioGO = &game->gameObject();
+    if (stageServices* game = stageServices::Find()) m_audioGO = &game->gameObject();
 }
 
 float timeOfDayScript::GameHour() const { return m_todStartTime + m_span * engine::Clamp01(m_todCurrent); }

@@ -3,7 +3,7 @@
 ENGINE_REGISTER_COMPONENT(unlockOnAppearScript)
 
 void unlockOnAppearScript::ChangePlaced(bool _value) {
-    if (_value) statsScript::AwardSticker(m_stickerUnlock);
+    if (_value) stageServices::AwardSticker(m_stickerUnlock);
 }
 
 void unlockOnAppearScript::fields(engine::Fields& f) { f("m_stickerUnlock", m_stickerUnlock); }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "grid/attachmentBaseScript.h"
-#include "state/statsScript.h"
+#include "stage/stageServices.h"
 
 class unlockOnAppearScript : public attachmentBaseScript {
     ENGINE_COMPONENT(unlockOnAppearScript)
@@ -10,5 +10,5 @@ public:
     void ChangePlaced(bool _value) override;
     void fields(engine::Fields& f) override;
 
-    statsScript::stickers m_stickerUnlock = statsScript::stickers::initial;  // the template names the sticker
+    stageServices::stickers m_stickerUnlock = stageServices::stickers::initial;  // the template names the sticker
 };

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
-#include "grid/zoneScript.h"
+#include "grid/zoneTypes.h"
+
+class zoneScript;
 
 class usableFixture : public engine::Component {
 public:
     // Called once by the zone's set-up, before any other call, with this fixture's usable index.
-    virtual void Register(zoneScript* zone, int32_t usableIndex) {
-        m_zone = zone;
-        m_usableIndex = usableIndex;
-    }
+    virtual void Register(zoneScript* zone, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
     // LATER: replaying a recorded use comes with the fixture protocol; until then nobody takes it.
     virtual bool PlaybackUse(int32_t _index, bool _animate) {

@@ -18,6 +18,8 @@
 #include "grid/zoneScript.h"
 #include "input/vibrationScript.h"
 #include "state/saveData.h"
+#include "stage/gameTypes.h"
+#include "stage/stageServices.h"
 
 class boxScript;
 class radioToggleScript;
@@ -30,50 +32,9 @@ class timeOfDayScript;
 class uiCursor;
 class hookScript;
 
-class gameScript : public engine::Component {
+class gameScript : public stageServices {
     ENGINE_COMPONENT(gameScript)
 public:
-    enum class gameState : int32_t { play = 0, arrange = 1, pack = 2 };
-    enum class packShow : int32_t { unboxed = 0, boxed = 1, unmovable = 2, movable = 3, boxes = 4 };
-    enum class musicPlayerId : int32_t { player0 = 0, player1 = 1, player2 = 2 };
-    // History actions; there is no 0.
-    enum class ha : uint8_t {
-        changeZone = 1, boxOpen = 2, boxTake = 3, boxClear = 4, itemRotate = 5, itemInteract = 6,
-        itemPickUp = 7, itemPlace = 8, itemShelf = 9, stageUse = 10
-    };
-
-    // One recorded action of a stage: an action byte and a 16-bit value, stored as the save records keep it.
-    using historyEvent = ::historyEvent;
-
-    // Pin art of pinboard pins and fridge magnets.
-    struct pinType {
-        std::shared_ptr<engine::Sprite> sprite;
-        engine::Color tint = engine::Color::white();
-        void fields(engine::Fields& f);
-    };
-
-    // A carry-over match entry.
-    struct matchItem {
-        engine::Ref<itemScript> item;
-        int32_t zone = 0;
-        engine::Vector2 position;
-        zoneScript::itemNode::nodeStyle style = zoneScript::itemNode::nodeStyle::flat;
-        zoneScript::itemNode::nodeType type = zoneScript::itemNode::nodeType::none;
-        matchItem() = default;
-        matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position, zoneScript::itemNode::nodeStyle _style,
-                  zoneScript::itemNode::nodeType _type)
-            : item(_item), zone(_zone), position(_position), style(_style), type(_type) {}
-    };
-
-    // A row of the carry-over replace and mimic tables.
-    struct MatchReplace {
-        std::string m_sourceName;
-        int32_t m_sourceVariant = 0;
-        std::string m_replaceName;
-        int32_t m_replaceVariant = 0;
-        void fields(engine::Fields& f);
-    };
-
     static constexpr int32_t c_maxHistoryPerZone = 900;
 
     // The stage controller of the current world: the one component of its type, else the one on
@@ -89,23 +50,23 @@ public:
     bool GetUnpackShow(int category) const;
 
     // ---- catalogue ----------------------------------------------------------------------------
-    itemScript* GetItemType(const std::string& name) const;
-    int32_t GetItemIndex(const std::string& name) const;
-    boxScript* GetBoxType(const std::string& name) const;
-    zoneScript* GetZoneFromName(const std::string& name) const;
-    std::vector<itemScript*> GetItemsFromOtherZones(zoneScript* zone) const;
-    int32_t GetItemsVolume(const std::vector<int32_t>& itemIndexes) const;
+    itemScript* GetItemType(const std::string& name) const override;
+    int32_t GetItemIndex(const std::string& name) const override;
+    boxScript* GetBoxType(const std::string& name) const override;
+    zoneScript* GetZoneFromName(const std::string& name) const override;
+    std::vector<itemScript*> GetItemsFromOtherZones(zoneScript* zone) const override;
+    int32_t GetItemsVolume(const std::vector<int32_t>& itemIndexes) const override;
 
     // ---- pins -----------------------------------------------------------------------------------
-    void SetItemPins(itemScript::pinState pinState, itemScript* item);
+    void SetItemPins(itemScript::pinState pinState, itemScript* item) override;
 
     // ---- history, feedback and sound ------------------------------------------------------------
     // Records one event. Folding of repeated room changes, turns and pick-ups comes with the
     // history rules; a fixture used twice in a row already cancels out here.
     void HistoryRecord(ha action, int value, int node);
     void HistorySave(int usableIndex);
-    void BounceStart(itemScript* item);
-    void AudioPlace(itemScript* item, bool collision);
+    void BounceStart(itemScript* item) override;
+    void AudioPlace(itemScript* item, bool collision) override;
     // The place event an item would name; the hooks play nothing.
     std::string AudioPlaceEvent(itemScript* item, bool collision) const;
     void playAudio(const std::string& event, engine::Object* target) { (void)event, (void)target; }
@@ -123,31 +84,18 @@ public:
     void Awake() override;
 
     // ---- fields -------------------------------------------------------------------------------
-    std::vector<engine::Ref<zoneScript>> m_zones;
     int32_t m_currentZone = 0;
     int32_t m_currentStage = 0;
-    gameState m_state = gameState::play;
     bool m_gameActive = true;
-    bool itemMoving = false;
     std::array<bool, 5> m_selectCurrentShow{true, true, true, true, true};
     engine::Ref<itemScript> m_selectCurrentItem;
     engine::Ref<boxScript> m_selectCurrentBox;
 
-    std::vector<engine::Ref<itemScript>> m_itemTypes;
     std::vector<int32_t> m_itemTypesTime;
     std::string m_itemRefreshOld;
     std::string m_itemRefreshNew;
     std::vector<engine::Ref<boxScript>> m_boxTypes;
 
-    engine::Ref<engine::Transform> m_boxParticles;
-    engine::Ref<engine::Transform> m_keepAlive;
-    engine::Ref<engine::Object> m_lineTemplate;
-    std::vector<std::shared_ptr<engine::Material>> m_materials;
-    std::shared_ptr<engine::Sprite> m_grid;
-    std::shared_ptr<engine::Sprite> m_gridVertical;
-    std::shared_ptr<engine::Sprite> m_join;
-    std::vector<pinType> m_pinboardPins;
-    std::vector<pinType> m_fridgeMagnets;
     engine::Ref<cameraOverlayScript> m_validationOverlay;
 
     std::vector<MatchReplace> m_stageMatchReplace;
@@ -180,9 +128,9 @@ public:
 
     // ---- stickers and photo mode (gameScript_stickers.cpp) ----
     // Queues a sticker's unlock sequence in the stage and remembers its album page.
-    void UnlockSticker(std::shared_ptr<engine::Sprite> sprite, int32_t page);
+    void UnlockSticker(std::shared_ptr<engine::Sprite> sprite, int32_t page) override;
     // Shows the photo-mode button, then lets the sticker service report its next award.
-    void EnablePhotomode();
+    void EnablePhotomode() override;
     void PulsePhotomode();
     // The page of the last queued sticker, then -1.
     int32_t GetLastStickerUnlock() { return std::exchange(m_stickerLastUnlock, -1); }
@@ -194,31 +142,6 @@ public:
     bool m_interfaceActive = true;
     // ---- end of stickers and photo mode ----
     // ==== stage play: start, pause, frame loop, hover =============================================
-    enum class gamePhase : int32_t { unpack = 0, validate = 1 };
-    enum class gameEndMode : int32_t { unfinished = 0, allItemsValid = 1, noItemsValid = 2 };
-    enum class selectionState : int32_t { none = 0, held = 1, raise = 2, chase = 3 };
-    enum class selectionType : int32_t {
-        none = 0, occlusion = 1, occlusionDrawer = 2, box = 3, boxEmpty = 4, usableDrawer = 5,
-        usableDoorHinge = 6, usableDoorSlide = 7, usableDoorFold = 8, usableGeneric = 9, gridFlat = 10,
-        gridFlatFlipped = 11, gridLeft = 12, gridRight = 13, gridRack = 14, gridBar = 15, item = 16,
-        itemStack = 17, itemStackFlipped = 18, itemHanger = 19, itemClothesOverHanger = 20,
-        itemHangerOverClothes = 21, itemShelf = 22, itemCombine = 23, specialHook = 24, specialShelf = 25
-    };
-    enum class validationEffect : int32_t { none = 0, show = 1, appear = 2, zoneChange = 3, quickFade = 4 };
-    enum class tutorialState : int32_t { none = 0, showing = 1, complete = 2 };
-
-    // Groups of hover results.
-    static bool IsNothing(selectionType t) { return t <= selectionType::occlusionDrawer; }
-    static bool IsUsable(selectionType t) { return t >= selectionType::boxEmpty && t <= selectionType::usableGeneric; }
-    static bool IsGrid(selectionType t) { return t >= selectionType::gridFlat && t <= selectionType::gridBar; }
-    static bool isItem(selectionType t) { return t >= selectionType::item && t <= selectionType::itemCombine; }
-    static bool IsStack(selectionType t) {
-        return t == selectionType::itemStack || t == selectionType::itemStackFlipped ||
-               t == selectionType::itemClothesOverHanger || t == selectionType::itemHangerOverClothes ||
-               t == selectionType::itemCombine;
-    }
-    static bool IsPlacable(selectionType t) { return IsGrid(t) || (t >= selectionType::itemStack && t <= selectionType::specialShelf); }
-
     // The stage's floor-plan art.
     struct floorplanData {
         std::shared_ptr<engine::Sprite> walls;
@@ -525,6 +448,3 @@ private:
     std::string AudioHookEvent(itemScript* item, bool collision, bool pickup) const;
 };
 
-ENGINE_ENUM(gameScript::gameState, play, arrange, pack)
-ENGINE_ENUM(gameScript::packShow, unboxed, boxed, unmovable, movable, boxes)
-ENGINE_ENUM(gameScript::musicPlayerId, player0, player1, player2)

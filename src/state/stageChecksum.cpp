@@ -15,7 +15,7 @@
 #include "props/drawerManagerScript.h"
 #include "props/environmentLampScript.h"
 #include "props/televisionDisplayScript.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 #include "state/sha256.h"
 
 namespace stageChecksum {
@@ -36,7 +36,7 @@ void Fixtures(std::ostringstream& _out, const char* _kind, const std::vector<eng
 
 }  // namespace
 
-std::string ZoneDescription(const gameScript& _game) {
+std::string ZoneDescription(const stageServices& _game) {
     std::ostringstream out;
     out << "zones " << _game.m_zones.size() << '\n';
     for (std::size_t z = 0; z < _game.m_zones.size(); ++z) {
@@ -72,7 +72,7 @@ std::string ZoneDescription(const gameScript& _game) {
     return out.str();
 }
 
-std::string ItemDescription(const gameScript& _game) {
+std::string ItemDescription(const stageServices& _game) {
     std::ostringstream out;
     out << "itemTypes " << _game.m_itemTypes.size() << '\n';
     for (const auto& t : _game.m_itemTypes) {
@@ -101,7 +101,7 @@ std::string ItemDescription(const gameScript& _game) {
     return out.str();
 }
 
-texts Compute(gameScript& _game) {
+texts Compute(stageServices& _game) {
     for (auto& zone : _game.m_zones)
         if (zone) zone->Init(&_game);
     return {Sha256Hex(ZoneDescription(_game)), Sha256Hex(ItemDescription(_game))};

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class gameScript;
+class stageServices;
 
 namespace stageChecksum {
 
@@ -15,10 +15,10 @@ struct texts {
 
 // Runs each room's Init on the stage controller's rooms, then hashes what the saves index into.
 // Any change that would move a saved node, usable, item-type or variant index changes a text.
-texts Compute(gameScript& _game);
+texts Compute(stageServices& _game);
 
 // The canonical descriptions that Compute hashes (for tests and for looking at a change).
-std::string ZoneDescription(const gameScript& _game);
-std::string ItemDescription(const gameScript& _game);
+std::string ZoneDescription(const stageServices& _game);
+std::string ItemDescription(const stageServices& _game);
 
 }  // namespace stageChecksum

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "engine/io/prefs.h"
-#include "stage/gameScript.h"
+#include "stage/stageServices.h"
 #include "state/gameStateScript.h"
 #include "state/stickerData.h"
 
@@ -62,7 +62,7 @@ bool statsScript::AwardSticker(stickers sticker, bool albumUnlock) {
     bool isNew = false;
     if (sticker == stickers::initial) {
         if (UnlockStickers(self->m_stickerInitial))
-            if (gameScript* stage = gameScript::Find()) {
+            if (stageServices* stage = stageServices::Find()) {
                 stage->EnablePhotomode();
                 isNew = true;
             }
@@ -74,7 +74,7 @@ bool statsScript::AwardSticker(stickers sticker, bool albumUnlock) {
             if (albumUnlock) {
                 gameStateScript::SetStickerUnlock(sprite);
                 isNew = true;
-            } else if (gameScript* stage = gameScript::Find()) {
+            } else if (stageServices* stage = stageServices::Find()) {
                 stage->UnlockSticker(sprite, record != nullptr ? record->page : 0);
                 isNew = true;
             }

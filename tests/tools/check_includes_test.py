@@ -13,6 +13,8 @@ cases = [  # (file, line, should pass)
     ("engine/platform/a.cpp", '#include <SDL2/SDL.h>', True),
     ("grid/a.cpp", '#include "stage/gameScript.h"', False),
     ("input/a.cpp", '#include "state/saveData.h"', False),
+    ("grid/a.cpp", '#include "props/boxScript.h"', True),  # grid and props share a layer
+    ("props/a.cpp", '#include "input/vibrationScript.h"', False),
 ]
 failed = 0
 for rel, line, ok in cases:
