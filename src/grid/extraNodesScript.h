@@ -9,14 +9,28 @@
 class extraNodesScript : public engine::Component {
     ENGINE_COMPONENT(extraNodesScript)
 public:
-    // LATER: adding, removing and switching the block's nodes come with the node blocks; until then
-    // the block is never in the grid, its nodes count as free and switching them does nothing.
-    bool CheckNodes(zoneScript* _zone) const {
-        (void)_zone;
-        return true;
+    // Adds the block to the zone's grid at the component's place plus m_offset, _offset and the
+    // whole-node skips; m_index becomes its first node. The shorter forms pass box size 0, and
+    // the component's own m_size.
+    void AddNodes(zoneScript* _zone, engine::Vector3 _offset, engine::Transform* _parent, int32_t _height,
+                  int32_t _size, int32_t _boxSize);
+    void AddNodes(zoneScript* _zone, engine::Vector3 _offset, engine::Transform* _parent, int32_t _height,
+                  int32_t _size) {
+        AddNodes(_zone, _offset, _parent, _height, _size, 0);
     }
-    void ActivateNodes(zoneScript* _zone, bool _active) { (void)_zone, (void)_active; }
-    void RemoveNodes(zoneScript* _zone) { (void)_zone; }
+    void AddNodes(zoneScript* _zone, engine::Vector3 _offset, engine::Transform* _parent, int32_t _height) {
+        AddNodes(_zone, _offset, _parent, _height, m_size, 0);
+    }
+    // Marks the block for the zone's next removal; m_index keeps the block's last first node.
+    void RemoveNodes(zoneScript* _zone);
+
+    // Over the block's footprint. A block never added (m_index -1) is left alone, without a warning.
+    void SetMaskLevel(zoneScript* _zone, int32_t _maskLevel);
+    void ActivateNodes(zoneScript* _zone, bool _active);
+    void SetForeground(zoneScript* _zone, bool _foreground);
+    void SetBoxTop(zoneScript* _zone, bool _boxTop);
+    // True when nothing stands on any of the block's nodes (also for a block never added).
+    bool CheckNodes(zoneScript* _zone) const;
     int32_t index() const { return m_index; }
 
     void fields(engine::Fields& f) override {
@@ -41,4 +55,7 @@ public:
     int32_t m_yWidth = 1;
     int32_t m_size = 1;
     int32_t m_index = -1;
+
+private:
+    bool InGrid(const zoneScript* _zone) const { return _zone && m_index != -1; }
 };

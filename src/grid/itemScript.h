@@ -504,7 +504,7 @@ public:
 
     // ---- hangers, hooks, combine slots and shelf stands ----
     // LATER: the links of hangers, hooks, combine slots and shelf stands come with their rules;
-    // until then a hook is only remembered, the other links and their undo forms do nothing,
+    // until then a hook is remembered and told it is taken, the other links and their undo forms do nothing,
     // positions are the base's own and the styles combined and flat.
     void Hook(hookScript* _hook);
     void Combine(itemScript* _base) { (void)_base; }

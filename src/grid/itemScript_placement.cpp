@@ -451,6 +451,6 @@ void itemScript::RingConfigure(Vector3& _position, float& _size) {
 }
 
 void itemScript::Unhook() {
-    // LATER: the hook point's collider on again and its free art, with the hook rules.
+    if (hookScript* hook = m_hook.get()) hook->Collision(true);
     m_hook = nullptr;
 }

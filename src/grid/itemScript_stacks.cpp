@@ -246,7 +246,10 @@ void itemScript::GetStackDimentions(int32_t& _xWidth, int32_t& _yWidth) const {
 
 // ---- hooks and boxes ------------------------------------------------------------------------------
 
-void itemScript::Hook(hookScript* _hook) { m_hook = _hook; }
+void itemScript::Hook(hookScript* _hook) {
+    m_hook = _hook;
+    if (_hook) _hook->Collision(false);
+}
 
 void itemScript::BoxAssign(zoneScript* _boxZone, boxScript* _box) {
     m_box = _box;

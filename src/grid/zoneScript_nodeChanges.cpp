@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/gridGeometry.h"
+#include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 
@@ -151,9 +152,11 @@ void zoneScript::SetGridActive(const std::vector<int32_t>& nodes, bool active) {
         if (!NodeAt(idx, "SetGridActive")) continue;
         itemNode& n = m_nodes[static_cast<size_t>(idx)];
         n.m_active = active;
-        // A free hook point shows and catches the cursor only while its node is on.
+        // A free hook point shows and catches the cursor only while its node is on. Called directly,
+        // not as a message: the hooks of a hidden room must follow too.
         if (IsHookOrHolder(n.m_style) && !n.m_used)
-            if (engine::Transform* parent = n.parent()) parent->gameObject().SendMessage("Collision", active);
+            if (engine::Transform* parent = n.parent())
+                if (hookScript* hook = parent->gameObject().GetComponent<hookScript>()) hook->Collision(active);
     }
     m_gridDirty = true;
 }

@@ -2,8 +2,9 @@
 // activity, mask levels and node sets by polygon and flood fill.
 #include <algorithm>
 
-#include "engine/core/bindings.h"
 #include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "grid/hookScript.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid2_fixture.h"
 #include "sticker_fixture.h"
@@ -15,15 +16,6 @@ namespace grid2 {
 namespace {
 
 class NodesTest : public Grid2Test {};
-
-// Stands in for a hook point: records what the zone tells it about its collider.
-class hookProbe : public engine::Component {
-    ENGINE_COMPONENT(hookProbe)
-public:
-    void Collision(bool value) { calls.push_back(value); }
-    void bindings(engine::Bindings& b) override { b.method("Collision", &hookProbe::Collision); }
-    std::vector<bool> calls;
-};
 
 TEST_F(NodesTest, ABlockIsLaidOutColumnByColumnAndLinksOnlyItself) {
     zoneScript* z = MakeZone({Node(100, 50), Node(114, 57)});
@@ -157,17 +149,49 @@ TEST_F(NodesTest, ActivitySwitchesNodesAndTheItemsOnThem) {
     EXPECT_TRUE(log.Contains("Kitchen GetGridActive (start index 7) _xSteps : 2 | _ySteps : 1"));
 }
 
-TEST_F(NodesTest, SwitchingAListTellsFreeHookPointsOnly) {
-    zoneScript* z = MakeZone({Node(100, 50)});
-    auto* probe = world->CreateObject("hookA")->AddComponent<hookProbe>();
-    const int32_t hook = z->AddGrid({}, &probe->transform(), 0, nodeType::zone1, 99, {});
-    z->SetGridActive(std::vector<int32_t>{0, hook}, false);
-    EXPECT_EQ(probe->calls, std::vector<bool>{false});
-    z->m_nodes[static_cast<size_t>(hook)].m_used = true;
-    z->SetGridActive(std::vector<int32_t>{hook}, true);
-    EXPECT_EQ(probe->calls, std::vector<bool>{false});
-    EXPECT_TRUE(z->m_nodes[static_cast<size_t>(hook)].m_active);
-    EXPECT_FALSE(z->m_nodes[0].m_active);
+TEST_F(NodesTest, SwitchingAListSwitchesFreeHookPointsEvenInHiddenRooms) {
+    auto freeArt = std::make_shared<engine::Sprite>(), usedArt = std::make_shared<engine::Sprite>();
+    // The room hidden (as every room but the current one in a replay), the hook object hidden, and
+    // both shown: the hook follows its node each time.
+    enum Hidden { none, room, hookObject };
+    for (Hidden hidden : {none, room, hookObject}) {
+        SCOPED_TRACE(hidden);
+        zoneScript* z = MakeZone({Node(100, 50)});
+        engine::Object* o = world->CreateObject("hookA", &z->transform());
+        auto* collider = o->AddComponent<engine::BoxCollider2D>();
+        auto* art = o->AddComponent<engine::SpriteRenderer>();
+        auto* h = o->AddComponent<hookScript>();
+        h->m_sprite = art;
+        h->m_states = {freeArt, usedArt};
+        h->m_hookType = hookScript::hookType::holder;
+        h->m_size = 0;
+        h->Register(z);
+        if (hidden == room) z->gameObject().SetActive(false);
+        if (hidden == hookObject) o->SetActive(false);
+
+        z->SetGridActive(std::vector<int32_t>{0, h->index()}, false);
+        EXPECT_FALSE(collider->enabled());
+        EXPECT_EQ(art->sprite(), usedArt);
+        EXPECT_FALSE(z->m_nodes[0].m_active);
+        z->SetGridActive(std::vector<int32_t>{h->index()}, true);
+        EXPECT_TRUE(collider->enabled());
+        EXPECT_EQ(art->sprite(), freeArt);
+
+        // A hook in use keeps what its item set; only the node changes.
+        z->m_nodes[static_cast<size_t>(h->index())].m_used = true;
+        h->Collision(false);
+        z->SetGridActive(std::vector<int32_t>{h->index()}, true);
+        EXPECT_FALSE(collider->enabled());
+        EXPECT_EQ(art->sprite(), usedArt);
+        EXPECT_TRUE(z->m_nodes[static_cast<size_t>(h->index())].m_active);
+    }
+    // A hook node whose parent is no hook point (or has none) only switches.
+    zoneScript* z = MakeZone({});
+    const int32_t bare = z->AddGrid({}, &world->CreateObject("bare")->transform(), 0, nodeType::zone1, 99, {});
+    const int32_t orphan = z->AddGrid({}, nullptr, 0, nodeType::zone1, 99, {});
+    z->SetGridActive(std::vector<int32_t>{bare, orphan}, false);
+    EXPECT_FALSE(z->m_nodes[static_cast<size_t>(bare)].m_active);
+    EXPECT_FALSE(z->m_nodes[static_cast<size_t>(orphan)].m_active);
 }
 
 TEST_F(NodesTest, MaskLevels) {

@@ -21,12 +21,14 @@ namespace {
 class ZoneGridTest : public gridtest::RoomFixture {};
 
 TEST_F(ZoneGridTest, NodesFollowTheOrderOfTheThreeLists) {
-    ASSERT_EQ(kitchen->m_nodes.size(), 16u);
-    const Style expected[16] = {Style::flat, Style::flat, Style::flat, Style::flat, Style::flat, Style::flat,
+    // The authored 16, then the holder point and the three-segment rail registered among the children.
+    ASSERT_EQ(kitchen->m_nodes.size(), 20u);
+    const Style expected[20] = {Style::flat, Style::flat, Style::flat, Style::flat, Style::flat, Style::flat,
                                 Style::bar,  Style::flat, Style::flat, Style::vertical, Style::vertical,
                                 Style::vertical, Style::vertical, Style::verticalFlipped, Style::verticalFlipped,
-                                Style::verticalFlipped};
-    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(kitchen->m_nodes[i].m_style, expected[i]) << "node " << i;
+                                Style::verticalFlipped, Style::holder, Style::barFlipped, Style::barFlipped,
+                                Style::barFlipped};
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(kitchen->m_nodes[i].m_style, expected[i]) << "node " << i;
     const auto& floor = kitchen->m_nodeDataHorizontal;
     for (size_t i = 0; i < floor.size(); ++i) {
         EXPECT_EQ(kitchen->m_nodes[i].m_x, floor[i].m_x);
@@ -34,8 +36,9 @@ TEST_F(ZoneGridTest, NodesFollowTheOrderOfTheThreeLists) {
     }
     EXPECT_EQ(kitchen->m_nodes[9].m_x, 30);
     EXPECT_EQ(kitchen->m_nodes[13].m_x, 100);
-    // Fresh records: free, full temporary clearance, no box, no parent.
-    for (const itemNode& n : kitchen->m_nodes) {
+    // Fresh authored records: free, full temporary clearance, no box, no parent.
+    for (size_t i = 0; i < 16; ++i) {
+        const itemNode& n = kitchen->m_nodes[i];
         EXPECT_TRUE(n.m_active);
         EXPECT_EQ(n.m_sizeTemp, 99);
         EXPECT_FALSE(n.m_used);
@@ -205,7 +208,7 @@ TEST_F(ZoneGridTest, OtherConstructorsAndNodeProperties) {
     EXPECT_EQ(kitchen->GetSurfaceName(3), "carpet");
     EXPECT_EQ(kitchen->GetSurfaceName(-1), "");
     LogCapture cap;
-    EXPECT_EQ(kitchen->GetSurfaceName(16), "");
+    EXPECT_EQ(kitchen->GetSurfaceName(kitchen->nodeCount()), "");
     EXPECT_TRUE(cap.Contains("GetSurfaceName out of range", LogLevel::Warning));
 }
 
