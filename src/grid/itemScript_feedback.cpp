@@ -68,12 +68,16 @@ void itemScript::ChangeShaderDefault() {
     }
 }
 
-void itemScript::Update() {
+bool itemScript::OverlayOn() {
     if (!m_overlay) {
         if (gameScript* game = GameOnObject()) m_overlay = game->GetComponent<cameraOverlayScript>();
     }
     const cameraOverlayScript* overlay = m_overlay.get();
-    if (overlay && overlay->enabled()) {
+    return overlay && overlay->enabled();
+}
+
+void itemScript::Update() {
+    if (OverlayOn()) {
         if (m_invalid) ChangeShaderTwo();
         else ChangeShaderDefault();
     } else if (m_blinking) {
