@@ -482,7 +482,7 @@ public:
     void RingConfigure(engine::Vector3& _position, float& _size);
 
     // ---- display, sorting, masks and no-split ----
-    // The look; the tints, outline colours and tags of each look come with the display rules.
+    // The look: tint, outline colours and tags, pins and grid preview; unchanged looks return at once.
     void SetDisplay(displayType _display) { SetDisplay(_display, true, false); }
     void SetDisplay(displayType _display, bool _propagate);
     void SetDisplay(displayType _display, bool _propagate, bool _force);
