@@ -162,6 +162,18 @@ TEST_F(ItemDisplay, ATouchLiftKeepsTheInvalidLookToGiveItBack) {
     EXPECT_FALSE(it->m_invalid);
 }
 
+TEST_F(ItemDisplay, ARoomKindJudgesTheItemAndEveryItemAboveIt) {
+    itemScript* base = Make(1, 1);
+    itemScript* top = Make(1, 1);
+    top->m_stackInheritValid = true;  // judged on its own all the same
+    top->Stack(base);
+    base->m_unmovable = true;  // accepted in every room
+    base->SetDisplay(D::hover);
+    base->PropagateDisplay(zoneScript::zoneType::kitchen, zoneScript::itemNode::nodeType::zone1);
+    EXPECT_EQ(base->m_display, D::none);
+    EXPECT_EQ(top->m_display, D::invalid);
+}
+
 TEST_F(ItemDisplay, PinsHideOnlyWhileUnplacable) {
     itemScript* it = gridtest::BuildItem(*world, "itemBoard");
     it->m_usesWall = true;
