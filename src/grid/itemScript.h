@@ -166,14 +166,25 @@ public:
     // ---- pins -----------------------------------------------------------------------------------
     // How many pins the item shows for a pin state: -1 when it keeps its pins or has no slots.
     int32_t CheckPinCount(pinState _state);
-    // One pin type per slot; pinData holds the chosen art per slot (gameScript::pinType).
+    // The art of one pin: its sprite and tint.
+    struct pinArt {
+        SpriteRef sprite;
+        engine::Color tint = engine::Color::white();
+    };
+    // One pin type per slot (kept for saving) and the chosen art per slot (gameScript::pinType or pinArt).
     template <class PinData>
     void AddPins(pinState _state, const std::vector<int32_t>& _pinTypes, const std::vector<PinData>& _pinData) {
-        (void)_pinData;  // showing the pin art comes with the item's display
-        AddPinTypes(_state, _pinTypes);
+        std::vector<pinArt> art;
+        art.reserve(_pinData.size());
+        for (const PinData& p : _pinData) art.push_back({p.sprite, p.tint});
+        AddPinArt(_state, _pinTypes, art);
     }
-    void AddPinTypes(pinState _state, const std::vector<int32_t>& _pinTypes);
+    void AddPinArt(pinState _state, const std::vector<int32_t>& _pinTypes, const std::vector<pinArt>& _pinData);
     void ClearPins();
+    // Local position of a pin slot in a pose.
+    engine::Vector3 PinPosition(size_t _slot, itemState _pose) const;
+    // Shows the slots that have a pin, or hides every pin object.
+    void ShowPins(bool _show);
 
     // The art pivot's lift of a bounce, in pixels.
     void Bounce(int32_t _pixels);
@@ -326,6 +337,8 @@ private:
     MaterialRef m_blinkSavedMaterial;
     bool m_blinking = false;
     engine::Ref<engine::Component> m_overlay;  // the stage's validation overlay
+    // Whether the level's validation overlay is on (found on the object "Game" once there is one).
+    bool OverlayOn();
     engine::SpriteRenderer* BlinkRenderer() const;
 
 public:
@@ -385,7 +398,7 @@ public:
     void RingConfigure(engine::Vector3& _position, float& _size);
 
     // ---- display, sorting, masks and no-split ----
-    // The look; the tints, outline colours and tags of each look come with the display rules.
+    // The look: tint, outline colours and tags, pins and grid preview; unchanged looks return at once.
     void SetDisplay(displayType _display) { SetDisplay(_display, true, false); }
     void SetDisplay(displayType _display, bool _propagate);
     void SetDisplay(displayType _display, bool _propagate, bool _force);
@@ -397,10 +410,26 @@ public:
     void SetMaskLevel(int32_t _maskId) { SetMaskLevel(_maskId, GetStackSize(nullptr)); }
     void PropagateMaskLevel(int32_t _maskLevel, int32_t _size);
     void PropagateNoSplit(bool _noSplit);
-    // Declared for the display rules; they do nothing yet.
-    void UpdateMask() {}                              // LATER: show, order and shape the item's masks
-    void SetDisplayColor(engine::Color _color) { (void)_color; }  // LATER: tint with the display rules
-    void PropagateDepth(int32_t _foreground) { (void)_foreground; }  // LATER: depth of split segments
+    // For the item and every item above it: none where its room masks accept the kind and bits, else invalid.
+    void PropagateDisplay(zoneScript::zoneType _zoneType, zoneScript::itemNode::nodeType _nodeType);
+    // touchSelect while a delayed touch lift waits; its end gives back the invalid look or none.
+    void SetTouchDisplay(bool _active);
+    // Tints every art and back renderer.
+    void SetDisplayColor(engine::Color _color);
+    // The "Outline" tag on the art material (one renderer or split), the back one and the grid one.
+    void SetOverrideTag(const std::string& _single, const std::string& _split, const std::string& _grid);
+    void SetOutlineColors(engine::Color _color1, engine::Color _color2);
+    // Shows, orders and shapes the item's masks for its mask level.
+    void UpdateMask();
+    // Depth of the split segments for a foreground count, for the item and what rests on it.
+    void PropagateDepth(int32_t _foreground);
+    void ConfigureDepth(int32_t _foreground);
+    // Art swaps of item plug-ins: one sprite, one per wall side, or the variant's art for the pose again.
+    void SetArt(const SpriteRef& _sprite);
+    void SetArt(const SpriteRef& _spriteLeft, const SpriteRef& _spriteRight);
+    void SetArt();
+    // Shows the grid preview state and keeps the main renderer's own material.
+    void Start() override;
 
     // ---- stacks, combine slots and shelves (declared until their rules) ----
     void SumTotalSize(itemScript* _stack);

@@ -61,3 +61,34 @@ engine::Color itemScript::GetSpriteColor() const {
     if (m_renderers.empty() || !m_renderers[0]) return engine::Color::white();
     return m_renderers[0]->color();
 }
+
+// ---- art swaps of item plug-ins -------------------------------------------------------------------
+
+void itemScript::SetArt(const SpriteRef& _sprite) {
+    if (!_sprite) return;
+    for (auto& r : m_renderers)
+        if (r) r->set_sprite(_sprite);
+}
+
+void itemScript::SetArt(const SpriteRef& _spriteLeft, const SpriteRef& _spriteRight) {
+    const SpriteRef& s = m_state == itemState::wallLeft ? _spriteLeft : _spriteRight;
+    for (auto& r : m_renderers)
+        if (r) r->set_sprite(s);
+}
+
+void itemScript::SetArt() {
+    const artVariant& v = art();
+    const SpriteRef* s = &v.main;
+    if (m_state == itemState::flipped && v.flipped) s = &v.flipped;
+    else if (m_state == itemState::wallLeft) s = &v.wall;
+    else if (m_state == itemState::wallRight) s = v.wallFlipped ? &v.wallFlipped : &v.wall;
+    for (auto& r : m_renderers)
+        if (r) r->set_sprite(*s);
+}
+
+void itemScript::Start() {
+    ShowGrid();
+    // The main renderer's material as it is: set-up gives the renderer a copy of its own, and a
+    // second copy here would cut the art off from the outline tags set on that one.
+    if (const engine::SpriteRenderer* main = m_renderer.get()) itemMat = main->sharedMaterial();
+}

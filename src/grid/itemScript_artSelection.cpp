@@ -243,15 +243,11 @@ void itemScript::SetState(itemState requested) {
     if (m_pinState != pinState::none) {
         if (IsWallPose(state)) {
             if (m_state != state && IsWallPose(m_state)) {
-                const float shift = static_cast<float>(m_xWall - 1);
                 for (size_t i = 0; i < m_pinTransforms.size() && i < m_pinPositions.size(); ++i) {
                     engine::Transform* pin = m_pinTransforms[i].get();
                     if (!pin) continue;
                     if (auto* r = pin->gameObject().GetComponent<engine::SpriteRenderer>()) r->set_flipX(!r->flipX());
-                    const Vector3 slot = m_pinPositions[i].position();
-                    pin->set_localPosition(state == S::wallRight
-                                               ? Vector3{slot.x + 0.14f * shift, slot.y + slot.x + 0.07f * shift, slot.z}
-                                               : slot);
+                    pin->set_localPosition(PinPosition(i, state));
                 }
             }
         } else {

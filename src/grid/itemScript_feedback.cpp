@@ -67,12 +67,16 @@ void itemScript::ChangeShaderDefault() {
     }
 }
 
-void itemScript::Update() {
+bool itemScript::OverlayOn() {
     if (!m_overlay) {
         if (stageServices* game = GameOnObject()) m_overlay = game->validationOverlay();
     }
     const engine::Component* overlay = m_overlay.get();
-    if (overlay && overlay->enabled()) {
+    return overlay && overlay->enabled();
+}
+
+void itemScript::Update() {
+    if (OverlayOn()) {
         if (m_invalid) ChangeShaderTwo();
         else ChangeShaderDefault();
     } else if (m_blinking) {

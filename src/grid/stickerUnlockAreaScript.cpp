@@ -4,19 +4,10 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/registry.h"
-#include "engine/physics/collider.h"
 #include "grid/itemScript.h"
 #include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(stickerUnlockAreaScript)
-
-namespace {
-// The item's name as the lists write it: the object name less the four-character prefix and "(Clone)".
-std::string ListName(const itemScript* item) {
-    const std::string type = item->TypeName();
-    return type.size() > 4 ? type.substr(4) : std::string();
-}
-}  // namespace
 
 void stickerUnlockAreaScript::fields(engine::Fields& f) {
     f("m_stickerUnlock", m_stickerUnlock);
@@ -28,22 +19,7 @@ void stickerUnlockAreaScript::fields(engine::Fields& f) {
 }
 
 void stickerUnlockAreaScript::Register(zoneScript* zone) {
-    m_nodes.clear();
-    if (zone) {
-        switch (m_areaType) {
-            case areaType::polygon:
-                m_nodes = zone->GetAllGridsWithinPolygon(GetComponent<engine::PolygonCollider2D>(), m_includeWalls);
-                break;
-            case areaType::floodfill: {
-                const engine::Vector3 p = transform().position();
-                m_nodes = zone->GetAllGridsConnected(engine::Vector2{p.x, p.y});
-                break;
-            }
-            case areaType::extraGrid:
-                // The area's own node block comes with the extra-node blocks; until then it covers nothing.
-                break;
-        }
-    }
+    m_nodes = placementArea::Nodes(zone, *this, m_areaType, m_includeWalls);
     if (m_type == unlockType::all || m_type == unlockType::magnet) m_zone = zone;
     m_itemVariants.assign(m_items.size(), 0);
     if (!m_useVariants) return;
@@ -64,7 +40,7 @@ void stickerUnlockAreaScript::Register(zoneScript* zone) {
 }
 
 bool stickerUnlockAreaScript::Matches(const itemScript* item, size_t entry) const {
-    if (!item || ListName(item) != m_items[entry]) return false;
+    if (!item || placementArea::ListName(item) != m_items[entry]) return false;
     return !m_useVariants || item->m_currentVariant == m_itemVariants[entry];
 }
 

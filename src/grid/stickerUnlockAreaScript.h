@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/placementArea.h"
 #include "grid/zoneScript.h"
 #include "stage/stageServices.h"
 
@@ -12,7 +13,7 @@ class stickerUnlockAreaScript : public engine::Component {
     ENGINE_COMPONENT(stickerUnlockAreaScript)
 public:
     enum class unlockType : int32_t { any = 0, all = 1, eletrical = 2, magnet = 3 };
-    enum class areaType : int32_t { polygon = 0, floodfill = 1, extraGrid = 2 };
+    using areaType = placementArea::areaType;
 
     // Called once by the zone's set-up: collects the covered nodes and resolves the listed variants.
     void Register(zoneScript* zone);
@@ -40,4 +41,3 @@ private:
 };
 
 ENGINE_ENUM(stickerUnlockAreaScript::unlockType, any, all, eletrical, magnet)
-ENGINE_ENUM(stickerUnlockAreaScript::areaType, polygon, floodfill, extraGrid)

@@ -1,25 +1,35 @@
-// An area of a room that decides validity for the items on its nodes.
+// An area of a room that gives listed items a fixed verdict on its nodes, whatever the room rule says.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "grid/itemScript.h"
+#include "grid/placementArea.h"
 #include "grid/zoneScript.h"
-
-class itemScript;
 
 class validAreaScript : public engine::Component {
     ENGINE_COMPONENT(validAreaScript)
 public:
-    // Called once by the zone's set-up. Collecting the node set comes with the placement areas; until then it keeps the zone only.
+    using areaType = placementArea::areaType;
+
+    // Called once by the zone's set-up: collects the area's nodes.
     void Register(zoneScript* zone);
     zoneScript* zone() const { return m_zone.get(); }
-    // Whether the area decides for this item at this node. LATER: the node set and the item list
-    // come with the placement areas; until then no area decides.
-    bool Check(int32_t _node, const itemScript* _item) const {
-        (void)_node, (void)_item;
-        return false;
-    }
+    // Whether the area decides for this item at this node: the node is the area's and the item is
+    // listed (in the pose asked for, when one is). The verdict is then m_forceValid.
+    bool Check(int32_t _node, const itemScript* _item) const;
+
+    void fields(engine::Fields& f) override;
 
     engine::Ref<zoneScript> m_zone;
+    areaType m_areaType = areaType::polygon;
+    bool m_useState = false;
+    itemScript::itemState m_state = itemScript::itemState::normal;
     bool m_forceValid = true;
+    // Item names less their "item" prefix: the item "itemMannequin" is listed as Mannequin.
+    std::vector<std::string> m_items;
+    bool m_includeWalls = false;
+    std::vector<int32_t> m_nodes;
 };

@@ -242,7 +242,7 @@ TEST_F(ItemArtTest, PinsFollowTheWallAndGoOnTheFloor) {
     ASSERT_NE(item, nullptr);
     item->m_xWall = 3;
     item->SetState(S::wallLeft);
-    item->AddPinTypes(itemScript::pinState::pinboard, {0});
+    item->AddPins(itemScript::pinState::pinboard, {0}, std::vector<itemScript::pinArt>(1));
     engine::Transform* pin = item->m_pinTransforms[0].get();
     auto* pinRenderer = pin->gameObject().GetComponent<engine::SpriteRenderer>();
     item->SetState(S::wallRight);

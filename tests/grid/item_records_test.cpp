@@ -82,7 +82,7 @@ TEST_F(ItemRecords, ASavedStackedPinnedItemHandsItsValuesBack) {
     top->Stack(base);
     top->SetVariant(0);
     top->m_pinPositions = {{0, 0}, {1, 1}};
-    top->AddPinTypes(itemScript::pinState::pinboard, {2, 0});
+    top->AddPins(itemScript::pinState::pinboard, {2, 0}, std::vector<itemScript::pinArt>(2));
     valuesPlugin* first = Plug(top, {1, 2});
     valuesPlugin* second = Plug(top, {3, 4, 5});
     const saveData::saveDataItem saved = top->GetSaveData(true);

@@ -26,7 +26,7 @@ TEST(WallPins, LeavingTheWallHidesThePinObjects) {
     item->m_variants = {itemScript::artVariant("")};
     item->m_pinPositions = {{5, 10}, {12, 3}};
     item->SetState(S::wallLeft);
-    item->AddPinTypes(itemScript::pinState::pinboard, {0, 1});
+    item->AddPins(itemScript::pinState::pinboard, {0, 1}, std::vector<itemScript::pinArt>(2));
     // The pins show while the item hangs on the wall.
     for (auto& pin : item->m_pinTransforms) pin->gameObject().SetActive(true);
 
@@ -37,7 +37,7 @@ TEST(WallPins, LeavingTheWallHidesThePinObjects) {
 
     // Taking the pins off directly hides them too.
     item->SetState(S::wallLeft);
-    item->AddPinTypes(itemScript::pinState::fridge, {1, 0});
+    item->AddPins(itemScript::pinState::fridge, {1, 0}, std::vector<itemScript::pinArt>(2));
     for (auto& pin : item->m_pinTransforms) pin->gameObject().SetActive(true);
     item->ClearPins();
     EXPECT_EQ(item->m_pinState, itemScript::pinState::none);

@@ -1,0 +1,5 @@
+#include "grid/positionSaveScript.h"
+
+#include "engine/core/registry.h"
+
+ENGINE_REGISTER_COMPONENT(positionSaveScript)
