@@ -255,4 +255,36 @@ TEST_F(PackGhost, LineBrightnessFollowingAndRemoval) {
     EXPECT_EQ(world->Find("m_packMovableVisual"), nullptr);
 }
 
+TEST_F(PackGhost, MarksMadeInThePackStateShowTheirLook) {
+    using show = gameScript::packShow;
+    itemScript* outside = Make();
+    game->m_state = gameScript::gameState::play;
+    ASSERT_TRUE(kitchen->AddItemUnmovable(outside));
+    EXPECT_EQ(outside->m_display, displayType::none) << "no pack looks outside the pack state";
+
+    game->m_state = gameScript::gameState::pack;
+    game->m_selectCurrentShow[static_cast<size_t>(show::unmovable)] = false;
+    itemScript* base = Make();
+    itemScript* top = Make();
+    top->Stack(base);
+    top->transform().SetParent(base->m_artPivot.get());
+    ASSERT_TRUE(kitchen->AddItemUnmovable(top));
+    for (itemScript* it : {base, top}) EXPECT_EQ(it->m_display, displayType::packedUnmovable);
+    EXPECT_FALSE(top->gameObject().activeSelf()) << "the unmovable view is off";
+    EXPECT_TRUE(base->gameObject().activeSelf());
+    EXPECT_FALSE(base->m_renderer->gameObject().activeSelf());
+
+    itemScript* movable = Make();
+    ASSERT_TRUE(kitchen->AddItemMovable(movable));
+    EXPECT_EQ(movable->m_display, displayType::packedMovable);
+    EXPECT_TRUE(movable->gameObject().activeSelf()) << "the movable view is on";
+
+    // While a level file opens the looks are set but nothing is hidden yet.
+    kitchen->m_fileOpen = true;
+    itemScript* opening = Make();
+    ASSERT_TRUE(kitchen->AddItemUnmovable(opening));
+    EXPECT_EQ(opening->m_display, displayType::packedUnmovable);
+    EXPECT_TRUE(opening->gameObject().activeSelf());
+}
+
 }  // namespace
