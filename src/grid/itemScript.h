@@ -469,8 +469,9 @@ public:
     // The variant by index, clamped (a photo album takes the album's colour); the sweetener, the
     // stored outlines and the pose follow the new art.
     void SetVariant(int32_t _variant);
-    // LATER: the packed and unpacked looks, with box membership.
-    void BoxMode(bool _value) { (void)_value; }
+    // The look and collider while boxes are edited: unpacked outside a box, packed (or none and
+    // no collider, when not _active) in one.
+    void BoxMode(bool _active);
     std::string GetVariantString() const { return VariantString(); }
     // A blank and the current variant's name, or "" when it has none.
     std::string GetVariantName() const;
@@ -557,13 +558,28 @@ public:
     void BoxAssign(zoneScript* _boxZone, boxScript* _box);
     // The start position of a movable item.
     void PackMovableSet(int32_t _state, engine::Vector3 _position);
-    // LATER: the pack ghost at a start position, and its removal, come with the pack ghost.
-    void PackMovablePlace(engine::Vector3 _position, bool _valid, engine::Transform* _parent) {
-        (void)_position, (void)_valid, (void)_parent;
-    }
-    void PackMovableRemove() {}
+    // (itemScript_pack.cpp) The box's record of the item: its packed state and its slot index.
+    boxScript* GetBox() const;
+    zoneScript* GetBoxZone() const;
+    int32_t GetBoxState() const;
+    int32_t GetBoxIndex() const;
+    // The look of a pack mark: 0 unpacked, 1 packed, 2 unmovable, 3 movable, 4 none and no collider.
+    void PackingMode(int32_t _mode);
+    // Shows or hides the item in the pack views; the items stacked on it stay as they are.
+    void PackingModeShow(bool _value);
+    // The pack ghost: a translucent copy at the start position (made on first use), joined to the
+    // item by a line.
+    void PackMovablePlace(engine::Vector3 _position, bool _valid, engine::Transform* _parent);
+    bool PackMovableAdvanceState();
+    void PackMovableSetSprite();
+    void PackMovableLine(bool _value);
+    void PackMovableBright(bool _value);
+    void PackMovableUpdate();
+    void PackMovableRemove();
 
 private:
+    void DrawerMaskForPacking();
+    void CreatePackGhost();
     attachmentBaseScript* AttachmentAt(size_t _index);
     template <class Visit> void ForEachAttachment(Visit&& visit);
     bool m_attachmentWarned = false;

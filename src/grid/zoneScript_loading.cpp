@@ -528,6 +528,32 @@ template <class T> bool Holds(const std::vector<engine::Ref<T>>& _list, const T*
 template <class T> void Drop(std::vector<engine::Ref<T>>& _list, const T* _value) {
     std::erase_if(_list, [_value](const engine::Ref<T>& r) { return r.get() == _value; });
 }
+// What a new pack mark shows in the pack state: the mark's look, and the art hidden while the
+// mark's show flag is off (left alone while a file is being opened).
+struct PackMarkView {
+    bool pack = false, fileOpen = false, shown = true;
+    void Below(itemScript* _item, int32_t _mode) const {
+        if (!pack) return;
+        _item->PackingMode(_mode);
+        if (!fileOpen && !shown) _item->PackingModeShow(false);
+    }
+    void Marked(zoneScript* _zone, itemScript* _item, int32_t _mode) const {
+        if (!pack) return;
+        _item->PackingMode(_mode);
+        if (fileOpen) return;
+        _zone->ValidatePack();
+        if (!shown) _item->PackingModeShow(false);
+    }
+};
+PackMarkView PackViewOf(const zoneScript* _zone, gameTypes::packShow _flag) {
+    PackMarkView v;
+    const stageServices* g = _zone->game ? _zone->game.get() : stageServices::Find();
+    if (!g || g->m_state != gameState::pack) return v;
+    v.pack = true;
+    v.fileOpen = _zone->m_fileOpen;
+    v.shown = g->GetUnpackShow(static_cast<int>(_flag));
+    return v;
+}
 bool RestsOnBoxed(const itemScript* _item) {
     int guard = 0;
     for (const itemScript* p = _item->m_stackParent.get(); p && guard < 4096; p = p->m_stackParent.get(), ++guard)
@@ -540,14 +566,15 @@ bool zoneScript::AddItemUnmovable(itemScript* _item) {
     if (!_item || Holds(m_itemsUnmovable, _item)) return false;
     if (RestsOnBoxed(_item)) return false;
     m_itemsUnmovable.emplace_back(_item);
+    const PackMarkView view = PackViewOf(this, gameTypes::packShow::unmovable);
     int guard = 0;
     for (itemScript* p = _item->m_stackParent.get(); p && !Holds(m_itemsUnmovable, p) && guard < 4096;
          p = p->m_stackParent.get(), ++guard) {
         Drop(m_itemsMovable, p);
         m_itemsUnmovable.emplace_back(p);
+        view.Below(p, 2);
     }
-    // LATER: in the pack state the marked items' pack display and hidden art, then the validation,
-    // come with the pack marks' display.
+    view.Marked(this, _item, 2);
     return true;
 }
 
@@ -555,12 +582,15 @@ bool zoneScript::AddItemMovable(itemScript* _item) {
     if (!_item || Holds(m_itemsMovable, _item)) return false;
     if (RestsOnBoxed(_item)) return false;
     m_itemsMovable.emplace_back(_item);
+    const PackMarkView view = PackViewOf(this, gameTypes::packShow::movable);
     int guard = 0;
     for (itemScript* p = _item->m_stackParent.get();
          p && !Holds(m_itemsMovable, p) && !Holds(m_itemsUnmovable, p) && guard < 4096;
-         p = p->m_stackParent.get(), ++guard)
+         p = p->m_stackParent.get(), ++guard) {
         m_itemsMovable.emplace_back(p);
-    // LATER: the pack state's display and validation, as above.
+        view.Below(p, 3);
+    }
+    view.Marked(this, _item, 3);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // indexes stay valid for the whole stage.
 //
 // boxScript_contents.cpp: slots, level-load operations, play operations and the opening animation;
+// boxScript_raise.cpp: the rising copy, the contents level and the fold-up;
+// boxScript_playback.cpp: the history replay; boxScript_save.cpp: the save record;
 // boxScript_placement.cpp: placing, turning and stacking.
 #pragma once
 
@@ -115,11 +117,31 @@ public:
     bool CanOpen(zoneScript* _zone) const;
     bool Empty() const { return m_open && m_contentsNext <= 0 && m_animMode == boxAnimMode::none; }
     bool ClosedOrEmpty() const { return !m_open || m_contentsNext <= 0; }
-    // -1 refused, -2 opened, -3 started to fold up, else the item-type index handed out.
+    // -1 refused (also in the first 0.4 s of the opening), -2 opened, -3 started to fold up, else
+    // the item-type index handed out.
     int32_t Use(zoneScript* _zone, int32_t& _variant, int32_t& _state);
     // The folded box leaves the room: the box below gets its top back, a floor box frees its
-    // footprint, the box is hidden. LATER: the zone's box effect comes with the raise and fold-up.
+    // footprint, a puff of particles plays, the box is hidden.
     void RemoveBox(zoneScript* _zone);
+
+    // ---- raise and contents level (boxScript_raise.cpp) -------------------------------------------
+    // Starts the flat copy of a handed-out item rising out of the pile, lowers the level by its
+    // volume and changes the picture. The raise curve's four points (the last one the caller's),
+    // or none for a box without a contents picture: the item is then held at once.
+    std::vector<engine::Vector2> RaiseItemStart(const SpriteRef& _item, const SpriteRef& _itemBack, bool _flipped,
+                                                bool _flippedBack, engine::Vector2 _offset, int32_t _volume);
+    void RaiseItemMove(engine::Vector2 _position);
+    void RaiseItemEnd();
+    // Moves the pile with the raise progress (0 .. 1 or more); an emptied pile hides at 1.
+    void RaiseItemContentsSlide(float _contentsLerp);
+
+    // ---- history replay (boxScript_playback.cpp) ------------------------------------------------
+    // boxOpen on a closed box, boxClear on an open emptied one; with or without the animations.
+    void PlaybackOpenOrClear(bool _animate);
+    // boxTake: the next slot without any test; -1 with a warning when none is left.
+    int32_t PlaybackTake(int32_t& _variant, int32_t& _state);
+    // A take without the raise: the pile drops at once; where the handed-out item shows.
+    engine::Vector2 PlaybackContentSnap(engine::Vector2 _offset, int32_t _volume);
 
     // ---- save and restore (boxScript_save.cpp) ----------------------------------------------------
     // next: -1 gone, the remaining count when open, one more while closed; contentArt: the picture.
@@ -214,6 +236,19 @@ private:
     void StepOpen(float _dt);
     void StepFoldUp(float _dt);
     void ShowFrame(const Art& _frame);
+    // The slot at the top of what is left, handed out.
+    int32_t HandOut(int32_t& _variant, int32_t& _state);
+    // Contents level: the drawn fraction of m_contentsLevel, the pile's height at a fraction, and
+    // the level lowered by a handed-out volume.
+    float DrawnFraction() const;
+    float ContentsHeight(float _fraction) const;
+    void LowerContents(int32_t _volume);
+    void ShowContentsPicture(int32_t _index);
+    void NextContentsPicture();
+    void ShowContentsOpen();
+    float RaiseOffsetX(engine::Vector2 _offset) const;
+    // RemoveBox's grid work: the lower box's top or the own footprint given back.
+    void FreePlace(zoneScript* _zone);
     extraNodesScript* ExtraNodes() const;
     engine::PolygonCollider2D* Collider() const;
 };

@@ -298,19 +298,23 @@ int32_t boxScript::Use(zoneScript* _zone, int32_t& _variant, int32_t& _state) {
         m_animTime = 0;
         return -2;
     }
+    // The lid must be well under way before anything comes out.
+    if (m_animMode == boxAnimMode::open && m_animTime < 0.4f) return -1;
     if (m_contentsNext <= 0) {
         if (m_contentsNext < 0 || m_animMode != boxAnimMode::none) return -1;
         m_active = false;
         m_animMode = boxAnimMode::foldup;
         m_animTime = 0;
         if (engine::PolygonCollider2D* c = Collider()) c->set_enabled(false);
-        // LATER: the fold-up frames and the art's drop come with the raise and fold-up; until then
-        // the fold-up ends with this use.
-        m_animMode = boxAnimMode::none;
-        RemoveBox(_zone);
         return -3;
     }
-    if (m_contentsNext > static_cast<int32_t>(m_packedItems.size())) m_contentsNext = static_cast<int32_t>(m_packedItems.size());
+    return HandOut(_variant, _state);
+}
+
+int32_t boxScript::HandOut(int32_t& _variant, int32_t& _state) {
+    const int32_t slots = static_cast<int32_t>(m_packedItems.size());
+    if (m_contentsNext > slots) m_contentsNext = slots;
+    if (m_contentsNext <= 0) return -1;
     --m_contentsNext;
     const boxedItem& s = m_packedItems[static_cast<size_t>(m_contentsNext)];
     _variant = s.m_variant;
@@ -369,26 +373,6 @@ void boxScript::StepOpen(float _dt) {
         }
     }
     if (m_mask && m_art) m_mask->set_sprite(m_art->sprite());
-}
-
-void boxScript::StepFoldUp(float _dt) {
-    // LATER: the fold-up frames and the art's drop, with the raise and fold-up.
-    (void)_dt;
-    m_animMode = boxAnimMode::none;
-    RemoveBox(m_zone.get());
-    if (m_mask && m_art) m_mask->set_sprite(m_art->sprite());
-}
-
-void boxScript::RemoveBox(zoneScript* _zone) {
-    // 1.
-    if (m_stackPosition != 0)
-        if (boxScript* below = m_stackParent.get())
-            if (extraNodesScript* top = below->ExtraNodes()) top->ActivateNodes(_zone, true);
-    // 2.
-    if (m_stackPosition == 0 && m_node != -1 && _zone) _zone->SetGrid(m_node, xWidth(), yWidth(), false, 0);
-    // 3. LATER: the zone's box effect at the art's position, with the raise and fold-up.
-    // 4.
-    gameObject().SetActive(false);
 }
 
 void boxScript::fields(engine::Fields& f) {

@@ -30,7 +30,9 @@ void boxScript::SetSaveData(const saveDataBox& _data, zoneScript* _zone) {
     if (_data.next == -1) {
         if (extraNodesScript* top = ExtraNodes()) top->ActivateNodes(_zone, false);
         m_active = false;
-        RemoveBox(_zone);
+        // Saved after it left the room: no puff of particles this time.
+        FreePlace(_zone);
+        gameObject().SetActive(false);
         return;
     }
     // 2. Still closed.
@@ -52,26 +54,9 @@ void boxScript::SetSaveData(const saveDataBox& _data, zoneScript* _zone) {
                                  " does not exist, keeping picture " + std::to_string(m_contentsArtIndex),
                              this);
     }
-    const engine::Color tint = m_artOpenAnim.empty() ? engine::Color::white() : m_artOpenAnim.back().m_contentTint;
-    const size_t index = static_cast<size_t>(m_contentsArtIndex);
-    if (index < m_contentsArt.size()) m_contents->set_sprite(m_contentsArt[index]);
-    m_contents->set_enabled(true);
-    m_contents->set_color(tint);
-    if (m_contentsFront) {
-        if (index < m_contentsArtFront.size()) m_contentsFront->set_sprite(m_contentsArtFront[index]);
-        m_contentsFront->set_enabled(true);
-        m_contentsFront->set_color(tint);
-    }
-
+    ShowContentsPicture(m_contentsArtIndex);
+    ShowContentsOpen();
     m_contentsLevel = _zone ? static_cast<int32_t>(_zone->GetItemsVolume(GetRemainingItemIndexes())) : 0;
-    // A box whose contents have no volume has no level to draw: it reads as empty, not as NaN.
-    float fraction =
-        m_contentsLevelFull > 0 ? static_cast<float>(m_contentsLevel) / static_cast<float>(m_contentsLevelFull) : 0.0f;
-    if (m_contentsInverseExponential) fraction = 1.0f - (1.0f - fraction) * (1.0f - fraction);
-    m_contentsPositionEnd = fraction;
-    const float height = m_contentsRange + (m_contentsRangeStart - m_contentsRange) * fraction;
-    engine::Transform& picture = m_contents->transform();
-    engine::Vector3 local = picture.localPosition();
-    local.y = engine::Round(height * 100.0f) / 100.0f;
-    picture.set_localPosition(local);
+    m_contentsPositionEnd = DrawnFraction();
+    m_contents->transform().set_localPosition({0, ContentsHeight(m_contentsPositionEnd), 0});
 }

@@ -47,7 +47,7 @@ public:
     zoneScript* zone() const;
     uint32_t reverbID() const;
     bool gameActive() const { return m_gameActive; }
-    bool GetUnpackShow(int category) const;
+    bool GetUnpackShow(int category) const override;
 
     // ---- catalogue ----------------------------------------------------------------------------
     itemScript* GetItemType(const std::string& name) const override;

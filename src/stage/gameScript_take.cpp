@@ -77,9 +77,13 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     m_offset = {};
     item->Position({in.world.x, in.world.y, -1}, itemScript::positionAction::unplacable, true, nullptr, -1, 0, 0,
                    nullptr, itemScript::nodeStyle{}, 0);
-    // LATER: the box's raise art (RaiseItemStart) gives the flight's control points; until it does
-    // there are none and the item is held at once.
-    m_selectCurrentBezier.clear();
+    // The box raises a flat copy of the item's art; a box without contents art gives no curve.
+    itemScript::SpriteRef art, artBack;
+    bool flipped = false, flippedBack = false;
+    engine::Vector2 artOffset;
+    item->GetRaiseArt(art, artBack, flipped, flippedBack, artOffset);
+    m_selectCurrentBezier = box->RaiseItemStart(art, artBack, flipped, flippedBack, artOffset,
+                                                item->xWidth() * item->yWidth() * item->size());
     if (m_selectCurrentBezier.size() == 4) {
         m_selectCurrentBezierLerp = 0;
         m_selectCurrentBezierBox = box;
@@ -206,18 +210,20 @@ void gameScript::RaiseStep(const frameInput& in, float dt) {
     auto lerp = [t](engine::Vector2 a, engine::Vector2 c) { return engine::Vector2{a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t}; };
     const engine::Vector2 a = lerp(b[0], b[1]), m = lerp(b[1], b[2]), c = lerp(b[2], b[3]);
     const engine::Vector2 p = lerp(lerp(a, m), lerp(m, c));
+    boxScript* box = m_selectCurrentBezierBox.get();
     if (m_selectCurrentState == selectionState::raise) {
         if (m_selectCurrentBezierLerp > 0.5f) {
-            // LATER: the box ends its raise art here (RaiseItemEnd).
+            if (box) box->RaiseItemEnd();
             item->gameObject().SetActive(true);
             m_selectCurrentState = selectionState::chase;
             item->SimplePosition({p.x, p.y, -9});
+        } else if (box) {
+            box->RaiseItemMove(p);
         }
-        // LATER: otherwise the box moves its raise art to the curve point (RaiseItemMove).
     } else {
         item->SimplePosition({p.x, p.y, -9});
     }
-    // LATER: the box slides its contents art with the value (RaiseItemContentsSlide).
+    if (box) box->RaiseItemContentsSlide(m_selectCurrentBezierLerp);
     if (m_selectCurrentBezierLerp >= 1) m_selectCurrentState = selectionState::held;
 }
 

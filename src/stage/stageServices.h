@@ -30,6 +30,10 @@ public:
     // The stage controller of the current world, null when there is none.
     static stageServices* Find();
 
+    // ---- state ----
+    // Whether the authoring view shows a pack category (a packShow value).
+    virtual bool GetUnpackShow(int category) const = 0;
+
     // ---- catalogue ----
     virtual itemScript* GetItemType(const std::string& name) const = 0;
     virtual int32_t GetItemIndex(const std::string& name) const = 0;

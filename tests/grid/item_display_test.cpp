@@ -418,8 +418,10 @@ TEST_F(ItemDisplayZone, AMaskAreaReachesTheItemsStandingThere) {
     itemScript* inside = AddItem(zone, 1);
     itemScript* outside = AddItem(zone, 2);
     engine::Object* o = world->CreateObject("MaskArea", &zone->transform());
+    // The anchor stands on node 0, which its registration finds.
+    const engine::Vector3 corner = zone->m_nodes[0].m_position;
+    o->transform().set_position(zone->transform().position() + engine::Vector3{corner.x, corner.y, 0});
     auto* anchor = o->AddComponent<groundNodeDefineScript>();
-    anchor->m_index = 0;
     anchor->m_xWidth = 2;
     auto* maskArea = o->AddComponent<simpleLayerMaskScript>();
     maskArea->Init(zone);  // the default level, -1

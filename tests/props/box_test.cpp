@@ -1,46 +1,11 @@
 // A moving box through its life: placing, filling, opening, handing out, folding up.
-#include "../grid/stage_fixture.h"
+#include "box_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 
 using namespace stagetest;
-
-namespace {
-
-std::string SpriteName(const engine::SpriteRenderer* r) { return r && r->sprite() ? r->sprite()->name : ""; }
-
-}  // namespace
-
-class Box : public StageTest {
-protected:
-    // A box of a template on a bedroom floor node (or on another box), in the zone's list.
-    boxScript* Stand(const std::string& name, int32_t node, boxScript* below = nullptr, bool turned = false) {
-        boxScript* box = NewBox(name);
-        if (turned) box->Turn();
-        if (below) {
-            box->Place(below->GetStackPosition(), node, below, &bedroom->transform());
-        } else {
-            box->Place(bedroom->GetGrid(node), node, nullptr, &bedroom->transform());
-            bedroom->SetGrid(node, box->xWidth(), box->yWidth(), true, box->size());
-        }
-        bedroom->AddBox(box);
-        return box;
-    }
-    int32_t Use(boxScript* box) {
-        int32_t variant = 0, state = 0;
-        lastResult = box->Use(bedroom, variant, state);
-        lastVariant = variant;
-        lastState = state;
-        return lastResult;
-    }
-    // Frames of 0.05 s (a frame is at most a third of a second long).
-    void Run(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += 0.05f) world->Step(0.05f);
-    }
-    int32_t lastResult = 0, lastVariant = 0, lastState = 0;
-};
 
 TEST_F(Box, OpensHandsOutFromTheTopAndFoldsUp) {
     game->m_state = gameState::play;
@@ -62,7 +27,10 @@ TEST_F(Box, OpensHandsOutFromTheTopAndFoldsUp) {
 
     EXPECT_EQ(Use(box), -2);
     EXPECT_FALSE(box->CanOpen(bedroom)) << "refused in the first 0.4 s";
-    Run(0.45f);
+    Run(0.3f);
+    EXPECT_EQ(Use(box), -1) << "nothing comes out while the lid starts to open";
+    EXPECT_EQ(box->GetRemainingItemCount(), 3);
+    Run(0.15f);
     EXPECT_TRUE(box->CanOpen(bedroom));
     // Taken from the top while the opening frames still play: orders 4, 2, 0 with their variant and pose.
     const std::vector<std::array<int32_t, 3>> expected{{toy, 1, 3}, {toy, 0, 1}, {cup, 0, 0}};
@@ -80,8 +48,11 @@ TEST_F(Box, OpensHandsOutFromTheTopAndFoldsUp) {
     EXPECT_EQ(Use(box), -3);
     EXPECT_FALSE(box->isActive());
     EXPECT_FALSE(box->GetComponent<engine::PolygonCollider2D>()->enabled());
-    EXPECT_FALSE(bedroom->BoxesRemain());
-    // The fold-up ends with the use: the box is hidden, its footprint free, and it stays in the list.
+    EXPECT_FALSE(bedroom->BoxesRemain()) << "a folding box no longer counts";
+    EXPECT_TRUE(box->gameObject().activeSelf());
+    EXPECT_TRUE(bedroom->GetGridUsed(F(2, 1), 1, 1));
+    Run(1.05f);
+    // Folded away: hidden, its footprint free, and it stays in the list.
     EXPECT_FALSE(box->gameObject().activeSelf());
     EXPECT_FALSE(bedroom->GetGridUsed(F(2, 1), 1, 1));
     EXPECT_EQ(bedroom->GetBoxIndex(box), 0);
@@ -107,7 +78,8 @@ TEST_F(Box, ABoxUnderAShownBoxRefusesUntilTheUpperOneFoldsAway) {
     EXPECT_EQ(Use(high), -1);
     Run(0.8f);
     EXPECT_EQ(Use(high), -3);
-    world->Step(0.02f);
+    EXPECT_EQ(Use(low), -1) << "the upper box still shows while it folds";
+    Run(1.05f);
     EXPECT_FALSE(high->gameObject().activeSelf());
     EXPECT_TRUE(bedroom->GetGridUsed(F(2, 1), 1, 1)) << "a stacked box frees nothing";
     EXPECT_TRUE(low->CanOpen(bedroom));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "input/inputHandler.h"
@@ -81,9 +82,23 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxTake));
     itemScript* held = game->m_selectCurrentItem.get();
     ASSERT_NE(held, nullptr);
-    // No raise art yet: the item is in hand at once, still counted as out of this box.
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
     EXPECT_EQ(game->m_unboxed.get(), &box->transform());
+    // The box's flat copy rises first; past half-way the item itself chases the cursor, then is held.
+    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::raise);
+    EXPECT_FALSE(held->gameObject().activeSelf());
+    auto* copy = box->m_contentsItem->gameObject().GetComponent<SpriteRenderer>();
+    EXPECT_TRUE(copy->enabled());
+    gameScript::frameInput in;
+    in.cursorLive = true;
+    game->RaiseStep(in, 0.1f);
+    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::raise);
+    game->RaiseStep(in, 0.1f);
+    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::chase);
+    EXPECT_TRUE(held->gameObject().activeSelf());
+    EXPECT_FALSE(copy->enabled());
+    game->RaiseStep(in, 0.2f);
+    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    EXPECT_LT(box->m_contents->transform().localPosition().y, box->m_contentsRangeStart) << "the pile sank";
     // With an item in hand, another box press takes nothing.
     EXPECT_FALSE(Press(sel::box, &box->transform()));
     EXPECT_EQ(game->m_selectCurrentItem.get(), held);
