@@ -402,6 +402,30 @@ public:
     int32_t GetBoxContentCount(int32_t _index) const;
     // The plush-toy check: whether the footprint of one proximity item touches another's.
     bool CheckGridTouch(const itemScript* _item) const;
+    // ---- stage carry-over (zoneScript_carry.cpp) ----
+    // Which places the free fit of the carry-over accepts.
+    enum class validType : int32_t { any = 0, valid = 1, invalid = 2 };
+    // The passes the stage controller runs over every zone, in this order, sharing one match list.
+    // Templates on the controller class, whose match records this header cannot name.
+    template <class Game = gameScript>
+    void DisconnectItems(std::vector<typename Game::matchItem>& _matchList, const std::vector<std::string>& _ignoreList,
+                         int32_t _zone);
+    template <class Game = gameScript>
+    void MatchItems(std::vector<typename Game::matchItem>& _matchList,
+                    const std::vector<typename Game::MatchReplace>& _replaceArray,
+                    const std::vector<saveData::saveDataItem>& _saveItems, int32_t _zone);
+    template <class Game = gameScript>
+    void MatchRemaining(std::vector<typename Game::matchItem>& _matchList,
+                        const std::vector<typename Game::MatchReplace>& _mimicArray,
+                        const std::vector<saveData::saveDataItem>& _saveItems, int32_t _zone, bool _valid);
+    template <class Game = gameScript> void MatchWildcard(std::vector<typename Game::matchItem>& _matchList);
+    // Run once after every zone's MatchWildcard: items the combine fallback put on a listed base join
+    // the list of the zone their base stands in (or follow an unplaced base), and every entry still
+    // listed goes to its entry zone's limbo, so nothing carried over is lost from the counts and the
+    // saves. The list itself is left for the controller's report.
+    template <class Game = gameScript>
+    static void MatchFinish(std::vector<typename Game::matchItem>& _matchList,
+                            const std::vector<engine::Ref<zoneScript>>& _zones);
 
     void fields(engine::Fields& f) override;
 
@@ -628,6 +652,13 @@ private:
     void MoveToStartPositions();
     // One saved item record placed at its node, or reported and skipped.
     void RestoreItem(const saveData::saveDataItem& _data, std::vector<attachmentStates>& _deferred);
+    // The carry-over's two fits: near a wanted place on nodes of a style and type, with a saved
+    // record's pins; and anywhere free in the item's floor pose under an acceptance rule.
+    bool FitItem(itemScript* _item, const saveData::saveDataItem& _saveItem, engine::Vector2 _startingPos,
+                 itemNode::nodeType _type, itemNode::nodeStyle _style);
+    bool FitItem(itemScript* _item, engine::Vector2 _startingPos, validType _valid);
+    // Items the combine fallback put on a base still waiting in the match list, with that base.
+    std::vector<std::pair<engine::Ref<itemScript>, engine::Ref<itemScript>>> m_carryCombined;
     // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
     // registered with the zone, or with consecutive usable indexes from first (returns the next free).
     template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
@@ -656,3 +687,4 @@ ENGINE_ENUM(zoneScript::zoneOffice, nothing, floor, shelf, cabinet, desk, drawer
 ENGINE_ENUM(zoneScript::zoneNursery, nothing, floor, shelf, bed, chair, drawer, changeMat, storageShelf, endTable)
 ENGINE_ENUM(zoneScript::zoneWall, nothing, generic, magnetic, pinboard, important, bathroom)
 ENGINE_ENUM(zoneScript::itemPackType, none, box, unmovable, movable, zone)
+ENGINE_ENUM(zoneScript::validType, any, valid, invalid)
