@@ -538,6 +538,10 @@ public:
     // positions are the base's own and the styles combined and flat.
     void Hook(hookScript* _hook);
     void Combine(itemScript* _base) { (void)_base; }
+    // Whether _item may go into this base now: a base of its combine family with its slot free.
+    bool CombineCheck(const itemScript* _item) const;
+    // Whether the item takes a hanging child now.
+    bool HangerCheck() const { return m_usesRack && !m_hangerChild; }
     void Uncombine() {}
     void Hanger(itemScript* _hanger) { (void)_hanger; }
     int32_t Unhanger() { return 0; }

@@ -22,6 +22,12 @@ public:
     // level load never puts an item on one, and these keep nothing.
     int32_t NodeStyle() const { return 5; }  // itemScript::nodeStyle::standing
     void SimpleAddAtIndex(itemScript* _item, int32_t _index) { (void)_item, (void)_index; }
+    // LATER: whether a standing item fits the row, and taking it in, come with the shelf stands.
+    bool CheckFit(const itemScript* _item, bool _held) const {
+        (void)_item, (void)_held;
+        return false;
+    }
+    void AddItem(itemScript* _item) { (void)_item; }
     void RemoveItem(itemScript* _item) { (void)_item; }
     void RemoveGaps() {}
     void SetGrid() {}

@@ -31,4 +31,8 @@ Place Frame(const zoneScript& _zone, itemScript* _item, itemScript::itemState _p
 void Link(const zoneScript& _zone, itemScript* _item, itemScript::itemState _pose, int32_t _node,
           const Support& _support);
 
+// Exactly the saved pin art of a record: an index outside its table leaves that pin bare, with a
+// warning, and is kept.
+void AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node, const saveDataItem& _data);
+
 }  // namespace zonePlacement

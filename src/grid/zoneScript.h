@@ -158,6 +158,25 @@ public:
     int32_t GetBoxContentCount(int32_t _index) const;
     // The plush-toy check: whether the footprint of one proximity item touches another's.
     bool CheckGridTouch(const itemScript* _item) const;
+    // ---- stage carry-over (zoneScript_carry.cpp) ----
+    // Which places the free fit of the carry-over accepts.
+    enum class validType : int32_t { any = 0, valid = 1, invalid = 2 };
+    // The passes the stage controller runs over every zone, in this order, sharing one match list.
+    void DisconnectItems(std::vector<matchItem>& _matchList, const std::vector<std::string>& _ignoreList,
+                         int32_t _zone);
+    void MatchItems(std::vector<matchItem>& _matchList,
+                    const std::vector<MatchReplace>& _replaceArray,
+                    const std::vector<saveDataItem>& _saveItems, int32_t _zone);
+    void MatchRemaining(std::vector<matchItem>& _matchList,
+                        const std::vector<MatchReplace>& _mimicArray,
+                        const std::vector<saveDataItem>& _saveItems, int32_t _zone, bool _valid);
+    void MatchWildcard(std::vector<matchItem>& _matchList);
+    // Run once after every zone's MatchWildcard: items the combine fallback put on a listed base join
+    // the list of the zone their base stands in (or follow an unplaced base), and every entry still
+    // listed goes to its entry zone's limbo, so nothing carried over is lost from the counts and the
+    // saves. The list itself is left for the controller's report.
+    static void MatchFinish(std::vector<matchItem>& _matchList,
+                            const std::vector<engine::Ref<zoneScript>>& _zones);
 
     void fields(engine::Fields& f) override;
 
@@ -384,9 +403,17 @@ private:
     void MoveToStartPositions();
     // One saved item record placed at its node, or reported and skipped.
     void RestoreItem(const saveDataItem& _data, std::vector<attachmentStates>& _deferred);
+    // The carry-over's two fits: near a wanted place on nodes of a style and type, with a saved
+    // record's pins; and anywhere free in the item's floor pose under an acceptance rule.
+    bool FitItem(itemScript* _item, const saveDataItem& _saveItem, engine::Vector2 _startingPos,
+                 itemNode::nodeType _type, itemNode::nodeStyle _style);
+    bool FitItem(itemScript* _item, engine::Vector2 _startingPos, validType _valid);
+    // Items the combine fallback put on a base still waiting in the match list, with that base.
+    std::vector<std::pair<engine::Ref<itemScript>, engine::Ref<itemScript>>> m_carryCombined;
     // Every component of a class on the zone and below, inactive ones included, in hierarchy order:
     // registered with the zone, or with consecutive usable indexes from first (returns the next free).
     template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
     template <class T> int32_t RegisterNumbered(std::vector<engine::Ref<T>>& out, int32_t first);
 };
 
+ENGINE_ENUM(zoneScript::validType, any, valid, invalid)

@@ -161,23 +161,8 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     // 8.
     itemScript* judged = base ? base : item;
     const bool valid = base && item->m_stackInheritValid ? base->isValid() : IsItemValid(item, judged, node, place.style);
-    // 9. Exactly the saved pin art; an index outside its table leaves that pin bare and is kept.
-    if (_data.pinTypes && !_data.pinTypes->empty() && g) {
-        const auto savedPins = static_cast<itemScript::pinState>(_data.pinState);
-        const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &g->m_pinboardPins
-                                                        : savedPins == itemScript::pinState::fridge ? &g->m_fridgeMagnets
-                                                                                                     : nullptr;
-        std::vector<stageServices::pinType> art(_data.pinTypes->size());
-        for (size_t k = 0; k < art.size(); ++k) {
-            const int32_t index = (*_data.pinTypes)[k];
-            if (!table) continue;
-            if (index >= 0 && index < static_cast<int32_t>(table->size())) art[k] = (*table)[static_cast<size_t>(index)];
-            else
-                engine::Log::Warning("item " + type + " has an invalid pin index " + std::to_string(index) + ", the pin stays bare",
-                                     this);
-        }
-        item->AddPins(GetPinState(node), *_data.pinTypes, art);
-    }
+    // 9.
+    zonePlacement::AddSavedPins(*this, item, node, _data);
     // 10.
     const int32_t foreground = GetGridForeground(node, judged->xValidate(), judged->yValidate());
     item->Position(place.position, valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
@@ -205,4 +190,26 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     }
     if (_data.attachmentStates && !_data.attachmentStates->empty())
         _deferred.emplace_back(item, *_data.attachmentStates);
+}
+
+void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node,
+                                 const saveDataItem& _data) {
+    const stageServices* g = _zone.game ? _zone.game.get() : stageServices::Find();
+    if (!_data.pinTypes || _data.pinTypes->empty() || !g) return;
+    const std::string type = _data.type ? *_data.type : std::string();
+    const auto savedPins = static_cast<itemScript::pinState>(_data.pinState);
+    const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &g->m_pinboardPins
+                                                    : savedPins == itemScript::pinState::fridge ? &g->m_fridgeMagnets
+                                                                                                 : nullptr;
+    std::vector<stageServices::pinType> art(_data.pinTypes->size());
+    for (size_t k = 0; k < art.size(); ++k) {
+        const int32_t index = (*_data.pinTypes)[k];
+        if (!table) continue;
+        if (index >= 0 && index < static_cast<int32_t>(table->size())) art[k] = (*table)[static_cast<size_t>(index)];
+        else
+            engine::Log::Warning("item " + type + " has an invalid pin index " + std::to_string(index) +
+                                     ", the pin stays bare",
+                                 &_zone);
+    }
+    _item->AddPins(_zone.GetPinState(_node), *_data.pinTypes, art);
 }

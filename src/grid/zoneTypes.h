@@ -260,6 +260,28 @@ struct zoneTypes {
         boxEntry(int32_t _boxID, int32_t _itemID, itemScript* _item, int32_t _itemVariant, int32_t _itemState,
                  int32_t _boxOrder, bool _zonePacked);
     };
+
+    // ---- stage carry-over ----
+    // A carry-over match entry.
+    struct matchItem {
+        engine::Ref<itemScript> item;
+        int32_t zone = 0;
+        engine::Vector2 position;
+        itemNode::nodeStyle style = itemNode::nodeStyle::flat;
+        itemNode::nodeType type = itemNode::nodeType::none;
+        matchItem() = default;
+        matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position, itemNode::nodeStyle _style,
+                  itemNode::nodeType _type);
+    };
+
+    // A row of the carry-over replace and mimic tables.
+    struct MatchReplace {
+        std::string m_sourceName;
+        int32_t m_sourceVariant = 0;
+        std::string m_replaceName;
+        int32_t m_replaceVariant = 0;
+        void fields(engine::Fields& f);
+    };
 };
 
 ENGINE_ENUM(zoneTypes::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery,

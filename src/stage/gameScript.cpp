@@ -238,13 +238,6 @@ void gameScript::MusicPlayerPlace(bool value) {
 // ---- editor fields ------------------------------------------------------------------------------------
 
 
-void gameScript::MatchReplace::fields(engine::Fields& f) {
-    f("m_sourceName", m_sourceName);
-    f("m_sourceVariant", m_sourceVariant);
-    f("m_replaceName", m_replaceName);
-    f("m_replaceVariant", m_replaceVariant);
-}
-
 void gameScript::fields(engine::Fields& f) {
     f("m_zones", m_zones);
     f("m_currentStage", m_currentStage);

@@ -35,26 +35,9 @@ struct gameTypes {
         void fields(engine::Fields& f);
     };
 
-    // A carry-over match entry.
-    struct matchItem {
-        engine::Ref<itemScript> item;
-        int32_t zone = 0;
-        engine::Vector2 position;
-        zoneTypes::itemNode::nodeStyle style = zoneTypes::itemNode::nodeStyle::flat;
-        zoneTypes::itemNode::nodeType type = zoneTypes::itemNode::nodeType::none;
-        matchItem() = default;
-        matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position, zoneTypes::itemNode::nodeStyle _style,
-                  zoneTypes::itemNode::nodeType _type);
-    };
-
-    // A row of the carry-over replace and mimic tables.
-    struct MatchReplace {
-        std::string m_sourceName;
-        int32_t m_sourceVariant = 0;
-        std::string m_replaceName;
-        int32_t m_replaceVariant = 0;
-        void fields(engine::Fields& f);
-    };
+    // The carry-over records belong to the rooms' carry-over passes.
+    using matchItem = zoneTypes::matchItem;
+    using MatchReplace = zoneTypes::MatchReplace;
 
     enum class gamePhase : int32_t { unpack = 0, validate = 1 };
     enum class gameEndMode : int32_t { unfinished = 0, allItemsValid = 1, noItemsValid = 2 };

@@ -6,10 +6,6 @@
 #include "state/saveData.h"
 #include "state/statsScript.h"
 
-gameTypes::matchItem::matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position,
-                                zoneTypes::itemNode::nodeStyle _style, zoneTypes::itemNode::nodeType _type)
-    : item(_item), zone(_zone), position(_position), style(_style), type(_type) {}
-
 stageServices* stageServices::Find() { return gameScript::Find(); }
 
 engine::Component* stageServices::validationOverlay() const { return GetComponent<cameraOverlayScript>(); }

@@ -19,6 +19,8 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
+#include "props/timeOfDayScript.h"
+#include "engine/render/postprocess.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 
@@ -224,6 +226,49 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
         }
     }
     EXPECT_EQ(boxed, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The level clock lights the room: the morning volume is the scene's own, noon takes over by 12 and
+// evening by 17 of the clock's 8 to 18; the window's sun beam takes the tint of the hour, its alpha
+// flickering below it.
+TEST_F(StageOneData, TheLevelClockLightsTheRoomByTheTimeOfDay) {
+    ASSERT_TRUE(loaded);
+    timeOfDayScript* clock = world->FindObjectOfType<timeOfDayScript>();
+    ASSERT_NE(clock, nullptr);
+    PostProcessVolume* morning = PostProcessVolume::Find("Morning");
+    PostProcessVolume* noon = PostProcessVolume::Find("Noon");
+    PostProcessVolume* evening = PostProcessVolume::Find("Evening");
+    ASSERT_TRUE(morning && noon && evening);
+    ASSERT_TRUE(morning->sharedProfile() && noon->sharedProfile() && evening->sharedProfile());
+    Object* beam = world->Find("SunBeam");
+    ASSERT_NE(beam, nullptr);
+    auto* beamSprite = beam->GetComponent<SpriteRenderer>();
+    ASSERT_NE(beamSprite, nullptr);
+    const timeOfDayScript::tintTrack& track = clock->m_tints.at(0);
+    struct Case {
+        int32_t progress;  // thousandths
+        float noon, evening;
+    };
+    const Case cases[] = {{0, 0, 0}, {200, 0.5f, 0}, {400, 1, 0}, {700, 1, 0.6f}, {1000, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progress);
+        clock->SetItemFull(1000);
+        clock->SetItemCurrent(c.progress);
+        clock->SetSaveData(c.progress);
+        clock->Update();
+        EXPECT_NEAR(noon->weight(), c.noon, 0.01f);
+        EXPECT_NEAR(evening->weight(), c.evening, 0.01f);
+        EXPECT_EQ(morning->weight(), 1.0f);
+        const Color tint = track.m_tint.Evaluate(c.progress / 1000.0f);
+        EXPECT_NEAR(beamSprite->color().r, tint.r, 0.01f);
+        EXPECT_NEAR(beamSprite->color().b, tint.b, 0.01f);
+        EXPECT_LE(beamSprite->color().a, tint.a + 0.001f);
+        EXPECT_GE(beamSprite->color().a, tint.a - track.m_perlinScale - 0.001f);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ cases = [  # (what, (file, change of its JSON) or None, text the report must hol
     ("an unknown variant", set_record_name("itemBook|Purple"), "itemBook has no variant Purple"),
     ("an unknown box type", (SCENE, lambda d: zone(d)["m_loadedBoxData"][0].__setitem__("name", "Crate")),
      "box type Crate is not in m_boxTypes"),
+    ("an unknown carry-over type", (SCENE, lambda d: game(d).__setitem__("m_stageMatchReplace", [
+        {"m_sourceName": "itemSofa", "m_sourceVariant": 0, "m_replaceName": "itemBook", "m_replaceVariant": 0}])),
+     "m_stageMatchReplace[0]: item type itemSofa is not in m_itemTypes"),
+    ("an unknown ignored variant", (SCENE, lambda d: game(d).__setitem__("m_stageMatchIgnoreItems", ["itemBook|Purple"])),
+     "m_stageMatchIgnoreItems[0]: itemBook has no variant Purple"),
     ("a sprite outside its picture", ("sprites/stage1/room.json",
                                       lambda d: d["sprites"][0].__setitem__("rect", [1000, 0, 100, 10])),
      "lies outside the"),
