@@ -231,7 +231,7 @@ void gameScript::RaiseStep(const frameInput& in, float dt) {
 
 void gameScript::CheckAllBoxes() {
     for (const auto& z : m_zones)
-        if (z && !z->m_boxes.empty()) return;  // LATER: the 2 s hint when only the current room is clear
+        if (z && z->BoxesRemain()) return;  // LATER: the 2 s hint when only the current room is clear
     EndModeStart();
 }
 
