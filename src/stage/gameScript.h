@@ -366,11 +366,22 @@ public:
     bool EvaluatePlants() const;
     void EvaluateStar();
     void CancelStar();
+    void SetValidation(validationEffect effect);
+    void ConfigureZoneButtons(bool active);
 
     // ---- holding and placing (gameScript_place.cpp) ----
     // The preview of the held item at the hover target, or placing it on a lift press.
     void HeldStep(const frameInput& in);
-    void PlaceHeld(const frameInput& in, engine::Vector3 position, int32_t mask);
+    // Where the frame's hover target would put the held item: the item to position (the garment of
+    // a held hanger on the floor and on stacks), whether it can go there, its position and mask level.
+    struct heldTarget {
+        itemScript* P = nullptr;
+        bool placeable = false;
+        engine::Vector3 position;
+        int32_t mask = 0;
+    };
+    heldTarget HeldTarget(const frameInput& in);
+    void PlaceHeld(const frameInput& in, const heldTarget& target);
     // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
     void ShelfOffset(itemScript* item);
     void ShelfOffset(int32_t value);
@@ -385,6 +396,8 @@ public:
     bool m_darkStarValid = false;
     bool m_itemsValidAnywhere = false;
     bool m_queueEvaulateStar = false;
+    bool m_completeTriggered = false;
+    bool m_completeLoadWindow = false;
     // activity
     bool m_gameTimeActive = false;
     bool m_gamePanActive = true;
@@ -528,3 +541,4 @@ private:
 ENGINE_ENUM(gameScript::gameState, play, arrange, pack)
 ENGINE_ENUM(gameScript::packShow, unboxed, boxed, unmovable, movable, boxes)
 ENGINE_ENUM(gameScript::musicPlayerId, player0, player1, player2)
+ENGINE_ENUM(gameScript::gameEndMode, unfinished, allItemsValid, noItemsValid)
