@@ -226,9 +226,18 @@ void gameScript::RaiseStep(const frameInput& in, float dt) {
 
 // ---- end of unpacking ---------------------------------------------------------------------------------
 
+namespace {
+// A cleared box stays listed in its room, inactive.
+bool HoldsActiveBox(const zoneScript& z) {
+    for (const auto& b : z.m_boxes)
+        if (b && b->isActive()) return true;
+    return false;
+}
+}  // namespace
+
 void gameScript::CheckAllBoxes() {
     for (const auto& z : m_zones)
-        if (z && !z->m_boxes.empty()) return;  // LATER: the 2 s hint when only the current room is clear
+        if (z && HoldsActiveBox(*z)) return;  // LATER: the 2 s hint when only the current room is clear
     EndModeStart();
 }
 
