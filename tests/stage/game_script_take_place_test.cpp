@@ -123,6 +123,48 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     }
 }
 
+TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
+    auto hold = [&](const char* name) {
+        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = item;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        return item;
+    };
+    itemScript* base = hold("itemBook");
+    const int32_t node = FloorNode();
+    ASSERT_GE(node, 0);
+    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+    ASSERT_EQ(base->m_node, node);
+    const auto& n = room->m_nodes[static_cast<size_t>(node)];
+    const int32_t alone = n.m_usedSize;
+    const int32_t used = UsedNodes();
+
+    itemScript* top = hold("itemBook");
+    game->m_hover = {};
+    game->m_hover.type = sel::itemStack;
+    game->m_hover.item = base;
+    game->m_hover.target = &base->transform();
+    game->m_hover.node = node;
+    gameScript::frameInput in;
+    in.liftPress = true;
+    game->HeldStep(in);
+    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(top->StackParent(), base);
+    EXPECT_EQ(top->m_node, node);
+    ASSERT_GE(game->m_history.size(), 1u);
+    EXPECT_EQ(game->m_history.back().action, static_cast<uint8_t>(ha::itemPlace));
+    EXPECT_EQ(game->m_history.back().value, node) << "a placing records the node it went to";
+    EXPECT_EQ(UsedNodes(), used) << "the stack keeps the base's footprint";
+    EXPECT_EQ(n.m_usedSize, base->StackRoot()->size());
+    EXPECT_GT(n.m_usedSize, alone);
+
+    ASSERT_TRUE(Press(sel::item, &top->transform(), top));
+    EXPECT_EQ(top->StackParent(), nullptr);
+    EXPECT_TRUE(n.m_used) << "the base still stands there";
+    EXPECT_EQ(n.m_usedSize, alone);
+    EXPECT_EQ(UsedNodes(), used);
+}
+
 TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     int32_t node = -1;
     for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
