@@ -381,6 +381,24 @@ public:
         int32_t mask = 0;
     };
     heldTarget HeldTarget(const frameInput& in);
+    // What the last preview positioned the held item with.
+    struct previewKey {
+        const itemScript* item = nullptr;
+        int32_t state = -1;
+        engine::Vector3 position;
+        bool placeable = false, unboxed = false;
+        itemScript* stacked = nullptr;
+        int32_t mask = 0, foreground = 0;
+        engine::Transform* parent = nullptr;
+        int32_t style = 0, boxSize = 0;
+        bool operator==(const previewKey& o) const {
+            return item == o.item && state == o.state && position.x == o.position.x && position.y == o.position.y &&
+                   position.z == o.position.z && placeable == o.placeable && unboxed == o.unboxed &&
+                   stacked == o.stacked && mask == o.mask && foreground == o.foreground && parent == o.parent &&
+                   style == o.style && boxSize == o.boxSize;
+        }
+    };
+    previewKey m_lastPreview;
     void PlaceHeld(const frameInput& in, const heldTarget& target);
     // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
     void ShelfOffset(itemScript* item);

@@ -164,15 +164,24 @@ void gameScript::HeldStep(const frameInput& in) {
     itemScript* C = H->GetCompareItem();
     if (!C) C = H;
     const auto before = C->m_state;
-    H->Position(position, t.placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
-                unboxed, t.placeable && OnItem(type) ? X : nullptr, -1, t.mask, foreground,
-                t.placeable ? z->GetParent(n) : nullptr, style, t.placeable ? z->GetBoxSize(n) : 0);
+    // A preview the same as last frame's changes nothing: the item is not positioned (and redrawn) again.
+    const previewKey key{H, static_cast<int32_t>(H->m_state), position, t.placeable, unboxed,
+                         t.placeable && OnItem(type) ? X : nullptr, t.mask, foreground,
+                         t.placeable ? z->GetParent(n) : nullptr, static_cast<int32_t>(style),
+                         t.placeable ? z->GetBoxSize(n) : 0};
+    if (!(key == m_lastPreview)) {
+        H->Position(position, t.placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
+                    unboxed, key.stacked, -1, t.mask, foreground, key.parent, style, key.boxSize);
+        m_lastPreview = key;
+        m_lastPreview.state = static_cast<int32_t>(H->m_state);
+    }
     H->CursorPosition({in.world.x + m_offset.x, in.world.y + m_offset.y});
     if (C->m_state != before) selectCollisionSet(P);
     if (t.placeable) SetItemPins(n, P);
 }
 
 void gameScript::PlaceHeld(const frameInput& in, const heldTarget& t) {
+    m_lastPreview = {};
     itemScript* H = m_selectCurrentItem.get();
     itemScript* P = t.P;
     itemScript* X = m_hover.item;

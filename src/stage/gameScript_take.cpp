@@ -67,6 +67,7 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     engine::Object* o = engine::Instantiate(&tpl->gameObject());
     itemScript* item = o->GetComponent<itemScript>();
     m_selectCurrentItem = item;
+    m_lastPreview = {};
     OnItemPicked(item);
     if (item->isStandable()) ShelfOffset(item);
     if (item->m_stackAllowed != itemScript::stackId::none && z)
@@ -119,6 +120,7 @@ void gameScript::PickUp(itemScript* X, const frameInput& in) {
     m_inputDragDistance = 0;
     m_inputIgnoreRelease = true;
     m_selectCurrentItem = X;
+    m_lastPreview = {};
     OnItemPicked(X);
     selectCollisionSet(X->GetCompareItem());
     m_selectCurrentState = selectionState::held;
