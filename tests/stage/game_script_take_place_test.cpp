@@ -165,6 +165,49 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     EXPECT_EQ(UsedNodes(), used);
 }
 
+TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
+    // The hanger links themselves are still to come: what the stage decides is who ends in the hand,
+    // what is recorded and which nodes are freed.
+    const struct { const char* what; sel type; bool roomItemInHand; } cases[] = {
+        {"a garment put on a hanger lying in the room: the hanger comes into the hand", sel::itemClothesOverHanger, true},
+        {"a held hanger picks up a garment: the hanger stays in hand", sel::itemHangerOverClothes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t before = UsedNodes();
+        itemScript* X = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = X;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        const int32_t node = FloorNode();
+        ASSERT_GE(node, 0);
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+        ASSERT_GT(UsedNodes(), before);
+        const int32_t index = room->GetItemIndex(X);
+
+        itemScript* H = Instantiate(&game->GetItemType("itemBook")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = H;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_history.clear();
+        game->m_hover = {};
+        game->m_hover.type = c.type;
+        game->m_hover.item = X;
+        game->m_hover.target = &X->transform();
+        game->m_hover.node = X->m_node;
+        gameScript::frameInput in;
+        in.liftPress = true;
+        game->HeldStep(in);
+        EXPECT_EQ(game->m_selectCurrentItem.get(), c.roomItemInHand ? X : H);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        ASSERT_EQ(game->m_history.size(), 1u);
+        EXPECT_EQ(game->m_history[0].action, static_cast<uint8_t>(ha::itemPickUp));
+        EXPECT_EQ(game->m_history[0].value, index);
+        EXPECT_EQ(UsedNodes(), before) << "the room item's footprint is freed";
+        EXPECT_EQ(room->GetItemIndex(X), -1) << "the room item left the room's lists";
+    }
+}
+
 TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     int32_t node = -1;
     for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
