@@ -10,6 +10,7 @@
 #include "grid/zoneScript.h"
 #include "input/inputHandler.h"
 #include "stage/gameScript.h"
+#include "state/statsScript.h"
 #include "stage/stageLinks.h"
 
 int32_t stageLinks::Combine(itemScript& item, itemScript& base) {
@@ -282,9 +283,18 @@ void gameScript::PlaceHeld(const frameInput& in, const heldTarget& t) {
         // A garment put down from a held hanger: the hanger stays in hand.
         P->Unhanger();
         selectCollisionSet(H);
-    } else if (m_selectCurrent != -1 && m_selectRepeat) {
-        // LATER: authoring repeat puts a new item of the same type in the hand.
-        m_selectCurrentItem = nullptr;
+    } else if (m_selectCurrent != -1 && m_selectRepeat && static_cast<size_t>(m_selectCurrent) < m_itemTypes.size() &&
+               m_itemTypes[static_cast<size_t>(m_selectCurrent)]) {
+        // Authoring with repeat: another item of the same type comes into the hand.
+        itemScript* tpl = m_itemTypes[static_cast<size_t>(m_selectCurrent)].get();
+        itemScript* next = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+        next->SetState(itemScript::itemState::normal);
+        next->SetVariant(m_selectCurrentVariant);
+        next->Position(t.position, itemScript::positionAction::unplacable, static_cast<bool>(m_unboxed), nullptr, -1, 0,
+                       0, nullptr, NS::flat, 0);
+        m_selectCurrentItem = next;
+        m_lastPreview = {};
+        selectCollisionSet(next);
     } else {
         m_selectCurrentItem = nullptr;
     }
@@ -301,9 +311,7 @@ void gameScript::PlaceHeld(const frameInput& in, const heldTarget& t) {
                   w > 0 ? in.cursor.x / w : 0.5f);
     }
     P->AddItems(z);
-    if (P->m_plant && valid && EvaluatePlants()) {
-        // LATER: the sticker sticker_plant is awarded through the stats service.
-    }
+    if (P->m_plant && valid && EvaluatePlants()) statsScript::AwardSticker(statsScript::stickers::sticker_plant);
     if (itemScript* still = m_selectCurrentItem.get()) {
         if (still->isStandable()) ShelfOffset(still);
         if (still->m_stackAllowed != itemScript::stackId::none)

@@ -208,6 +208,31 @@ TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
     }
 }
 
+TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
+    const struct { bool repeat; } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat ? "repeat" : "no repeat");
+        SetUp();
+        itemScript* first = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = first;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->set_selectItem(game->GetItemIndex("itemPuzzleCube"));
+        game->set_selectRepeat(c.repeat);
+        PlaceAt(room->m_nodes[static_cast<size_t>(FloorNode())].m_position);
+        ASSERT_GE(first->m_node, 0);
+        itemScript* next = game->m_selectCurrentItem.get();
+        if (!c.repeat) {
+            EXPECT_EQ(next, nullptr);
+            EXPECT_EQ(game->selectItem(), -1);
+            continue;
+        }
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, first);
+        EXPECT_EQ(next->TypeName(), "itemPuzzleCube");
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    }
+}
+
 TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     int32_t node = -1;
     for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
