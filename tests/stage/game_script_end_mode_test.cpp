@@ -126,3 +126,23 @@ TEST_F(EndMode, EnteringValidateLogsTheEndingAndLeavingItDropsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndMode, PauseHidesTheOutlineAndResumingRunsAQueuedEvaluation) {
+    Fill(2);
+    game->EvaluateStar();
+    ASSERT_EQ(game->m_validation, fx::appear);
+    game->GameActive(false);
+    EXPECT_EQ(game->m_validation, fx::none);
+    EXPECT_FALSE(game->m_validationOverlay->enabled());
+    // The room became valid while paused (items anywhere switched on in the menu): resuming offers the star.
+    game->m_itemsValidAnywhere = true;
+    game->m_queueEvaulateStar = true;
+    game->GameActive(true);
+    EXPECT_FALSE(game->m_queueEvaulateStar);
+    EXPECT_EQ(game->m_endMode, mode::allItemsValid);
+    EXPECT_EQ(game->m_validation, fx::none);
+}
+
+}  // namespace
