@@ -8,9 +8,12 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
+#include "input/inputHandler.h"
+#include "props/boxScript.h"
 #include "stage/gameScript.h"
 
 namespace {
@@ -35,6 +38,7 @@ struct Stage {
                 best = n.m_position.y;
                 corner = {n.m_position.x, n.m_position.y};
             }
+        PlaceEverything(*room);
         itemScript* tpl = game->GetItemType("itemBoardGame");
         auto* held = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
         game->m_selectCurrentItem = held;
@@ -42,8 +46,46 @@ struct Stage {
         game->selectCollisionSet(held);
         game->m_cameraOffset = {corner.x, corner.y, 0};
         game->UpdateCamera();
+        world->Step(1 / 150.0f);
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({corner.x, corner.y, 0});
+        inputHandler::CursorPosition = {at.x, at.y};
     }
     ~Stage() { itemScript::s_materials.clear(); }
+
+    // Every boxed item on its authored place, the stacks built, the boxes cleared away.
+    void PlaceEverything(zoneScript& room) {
+        for (const auto& b : room.m_boxes)
+            if (b) b->RemoveBox(&room);
+        itemScript* base = nullptr;
+        for (const auto& r : room.m_loadedItemData) {
+            if (r.boxIndex < 0) continue;
+            const size_t bar = r.name.find('|');
+            itemScript* tpl = game->GetItemType(r.name.substr(0, bar));
+            if (!tpl) continue;
+            auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+            if (bar != std::string::npos) item->SetVariant(item->FindVariant(r.name.substr(bar + 1)));
+            item->SetState(r.state);
+            const int32_t node = room.GetClosestGrid(engine::Vector2(r.x, r.y));
+            if (node < 0) continue;
+            const auto style = room.GetStyle(node);
+            if (r.stackCount > 0 && base) {
+                int32_t x = 1, y = 1;
+                base->GetStackDimentions(x, y);
+                item->Position(base->TopStack()->StackPosition(item), itemScript::positionAction::placedValid, false,
+                               base->TopStack(), node, base->m_maskId, room.GetGridForeground(node, x, y),
+                               base->TopStack()->m_artPivot.get(), style, room.GetBoxSize(node));
+                room.SetGrid(node, x, y, true, item->Stack(base->TopStack()));
+            } else {
+                base = item;
+                item->Position(room.GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node,
+                               room.GetMaskLevel(node, item->xWidth(), item->yWidth()),
+                               room.GetGridForeground(node, item->xValidate(), item->yValidate()), room.GetParent(node),
+                               style, room.GetBoxSize(node));
+                room.SetGrid(node, item->xValidate(), item->yValidate(), true, item->sizeValidate());
+            }
+            item->AddItems(&room);
+        }
+    }
 };
 
 void BM_StageFrame(benchmark::State& state) {
@@ -51,6 +93,19 @@ void BM_StageFrame(benchmark::State& state) {
     for (auto _ : state) stage.world->Step(1 / 150.0f);
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
+// The same with the cursor moving every frame: the held item is searched for and redrawn each time.
+void BM_StageFrameMoving(benchmark::State& state) {
+    Stage stage;
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({stage.corner.x, stage.corner.y, 0});
+    int frame = 0;
+    for (auto _ : state) {
+        const float dx = static_cast<float>(frame++ % 8) * 6.0f;
+        inputHandler::CursorPosition = {at.x + dx, at.y + dx * 0.5f};
+        stage.world->Step(1 / 150.0f);
+    }
+}
+BENCHMARK(BM_StageFrameMoving)->Unit(benchmark::kMicrosecond);
 
 void BM_StageHover(benchmark::State& state) {
     Stage stage;

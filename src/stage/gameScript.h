@@ -289,11 +289,40 @@ public:
     bool EvaluatePlants() const;
     void EvaluateStar();
     void CancelStar();
+    void SetValidation(validationEffect effect);
+    void ConfigureZoneButtons(bool active);
 
     // ---- holding and placing (gameScript_place.cpp) ----
     // The preview of the held item at the hover target, or placing it on a lift press.
     void HeldStep(const frameInput& in);
-    void PlaceHeld(const frameInput& in, engine::Vector3 position, int32_t mask);
+    // Where the frame's hover target would put the held item: the item to position (the garment of
+    // a held hanger on the floor and on stacks), whether it can go there, its position and mask level.
+    struct heldTarget {
+        itemScript* P = nullptr;
+        bool placeable = false;
+        engine::Vector3 position;
+        int32_t mask = 0;
+    };
+    heldTarget HeldTarget(const frameInput& in);
+    // What the last preview positioned the held item with.
+    struct previewKey {
+        const itemScript* item = nullptr;
+        int32_t state = -1;
+        engine::Vector3 position;
+        bool placeable = false, unboxed = false;
+        itemScript* stacked = nullptr;
+        int32_t mask = 0, foreground = 0;
+        engine::Transform* parent = nullptr;
+        int32_t style = 0, boxSize = 0;
+        bool operator==(const previewKey& o) const {
+            return item == o.item && state == o.state && position.x == o.position.x && position.y == o.position.y &&
+                   position.z == o.position.z && placeable == o.placeable && unboxed == o.unboxed &&
+                   stacked == o.stacked && mask == o.mask && foreground == o.foreground && parent == o.parent &&
+                   style == o.style && boxSize == o.boxSize;
+        }
+    };
+    previewKey m_lastPreview;
+    void PlaceHeld(const frameInput& in, const heldTarget& target);
     // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
     void ShelfOffset(itemScript* item);
     void ShelfOffset(int32_t value);
@@ -308,6 +337,8 @@ public:
     bool m_darkStarValid = false;
     bool m_itemsValidAnywhere = false;
     bool m_queueEvaulateStar = false;
+    bool m_completeTriggered = false;
+    bool m_completeLoadWindow = false;
     // activity
     bool m_gameTimeActive = false;
     bool m_gamePanActive = true;

@@ -19,6 +19,15 @@ bool stageLinks::BoxClosedOrEmpty(const boxScript& box) { return box.ClosedOrEmp
 bool stageLinks::BoxCanOpen(const boxScript& box, const zoneScript* zone) {
     return box.CanOpen(const_cast<zoneScript*>(zone));
 }
+bool stageLinks::StackCheckIncludeTurned(const itemScript& base, const itemScript& held, bool checkActive) {
+    return base.StackCheckIncludeTurned(&held, checkActive);
+}
+bool stageLinks::StackValid(const itemScript& base, int32_t gridSize, const itemScript& held) {
+    return base.StackValid(gridSize, &held);
+}
+bool stageLinks::StackCheck(const itemScript& base, const itemScript& held, bool checkActive) {
+    return base.StackCheck(&held, checkActive);
+}
 
 namespace {
 using sel = gameScript::selectionType;

@@ -194,10 +194,11 @@ void gameScript::GameActive(bool active, bool timeActive) {
     if (timeOfDayScript* tod = m_todScript.get()) tod->set_enabled(m_gameTimeActive);
     if (active && m_queueEvaulateStar) {
         m_queueEvaulateStar = false;
-        // LATER: the star is cancelled and evaluated again.
+        CancelStar();
+        EvaluateStar();
     }
     if (m_phase == gamePhase::validate && m_endMode == gameEndMode::unfinished)
-        m_validation = active ? validationEffect::show : validationEffect::none;
+        SetValidation(active ? validationEffect::show : validationEffect::none);
     RefreshCursorState(false);
 }
 

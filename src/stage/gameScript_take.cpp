@@ -9,6 +9,9 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "props/timeOfDayScript.h"
+#include "engine/render/material.h"
+#include "stage/cameraOverlayScript.h"
+#include "stage/stageLinks.h"
 #include "stage/gameScript.h"
 
 namespace {
@@ -64,6 +67,7 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     engine::Object* o = engine::Instantiate(&tpl->gameObject());
     itemScript* item = o->GetComponent<itemScript>();
     m_selectCurrentItem = item;
+    m_lastPreview = {};
     OnItemPicked(item);
     if (item->isStandable()) ShelfOffset(item);
     if (item->m_stackAllowed != itemScript::stackId::none && z)
@@ -120,6 +124,7 @@ void gameScript::PickUp(itemScript* X, const frameInput& in) {
     m_inputDragDistance = 0;
     m_inputIgnoreRelease = true;
     m_selectCurrentItem = X;
+    m_lastPreview = {};
     OnItemPicked(X);
     selectCollisionSet(X->GetCompareItem());
     m_selectCurrentState = selectionState::held;
@@ -149,11 +154,11 @@ void gameScript::LiftItem() {
         itemScript* base = P->StackParent();
         int32_t x = 1, y = 1;
         base->GetStackDimentions(x, y);
-        const int32_t used = P->Unstack();
+        const int32_t used = P->isOnCombine() ? stageLinks::Uncombine(*P) : P->Unstack();
         z->SetGrid(base->m_node, x, y, true, used);
     } else if (P->isOnHanger()) {
         z->SetGrid(node, 1, 1, true, P->Unhanger());
-    } else if (P->isOnHook()) {
+    } else if (P->isOnHook() || P->isOnHolder()) {
         P->Unhook();
         z->SetGrid(node, 1, 1, false, 0);
     } else if (P->Shelved()) {
@@ -252,8 +257,16 @@ void gameScript::SetPhase(gamePhase phase) {
     if (phase == m_phase) return;
     m_phase = phase;
     if (phase == gamePhase::validate) {
-        EvaluateStar();
-        engine::Log::Info("validate : end mode " + std::to_string(static_cast<int32_t>(m_endMode)), this);
+        // The authoring states only show what is misplaced; play offers an ending when one is due.
+        if (m_state != gameState::play) SetValidation(validationEffect::show);
+        else EvaluateStar();
+        engine::Log::Info("validate : end mode " + std::string(engine::EnumName(m_endMode)), this);
+    } else {
+        m_endMode = gameEndMode::unfinished;
+        // LATER: the completion star hides here.
+        SetValidation(validationEffect::none);
+        ConfigureZoneButtons(false);
+        m_endModeActive = false;
     }
 }
 
@@ -264,15 +277,57 @@ bool gameScript::EvaluatePlants() const {
 }
 
 void gameScript::EvaluateStar() {
-    if (m_phase != gamePhase::validate) return;
-    bool valid = true;
-    for (const auto& z : m_zones)
-        if (z) valid = valid && z->isZoneValid();
-    m_endMode = valid ? gameEndMode::allItemsValid : gameEndMode::unfinished;
-    // LATER: the star, the outline effect, the room hints and the stage's end counters.
+    if (!m_selectCurrentItem) {
+        bool allValid = true, noneValid = true;
+        for (const auto& z : m_zones) {
+            if (!z) continue;
+            allValid = allValid && z->isZoneValid();
+            noneValid = noneValid && z->isZoneInvalid();
+        }
+        if (allValid || m_itemsValidAnywhere) {
+            if (m_completeLoadWindow) m_completeTriggered = true;
+            m_endMode = gameEndMode::allItemsValid;
+            // LATER: the star shows (Active(1)) and the stage's "endnum" preference is set.
+        } else if (m_darkStarValid && noneValid) {
+            if (m_completeLoadWindow) m_completeTriggered = true;
+            m_endMode = gameEndMode::noItemsValid;
+            // LATER: the dark star shows (Active(2)).
+        }
+    } else if (m_endMode != gameEndMode::unfinished) {
+        m_endMode = gameEndMode::unfinished;
+        // LATER: the star hides.
+    }
+    SetValidation(m_endMode == gameEndMode::unfinished ? validationEffect::appear : validationEffect::none);
+    if (m_zones.size() > 1) ConfigureZoneButtons(m_endMode == gameEndMode::unfinished);
 }
 
 void gameScript::CancelStar() {
+    if (m_endMode == gameEndMode::unfinished) return;
     m_endMode = gameEndMode::unfinished;
-    // LATER: the star's cancel effect and sound.
+    // LATER: the star hides with its cancel effect and sound.
+    SetValidation(validationEffect::show);
+    if (m_zones.size() > 1) ConfigureZoneButtons(true);
+}
+
+void gameScript::SetValidation(validationEffect effect) {
+    if (m_itemsValidAnywhere || m_endMode != gameEndMode::unfinished) effect = validationEffect::none;
+    if (effect == m_validation) return;
+    if (effect == validationEffect::appear && m_validation == validationEffect::show) return;
+    if (effect == validationEffect::show && m_validation == validationEffect::zoneChange) return;
+    m_validation = effect;
+    m_validationValue = 0;
+    const bool on = effect != validationEffect::none;
+    if (cameraOverlayScript* overlay = m_validationOverlay.get()) overlay->set_enabled(on);
+    if (engine::Object* warning = Warning_Image.get()) warning->SetActive(on);
+    if (effect == validationEffect::appear) {
+        if (m_playbackMode == 0) Vibration(vibrationScript::moment::validationActivate, 0.5f);
+        m_validationPhase = 0;
+    } else {
+        engine::Shader::SetGlobalFloat("_OutlineSize", 0.01f);
+    }
+}
+
+void gameScript::ConfigureZoneButtons(bool active) {
+    if (m_zones.size() < 2) return;
+    (void)active;  // LATER: the room-change buttons' invalid marks and box pulses.
 }

@@ -68,3 +68,4 @@ struct gameTypes {
 ENGINE_ENUM(gameTypes::gameState, play, arrange, pack)
 ENGINE_ENUM(gameTypes::packShow, unboxed, boxed, unmovable, movable, boxes)
 ENGINE_ENUM(gameTypes::musicPlayerId, player0, player1, player2)
+ENGINE_ENUM(gameTypes::gameEndMode, unfinished, allItemsValid, noItemsValid)

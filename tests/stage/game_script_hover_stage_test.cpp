@@ -1,9 +1,12 @@
 // The hover test with an item in hand, on the first stage's bedroom.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics2d.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "input/inputHandler.h"
@@ -72,6 +75,69 @@ TEST_F(StageHover, AWallItemGoesOnTheWallSideItIsOver) {
     const Style style = room->m_nodes[static_cast<size_t>(r.node)].m_style;
     EXPECT_EQ(r.type == sel::gridLeft, style == Style::vertical);
     EXPECT_GE(r.searchNode, 0);
+}
+
+TEST_F(StageHover, AGameHeldAcrossAnotherTurnsOnceToStackOnIt) {
+    // The first board game lies on the open floor.
+    itemScript* base = Hold("itemBoardGame");
+    int32_t node = -1;
+    for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i) {
+        const auto& n = room->m_nodes[static_cast<size_t>(i)];
+        if (n.m_style == Style::flat && n.m_type == zoneScript::itemNode::nodeType::zone1 &&
+            room->FitGrid(i, 3, 2, 1) == i && !room->GetGridUsed(i, 3, 2))
+            node = i;
+    }
+    ASSERT_GE(node, 0);
+    base->Position(room->GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node, 0, 0,
+                   room->GetParent(node), itemScript::nodeStyle::flat, 0);
+    room->SetGrid(node, 3, 2, true, base->size());
+    base->AddItems(room);
+    engine::Physics2D::SyncTransforms();
+
+    // The second is held turned the other way over it: it turns back once and goes on top.
+    itemScript* held = Hold("itemBoardGame");
+    held->SetState(itemScript::itemState::flipped);
+    game->selectCollisionSet(held);
+    ASSERT_FALSE(base->StackCheck(held, true));
+    ASSERT_TRUE(base->StackCheckIncludeTurned(held, true));
+    game->m_history.clear();
+    const Vector3 c = base->GetComponent<Collider2D>()->bounds().center;
+    const auto r = At(c);
+    EXPECT_EQ(r.type, sel::itemStack);
+    EXPECT_EQ(r.item, base);
+    EXPECT_TRUE(base->StackCheck(held, true)) << "the held game was not turned to match";
+    ASSERT_EQ(game->m_history.size(), 1u);
+    EXPECT_EQ(game->m_history[0].action, static_cast<uint8_t>(gameScript::ha::itemRotate));
+}
+
+TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
+    itemScript* base = Hold("itemBook");
+    const int32_t node = NodeOf(false);
+    ASSERT_GE(node, 0);
+    base->Position(room->GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node, 0, 0,
+                   room->GetParent(node), itemScript::nodeStyle::flat, 0);
+    room->SetGrid(node, base->xWidth(), base->yWidth(), true, base->size());
+    base->AddItems(room);
+    engine::Physics2D::SyncTransforms();
+    itemScript* held = Hold("itemBook");
+    game->selectCollisionSet(held);
+    const Vector3 c = base->GetComponent<Collider2D>()->bounds().center;
+    // A free carpet node beside the base, still under the held book's shape when aimed at.
+    const Vector3 at = room->GetGrid(node);
+    int32_t beside = -1;
+    for (int32_t i = 0; i < room->nodeCount() && beside < 0; ++i) {
+        const auto& n = room->m_nodes[static_cast<size_t>(i)];
+        const float d = std::hypot(n.m_position.x - at.x, n.m_position.y - at.y);
+        if (!n.m_used && n.m_style == Style::flat && d > 0.1f && d < 0.2f) beside = i;
+    }
+    ASSERT_GE(beside, 0);
+    // Over the base's centre the stack holds; over the free node beside it the node wins.
+    auto r = At(c);
+    EXPECT_EQ(r.type, sel::itemStack);
+    EXPECT_EQ(r.item, base);
+    r = At(room->GetGrid(beside));
+    EXPECT_EQ(r.type, sel::gridFlat);
+    EXPECT_EQ(r.node, beside);
 }
 
 TEST_F(StageHover, TheFrameKeepsTheSearchedNodeForTheNextSearch) {

@@ -138,6 +138,116 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     }
 }
 
+TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
+    auto hold = [&](const char* name) {
+        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = item;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        return item;
+    };
+    itemScript* base = hold("itemBook");
+    const int32_t node = FloorNode();
+    ASSERT_GE(node, 0);
+    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+    ASSERT_EQ(base->m_node, node);
+    const auto& n = room->m_nodes[static_cast<size_t>(node)];
+    const int32_t alone = n.m_usedSize;
+    const int32_t used = UsedNodes();
+
+    itemScript* top = hold("itemBook");
+    game->m_hover = {};
+    game->m_hover.type = sel::itemStack;
+    game->m_hover.item = base;
+    game->m_hover.target = &base->transform();
+    game->m_hover.node = node;
+    gameScript::frameInput in;
+    in.liftPress = true;
+    game->HeldStep(in);
+    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(top->StackParent(), base);
+    EXPECT_EQ(top->m_node, node);
+    ASSERT_GE(game->m_history.size(), 1u);
+    EXPECT_EQ(game->m_history.back().action, static_cast<uint8_t>(ha::itemPlace));
+    EXPECT_EQ(game->m_history.back().value, node) << "a placing records the node it went to";
+    EXPECT_EQ(UsedNodes(), used) << "the stack keeps the base's footprint";
+    EXPECT_EQ(n.m_usedSize, base->StackRoot()->size());
+    EXPECT_GT(n.m_usedSize, alone);
+
+    ASSERT_TRUE(Press(sel::item, &top->transform(), top));
+    EXPECT_EQ(top->StackParent(), nullptr);
+    EXPECT_TRUE(n.m_used) << "the base still stands there";
+    EXPECT_EQ(n.m_usedSize, alone);
+    EXPECT_EQ(UsedNodes(), used);
+}
+
+TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
+    // The hanger links themselves are still to come: what the stage decides is who ends in the hand,
+    // what is recorded and which nodes are freed.
+    const struct { const char* what; sel type; bool roomItemInHand; } cases[] = {
+        {"a garment put on a hanger lying in the room: the hanger comes into the hand", sel::itemClothesOverHanger, true},
+        {"a held hanger picks up a garment: the hanger stays in hand", sel::itemHangerOverClothes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t before = UsedNodes();
+        itemScript* X = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = X;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        const int32_t node = FloorNode();
+        ASSERT_GE(node, 0);
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+        ASSERT_GT(UsedNodes(), before);
+        const int32_t index = room->GetItemIndex(X);
+
+        itemScript* H = Instantiate(&game->GetItemType("itemBook")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = H;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_history.clear();
+        game->m_hover = {};
+        game->m_hover.type = c.type;
+        game->m_hover.item = X;
+        game->m_hover.target = &X->transform();
+        game->m_hover.node = X->m_node;
+        gameScript::frameInput in;
+        in.liftPress = true;
+        game->HeldStep(in);
+        EXPECT_EQ(game->m_selectCurrentItem.get(), c.roomItemInHand ? X : H);
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        ASSERT_EQ(game->m_history.size(), 1u);
+        EXPECT_EQ(game->m_history[0].action, static_cast<uint8_t>(ha::itemPickUp));
+        EXPECT_EQ(game->m_history[0].value, index);
+        EXPECT_EQ(UsedNodes(), before) << "the room item's footprint is freed";
+        EXPECT_EQ(room->GetItemIndex(X), -1) << "the room item left the room's lists";
+    }
+}
+
+TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
+    const struct { bool repeat; } cases[] = {{true}, {false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat ? "repeat" : "no repeat");
+        SetUp();
+        itemScript* first = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
+        game->m_selectCurrentItem = first;
+        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->set_selectItem(game->GetItemIndex("itemPuzzleCube"));
+        game->set_selectRepeat(c.repeat);
+        PlaceAt(room->m_nodes[static_cast<size_t>(FloorNode())].m_position);
+        ASSERT_GE(first->m_node, 0);
+        itemScript* next = game->m_selectCurrentItem.get();
+        if (!c.repeat) {
+            EXPECT_EQ(next, nullptr);
+            EXPECT_EQ(game->selectItem(), -1);
+            continue;
+        }
+        ASSERT_NE(next, nullptr);
+        EXPECT_NE(next, first);
+        EXPECT_EQ(next->TypeName(), "itemPuzzleCube");
+        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    }
+}
+
 TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     int32_t node = -1;
     for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)

@@ -1,0 +1,148 @@
+// The endings the validate phase offers, decided from what the rooms hold, the items-anywhere
+// option, the dark-star permission and the hand; and what lifting an item does to an ending.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/core.h"
+#include "engine/core/log.h"
+#include "grid/itemScript.h"
+#include "grid/zoneScript.h"
+#include "input/inputHandler.h"
+#include "stage/cameraOverlayScript.h"
+#include "stage/gameScript.h"
+
+using namespace engine;
+
+namespace {
+
+using mode = gameScript::gameEndMode;
+using fx = gameScript::validationEffect;
+
+class EndMode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inputHandler::ResetStatics();
+        world = std::make_unique<World>();
+        ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
+            {"name": "Game", "components": [{"type": "Camera"}, {"type": "cameraOverlayScript", "enabled": false},
+                {"type": "gameScript", "m_zones": [{"ref": "Room"}], "m_validationOverlay": {"ref": "Game", "component": "cameraOverlayScript"}}]},
+            {"name": "Room", "components": [{"type": "zoneScript"}]}]})",
+                                             "2_ending"));
+        world->Step(0.02f);
+        game = world->FindObjectOfType<gameScript>();
+        ASSERT_NE(game, nullptr);
+        room = game->zone();
+        ASSERT_NE(room, nullptr);
+        game->m_phase = gameScript::gamePhase::validate;
+    }
+    void TearDown() override {
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+    // A room of three items, one of them fixed, of which `valid` stand validly.
+    void Fill(int valid) {
+        for (int i = 0; i < 3; ++i) room->m_items.emplace_back(world->CreateObject("i")->AddComponent<itemScript>());
+        room->m_itemsUnmovable.emplace_back(room->m_items[0].get());
+        room->m_validItems = valid;
+    }
+    std::unique_ptr<World> world;
+    gameScript* game = nullptr;
+    zoneScript* room = nullptr;
+};
+
+TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
+    const struct {
+        const char* what;
+        int valid;  // of 3, one fixed
+        bool anywhere, dark, held;
+        mode before, after;
+        fx effect;
+    } cases[] = {
+        {"every item valid", 3, false, false, false, mode::unfinished, mode::allItemsValid, fx::none},
+        {"some misplaced", 2, false, true, false, mode::unfinished, mode::unfinished, fx::appear},
+        {"misplaced, items anywhere", 2, true, false, false, mode::unfinished, mode::allItemsValid, fx::none},
+        {"only the fixed item valid, dark star allowed", 1, false, true, false, mode::unfinished, mode::noItemsValid, fx::none},
+        {"only the fixed item valid, no dark star", 1, false, false, false, mode::unfinished, mode::unfinished, fx::appear},
+        {"all valid beats the dark star", 3, false, true, false, mode::unfinished, mode::allItemsValid, fx::none},
+        {"an item in hand withdraws an ending", 3, false, false, true, mode::allItemsValid, mode::unfinished, fx::appear},
+        {"an item in hand offers none", 3, false, false, true, mode::unfinished, mode::unfinished, fx::appear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Fill(c.valid);
+        game->m_itemsValidAnywhere = c.anywhere;
+        game->m_darkStarValid = c.dark;
+        game->m_endMode = c.before;
+        if (c.held) game->m_selectCurrentItem = world->CreateObject("held")->AddComponent<itemScript>();
+        game->EvaluateStar();
+        EXPECT_EQ(game->m_endMode, c.after);
+        EXPECT_EQ(game->m_validation, c.effect);
+        EXPECT_EQ(game->m_validationOverlay->enabled(), c.effect != fx::none);
+    }
+}
+
+TEST_F(EndMode, CancellingWithdrawsAnOfferedEndingOnly) {
+    const struct { mode before; fx effect; } cases[] = {
+        {mode::allItemsValid, fx::show},
+        {mode::noItemsValid, fx::show},
+        {mode::unfinished, fx::appear},  // nothing offered: the outline keeps growing
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Fill(2);
+        game->EvaluateStar();  // unfinished: the outline appears
+        game->m_endMode = c.before;
+        game->CancelStar();
+        EXPECT_EQ(game->m_endMode, mode::unfinished);
+        EXPECT_EQ(game->m_validation, c.effect);
+    }
+}
+
+TEST_F(EndMode, EnteringValidateLogsTheEndingAndLeavingItDropsIt) {
+    Fill(3);
+    game->m_phase = gameScript::gamePhase::unpack;
+    {
+        LogCapture log;
+        game->SetPhase(gameScript::gamePhase::validate);
+        EXPECT_TRUE(log.Contains("validate : end mode allItemsValid", LogLevel::Info));
+        game->SetPhase(gameScript::gamePhase::validate);  // no change: nothing logged again
+        int lines = 0;
+        for (const auto& l : log.lines()) lines += l.level == LogLevel::Info ? 1 : 0;
+        EXPECT_EQ(lines, 1);
+    }
+    EXPECT_EQ(game->m_endMode, mode::allItemsValid);
+    game->m_endModeActive = true;
+    game->SetPhase(gameScript::gamePhase::unpack);
+    EXPECT_EQ(game->m_endMode, mode::unfinished);
+    EXPECT_EQ(game->m_validation, fx::none);
+    EXPECT_FALSE(game->m_endModeActive);
+    // The authoring states only show what is misplaced.
+    game->set_state(gameScript::gameState::arrange);
+    game->SetPhase(gameScript::gamePhase::validate);
+    EXPECT_EQ(game->m_endMode, mode::unfinished);
+    EXPECT_EQ(game->m_validation, fx::show);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndMode, PauseHidesTheOutlineAndResumingRunsAQueuedEvaluation) {
+    Fill(2);
+    game->EvaluateStar();
+    ASSERT_EQ(game->m_validation, fx::appear);
+    game->GameActive(false);
+    EXPECT_EQ(game->m_validation, fx::none);
+    EXPECT_FALSE(game->m_validationOverlay->enabled());
+    // The room became valid while paused (items anywhere switched on in the menu): resuming offers the star.
+    game->m_itemsValidAnywhere = true;
+    game->m_queueEvaulateStar = true;
+    game->GameActive(true);
+    EXPECT_FALSE(game->m_queueEvaulateStar);
+    EXPECT_EQ(game->m_endMode, mode::allItemsValid);
+    EXPECT_EQ(game->m_validation, fx::none);
+}
+
+}  // namespace
