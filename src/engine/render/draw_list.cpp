@@ -383,6 +383,20 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam) {
     }
     if (m_all) return Need::All;
     if (m_dirty.empty()) return Need::Nothing;
+    // A renderer that changed in place lists the same rectangle twice, and a moved one its old and new
+    // places, mostly one over the other: overlapping rectangles merge into their union, so no pixel is
+    // drawn twice over.
+    for (size_t i = 0; i < m_dirty.size(); ++i) {
+        for (size_t j = i + 1; j < m_dirty.size(); ++j) {
+            const RectInt a = m_dirty[i], b = m_dirty[j];
+            if (intersect(a, b).width <= 0) continue;
+            const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+            const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+            m_dirty[i] = {x0, y0, x1 - x0, y1 - y0};
+            m_dirty.erase(m_dirty.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;  // check the grown rectangle against the rest again
+        }
+    }
     // Many small rectangles cost more in passes over the list than their union does in pixels.
     int64_t area = 0;
     for (RectInt r : m_dirty) area += int64_t(r.width) * r.height;

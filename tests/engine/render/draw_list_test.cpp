@@ -209,6 +209,42 @@ TEST(DrawList, StillFramesAreNotDrawnAndChangedRowsAreTold) {
     EXPECT_NE(fb.GetPixel(3, 3), Color32(1, 2, 3, 255));
 }
 
+// A sprite recoloured in place, or moved a little, draws its pixels once: overlapping dirty
+// rectangles merge into one, and rectangles apart stay apart.
+TEST(DrawList, OverlappingDirtyRectanglesAreDrawnOnce) {
+    World world;
+    Object* cam = world.CreateObject("Camera");
+    cam->transform().set_position({0, 0, -10});
+    auto* c = cam->AddComponent<Camera>();
+    c->set_orthographicSize(2.0f);  // 100 pixels per unit
+    Object* o = world.CreateObject("s");
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->set_sprite(blob(10, 10, 1));
+    Object* far = world.CreateObject("far");
+    far->transform().set_position({3, 1, 0});
+    auto* f = far->AddComponent<SpriteRenderer>();
+    f->set_sprite(blob(10, 10, 2));
+    world.Step(0.01f);
+    world.Step(0.01f);
+    const auto& drawn = c->drawList().drawnRects();
+
+    r->set_color({1, 0.5f, 0.5f, 1});
+    world.Step(0.01f);
+    ASSERT_EQ(drawn.size(), 1u);
+    const RectInt once = drawn[0];
+
+    o->transform().set_position({0.03f, 0, 0});  // 3 pixels across
+    world.Step(0.01f);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].width, once.width + 3);
+    EXPECT_EQ(drawn[0].height, once.height);
+
+    o->transform().set_position({0.03f, 0.5f, 0});  // 50 pixels up: old and new apart
+    f->set_color({0.5f, 1, 1, 1});
+    world.Step(0.01f);
+    EXPECT_EQ(drawn.size(), 3u);
+}
+
 // UI phases with probes: unchanged UI over an unchanged scene draws nothing; without a probe a
 // phase draws every frame; removing it draws the frame whole again.
 TEST(DrawList, UiPhasesRedrawWhenTheirProbeSaysSo) {
