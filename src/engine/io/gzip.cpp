@@ -339,6 +339,7 @@ std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, 
 
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level) {
   if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
+  if (level < 0) level = 6;  // zlib's "default compression"
   const std::size_t count = std::max<std::size_t>(1, (data.size() + kMember - 1) / kMember);
   const auto part = [&](std::size_t i) { return data.subspan(i * kMember, std::min(kMember, data.size() - i * kMember)); };
   const bool indexed = count > 1 && count <= kMaxIndexed;
@@ -435,8 +436,10 @@ std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, 
   };
   // One member whose trailer gives its size is inflated in one go (libdeflate checks the CRC and
   // the size); anything else, and every error, goes the long way through zlib.
-  if (data.size() >= 18 && Get32(data.data() + data.size() - 4) <= maxSize) {
-    std::vector<std::uint8_t> whole(Get32(data.data() + data.size() - 4));
+  // The size is only believed as far as deflate can expand the bytes there are.
+  const std::size_t claimed = data.size() >= 18 ? Get32(data.data() + data.size() - 4) : 0;
+  if (data.size() >= 18 && claimed <= maxSize && claimed <= data.size() * 1032) {
+    std::vector<std::uint8_t> whole(claimed);
     auto coder = TakeDeflater();
     std::size_t used = 0, made = 0;
     const bool ok = libdeflate_gzip_decompress_ex(coder->Decompressor(), data.data(), data.size(), whole.data(),
