@@ -205,3 +205,35 @@ void BM_RenderRoomBlendPaths(benchmark::State& state) {
     SetBlendPath(before);
 }
 BENCHMARK(BM_RenderRoomBlendPaths)->Unit(benchmark::kMillisecond);
+
+// A full-screen magnified picture drawn straight through DrawSprite into a 1600 x 800 frame, as a
+// stage draws its backdrop: the first argument picks the case (0 an opaque checker at scale 6,
+// 1 a picture with clear and translucent texels at scale 6, 2 the opaque checker at scale 5.5,
+// 3 the translucent picture at 5.5), the second the path (0 the scalar reference, 1 the best).
+void BM_DrawMagnified(benchmark::State& state) {
+    const int which = int(state.range(0));
+    const bool whole = which < 2, translucent = which % 2 == 1;
+    const float k = whole ? 6.0f : 5.5f;
+    const int w = int(1600 / k) + 1, h = int(800 / k) + 1;
+    auto tex = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+            const uint8_t a = !translucent ? 255 : (x * 7 + y * 3) % 11 == 0 ? 0 : (x + y) % 5 == 0 ? 128 : 255;
+            tex->SetPixel(x, y, {uint8_t(dark ? 60 : 200), uint8_t(dark ? 70 : 190), uint8_t(x), a});
+        }
+    auto sprite = Sprite::Create(tex, {0, 0, w, h});
+    Framebuffer fb(1600, 800, {10, 20, 30, 255});
+    const BlendPath before = GetBlendPath();
+    if (state.range(1) == 0) SetBlendPath(BlendPath::Scalar);
+    state.SetLabel(BlendPathName(GetBlendPath()));
+    const Affine2 map{k, 0, 0, k, 0, 0};
+    for (auto _ : state) {
+        DrawContext ctx;
+        ctx.target = &fb;
+        DrawSprite(ctx, *sprite, map, {});
+        benchmark::DoNotOptimize(fb.row(0));
+    }
+    SetBlendPath(before);
+}
+BENCHMARK(BM_DrawMagnified)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);

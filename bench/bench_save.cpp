@@ -1,5 +1,9 @@
 // Reading and writing a full album (bench/full_album.h).
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <iterator>
 
 #include "engine/io/gzip.h"
 #include "full_album.h"
@@ -73,5 +77,88 @@ void BM_GunzipAlbum(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GunzipAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+
+// What one core can do with the album's MS-NRBF bytes: each deflater on its own, whole buffer, no chunks or
+// threads. The argument picks the method (see kMethods); the counter gives the compressed size.
+struct Method {
+  const char* name;
+  bool libdeflate;
+  int level, strategy;
+};
+constexpr Method kMethods[] = {
+    {"zlib 1", false, 1, Z_DEFAULT_STRATEGY}, {"zlib 1 filtered", false, 1, Z_FILTERED},
+    {"zlib 1 rle", false, 1, Z_RLE},          {"zlib huffman only", false, 1, Z_HUFFMAN_ONLY},
+    {"zlib 3", false, 3, Z_DEFAULT_STRATEGY}, {"zlib 6", false, 6, Z_DEFAULT_STRATEGY},
+    {"libdeflate 1", true, 1, 0},             {"libdeflate 3", true, 3, 0},
+    {"libdeflate 6", true, 6, 0},
+};
+
+std::vector<std::uint8_t> DeflateWith(const Method& m, std::span<const std::uint8_t> in, libdeflate_compressor* c,
+                                      z_stream* zs) {
+  std::vector<std::uint8_t> out(in.size() + in.size() / 8 + 1024);
+  if (m.libdeflate) {
+    out.resize(libdeflate_deflate_compress(c, in.data(), in.size(), out.data(), out.size()));
+    return out;
+  }
+  deflateReset(zs);
+  zs->next_in = const_cast<Bytef*>(in.data());
+  zs->avail_in = static_cast<uInt>(in.size());
+  zs->next_out = out.data();
+  zs->avail_out = static_cast<uInt>(out.size());
+  deflate(zs, Z_FINISH);
+  out.resize(zs->total_out);
+  return out;
+}
+
+void BM_DeflateMethodsOneCore(benchmark::State& state) {
+  const Method& m = kMethods[state.range(0)];
+  state.SetLabel(m.name);
+  const auto bytes = saveData::EncodeGame(MakeAlbum());
+  libdeflate_compressor* c = m.libdeflate ? libdeflate_alloc_compressor(m.level) : nullptr;
+  z_stream zs{};
+  deflateInit2(&zs, m.level, Z_DEFLATED, -15, 8, m.strategy);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    auto out = DeflateWith(m, bytes, c, &zs);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["file_bytes"] = static_cast<double>(size);
+  deflateEnd(&zs);
+  if (c) libdeflate_free_compressor(c);
+}
+BENCHMARK(BM_DeflateMethodsOneCore)->DenseRange(0, std::size(kMethods) - 1)->Unit(benchmark::kMillisecond);
+
+// Inflating one deflate stream of the album on one core: zlib against libdeflate.
+void BM_InflateMethodsOneCore(benchmark::State& state) {
+  const bool useLibdeflate = state.range(0) != 0;
+  state.SetLabel(useLibdeflate ? "libdeflate" : "zlib");
+  const auto bytes = saveData::EncodeGame(MakeAlbum());
+  z_stream zs{};
+  deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  const auto packed = DeflateWith(kMethods[0], bytes, nullptr, &zs);
+  deflateEnd(&zs);
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  z_stream is{};
+  inflateInit2(&is, -15);
+  std::vector<std::uint8_t> out(bytes.size());
+  for (auto _ : state) {
+    if (useLibdeflate) {
+      libdeflate_deflate_decompress(d, packed.data(), packed.size(), out.data(), out.size(), nullptr);
+    } else {
+      inflateReset(&is);
+      is.next_in = const_cast<Bytef*>(packed.data());
+      is.avail_in = static_cast<uInt>(packed.size());
+      is.next_out = out.data();
+      is.avail_out = static_cast<uInt>(out.size());
+      inflate(&is, Z_FINISH);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  inflateEnd(&is);
+  libdeflate_free_decompressor(d);
+}
+BENCHMARK(BM_InflateMethodsOneCore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

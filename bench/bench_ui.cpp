@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/event_system.h"
@@ -89,5 +90,26 @@ void BM_UiRaycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
+
+
+// A whole frame (World::Step) of the panel over a camera's room-less frame: still (nothing changes,
+// so neither the camera nor the UI is drawn again, the UI phases' probes hashing what they show),
+// or with one label's text changing every frame (all drawn). The argument: 0 still, 1 changing.
+void BM_UiFrame(benchmark::State& state) {
+    Panel p(16);
+    Object* cam = p.world.CreateObject("Camera");
+    cam->transform().set_position({0, 0, -10});
+    cam->AddComponent<Camera>()->set_orthographicSize(4.0f);
+    Object* last = p.world.CreateObject("Changing", &Canvas::RootCanvases(p.world).front()->gameObject().transform());
+    last->AddComponent<RectTransform>();
+    Text* label = last->AddComponent<Text>();
+    for (int i = 0; i < 3; ++i) p.world.Step(0.01f);
+    int n = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1) label->set_text(std::to_string(n++));
+        p.world.Step(0.01f);
+    }
+}
+BENCHMARK(BM_UiFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "engine/io/gzip.h"
 
+#include <libdeflate.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -57,56 +61,166 @@ bool LooksIncompressible(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
-// Deflates members one after the other, keeping zlib's state (some hundreds
-// of KiB that are costly to set up) from one to the next.
+// Writes the deflate data of one chunk of the stream, keeping its coders (some hundreds of KiB
+// that are costly to set up) from one chunk and stream to the next. Compressible runs go through
+// libdeflate, two to three times faster than zlib on one core; blocks that look already
+// compressed are stored as they are.
 class Deflater {
  public:
-  Deflater() {
-    // Raw deflate with our own header and trailer: zlib's header would vary
-    // its extra-flags byte with the level.
-    if (deflateInit2(&m_zs, m_current, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-      throw std::runtime_error("gzip: deflateInit failed");
+  Deflater() = default;
+  ~Deflater() {
+    if (m_zlibReady) deflateEnd(&m_zs);
+    if (m_compressor) libdeflate_free_compressor(m_compressor);
+    if (m_decompressor) libdeflate_free_decompressor(m_decompressor);
   }
-  ~Deflater() { deflateEnd(&m_zs); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Room the deflate data of a chunk of n bytes may need: the worst case
-  // plus one block boundary per level switch and the closing flush.
-  std::size_t Bound(std::size_t n) {
-    return deflateBound(&m_zs, static_cast<uLong>(n)) + 16 * (n / kBlock + 1) + 64;
+  // Room the deflate data of a chunk of n bytes may need: stored blocks at worst, a header and a
+  // flush per run, and what deflating a short run can add.
+  static std::size_t Bound(std::size_t n) { return n + n / 8 + 64 * (n / kBlock + 1) + 1024; }
+
+  // Deflates one chunk of the stream on its own (no reference reaches into another chunk) to out,
+  // which has Bound(data.size()) bytes; returns its size. A chunk that is not the last ends on a
+  // byte boundary after a full flush; the last one ends the deflate stream. Chunks written side
+  // by side and put one after the other are one ordinary deflate stream.
+  std::size_t Chunk(std::span<const std::uint8_t> data, int level, bool last, std::uint8_t* out, std::size_t room) {
+    if (data.empty()) {
+      if (!last) return 0;
+      if (room < 2) throw std::runtime_error("gzip: deflate failed");
+      out[0] = 0x03, out[1] = 0x00;  // an empty final block with the fixed codes
+      return 2;
+    }
+    // Each block judged once: runs of blocks of one kind are deflated or stored together.
+    bool store[kMember / kBlock + 1];
+    const std::size_t blocks = (data.size() + kBlock - 1) / kBlock;
+    if (blocks > std::size(store)) throw std::runtime_error("gzip: chunk too large");
+    for (std::size_t b = 0; b < blocks; ++b)
+      store[b] = level <= 0 || LooksIncompressible(data.data() + b * kBlock, std::min(kBlock, data.size() - b * kBlock));
+    std::size_t written = 0;
+    for (std::size_t b = 0; b < blocks;) {
+      std::size_t e = b + 1;
+      while (e < blocks && store[e] == store[b]) ++e;
+      const std::size_t pos = b * kBlock, end = std::min(data.size(), e * kBlock);
+      const bool final = last && end == data.size();
+      const auto run = data.subspan(pos, end - pos);
+      written += store[b] ? Stored(run, final, out + written, room - written)
+                          : Deflated(run, level, final, out + written, room - written);
+      b = e;
+    }
+    return written;
   }
 
-  // Deflates one chunk of the stream on its own (no reference reaches into
-  // another chunk) to out, which has Bound(data.size()) bytes; returns its
-  // size. A chunk that is not the last ends in a full flush, on a byte
-  // boundary; the last one ends the deflate stream. Chunks written side by
-  // side and put one after the other are one ordinary deflate stream.
-  std::size_t Chunk(std::span<const std::uint8_t> data, int level, bool last, std::uint8_t* out, std::size_t room) {
+  libdeflate_decompressor* Decompressor() {
+    if (!m_decompressor && !(m_decompressor = libdeflate_alloc_decompressor()))
+      throw std::runtime_error("gzip: out of memory");
+    return m_decompressor;
+  }
+  // Scratch bytes kept with the coders.
+  std::uint8_t* Scratch(std::size_t n) {
+    if (m_scratch.size() < n) m_scratch.resize(n);
+    return m_scratch.data();
+  }
+
+ private:
+  static std::size_t Stored(std::span<const std::uint8_t> run, bool final, std::uint8_t* out, std::size_t room) {
+    std::size_t written = 0;
+    for (std::size_t pos = 0; pos < run.size();) {
+      const std::size_t n = std::min<std::size_t>(65535, run.size() - pos);
+      if (room - written < n + 5) throw std::runtime_error("gzip: deflate failed");
+      std::uint8_t* p = out + written;
+      p[0] = final && pos + n == run.size() ? 1 : 0;  // BFINAL, BTYPE 00, on a byte boundary
+      p[1] = static_cast<std::uint8_t>(n), p[2] = static_cast<std::uint8_t>(n >> 8);
+      p[3] = static_cast<std::uint8_t>(~n), p[4] = static_cast<std::uint8_t>(~n >> 8);
+      std::memcpy(p + 5, run.data() + pos, n);
+      written += n + 5;
+      pos += n;
+    }
+    return written;
+  }
+
+  // libdeflate writes whole streams, ending in a final block. A run that is not the end of the
+  // stream needs its one block made non-final and a full flush after it, which begins right after
+  // the block's end code; the padding bits up to the next byte tell where, and only inflating
+  // tells how many there are. So both places are tried and the one that inflates back to the run
+  // is kept. Runs that come out in several blocks are halved; short ones that still do not are
+  // deflated by zlib instead.
+  std::size_t Deflated(std::span<const std::uint8_t> run, int level, bool final, std::uint8_t* out, std::size_t room) {
+    libdeflate_compressor* c = Compressor(level);
+    const std::size_t n = libdeflate_deflate_compress(c, run.data(), run.size(), out, room);
+    if (n == 0) throw std::runtime_error("gzip: deflate failed");
+    if (final) return n;
+    if (out[0] & 1) {  // the first block is the last: one block
+      out[0] &= 0xFE;
+      // The stored block's three header bits fit in the padding, or take a byte of their own.
+      static constexpr std::uint8_t kInPadding[] = {0x00, 0x00, 0xFF, 0xFF};
+      static constexpr std::uint8_t kOwnByte[] = {0x00, 0x00, 0x00, 0xFF, 0xFF};
+      for (std::span<const std::uint8_t> flush : {std::span<const std::uint8_t>(kInPadding), std::span<const std::uint8_t>(kOwnByte)}) {
+        if (room < n + flush.size()) break;
+        std::memcpy(out + n, flush.data(), flush.size());
+        if (InflatesTo(out, n + flush.size(), run)) return n + flush.size();
+      }
+      out[0] |= 1;
+    }
+    if (run.size() > 4096) {
+      const std::size_t half = run.size() / 2;
+      const std::size_t first = Deflated(run.first(half), level, false, out, room);
+      return first + Deflated(run.subspan(half), level, false, out + first, room - first);
+    }
+    return Zlib(run, level, out, room);
+  }
+
+  // Whether the non-final deflate data inflates to exactly run (ended here by an empty final block).
+  bool InflatesTo(const std::uint8_t* data, std::size_t size, std::span<const std::uint8_t> run) {
+    std::uint8_t* in = Scratch(size + 2 + run.size());
+    std::memcpy(in, data, size);
+    in[size] = 0x03, in[size + 1] = 0x00;
+    std::uint8_t* back = in + size + 2;
+    std::size_t used = 0, made = 0;
+    return libdeflate_deflate_decompress_ex(Decompressor(), in, size + 2, back, run.size(), &used, &made) ==
+               LIBDEFLATE_SUCCESS &&
+           used == size + 2 && made == run.size() && std::memcmp(back, run.data(), run.size()) == 0;
+  }
+
+  std::size_t Zlib(std::span<const std::uint8_t> run, int level, std::uint8_t* out, std::size_t room) {
+    level = std::clamp(level, 1, 9);
+    if (!m_zlibReady) {
+      // Raw deflate: the header and trailer are ours.
+      if (deflateInit2(&m_zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("gzip: deflateInit failed");
+      m_zlibReady = true;
+      m_zlibLevel = level;
+    }
     if (deflateReset(&m_zs) != Z_OK) throw std::runtime_error("gzip: deflateReset failed");
-    if (m_current != level && deflateParams(&m_zs, level, Z_DEFAULT_STRATEGY) == Z_OK) m_current = level;
+    if (m_zlibLevel != level && deflateParams(&m_zs, level, Z_DEFAULT_STRATEGY) == Z_OK) m_zlibLevel = level;
+    m_zs.next_in = const_cast<Bytef*>(run.data());
+    m_zs.avail_in = static_cast<uInt>(run.size());
     m_zs.next_out = out;
     m_zs.avail_out = static_cast<uInt>(room);
-    const int end = last ? Z_FINISH : Z_FULL_FLUSH;
-    int rc = Z_OK;
-    std::size_t pos = 0;
-    do {
-      const std::size_t n = std::min(kBlock, data.size() - pos);
-      const int want = level > 0 && LooksIncompressible(data.data() + pos, n) ? 0 : level;
-      if (want != m_current && deflateParams(&m_zs, want, Z_DEFAULT_STRATEGY) == Z_OK) m_current = want;
-      m_zs.next_in = const_cast<Bytef*>(data.data() + pos);
-      m_zs.avail_in = static_cast<uInt>(n);
-      pos += n;
-      rc = deflate(&m_zs, pos == data.size() ? end : Z_NO_FLUSH);
-    } while (rc == Z_OK && m_zs.avail_in == 0 && pos < data.size());
-    if (last ? rc != Z_STREAM_END : (rc != Z_OK || m_zs.avail_in != 0 || m_zs.avail_out == 0))
+    if (deflate(&m_zs, Z_FULL_FLUSH) != Z_OK || m_zs.avail_in != 0 || m_zs.avail_out == 0)
       throw std::runtime_error("gzip: deflate failed");
     return m_zs.total_out;
   }
 
- private:
+  libdeflate_compressor* Compressor(int level) {
+    level = std::clamp(level, 1, 12);
+    if (m_compressor && m_level != level) {
+      libdeflate_free_compressor(m_compressor);
+      m_compressor = nullptr;
+    }
+    if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(level)))
+      throw std::runtime_error("gzip: out of memory");
+    m_level = level;
+    return m_compressor;
+  }
+
+  libdeflate_compressor* m_compressor = nullptr;
+  int m_level = 0;
+  libdeflate_decompressor* m_decompressor = nullptr;
+  std::vector<std::uint8_t> m_scratch;
   z_stream m_zs{};
-  int m_current = 1;
+  bool m_zlibReady = false;
+  int m_zlibLevel = 1;
 };
 
 // Deflaters are kept for the next stream: setting one up touches fresh
@@ -132,6 +246,16 @@ void GiveBack(std::vector<std::unique_ptr<Deflater>>& used) {
     if (d && g_spare.size() < kMaxThreads) g_spare.push_back(std::move(d));
 }
 
+// The cores this process may run on: a game held to one core gains nothing from helper threads
+// that take turns with it.
+unsigned CoresToUse() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Runs job(0..count-1) on up to kMaxThreads threads (the caller's among
 // them); rethrows the first failure.
 template <class Job>
@@ -148,7 +272,7 @@ void Parallel(std::size_t count, Job job) {  // job(worker, index)
       }
     }
   };
-  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned hw = CoresToUse();
   const std::size_t helpers = std::min<std::size_t>({count, hw, kMaxThreads}) - 1;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
@@ -162,9 +286,7 @@ void Parallel(std::size_t count, Job job) {  // job(worker, index)
   if (failure) std::rethrow_exception(failure);
 }
 
-std::uint32_t Crc(const std::uint8_t* p, std::size_t n) {
-  return static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), p, static_cast<uInt>(n)));
-}
+std::uint32_t Crc(const std::uint8_t* p, std::size_t n) { return libdeflate_crc32(0, p, n); }
 
 // The chunks of a one-member stream this writer made, from its header's
 // index; empty when there is none or it does not add up (the stream is then
@@ -193,27 +315,22 @@ std::vector<Piece> Indexed(std::span<const std::uint8_t> data, std::size_t maxSi
   return pieces;
 }
 
-// Inflates one chunk into exactly its place; false when it is not exactly
-// that (the caller then reads the stream the ordinary way).
-bool InflateChunk(const std::uint8_t* in, std::size_t inSize, bool last, std::uint8_t* out, std::size_t outSize) {
-  z_stream zs{};
-  if (inflateInit2(&zs, -15) != Z_OK) return false;
-  zs.next_in = const_cast<Bytef*>(in);
-  zs.avail_in = static_cast<uInt>(inSize);
-  // One byte of spare room tells a chunk that is longer than its place.
-  std::uint8_t spare;
-  zs.next_out = outSize ? out : &spare;
-  zs.avail_out = static_cast<uInt>(outSize ? outSize : 1);
-  int rc = inflate(&zs, Z_SYNC_FLUSH);
-  if (rc == Z_OK && outSize != 0 && zs.avail_out == 0 && zs.avail_in != 0) {
-    zs.next_out = &spare;
-    zs.avail_out = 1;
-    rc = inflate(&zs, Z_SYNC_FLUSH);
+// Inflates one chunk into exactly its place; false when it is not exactly that (the caller then
+// reads the stream the ordinary way). A chunk before the last ends on a full flush, not a final
+// block: an empty final block put after a copy of it makes it a whole stream for libdeflate.
+bool InflateChunk(Deflater& coder, const std::uint8_t* in, std::size_t inSize, bool last, std::uint8_t* out,
+                  std::size_t outSize) {
+  std::size_t size = inSize;
+  if (!last) {
+    std::uint8_t* copy = coder.Scratch(inSize + 2);
+    std::memcpy(copy, in, inSize);
+    copy[inSize] = 0x03, copy[inSize + 1] = 0x00;
+    in = copy, size = inSize + 2;
   }
-  const bool ended = rc == Z_STREAM_END;
-  const bool ok = (last ? ended : (rc == Z_OK || rc == Z_BUF_ERROR)) && zs.avail_in == 0 && zs.total_out == outSize;
-  inflateEnd(&zs);
-  return ok;
+  std::size_t used = 0, made = 0;
+  return libdeflate_deflate_decompress_ex(coder.Decompressor(), in, size, out, outSize, &used, &made) ==
+             LIBDEFLATE_SUCCESS &&
+         used == size && made == outSize;
 }
 
 std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, std::size_t maxSize);
@@ -222,6 +339,7 @@ std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, 
 
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level) {
   if (data.size() > kChunk) throw std::runtime_error("gzip: input too large");
+  if (level < 0) level = 6;  // zlib's "default compression"
   const std::size_t count = std::max<std::size_t>(1, (data.size() + kMember - 1) / kMember);
   const auto part = [&](std::size_t i) { return data.subspan(i * kMember, std::min(kMember, data.size() - i * kMember)); };
   const bool indexed = count > 1 && count <= kMaxIndexed;
@@ -232,7 +350,7 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   std::vector<std::unique_ptr<Deflater>> deflaters(std::min<std::size_t>(count, kMaxThreads));
   deflaters[0] = TakeDeflater();
   at[0] = header;
-  for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + deflaters[0]->Bound(part(i).size());
+  for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + Deflater::Bound(part(i).size());
   std::vector<std::uint8_t> out(at[count] + 8);
   try {
     Parallel(count, [&](std::size_t worker, std::size_t i) {
@@ -283,14 +401,23 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::si
     std::vector<std::uint8_t> out(pieces.back().out + pieces.back().outSize);
     std::vector<std::uint32_t> crc(pieces.size());
     std::atomic<bool> ok{true};
-    Parallel(pieces.size(), [&](std::size_t, std::size_t i) {
-      const Piece& p = pieces[i];
-      if (!ok.load(std::memory_order_relaxed)) return;
-      if (!InflateChunk(data.data() + p.in, p.inSize, i + 1 == pieces.size(), out.data() + p.out, p.outSize))
-        ok = false;
-      else
-        crc[i] = Crc(out.data() + p.out, p.outSize);
-    });
+    std::vector<std::unique_ptr<Deflater>> coders(std::min<std::size_t>(pieces.size(), kMaxThreads));
+    try {
+      Parallel(pieces.size(), [&](std::size_t worker, std::size_t i) {
+        const Piece& p = pieces[i];
+        if (!ok.load(std::memory_order_relaxed)) return;
+        if (!coders[worker]) coders[worker] = TakeDeflater();
+        if (!InflateChunk(*coders[worker], data.data() + p.in, p.inSize, i + 1 == pieces.size(), out.data() + p.out,
+                          p.outSize))
+          ok = false;
+        else
+          crc[i] = Crc(out.data() + p.out, p.outSize);
+      });
+    } catch (...) {
+      GiveBack(coders);
+      throw;
+    }
+    GiveBack(coders);
     if (ok) {
       std::uint32_t total = crc[0];
       for (std::size_t i = 1; i < pieces.size(); ++i)
@@ -307,6 +434,22 @@ std::vector<std::uint8_t> DecompressMembers(std::span<const std::uint8_t> data, 
   const auto tooLarge = [maxSize] {
     return std::runtime_error("gzip: decompressed size exceeds the limit of " + std::to_string(maxSize) + " bytes");
   };
+  // One member whose trailer gives its size is inflated in one go (libdeflate checks the CRC and
+  // the size); anything else, and every error, goes the long way through zlib.
+  // The size is only believed as far as deflate can expand the bytes there are.
+  const std::size_t claimed = data.size() >= 18 ? Get32(data.data() + data.size() - 4) : 0;
+  if (data.size() >= 18 && claimed <= maxSize && claimed <= data.size() * 1032) {
+    std::vector<std::uint8_t> whole(claimed);
+    auto coder = TakeDeflater();
+    std::size_t used = 0, made = 0;
+    const bool ok = libdeflate_gzip_decompress_ex(coder->Decompressor(), data.data(), data.size(), whole.data(),
+                                                  whole.size(), &used, &made) == LIBDEFLATE_SUCCESS &&
+                    used == data.size() && made == whole.size();
+    std::vector<std::unique_ptr<Deflater>> back;
+    back.push_back(std::move(coder));
+    GiveBack(back);
+    if (ok) return whole;
+  }
   std::vector<std::uint8_t> out;
   // The trailer's size of a single-member stream presizes the output; only
   // a hint, bounded by the limit and by what deflate can expand to.

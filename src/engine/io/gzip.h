@@ -20,7 +20,7 @@ inline constexpr std::size_t kDefaultMaxSize = 64u * 1024u * 1024u;
 // ordinary deflate stream; the header's extra field then lists the chunks'
 // sizes, which lets our reader inflate them side by side too. Blocks that look
 // already compressed are stored. Level 1 is the default: most of an album is
-// PNG bytes that do not shrink.
+// PNG bytes that do not shrink. Levels run from 0 (stored only) to 12; -1 is 6.
 std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level = 1);
 
 // Decompresses every member of a (possibly multi-member) gzip stream.

@@ -66,6 +66,20 @@ struct PixelSampler {
         ty = -(c * m.tx + d * m.ty);
         ok = true;
     }
+    // The texel column of target column x and the texel row of target row y alone, for maps
+    // without rotation or shear (b and c zero: the cross terms add exact zeros).
+    bool Column(int x, int& u) const {
+        double tu = a * (x + 0.5 + 1.0 / 1024) + tx;
+        if (!(tu >= 0 && tu < w)) return false;
+        u = static_cast<int>(tu);
+        return true;
+    }
+    bool Row(int y, int& v) const {
+        double tv = d * (y + 0.5 + 1.0 / 1024) + ty;
+        if (!(tv >= 0 && tv < h)) return false;
+        v = static_cast<int>(tv);
+        return true;
+    }
     bool At(int x, int y, int& u, int& v) const {
         double px = x + 0.5 + 1.0 / 1024, py = y + 0.5 + 1.0 / 1024;
         double tu = a * px + b * py + tx, tv = c * px + d * py + ty;
@@ -454,6 +468,75 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     return true;
 }
 
+// n texels over target pixels through the chosen path's "over" (clear texels leave the target).
+void blendRow(uint32_t* dst, const uint32_t* src, int n) {
+    switch (currentPath()) {
+#ifdef TARROWICK_SPANS_X86
+        case BlendPath::Sse2: sse2::blendSpan<false, false>(dst, src, n, 256, nullptr, false); return;
+        case BlendPath::Avx2: avx2::blendSpan<false, false>(dst, src, n, 256, nullptr, false); return;
+#endif
+        default:
+            for (int i = 0; i < n; ++i) dst[i] = blendOver(dst[i], src[i]);
+    }
+}
+
+// An unrotated map at a fractional scale, for the span paths. With no rotation or shear a
+// column's texel does not depend on the row nor a row's on the column (the sampler's cross terms
+// are exact zeros), so the columns' texels are found once, a row's texels are gathered once and
+// blended as a span, and rows showing the same texel row share the gathered texels. The pixels
+// are the per-pixel sampler's (the scalar path keeps that as the reference). False when the map
+// or the mask interaction needs the per-pixel path.
+bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
+    if (currentPath() == BlendPath::Scalar || map.b != 0.0f || map.c != 0.0f ||
+        ctx.interaction != SpriteMaskInteraction::None)
+        return false;
+    const int w = sprite.width(), h = sprite.height();
+    PixelSampler sample(map, w, h);
+    if (!sample.ok) return true;  // degenerate: the per-pixel path draws nothing either
+    RectInt r = MappedRect(map, w, h, *ctx.target);
+    const int x0 = std::max(r.x, bx0), x1 = std::min(r.x + r.width, bx1);
+    const int y0 = std::max(r.y, ctx.clipTop()), y1 = std::min(r.y + r.height, ctx.clipBottom());
+    if (x0 >= x1 || y0 >= y1) return true;
+    // Texel column of each target column; the columns inside the sprite are one stretch.
+    static thread_local std::vector<int> columns;
+    static thread_local std::vector<uint32_t> texels;
+    columns.resize(size_t(x1 - x0));
+    texels.resize(size_t(x1 - x0));
+    int c0 = x1, c1 = x0;
+    for (int x = x0; x < x1; ++x) {
+        int u;
+        if (!sample.Column(x, u)) {
+            columns[size_t(x - x0)] = -1;
+            continue;
+        }
+        columns[size_t(x - x0)] = u;
+        c0 = std::min(c0, x), c1 = std::max(c1, x + 1);
+    }
+    if (c0 >= c1) return true;
+    int shown = -1;  // texel row whose texels are gathered
+    bool opaque = false;
+    for (int y = y0; y < y1; ++y) {
+        int v;
+        if (!sample.Row(y, v)) continue;
+        uint32_t* dst = ctx.target->row(y);
+        if (v != shown) {
+            const uint32_t* src = sprite.row(v);
+            opaque = true;
+            for (int x = c0; x < c1; ++x) {
+                const int u = columns[size_t(x - x0)];
+                uint32_t t = u < 0 ? 0 : src[u];
+                if (!tint.identity && (t >> 24) != 0) t = tint.apply(t);
+                texels[size_t(x - c0)] = t;
+                opaque = opaque && (t >> 24) == 255;
+            }
+            shown = v;
+        }
+        if (opaque) std::memcpy(dst + c0, texels.data(), size_t(c1 - c0) * 4);
+        else blendRow(dst + c0, texels.data(), c1 - c0);
+    }
+    return true;
+}
+
 // Per-pixel sampling through the inverse map: rotation, fractional scale, shear.
 void generalPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
     const int w = sprite.width(), h = sprite.height();
@@ -560,7 +643,8 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         outlinePath(ctx, sprite, map, opt, tint, bx0, bx1);
         return;
     }
-    if (!fastPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
+    if (!fastPath(ctx, sprite, map, tint, bx0, bx1) && !scaledPath(ctx, sprite, map, tint, bx0, bx1))
+        generalPath(ctx, sprite, map, tint, bx0, bx1);
 }
 
 bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,

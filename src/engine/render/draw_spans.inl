@@ -149,37 +149,87 @@ inline void emitSpan(const RowBlit& r, int a, int b, const uint32_t* s, bool cop
     else blendSpan<false, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
 }
 
-// One target row of an axis-mapped sprite, span by span.
-void spanRow(const RowBlit& r, std::span<const Sprite::Run> spans, int i0, int i1, const Tint& tint) {
+// n target columns of texels from src[u] on (each shown k columns, the first one phase columns in
+// already, stepping du), into out, which has room for n plus eight more: one broadcast store per
+// texel (two past four or eight columns), so wide magnifications cost a store per texel, not a
+// loop per column. Texels are tinted once each when asked.
+inline void expandTexels(uint32_t* out, const uint32_t* src, int u, int phase, int k, int du, int n,
+                         const Tint* texelTint) {
+    if (k == 1) {
+        for (int i = 0; i < n; ++i, u += du) out[i] = texelTint ? texelTint->apply(src[u]) : src[u];
+        return;
+    }
+#if SPAN_WIDE
+    constexpr int kLanes = 8;
+#else
+    constexpr int kLanes = 4;
+#endif
+    for (int i = -phase; i < n; i += k, u += du) {
+        const uint32_t t = texelTint ? texelTint->apply(src[u]) : src[u];
+        // The first texel may start before out: its columns before 0 are not written.
+        int j = std::max(i, 0);
+        const int e = std::min(i + k, n);
+#if SPAN_WIDE
+        const __m256i c = _mm256_set1_epi32(int(t));
+        for (; j < e; j += kLanes) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), c);
+#else
+        const __m128i c = _mm_set1_epi32(int(t));
+        for (; j < e; j += kLanes) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), c);
+#endif
+    }
+}
+
+// One run of a target row: copied, blended, or gathered first (magnified, mirrored or tinted).
+inline void spanRun(const RowBlit& r, const Sprite::Run& run, int i0, int i1, const Tint& tint) {
     const AxisMap& m = *r.m;
     const bool direct = m.kx == 1 && !m.flipX;
     // Tints that only scale alpha (by at most 1) are applied inside the blend; others texel by texel.
     const bool texelTint = !tint.identity && !tint.alphaOnly;
     const uint32_t scale = tint.alphaOnly ? tint.a : 256;
-    const bool plainCopy = tint.identity && !r.mask;
+    const bool copy = tint.identity && !r.mask && run.kind == 1;
+    int ps, pe;
+    runColumns(m, run, i0, i1, ps, pe);
+    if (ps >= pe) return;
+    if (direct && !texelTint) {
+        emitSpan(r, ps, pe, r.src + m.Dx + ps, copy, scale);
+        return;
+    }
+    // Gather the texels each column shows (k columns a texel, maybe mirrored), tinted as asked.
     constexpr int kChunk = 256;
-    uint32_t buf[kChunk];
-    for (const Sprite::Run& run : spans) {
-        int ps, pe;
-        runColumns(m, run, i0, i1, ps, pe);
-        if (ps >= pe) continue;
-        const bool copy = plainCopy && run.kind == 1;
-        if (direct && !texelTint) {
-            emitSpan(r, ps, pe, r.src + m.Dx + ps, copy, scale);
+    alignas(32) uint32_t buf[kChunk + 8];
+    int u = m.u(ps);
+    int phase = (ps + m.Dx) - floorDiv(ps + m.Dx, m.kx) * m.kx;
+    const int du = m.flipX ? -1 : 1;
+    for (int a = ps; a < pe;) {
+        // Chunks end on texel boundaries, so the next one starts at phase 0.
+        int b = std::min(pe, a + kChunk);
+        if (b < pe && m.kx <= kChunk / 2) b = a + ((b - a + phase) / m.kx) * m.kx - phase;
+        expandTexels(buf, r.src, u, phase, m.kx, du, b - a, texelTint ? &tint : nullptr);
+        emitSpan(r, a, b, buf, copy, scale);
+        const int done = b - a + phase;
+        u += du * (done / m.kx);
+        phase = done % m.kx;
+        a = b;
+    }
+}
+
+// One target row of an axis-mapped sprite, span by span.
+void spanRow(const RowBlit& r, std::span<const Sprite::Run> spans, int i0, int i1, const Tint& tint) {
+    for (const Sprite::Run& run : spans) spanRun(r, run, i0, i1, tint);
+}
+
+// A row that shows the same texel row as the one above it, drawn with it: its opaque runs are
+// the same pixels, copied from above; only translucent runs blend over what this row holds.
+void reuseRow(const RowBlit& r, const uint32_t* above, std::span<const Sprite::Run> runs, int i0, int i1,
+              const Tint& tint) {
+    for (const Sprite::Run& run : runs) {
+        if (run.kind != 1) {
+            spanRun(r, run, i0, i1, tint);
             continue;
         }
-        // Gather the texels each column shows (k columns a texel, maybe mirrored), tinted as asked.
-        int u = m.u(ps);
-        int phase = (ps + m.Dx) - floorDiv(ps + m.Dx, m.kx) * m.kx;
-        const int du = m.flipX ? -1 : 1;
-        for (int a = ps; a < pe; a += kChunk) {
-            const int b = std::min(pe, a + kChunk);
-            for (int i = a; i < b; ++i) {
-                buf[i - a] = texelTint ? tint.apply(r.src[u]) : r.src[u];
-                if (++phase == m.kx) phase = 0, u += du;
-            }
-            emitSpan(r, a, b, buf, copy, scale);
-        }
+        int ps, pe;
+        runColumns(*r.m, run, i0, i1, ps, pe);
+        if (ps < pe) std::memcpy(r.dst + ps, above + ps, size_t(pe - ps) * 4);
     }
 }
 
@@ -195,12 +245,24 @@ void drawSpans(const SpriteRows& job) {
         for (size_t l = lineFirst; l <= lineLast; ++l) _mm_prefetch(row + l * 64, _MM_HINT_T0);
     };
     for (int y = job.y0; y < std::min(job.y1, job.y0 + kAhead); ++y) fetchRow(y);
+    // Magnified rows repeat: with no mask or tint, a row of the same texel row as the row drawn
+    // just above it takes that row's opaque pixels.
+    const bool reuse = job.m->ky > 1 && !job.masked && job.tint->identity;
+    int above = -1;  // texel row of the row above, when it was drawn
     for (int y = job.y0; y < job.y1; ++y) {
         if (y + kAhead < job.y1) fetchRow(y + kAhead);
         int v;
-        if (!setUpRow(job, y, r, v, i0, i1)) continue;
+        if (!setUpRow(job, y, r, v, i0, i1)) {
+            above = -1;
+            continue;
+        }
+        if (reuse && v == above) {
+            reuseRow(r, job.fb->row(y - 1), job.sprite->rowRuns(v), i0, i1, *job.tint);
+            continue;
+        }
         // Without masked loads for the last texels, SSE2 gains from blending only the translucent
         // runs and copying the rest; AVX2 blends whole rows.
         spanRow(r, SPAN_WIDE ? job.sprite->rowSpans(v) : job.sprite->rowRuns(v), i0, i1, *job.tint);
+        above = v;
     }
 }

@@ -1,6 +1,10 @@
 #include "engine/ui/ui_render.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -65,7 +69,96 @@ namespace {
 // Marks a world whose render phases already draw its canvases.
 struct CanvasPhases final : WorldService {
     bool installed = false;
+    uint64_t afterCamera = 0, overlay = 0;  // the digests the last frames drew
 };
+
+// A running hash of the values drawing and layout read.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void add(uint64_t v) { h = (h ^ v) * 1099511628211ull ^ (h >> 29); }
+    void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    void add(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        add(uint64_t(bits));
+    }
+    void add(Vector2 v) { add(v.x), add(v.y); }
+    void add(Color c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void add(const Rect& r) { add(r.x), add(r.y), add(r.width), add(r.height); }
+    void add(std::string_view s) { add(uint64_t(std::hash<std::string_view>{}(s))); }
+};
+
+void digestGraphic(Digest& d, const Graphic& g) {
+    d.add(&g);
+    d.add(g.color()), d.add(g.tint());  // the tint moves while a cross-fade runs
+    if (const auto& m = g.material()) d.add(m.get()), d.add(m->drawStamp());
+    if (auto* image = dynamic_cast<const Image*>(&g)) {
+        d.add(image->sprite().get()), d.add(uint64_t(image->preserveAspect()));
+    } else if (auto* raw = dynamic_cast<const RawImage*>(&g)) {
+        // A texture's pixels carry no change stamp: a shown one may differ every frame.
+        d.add(raw->texture().get()), d.add(raw->uvRect());
+        if (raw->texture()) d.add(uint64_t(NextDrawStamp()));
+    } else if (auto* text = dynamic_cast<const Text*>(&g)) {
+        d.add(std::string_view(text->text())), d.add(text->font().get()), d.add(uint64_t(text->alignment()));
+        d.add(uint64_t(text->horizontalOverflow())), d.add(uint64_t(text->characterSpacing()));
+        d.add(text->lineSpacing()), d.add(uint64_t(text->supportRichText()));
+    }
+}
+
+// Everything a canvas's layout and drawing read: the canvas, and every active element under it
+// with its rect, groups, mask, layout parts and graphics, in walk order.
+void digestCanvas(Digest& d, const Canvas& canvas) {
+    d.add(&canvas), d.add(uint64_t(canvas.renderMode())), d.add(canvas.worldCamera());
+    d.add(uint64_t(canvas.sortingOrder())), d.add(uint64_t(canvas.scaleFactor()));
+    d.add(canvas.referenceResolution()), d.add(canvas.rootRect());
+    auto* root = RectTransform::Of(canvas.gameObject());
+    if (!root || !canvas.gameObject().activeInHierarchy()) return d.add(uint64_t(0));
+    static thread_local std::vector<RectTransform*> stack;
+    stack.assign(1, root);
+    while (!stack.empty()) {
+        RectTransform* rt = stack.back();
+        stack.pop_back();
+        Object& o = rt->gameObject();
+        d.add(&o), d.add(uint64_t(o.activeSelf()));
+        if (!o.activeSelf()) continue;
+        d.add(rt->anchorMin()), d.add(rt->anchorMax()), d.add(rt->pivot());
+        d.add(rt->anchoredPosition()), d.add(rt->sizeDelta());
+        const RectTransform::Parts& parts = rt->parts();
+        for (CanvasGroup* g : parts.groups)
+            d.add(g), d.add(uint64_t(g->enabled())), d.add(g->alpha()), d.add(uint64_t(g->ignoreParentGroups()));
+        if (parts.mask) d.add(parts.mask), d.add(uint64_t(parts.mask->enabled()));
+        if (VerticalLayoutGroup* l = parts.layout) {
+            d.add(l), d.add(uint64_t(l->enabled())), d.add(l->spacing());
+            d.add(uint64_t(l->childControlWidth())), d.add(uint64_t(l->childControlHeight()));
+            const Padding& p = l->padding();
+            d.add(uint64_t(p.left)), d.add(uint64_t(p.right)), d.add(uint64_t(p.top)), d.add(uint64_t(p.bottom));
+        }
+        if (ContentSizeFitter* f = parts.fitter)
+            d.add(f), d.add(uint64_t(f->enabled())), d.add(uint64_t(f->horizontalFit())), d.add(uint64_t(f->verticalFit()));
+        if (LayoutElement* e = parts.element) {
+            d.add(e), d.add(uint64_t(e->enabled())), d.add(e->preferredWidth()), d.add(e->preferredHeight());
+            d.add(uint64_t(e->ignoreLayout()));
+        }
+        for (Graphic* g : parts.graphics) {
+            d.add(uint64_t(g->enabled()));
+            if (g->enabled()) digestGraphic(d, *g);
+        }
+        const auto& ch = o.transform().children();
+        d.add(uint64_t(ch.size()));
+        for (auto c = ch.rbegin(); c != ch.rend(); ++c)
+            if (auto* r = RectTransform::Of((*c)->gameObject())) stack.push_back(r);
+    }
+}
+
+// Whether the canvases of one kind (overlays, or those bound to cameras) may draw otherwise than
+// last frame: their digest moved. A frame after a change is drawn too, since layout may have
+// moved rects while drawing it.
+bool canvasesChanged(World& world, bool overlays, uint64_t& last) {
+    Digest d;
+    for (Canvas* c : Canvas::RootCanvases(world))
+        if (c->bound(nullptr) == overlays) digestCanvas(d, *c);
+    return std::exchange(last, d.h) != d.h;
+}
 }  // namespace
 
 void InstallCanvasPhases(World& world) {
@@ -75,8 +168,12 @@ void InstallCanvasPhases(World& world) {
     RenderPhases& phases = RenderWorld::Of(world).phases;
     World* w = &world;
     // Camera-bound canvases right after their camera, overlays over everything once the cameras are done.
-    phases.AddAfterCamera([w](Camera& camera, Framebuffer& target) { RenderCanvases(*w, target, &camera); });
-    phases.AddOverlay([w](Framebuffer& frame) { RenderCanvases(*w, frame, nullptr); });
+    // Each with a change probe, so that a still frame with UI is not drawn again either.
+    CanvasPhases* st = &state;
+    phases.AddAfterCamera([w](Camera& camera, Framebuffer& target) { RenderCanvases(*w, target, &camera); }, 0,
+                          [w, st] { return canvasesChanged(*w, false, st->afterCamera); });
+    phases.AddOverlay([w](Framebuffer& frame) { RenderCanvases(*w, frame, nullptr); }, 0,
+                      [w, st] { return canvasesChanged(*w, true, st->overlay); });
 }
 
 void RenderCanvases(World& world, Framebuffer& target, const Camera* camera) {

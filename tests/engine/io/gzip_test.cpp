@@ -155,4 +155,64 @@ TEST(Gzip, LargeInputsAreChunksReadThroughTheirIndexOrWithout) {
         << n;
 }
 
+
+// Chunks mix deflated runs (each made non-final with a flush after it) and stored runs (the photo
+// bytes) in every order, at every level: a plain one-stream reader and ours read them all back.
+TEST(Gzip, DeflatedAndStoredRunsJoinIntoOneStream) {
+  std::mt19937 rng(5);
+  auto block = [&](char kind, std::size_t n) {
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i)
+      b[i] = static_cast<std::uint8_t>(kind == 'r' ? rng() : kind == 'z' ? 0 : "item mug book lamp "[i % 19] + (i / 977) % 3);
+    return b;
+  };
+  // r: random (stored), t: records-like text, z: zeros; each letter 16 KiB, '.' a few odd bytes.
+  for (const char* layout : {"t", "r", "tr", "rt", "trt", "rtr", "tttt", "tttttr", "rrrrrt", "zt.r.t", "t.", ".r"}) {
+    Bytes data;
+    for (const char* c = layout; *c; ++c) {
+      Bytes b = *c == '.' ? block('t', 1 + rng() % 5000) : block(*c, 16384);
+      data.insert(data.end(), b.begin(), b.end());
+    }
+    for (int level : {0, 1, 6, 12}) {
+      SCOPED_TRACE(std::string(layout) + " level " + std::to_string(level));
+      const Bytes packed = engine::gzip::Compress(data, level);
+      EXPECT_EQ(PlainInflate(packed), data);
+      EXPECT_EQ(engine::gzip::Decompress(packed), data);
+    }
+  }
+}
+
+// A single member (no chunk index) is read in one go when its trailer is right, and a wrong size
+// or CRC in the trailer is still an error, as is any member from another writer that is damaged.
+TEST(Gzip, SingleMembersFromAnyWriter) {
+  const Bytes data = Album(30000, 4);
+  Bytes packed = engine::gzip::Compress(data);
+  ASSERT_EQ(packed[3], 0);  // no index: one chunk
+  EXPECT_EQ(engine::gzip::Decompress(packed), data);
+  for (std::size_t back : {std::size_t(1), std::size_t(4), std::size_t(8)}) {
+    Bytes damaged = packed;
+    damaged[damaged.size() - back] ^= 0x01;
+    EXPECT_THROW(engine::gzip::Decompress(damaged), std::runtime_error) << back;
+  }
+  // zlib's own gzip writer at its best level, with a file name in the header.
+  z_stream zs{};
+  ASSERT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  gz_header header{};
+  char name[] = "album.sav";
+  header.name = reinterpret_cast<Bytef*>(name);
+  deflateSetHeader(&zs, &header);
+  Bytes foreign(deflateBound(&zs, static_cast<uLong>(data.size())) + 64);
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = foreign.data();
+  zs.avail_out = static_cast<uInt>(foreign.size());
+  ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  foreign.resize(zs.total_out);
+  deflateEnd(&zs);
+  EXPECT_EQ(engine::gzip::Decompress(foreign), data);
+  EXPECT_THROW(engine::gzip::Decompress(foreign, data.size() - 1), std::runtime_error);
+  foreign[foreign.size() / 2] ^= 0x20;
+  EXPECT_THROW(engine::gzip::Decompress(foreign), std::runtime_error);
+}
+
 }  // namespace

@@ -21,6 +21,41 @@ std::shared_ptr<Sprite> NoisySprite(int w, int h, uint32_t seed) {
     return Sprite::Create(tex, {0, 0, w, h});
 }
 
+// Random whole numbers below n, the same every run.
+struct Lcg {
+    uint32_t state;
+    int operator()(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(n));
+    }
+};
+
+// The SIMD blend paths this CPU has.
+std::vector<BlendPath> SimdPaths() {
+    std::vector<BlendPath> paths{BlendPath::Sse2};
+    if (SetBlendPath(BlendPath::Avx2)) paths.push_back(BlendPath::Avx2);
+    return paths;
+}
+
+// A frame of random pixels, opaque or of any alpha.
+Framebuffer NoisyFrame(int w, int h, Lcg& next, bool opaque) {
+    Framebuffer fb(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            fb.SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(opaque ? 255 : next(256))});
+    return fb;
+}
+
+// The sprite drawn over a copy of background through one blend path, as ctx (its target aside) asks.
+Framebuffer DrawThrough(BlendPath path, const Framebuffer& background, DrawContext ctx, const Sprite& sprite,
+                        const Affine2& map, const SpriteDrawOptions& opt) {
+    EXPECT_TRUE(SetBlendPath(path));
+    Framebuffer fb = background;
+    ctx.target = &fb;
+    DrawSprite(ctx, sprite, map, opt);
+    return fb;
+}
+
 }  // namespace
 
 // The integer blits and the per-pixel sampler must agree texel for texel: a sliver of shear too
@@ -91,14 +126,9 @@ TEST(BlitPaths, MaskedIntegerStepsMatchPerPixelSampling) {
 // off the target, with and without masks (coverage larger and smaller than the sprite) and with
 // identity, alpha-only, brightening and colour tints.
 TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
-    uint32_t rng = 4242;
-    auto next = [&rng](int n) {
-        rng = rng * 1664525u + 1013904223u;
-        return int((rng >> 8) % uint32_t(n));
-    };
-    std::vector<BlendPath> paths{BlendPath::Sse2};
-    if (SetBlendPath(BlendPath::Avx2)) paths.push_back(BlendPath::Avx2);
+    Lcg next{4242u};
     const BlendPath before = GetBlendPath();
+    const std::vector<BlendPath> paths = SimdPaths();
     const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.003f), Color(1, 1, 1, 1.7f),
                            Color(1, 0.5f, 0.25f, 0.75f), Color(2, 1, 0.1f, 1)};
     for (int round = 0; round < 400; ++round) {
@@ -125,24 +155,65 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
         const auto interaction = SpriteMaskInteraction(next(3));
         SpriteDrawOptions opt;
         opt.tint = tints[next(6)];
-        Framebuffer background(320, 10);
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 320; ++x)
-                background.SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256))});
-        auto draw = [&](BlendPath path) {
-            EXPECT_TRUE(SetBlendPath(path));
-            Framebuffer fb = background;
-            DrawContext ctx;
-            ctx.target = &fb;
-            ctx.interaction = interaction;
-            ctx.mask = &cov;
-            DrawSprite(ctx, *sprite, map, opt);
-            return fb;
-        };
+        const Framebuffer background = NoisyFrame(320, 10, next, false);
+        DrawContext ctx;
+        ctx.interaction = interaction;
+        ctx.mask = &cov;
+        auto draw = [&](BlendPath path) { return DrawThrough(path, background, ctx, *sprite, map, opt); };
         const Framebuffer reference = draw(BlendPath::Scalar);
         for (BlendPath p : paths)
             ASSERT_EQ(draw(p), reference) << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale "
                                           << kx << "," << ky << " tint " << opt.tint.r << "," << opt.tint.a;
+    }
+    SetBlendPath(before);
+}
+
+// Magnified sprites (the large pictures of a stage: whole and fractional scales, mirrored, drawn
+// in bands) come out of the span paths as the scalar reference draws them: whole scales repeat
+// rows and broadcast texels, fractional ones gather a row once for all rows showing it.
+TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
+    Lcg next{777u};
+    const BlendPath before = GetBlendPath();
+    const std::vector<BlendPath> paths = SimdPaths();
+    const float fractional[] = {1.5f, 2.5f, 3.3f, 6.25f, 0.75f, 11.6f};
+    const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 0.5f, 0.25f, 0.75f)};
+    for (int round = 0; round < 300; ++round) {
+        // Opaque pictures, pictures with clear and translucent stretches, and all translucent.
+        const int w = 1 + next(40), h = 1 + next(12), art = next(3);
+        auto tex = std::make_shared<Texture>(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int kind = art == 0 ? 1 : art == 1 ? next(3) : 2;
+                uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(1 + next(254));
+                tex->SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), a});
+            }
+        auto sprite = Sprite::Create(tex, {0, 0, w, h});
+        const bool whole = next(2) == 0;
+        auto scale = [&] {
+            const float k = whole ? float(2 + next(8)) : fractional[next(6)];
+            return next(4) == 0 ? -k : k;
+        };
+        Affine2 map{scale(), 0, 0, scale(), float(next(200) - 60) + (next(3) == 0 ? 0.37f : float(next(2)) * 0.5f),
+                   float(next(40) - 10) + float(next(2)) * 0.5f};
+        MaskCoverage cov;
+        cov.area = {next(100), next(30), 1 + next(150), 1 + next(40)};
+        cov.inside.resize(size_t(cov.area.width) * cov.area.height);
+        for (auto& m : cov.inside) m = uint8_t(next(2));
+        const auto interaction = whole ? SpriteMaskInteraction(next(3)) : SpriteMaskInteraction::None;
+        SpriteDrawOptions opt;
+        opt.tint = tints[next(3)];
+        const int bandTop = next(3) == 0 ? next(40) : 0, bandBottom = bandTop + 1 + next(60);
+        const Framebuffer background = NoisyFrame(300, 64, next, true);
+        DrawContext ctx;
+        ctx.interaction = interaction;
+        ctx.mask = &cov;
+        ctx.clipY0 = bandTop, ctx.clipY1 = bandBottom;
+        auto draw = [&](BlendPath path) { return DrawThrough(path, background, ctx, *sprite, map, opt); };
+        const Framebuffer reference = draw(BlendPath::Scalar);
+        for (BlendPath p : paths)
+            ASSERT_EQ(draw(p), reference) << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale "
+                                          << map.a << "," << map.d << " art " << art << " tint " << opt.tint.r << ","
+                                          << opt.tint.a << " band " << bandTop << "-" << bandBottom;
     }
     SetBlendPath(before);
 }

@@ -1,5 +1,8 @@
 // Canvases drawn over the frame: sorting, group alpha, clipping, scale, and camera-bound canvases;
 // and the animator keying UI properties through a trigger.
+#include <functional>
+#include <utility>
+
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/ui/selectable.h"
@@ -187,6 +190,68 @@ TEST_F(CanvasDrawing, StatesFadeTheTargetAndASubclassMayShowThemItsOwnWay) {
     l->OnPointerEnter(e);
     EXPECT_EQ(l->shown, (std::vector<Selectable::SelectionState>{Selectable::SelectionState::Normal,
                                                                  Selectable::SelectionState::Highlighted}));
+}
+
+
+// A still frame with UI is not drawn again, and any change of what the canvases show is: the
+// camera's clear over a marker pixel tells a drawn frame from one left alone.
+TEST_F(CanvasDrawing, StillUiFramesAreNotDrawnAndEveryChangeIs) {
+    Object* camObj = world.CreateObject("Camera");
+    camObj->transform().set_position({0, 0, -10});
+    Camera* cam = camObj->AddComponent<Camera>();
+    Image* panel = ImageBox("Panel", nullptr, 0, 0, 40, 40, Color{1, 0, 0, 1});
+    CanvasGroup* group = panel->gameObject().AddComponent<CanvasGroup>();
+    Image* second = ImageBox("Second", nullptr, 10, 10, 20, 20, Color{0, 1, 0, 1});
+    RectTransform* list = Box("List", nullptr, 50, 0, 40, 60);
+    auto* layout = list->gameObject().AddComponent<VerticalLayoutGroup>();
+    ImageBox("Row1", &list->gameObject(), 0, 0, 40, 10);
+    ImageBox("Row2", &list->gameObject(), 0, 0, 40, 10);
+    Text* label = Box("Label", nullptr, 100, 0, 60, 20)->gameObject().AddComponent<Text>();
+    label->set_text("ab");
+    Object* bound = world.CreateObject("Bound");
+    bound->AddComponent<RectTransform>();
+    Canvas* boundCanvas = bound->AddComponent<Canvas>();
+    boundCanvas->set_renderMode(RenderMode::ScreenSpaceCamera);
+    boundCanvas->set_worldCamera(cam);
+    Image* boundImage = ImageBox("BoundFill", bound, 0, 60, 5, 5);
+
+    Framebuffer& fb = Graphics::framebuffer();
+    const Color32 marker{1, 2, 3, 255};
+    // Steps a frame over a marker in a corner no UI covers; true when the frame was drawn.
+    auto drawn = [&](float dt = 0.02f) {
+        fb.SetPixel(fb.width() - 1, 0, marker);
+        world.Step(dt);
+        return fb.GetPixel(fb.width() - 1, 0) != marker;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"colour", [&] { panel->set_color({0, 0, 1, 1}); }},
+        {"position", [&] { panel->rectTransform()->set_anchoredPosition({2, 3}); }},
+        {"size", [&] { second->rectTransform()->set_sizeDelta({25, 20}); }},
+        {"deactivated", [&] { second->gameObject().SetActive(false); }},
+        {"activated", [&] { second->gameObject().SetActive(true); }},
+        {"graphic disabled", [&] { panel->set_enabled(false); }},
+        {"graphic enabled", [&] { panel->set_enabled(true); }},
+        {"group alpha", [&] { group->set_alpha(0.5f); }},
+        {"layout spacing", [&] { layout->set_spacing(4); }},
+        {"sibling order", [&] { panel->gameObject().transform().SetAsLastSibling(); }},
+        {"text", [&] { label->set_text("abc"); }},
+        {"sorting order", [&] { canvas->set_sortingOrder(3); }},
+        {"camera-bound canvas", [&] { boundImage->set_color({0, 1, 1, 1}); }},
+    };
+    for (int i = 0; i < 4; ++i) drawn();
+    EXPECT_FALSE(drawn()) << "still";
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_TRUE(drawn()) << name;
+        for (int i = 0; i < 2; ++i) drawn();  // the frame after layout settles
+        EXPECT_FALSE(drawn()) << "still after " << name;
+    }
+    // A cross-fade draws every frame until it ends.
+    panel->CrossFadeColor({0.2f, 0.2f, 0.2f, 1}, 0.1f);
+    EXPECT_TRUE(drawn(0.03f));
+    EXPECT_TRUE(drawn(0.03f));
+    for (int i = 0; i < 5; ++i) drawn(0.03f);
+    EXPECT_FALSE(drawn(0.03f)) << "still after the fade";
 }
 
 }  // namespace
