@@ -2,6 +2,7 @@
 // list of member names whose bits are combined. Written back as a list of names.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 
@@ -21,7 +22,11 @@ template <engine::NamedEnum E> void FlagField(engine::Fields& f, std::string_vie
         auto it = node.find(name);
         if (it == node.end()) return;
         if (!it->is_array()) {
-            f.read(*it, value, name);
+            try {
+                f.read(*it, value, name);
+            } catch (const std::exception& e) {
+                f.context().Error(name, e.what());  // a bad value keeps the default, as for any field
+            }
             return;
         }
         U bits = 0;

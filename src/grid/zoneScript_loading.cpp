@@ -2,6 +2,7 @@
 // and boxes, differently in play and in the two authoring states.
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/fields.h"
 #include "grid/hookScript.h"

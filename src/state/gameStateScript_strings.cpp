@@ -1,6 +1,7 @@
 // The game-state service's localisation: string tables, language names, font sets and the language
 // change that refreshes the open scene.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/core.h"
 #include "engine/io/files.h"

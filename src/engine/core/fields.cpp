@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/bindings.h"
 #include "engine/core/log.h"
@@ -63,6 +64,15 @@ void FieldContext::Error(std::string_view field, std::string_view message) {
     Report(std::move(e));
 }
 
+const Json* Fields::member(std::string_view name) const {
+    if (m_ctx->seen) m_ctx->seen->emplace_back(name);
+    if (!m_node->is_object()) return nullptr;
+    auto it = m_node->find(name);
+    return it == m_node->end() ? nullptr : &*it;
+}
+
+Json& Fields::slot(std::string_view name) { return (*m_node)[std::string(name)]; }
+
 namespace detail {
 
 std::vector<std::string_view> splitEnumNames(std::string_view list) {
@@ -80,6 +90,159 @@ std::vector<std::string_view> splitEnumNames(std::string_view list) {
     }
     return out;
 }
+
+// ---- single values ---------------------------------------------------------------------------
+
+bool readBool(const Json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int64_t>() != 0;
+    throw std::runtime_error("expected a boolean");
+}
+
+namespace {
+std::runtime_error outOfRange(const Json& j, const std::string& lo, const std::string& hi) {
+    return std::runtime_error(j.dump() + " is out of range (" + lo + " to " + hi + ")");
+}
+
+// A float that holds a whole number; lo and hi as doubles of the target's range.
+double wholeFloat(const Json& j, double lo, double hi, const std::string& loText, const std::string& hiText) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) throw std::runtime_error("expected a whole number");
+    if (d < lo || d >= hi + 1.0) throw outOfRange(j, loText, hiText);
+    return d;
+}
+}  // namespace
+
+// Out of range keeps the default: a wrapped value would be silently wrong.
+int64_t readSigned(const Json& j, int64_t lo, int64_t hi) {
+    if (!j.is_number()) throw std::runtime_error("expected a whole number");
+    if (j.is_number_float())
+        return static_cast<int64_t>(wholeFloat(j, static_cast<double>(lo), static_cast<double>(hi), std::to_string(lo),
+                                               std::to_string(hi)));
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(hi)) throw outOfRange(j, std::to_string(lo), std::to_string(hi));
+        return static_cast<int64_t>(u);
+    }
+    const int64_t i = j.get<int64_t>();
+    if (i < lo || i > hi) throw outOfRange(j, std::to_string(lo), std::to_string(hi));
+    return i;
+}
+
+uint64_t readUnsigned(const Json& j, uint64_t hi) {
+    if (!j.is_number()) throw std::runtime_error("expected a whole number");
+    const std::string lo = "0";
+    if (j.is_number_float()) return static_cast<uint64_t>(wholeFloat(j, 0.0, static_cast<double>(hi), lo, std::to_string(hi)));
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > hi) throw outOfRange(j, lo, std::to_string(hi));
+        return u;
+    }
+    const int64_t i = j.get<int64_t>();
+    if (i < 0 || static_cast<uint64_t>(i) > hi) throw outOfRange(j, lo, std::to_string(hi));
+    return static_cast<uint64_t>(i);
+}
+
+double readFloating(const Json& j, double max, int bits) {
+    if (!j.is_number()) throw std::runtime_error("expected a number");
+    const double d = j.get<double>();
+    if (std::fabs(d) > max) throw std::runtime_error(j.dump() + " is out of range for a " + std::to_string(bits) + "-bit number");
+    return d;
+}
+
+void readString(const Json& j, std::string& out) {
+    if (!j.is_string()) throw std::runtime_error("expected a string");
+    out = j.get<std::string>();
+}
+
+bool readEnumToken(const Json& j, std::string& name, int64_t& number) {
+    if (j.is_string()) {
+        name = j.get<std::string>();
+        return true;
+    }
+    if (j.is_number_integer()) {
+        number = j.get<int64_t>();
+        return false;
+    }
+    throw std::runtime_error("expected an enum member name");
+}
+
+int64_t readEnumNumber(const Json& j) {
+    if (!j.is_number_integer()) throw std::runtime_error("expected a whole number");
+    return j.get<int64_t>();
+}
+
+void readVector2Int(const Json& j, Vector2Int& v) {
+    if (!j.is_array() || j.size() != 2) throw std::runtime_error("expected [x, y]");
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    const int x = static_cast<int>(readSigned(j[0], lo, hi));
+    const int y = static_cast<int>(readSigned(j[1], lo, hi));
+    v.x = x;
+    v.y = y;
+}
+
+void readColor32(const Json& j, Color32& v) {
+    Color c;
+    if (j.is_array()) {
+        if (j.size() < 3 || j.size() > 4) throw std::runtime_error("expected [r, g, b, a] in 0..255");
+        c = Color(j[0].get<float>() / 255.0f, j[1].get<float>() / 255.0f, j[2].get<float>() / 255.0f,
+                  j.size() > 3 ? j[3].get<float>() / 255.0f : 1.0f);
+    } else {
+        readColor(j, c);
+    }
+    v = Color32(c);
+}
+
+bool readAssetPath(const Json& j, std::string& path) {
+    if (j.is_null()) return false;
+    if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
+        throw std::runtime_error("expected {\"asset\": \"path\"}");
+    path = j["asset"].get<std::string>();
+    return true;
+}
+
+size_t arraySize(const Json& j) {
+    if (!j.is_array()) throw std::runtime_error("expected an array");
+    return j.size();
+}
+
+void expectArrayOf(const Json& j, size_t n) {
+    if (!j.is_array() || j.size() != n) throw std::runtime_error("expected an array of " + std::to_string(n));
+}
+
+const Json& element(const Json& j, size_t i) { return j[i]; }
+
+void expectObject(const Json& j) {
+    if (!j.is_object()) throw std::runtime_error("expected an object");
+}
+
+void writeBool(Json& out, bool v) { out = v; }
+void writeSigned(Json& out, int64_t v) { out = v; }
+void writeUnsigned(Json& out, uint64_t v) { out = v; }
+void writeFloating(Json& out, double v) { out = v; }
+void writeString(Json& out, const std::string& v) { out = v; }
+
+void writeEnum(Json& out, int64_t v, std::string_view name) {
+    if (name.empty()) out = v;
+    else out = std::string(name);
+}
+
+void writeVector2Int(Json& out, const Vector2Int& v) { out = Json::array({v.x, v.y}); }
+void writeColor32(Json& out, const Color32& v) { out = Json::array({v.r, v.g, v.b, v.a}); }
+
+void writeAsset(Json& out, const void* asset) {
+    if (!asset) out = nullptr;
+    else out = Json{{"asset", Assets::PathOf(asset)}};
+}
+
+void setArray(Json& out) { out = Json::array(); }
+
+Json& append(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+void setObject(Json& out) { out = Json::object(); }
 
 void readVectorInto(const Json& j, std::span<float> out);
 
@@ -124,10 +287,9 @@ void readVectorInto(const Json& j, std::span<float> out) {
     throw std::runtime_error("expected a vector");
 }
 
-Json writeFloats(std::span<const float> v) {
-    Json a = Json::array();
-    for (float f : v) a.push_back(f);
-    return a;
+void writeFloats(Json& out, std::span<const float> v) {
+    out = Json::array();
+    for (float f : v) out.push_back(f);
 }
 
 void readColor(const Json& j, Color& c) {
@@ -184,10 +346,25 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
     throw std::runtime_error("expected {\"ref\": \"path\"}, {\"asset\": \"templates/...\"} or null");
 }
 
+namespace {
 Json refJson(const Object* o, FieldContext& ctx) {
     if (!o) return Json(nullptr);
     return Json{{"ref", ctx.nameObject ? ctx.nameObject(o) : ObjectPath(o)}};
 }
+
+Json argJson(const Arg& a, FieldContext& ctx) {
+    return std::visit(
+        [&](const auto& v) -> Json {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) return Json(nullptr);
+            else if constexpr (std::is_same_v<V, Ref<Object>>) return refJson(v.get(), ctx);
+            else return Json(v);
+        },
+        a);
+}
+}  // namespace
+
+void writeRef(Json& out, const Object* o, FieldContext& ctx) { out = refJson(o, ctx); }
 
 void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where) {
     if (j.is_null()) a = std::monostate{};
@@ -203,16 +380,7 @@ void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where)
     }
 }
 
-Json writeArg(const Arg& a, FieldContext& ctx) {
-    return std::visit(
-        [&](const auto& v) -> Json {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) return Json(nullptr);
-            else if constexpr (std::is_same_v<V, Ref<Object>>) return refJson(v.get(), ctx);
-            else return Json(v);
-        },
-        a);
-}
+void writeArg(Json& out, const Arg& a, FieldContext& ctx) { out = argJson(a, ctx); }
 
 void readEvent(const Json& j, Event& e, FieldContext& ctx, const std::string& where) {
     if (!j.is_array()) throw std::runtime_error("expected an array of bindings");
@@ -232,15 +400,15 @@ void readEvent(const Json& j, Event& e, FieldContext& ctx, const std::string& wh
     }
 }
 
-Json writeEvent(const Event& e, FieldContext& ctx) {
+void writeEvent(Json& out, const Event& e, FieldContext& ctx) {
     Json a = Json::array();
     for (auto& b : e.persistent) {
         Json o{{"target", refJson(b.target.get(), ctx)}, {"method", b.method}};
         if (!b.component.empty()) o["component"] = b.component;
-        if (!std::holds_alternative<std::monostate>(b.argument)) o["argument"] = writeArg(b.argument, ctx);
+        if (!std::holds_alternative<std::monostate>(b.argument)) o["argument"] = argJson(b.argument, ctx);
         a.push_back(std::move(o));
     }
-    return a;
+    out = std::move(a);
 }
 
 }  // namespace detail

@@ -3,6 +3,9 @@
 //   void fields(engine::Fields& f) override { f("m_type", m_type); f("m_nodes", m_nodes); }
 //
 // and that one list serves the scene loader, template instantiation and debug dumps.
+// Only the JSON library's forward declarations are seen here: the codecs of single values live in
+// fields.cpp, so a unit that merely lists fields does not compile the JSON library. Code that
+// works with the nodes themselves (Fields::node(), Json values) includes <nlohmann/json.hpp>.
 // Supported: bool, integers, float, double, std::string, enums named with ENGINE_ENUM, the maths
 // types, std::vector / std::array of supported types, value records with a fields() member,
 // Ref<Object>, Ref<Transform>, Ref<any component>, assets (std::shared_ptr<T> of a type with a
@@ -10,12 +13,11 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -160,11 +162,23 @@ public:
 
     template <class T> void operator()(std::string_view name, T& value);
 
-    // Codec entry points, usable for values outside a fields() list.
+    // Codec entry points, usable for values outside a fields() list. A read throws
+    // std::runtime_error with the message the loader reports and leaves the value as it was;
+    // a write replaces what the node held.
     template <class T> void read(const Json& j, T& value, std::string_view where);
-    template <class T> Json write(const T& value);
+    template <class T> void write(Json& out, const T& value);
+    template <class T, class J = Json> J write(const T& value) {
+        J out;
+        write(out, value);
+        return out;
+    }
 
 private:
+    // Reading: notes the name for the unknown-key check and finds its node (null when absent).
+    const Json* member(std::string_view name) const;
+    // Writing: the node for the name, made if need be.
+    Json& slot(std::string_view name);
+
     Mode m_mode;
     Json* m_node;
     FieldContext* m_ctx;
@@ -183,91 +197,95 @@ template <class T> struct IsRef<Ref<T>> : std::true_type {};
 template <class T> struct IsSharedPtr : std::false_type {};
 template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
+// The single-value codecs (fields.cpp). Readers throw std::runtime_error and change nothing
+// on failure; writers replace the node they are given.
 namespace detail {
+bool readBool(const Json& j);
+// A whole number within [lo, hi], the range of the field's type.
+int64_t readSigned(const Json& j, int64_t lo, int64_t hi);
+uint64_t readUnsigned(const Json& j, uint64_t hi);
+// A number whose magnitude fits max (the field type's largest), named by its bit width in errors.
+double readFloating(const Json& j, double max, int bits);
+void readString(const Json& j, std::string& out);
+// An enum member by name (true, name set) or by number (false, number set).
+bool readEnumToken(const Json& j, std::string& name, int64_t& number);
+int64_t readEnumNumber(const Json& j);
 void readVector(const Json& j, std::span<float> out);
-Json writeFloats(std::span<const float> v);
+void readVector2Int(const Json& j, Vector2Int& v);
 void readColor(const Json& j, Color& c);
+void readColor32(const Json& j, Color32& c);
 void readQuaternion(const Json& j, Quaternion& q);
 void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where);
-Json writeArg(const Arg& a, FieldContext& ctx);
 void readEvent(const Json& j, Event& e, FieldContext& ctx, const std::string& where);
-Json writeEvent(const Event& e, FieldContext& ctx);
-Json refJson(const Object* o, FieldContext& ctx);
+// An asset reference {"asset": "path"}: false for null.
+bool readAssetPath(const Json& j, std::string& path);
 // Queues a reference; apply receives the named object (or null for a null reference).
 void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::function<void(Object*)> apply);
+// Arrays and objects: the size of an array (throws unless j is one), an array of exactly n,
+// an element, an object.
+size_t arraySize(const Json& j);
+void expectArrayOf(const Json& j, size_t n);
+const Json& element(const Json& j, size_t i);
+void expectObject(const Json& j);
+
+void writeBool(Json& out, bool v);
+void writeSigned(Json& out, int64_t v);
+void writeUnsigned(Json& out, uint64_t v);
+void writeFloating(Json& out, double v);
+void writeString(Json& out, const std::string& v);
+// The member name, or the number when the value has no name.
+void writeEnum(Json& out, int64_t v, std::string_view name);
+void writeFloats(Json& out, std::span<const float> v);
+void writeVector2Int(Json& out, const Vector2Int& v);
+void writeColor32(Json& out, const Color32& v);
+void writeArg(Json& out, const Arg& a, FieldContext& ctx);
+void writeEvent(Json& out, const Event& e, FieldContext& ctx);
+void writeRef(Json& out, const Object* o, FieldContext& ctx);
+void writeAsset(Json& out, const void* asset);
+// An empty array and a new null element at its end; an empty object.
+void setArray(Json& out);
+Json& append(Json& array);
+void setObject(Json& out);
 }  // namespace detail
 
 template <class T> void Fields::operator()(std::string_view name, T& value) {
     if (reading()) {
-        if (m_ctx->seen) m_ctx->seen->emplace_back(name);
-        if (!m_node->is_object()) return;
-        auto it = m_node->find(name);
-        if (it == m_node->end()) return;
+        const Json* j = member(name);
+        if (!j) return;
         std::string full = m_prefix + std::string(name);
         try {
-            read(*it, value, full);
+            read(*j, value, full);
         } catch (const std::exception& e) {
             m_ctx->Error(full, e.what());
         }
     } else {
-        (*m_node)[std::string(name)] = write(value);
+        write(slot(name), value);
     }
 }
 
 template <class T> void Fields::read(const Json& j, T& v, std::string_view where) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_same_v<U, bool>) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int64_t>() != 0;
-        else throw std::runtime_error("expected a boolean");
+        v = detail::readBool(j);
+    } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+        v = static_cast<U>(detail::readSigned(j, std::numeric_limits<U>::min(), std::numeric_limits<U>::max()));
     } else if constexpr (std::is_integral_v<U>) {
-        if (!j.is_number()) throw std::runtime_error("expected a whole number");
-        // Out of range keeps the default: a wrapped value would be silently wrong.
-        constexpr auto lo = std::numeric_limits<U>::min();
-        constexpr auto hi = std::numeric_limits<U>::max();
-        const auto outOfRange = [&] {
-            return std::runtime_error(j.dump() + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) +
-                                      ")");
-        };
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (!std::isfinite(d) || d != std::floor(d)) throw std::runtime_error("expected a whole number");
-            if (d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0) throw outOfRange();
-            v = static_cast<U>(d);
-        } else if (j.is_number_unsigned()) {
-            const uint64_t u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(hi)) throw outOfRange();
-            v = static_cast<U>(u);
-        } else {
-            const int64_t i = j.get<int64_t>();
-            if constexpr (std::is_signed_v<U>) {
-                if (i < static_cast<int64_t>(lo) || i > static_cast<int64_t>(hi)) throw outOfRange();
-            } else {
-                if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(hi)) throw outOfRange();
-            }
-            v = static_cast<U>(i);
-        }
+        v = static_cast<U>(detail::readUnsigned(j, std::numeric_limits<U>::max()));
     } else if constexpr (std::is_floating_point_v<U>) {
-        if (!j.is_number()) throw std::runtime_error("expected a number");
-        const double d = j.get<double>();
-        if (std::fabs(d) > static_cast<double>(std::numeric_limits<U>::max()))
-            throw std::runtime_error(j.dump() + " is out of range for a " + std::to_string(8 * sizeof(U)) + "-bit number");
-        v = static_cast<U>(d);
+        v = static_cast<U>(detail::readFloating(j, static_cast<double>(std::numeric_limits<U>::max()),
+                                                static_cast<int>(8 * sizeof(U))));
     } else if constexpr (std::is_same_v<U, std::string>) {
-        if (!j.is_string()) throw std::runtime_error("expected a string");
-        v = j.get<std::string>();
+        detail::readString(j, v);
     } else if constexpr (NamedEnum<U>) {
-        if (j.is_string()) {
-            if (!EnumFromName(j.get<std::string>(), v))
-                throw std::runtime_error("unknown value \"" + j.get<std::string>() + "\"");
-        } else if (j.is_number_integer()) {
-            v = static_cast<U>(j.get<int64_t>());
+        std::string name;
+        int64_t number = 0;
+        if (detail::readEnumToken(j, name, number)) {
+            if (!EnumFromName(name, v)) throw std::runtime_error("unknown value \"" + name + "\"");
         } else {
-            throw std::runtime_error("expected an enum member name");
+            v = static_cast<U>(number);
         }
     } else if constexpr (std::is_enum_v<U>) {
-        if (!j.is_number_integer()) throw std::runtime_error("expected a whole number");
-        v = static_cast<U>(j.get<int64_t>());
+        v = static_cast<U>(detail::readEnumNumber(j));
     } else if constexpr (std::is_same_v<U, Vector2>) {
         detail::readVector(j, std::span<float>(&v.x, 2));
     } else if constexpr (std::is_same_v<U, Vector3>) {
@@ -275,48 +293,37 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
     } else if constexpr (std::is_same_v<U, Vector4>) {
         detail::readVector(j, std::span<float>(&v.x, 4));
     } else if constexpr (std::is_same_v<U, Vector2Int>) {
-        if (!j.is_array() || j.size() != 2) throw std::runtime_error("expected [x, y]");
-        Vector2Int r = v;
-        read(j[0], r.x, where);
-        read(j[1], r.y, where);
-        v = r;
+        detail::readVector2Int(j, v);
     } else if constexpr (std::is_same_v<U, Quaternion>) {
         detail::readQuaternion(j, v);
     } else if constexpr (std::is_same_v<U, Color>) {
         detail::readColor(j, v);
     } else if constexpr (std::is_same_v<U, Color32>) {
-        Color c;
-        if (j.is_array()) {
-            if (j.size() < 3 || j.size() > 4) throw std::runtime_error("expected [r, g, b, a] in 0..255");
-            c = Color(j[0].get<float>() / 255.0f, j[1].get<float>() / 255.0f, j[2].get<float>() / 255.0f,
-                      j.size() > 3 ? j[3].get<float>() / 255.0f : 1.0f);
-        } else {
-            detail::readColor(j, c);
-        }
-        v = Color32(c);
+        detail::readColor32(j, v);
     } else if constexpr (IsVector<U>::value) {
-        if (!j.is_array()) throw std::runtime_error("expected an array");
+        const size_t n = detail::arraySize(j);
         v.clear();
-        v.resize(j.size());
+        v.resize(n);
         std::string w(where);
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             if constexpr (IsRef<typename U::value_type>::value) {
                 // References resolve later; address elements by index, the vector is sized now.
                 using Target = std::remove_reference_t<decltype(*std::declval<typename U::value_type>().get())>;
-                detail::queueRef(j[i], *m_ctx, w + "[" + std::to_string(i) + "]", [&v, i](Object* o) {
-                    if constexpr (std::is_same_v<Target, Object>) v[i] = o;
-                    else if constexpr (std::is_same_v<Target, Transform>) v[i] = o ? &o->transform() : nullptr;
-                    else v[i] = o ? o->GetComponent<Target>() : nullptr;
-                });
+                detail::queueRef(detail::element(j, i), *m_ctx, w + "[" + std::to_string(i) + "]",
+                                 [&v, i](Object* o) {
+                                     if constexpr (std::is_same_v<Target, Object>) v[i] = o;
+                                     else if constexpr (std::is_same_v<Target, Transform>)
+                                         v[i] = o ? &o->transform() : nullptr;
+                                     else v[i] = o ? o->GetComponent<Target>() : nullptr;
+                                 });
             } else {
-                read(j[i], v[i], w + "[" + std::to_string(i) + "]");
+                read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
             }
         }
     } else if constexpr (IsStdArray<U>::value) {
-        if (!j.is_array() || j.size() != v.size())
-            throw std::runtime_error("expected an array of " + std::to_string(v.size()));
+        detail::expectArrayOf(j, v.size());
         std::string w(where);
-        for (size_t i = 0; i < v.size(); ++i) read(j[i], v[i], w + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < v.size(); ++i) read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
     } else if constexpr (IsRef<U>::value) {
         using Target = std::remove_reference_t<decltype(*v.get())>;
         detail::queueRef(j, *m_ctx, std::string(where), [&v](Object* o) {
@@ -326,20 +333,19 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         });
     } else if constexpr (IsSharedPtr<U>::value) {
         using A = typename U::element_type;
-        if (j.is_null()) {
+        std::string path;
+        if (!detail::readAssetPath(j, path)) {
             v.reset();
         } else {
-            if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-                throw std::runtime_error("expected {\"asset\": \"path\"}");
-            v = Assets::Load<A>(j["asset"].get<std::string>());
-            if (!v) throw std::runtime_error("cannot load asset \"" + j["asset"].get<std::string>() + "\"");
+            v = Assets::Load<A>(path);
+            if (!v) throw std::runtime_error("cannot load asset \"" + path + "\"");
         }
     } else if constexpr (std::is_same_v<U, Event>) {
         detail::readEvent(j, v, *m_ctx, std::string(where));
     } else if constexpr (std::is_same_v<U, Arg>) {
         detail::readArg(j, v, *m_ctx, std::string(where));
     } else if constexpr (FieldRecord<U>) {
-        if (!j.is_object()) throw std::runtime_error("expected an object");
+        detail::expectObject(j);
         Json& mut = const_cast<Json&>(j);  // reading never modifies the node
         Fields sub(Mode::Read, mut, *m_ctx);
         sub.m_prefix = std::string(where) + ".";
@@ -351,52 +357,55 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
     }
 }
 
-template <class T> Json Fields::write(const T& v) {
+template <class T> void Fields::write(Json& out, const T& v) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, bool> || std::is_arithmetic_v<U> || std::is_same_v<U, std::string>) {
-        return Json(v);
+    if constexpr (std::is_same_v<U, bool>) {
+        detail::writeBool(out, v);
+    } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+        detail::writeSigned(out, v);
+    } else if constexpr (std::is_integral_v<U>) {
+        detail::writeUnsigned(out, v);
+    } else if constexpr (std::is_floating_point_v<U>) {
+        detail::writeFloating(out, static_cast<double>(v));
+    } else if constexpr (std::is_same_v<U, std::string>) {
+        detail::writeString(out, v);
     } else if constexpr (NamedEnum<U>) {
-        auto n = EnumName(v);
-        return n.empty() ? Json(static_cast<int64_t>(v)) : Json(std::string(n));
+        detail::writeEnum(out, static_cast<int64_t>(v), EnumName(v));
     } else if constexpr (std::is_enum_v<U>) {
-        return Json(static_cast<int64_t>(v));
+        detail::writeSigned(out, static_cast<int64_t>(v));
     } else if constexpr (std::is_same_v<U, Vector2>) {
-        return detail::writeFloats(std::span<const float>(&v.x, 2));
+        detail::writeFloats(out, std::span<const float>(&v.x, 2));
     } else if constexpr (std::is_same_v<U, Vector3>) {
-        return detail::writeFloats(std::span<const float>(&v.x, 3));
+        detail::writeFloats(out, std::span<const float>(&v.x, 3));
     } else if constexpr (std::is_same_v<U, Vector4>) {
-        return detail::writeFloats(std::span<const float>(&v.x, 4));
+        detail::writeFloats(out, std::span<const float>(&v.x, 4));
     } else if constexpr (std::is_same_v<U, Vector2Int>) {
-        return Json::array({v.x, v.y});
+        detail::writeVector2Int(out, v);
     } else if constexpr (std::is_same_v<U, Quaternion>) {
-        return detail::writeFloats(std::span<const float>(&v.x, 4));
+        detail::writeFloats(out, std::span<const float>(&v.x, 4));
     } else if constexpr (std::is_same_v<U, Color>) {
-        return detail::writeFloats(std::span<const float>(&v.r, 4));
+        detail::writeFloats(out, std::span<const float>(&v.r, 4));
     } else if constexpr (std::is_same_v<U, Color32>) {
-        return Json::array({v.r, v.g, v.b, v.a});
+        detail::writeColor32(out, v);
     } else if constexpr (IsVector<U>::value || IsStdArray<U>::value) {
-        Json a = Json::array();
-        for (const auto& e : v) a.push_back(write(e));
-        return a;
+        detail::setArray(out);
+        for (const auto& e : v) write(detail::append(out), e);
     } else if constexpr (IsRef<U>::value) {
         auto* p = v.get();
-        if (!p) return Json(nullptr);
         if constexpr (std::is_same_v<std::remove_cv_t<std::remove_reference_t<decltype(*p)>>, Object>)
-            return detail::refJson(p, *m_ctx);
+            detail::writeRef(out, p, *m_ctx);
         else
-            return detail::refJson(&p->gameObject(), *m_ctx);
+            detail::writeRef(out, p ? &p->gameObject() : nullptr, *m_ctx);
     } else if constexpr (IsSharedPtr<U>::value) {
-        if (!v) return Json(nullptr);
-        return Json{{"asset", Assets::PathOf(v.get())}};
+        detail::writeAsset(out, v.get());
     } else if constexpr (std::is_same_v<U, Event>) {
-        return detail::writeEvent(v, *m_ctx);
+        detail::writeEvent(out, v, *m_ctx);
     } else if constexpr (std::is_same_v<U, Arg>) {
-        return detail::writeArg(v, *m_ctx);
+        detail::writeArg(out, v, *m_ctx);
     } else if constexpr (FieldRecord<U>) {
-        Json o = Json::object();
-        Fields sub(Mode::Write, o, *m_ctx);
+        detail::setObject(out);
+        Fields sub(Mode::Write, out, *m_ctx);
         const_cast<U&>(v).fields(sub);  // writing only reads the record
-        return o;
     } else {
         static_assert(sizeof(U) == 0, "type not supported as an editor field");
     }

@@ -1,6 +1,7 @@
 // Background scene loads: the file is read and parsed off the main thread, the scene is built on it.
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/assets.h"

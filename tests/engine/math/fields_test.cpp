@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 
