@@ -255,8 +255,14 @@ void RenderSystem::RenderFrame(World& world) {
         CameraDrawList::Need n = dl.Prepare(*c);
         const bool pp = postProcessed(*c);
         if (pp) partial = false;
+        // Post-processed pixels cannot be patched: a change of the scene or of the blend redraws the
+        // camera whole; with neither, last frame's pixels stand.
+        const uint64_t signature = pp ? PostProcessing::Signature(*c) : 0;
+        const bool blendChanged = signature != dl.postSignature();
+        dl.set_postSignature(signature);
         // Pixels with UI or post-processing on them, or about to get it, are drawn whole.
-        if (pp || dl.overdrawn() != (ui || pp)) n = CameraDrawList::Need::All, dl.RedrawAll();
+        if ((pp && (n != CameraDrawList::Need::Nothing || blendChanged)) || dl.overdrawn() != (ui || pp))
+            n = CameraDrawList::Need::All, dl.RedrawAll();
         changed = changed || n != CameraDrawList::Need::Nothing;
     }
     if (changed) {

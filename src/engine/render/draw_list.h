@@ -36,6 +36,9 @@ public:
     // Whether UI or post-processing went over the pixels of the last Draw.
     bool overdrawn() const { return m_overdrawn; }
     void set_overdrawn(bool v) { m_overdrawn = v; }
+    // The post-processing signature the last drawn frame was finished with.
+    uint64_t postSignature() const { return m_postSignature; }
+    void set_postSignature(uint64_t v) { m_postSignature = v; }
     // Makes the next Draw draw everything.
     void RedrawAll() { m_all = true; }
 
@@ -108,6 +111,7 @@ private:
     std::vector<RectInt> m_dirty, m_drawn;
     bool m_all = true;
     bool m_overdrawn = false;
+    uint64_t m_postSignature = 0;
     uint64_t m_draws = 0;
 };
 

@@ -1,7 +1,11 @@
 #include "engine/render/postprocess.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -314,24 +318,26 @@ bool liveComponent(const Component& c) {
 
 }  // namespace
 
-void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
-    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
-    if (!layer || !layer->enabled() || image.empty()) return;
+namespace {
+
+// Blends the camera's live volumes into its layer's slots; false when no effect is on. Volumes are
+// taken in ascending priority, equal priorities in registration order.
+bool BlendVolumes(Camera& camera, PostProcessLayer& layer) {
     World* world = camera.gameObject().world();
     auto* registry = world ? world->findService<VolumeRegistry>() : nullptr;
-    if (!registry) return;
+    auto& state = layer.state();
+    for (auto& s : state.slots) s.active = false;
+    if (!registry) return false;
     std::vector<PostProcessVolume*> volumes;
     for (PostProcessVolume* v : registry->volumes)
         if (v->isGlobal && v->weight() > 0 && v->activeProfile() && liveComponent(*v) &&
-            ((unsigned(layer->volumeLayer) >> (unsigned(v->gameObject().layer) & 31)) & 1u))
+            ((unsigned(layer.volumeLayer) >> (unsigned(v->gameObject().layer) & 31)) & 1u))
             volumes.push_back(v);
-    auto& state = layer->state();
-    for (auto& s : state.slots) s.active = false;
-    if (volumes.empty()) return;
+    if (volumes.empty()) return false;
     std::stable_sort(volumes.begin(), volumes.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
 
     bool any = false;
-    for (const Effect& e : effects()) {
+    for (const PostProcessing::Effect& e : PostProcessing::effects()) {
         bool present = false;
         for (PostProcessVolume* v : volumes) present = present || v->activeProfile()->Find(e.type);
         if (!present) continue;
@@ -343,7 +349,46 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
         slot.active = slot.blended->enabled.value;
         any = any || slot.active;
     }
-    if (!any) return;
+    return any;
+}
+
+void Mix(uint64_t& h, uint64_t v) { h = (h ^ v) * 0x100000001b3ull; }
+void MixFloat(uint64_t& h, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Mix(h, bits);
+}
+
+}  // namespace
+
+uint64_t PostProcessing::Signature(Camera& camera) {
+    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
+    if (!layer || !layer->enabled()) return 0;
+    uint64_t h = 0xcbf29ce484222325ull;
+    if (!BlendVolumes(camera, *layer)) return h;
+    for (auto& slot : layer->state().slots) {
+        if (!slot.active || !slot.blended) continue;
+        for (char c : slot.type) Mix(h, static_cast<unsigned char>(c));
+        PostParameterList list = slot.blended->allParameters();
+        for (const auto& entry : list.entries())
+            std::visit(
+                [&](auto* p) {
+                    using T = std::decay_t<decltype(p->value)>;
+                    if constexpr (std::is_same_v<T, float>) MixFloat(h, p->value);
+                    else if constexpr (std::is_same_v<T, Color>) MixFloat(h, p->value.r), MixFloat(h, p->value.g), MixFloat(h, p->value.b), MixFloat(h, p->value.a);
+                    else if constexpr (std::is_same_v<T, bool>) Mix(h, p->value ? 2 : 1);
+                    else Mix(h, reinterpret_cast<uintptr_t>(p->value.get()));
+                },
+                entry.second);
+    }
+    return h;
+}
+
+void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
+    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
+    if (!layer || !layer->enabled() || image.empty()) return;
+    if (!BlendVolumes(camera, *layer)) return;
+    auto& state = layer->state();
 
     PostProcessRenderContext ctx;
     ctx.camera = &camera;

@@ -227,6 +227,10 @@ public:
 
     // The camera's effects over its image (the render system calls this after the camera's UI).
     static void Apply(Camera& camera, Framebuffer& image);
+    // A hash of what Apply would do to the camera's image now (the blended settings of its live
+    // volumes; textures by identity): equal signatures over an unchanged scene give equal pixels,
+    // so the frame need not be drawn again. 0 for a camera without post-processing.
+    static uint64_t Signature(Camera& camera);
 
     static void registerEffect(Effect effect);
 };

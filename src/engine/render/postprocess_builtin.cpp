@@ -138,17 +138,36 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
     if (intensity <= 0) return;
     const int W = image.width(), H = image.height();
     const std::array<float, 2> key{intensity, smooth};
-    if (st.vignetteW != W || st.vignetteH != H || st.vignetteKey != key) {
-        st.vignette.resize(size_t(W) * size_t(H));
+    if (st.vignetteW != W || st.vignetteH != H) {
+        // The distances from the centre depend on the size alone. The picture is mirrored exactly
+        // about both centre lines (every offset is a whole or half pixel), so one quarter is kept.
+        const int qw = (W + 1) / 2, qh = (H + 1) / 2;
         const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
+        st.vignetteDistance.resize(size_t(qw) * size_t(qh));
+        for (int y = 0; y < qh; ++y)
+            for (int x = 0; x < qw; ++x) {
                 float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                float d = std::sqrt(dx * dx + dy * dy) / corner;
-                float a = intensity * SmoothStep(0, 1, (d - (1 - smooth)) / smooth);
-                st.vignette[size_t(y) * size_t(W) + size_t(x)] = uint16_t(std::lround(a * 256));
+                st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)] = std::sqrt(dx * dx + dy * dy) / corner;
             }
-        st.vignetteW = W, st.vignetteH = H, st.vignetteKey = key;
+        st.vignette.assign(size_t(W) * size_t(H), 0);
+        st.vignetteW = W, st.vignetteH = H, st.vignetteKey = {};
+    }
+    if (st.vignetteKey != key) {
+        // A blend moving with the level clock changes the key every frame: only the ring outside the
+        // clear middle is evaluated, once per quarter.
+        const int qw = (W + 1) / 2, qh = (H + 1) / 2;
+        for (int y = 0; y < qh; ++y)
+            for (int x = 0; x < qw; ++x) {
+                const float d = st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)];
+                const float t = (d - (1 - smooth)) / smooth;
+                const uint16_t w = t <= 0 ? 0 : uint16_t(std::lround(intensity * SmoothStep(0, 1, t) * 256));
+                const size_t x2 = size_t(W - 1 - x), y2 = size_t(H - 1 - y);
+                st.vignette[size_t(y) * size_t(W) + size_t(x)] = w;
+                st.vignette[size_t(y) * size_t(W) + x2] = w;
+                st.vignette[y2 * size_t(W) + size_t(x)] = w;
+                st.vignette[y2 * size_t(W) + x2] = w;
+            }
+        st.vignetteKey = key;
     }
     const uint32_t target = PackColor(Color32(v.color.value));
     uint32_t* px = image.data();

@@ -2,6 +2,7 @@
 // built-ins and the three custom effects before and after them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -9,7 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/render/postprocess.h"
+#include "engine/math/mathf.h"
 #include "engine/render/postprocess_effects.h"
+#include "engine/render/postprocess_state.h"
 #include "render_rig.h"
 
 using namespace render_test;
@@ -288,5 +291,60 @@ TEST(PostProcessing, ColourAdjustGivesTheSameAnswerFourAtATimeAndOneByOne) {
         }
         ApplyColorAdjust(table, img);
         for (int x = 0; x < 3; ++x) ASSERT_EQ(img.row(0)[x], img.row(0)[x + 4]) << "round " << round << " pixel " << x;
+    }
+}
+
+// A post-processed camera over a still scene keeps last frame's pixels (a marker survives); a new
+// weight, a changed parameter or a scene change draws it again through its effects.
+TEST(PostProcessing, StillFramesAreKeptUntilTheSceneOrTheBlendChanges) {
+    PostRig r;
+    PostProcessVolume* v = r.Volume("A", Exposure(1), 1);
+    EXPECT_EQ(r.Pixel().r, 200);
+    Framebuffer& image = r.rig.target->image();
+    const Color32 marker{1, 2, 3, 255};
+    auto marked = [&] {
+        image.SetPixel(0, 0, marker);
+        r.rig.world.Step(1.0f / 60.0f);
+        return image.GetPixel(0, 0) == marker;
+    };
+    EXPECT_TRUE(marked());  // nothing changed: not drawn
+    v->set_weight(0.5f);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(image.GetPixel(1, 1).r, 141);  // 100 x 2^0.5
+    EXPECT_TRUE(marked());
+    v->profile()->Find("ColorGrading")->enabled.Override(false);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(image.GetPixel(1, 1).r, 100);
+    r.rig.camera->set_backgroundColor({50, 50, 50, 255});
+    EXPECT_FALSE(marked());
+}
+
+// The vignette's weights, kept between frames while the blend moves, are those of the plain formula
+// at every pixel, for odd and even sizes and keys changing back and forth.
+TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
+    struct Key {
+        float intensity, smoothness;
+    };
+    const Key keys[] = {{0.35f, 0.45f}, {0.2f, 0.5f}, {0.2f, 0.5f}, {0.1f, 0.5f}, {0.35f, 0.45f}};
+    const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}};
+    for (auto [W, H] : sizes) {
+        PostProcessLayer::State st;
+        Framebuffer image(W, H, Color32{200, 200, 200, 255});
+        for (const Key& k : keys) {
+            Vignette v;
+            v.intensity.Override(k.intensity);
+            v.smoothness.Override(k.smoothness);
+            ApplyBuiltIns(st, nullptr, nullptr, &v, image);
+            ASSERT_EQ(st.vignette.size(), size_t(W) * size_t(H));
+            const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                    float d = std::sqrt(dx * dx + dy * dy) / corner;
+                    float a = k.intensity * SmoothStep(0, 1, (d - (1 - k.smoothness)) / k.smoothness);
+                    ASSERT_EQ(st.vignette[size_t(y) * size_t(W) + size_t(x)], uint16_t(std::lround(a * 256)))
+                        << W << "x" << H << " at " << x << "," << y << " intensity " << k.intensity;
+                }
+        }
     }
 }
