@@ -171,8 +171,31 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
     }
     const uint32_t target = PackColor(Color32(v.color.value));
     uint32_t* px = image.data();
-    for (size_t i = 0, n = st.vignette.size(); i < n; ++i)
-        if (uint32_t w = st.vignette[i]) px[i] = lerpPixel(px[i], target, w);
+    const uint16_t* weights = st.vignette.data();
+    const size_t n = st.vignette.size();
+    // Four pixels at a time in 16-bit lanes: a * (256 - w) + b * w + 128 stays below 65536, so the
+    // sums and the shift are lerpChannel's exactly; groups wholly in the clear middle are skipped.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i b = _mm_unpacklo_epi8(_mm_set1_epi32(int(target)), zero);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xffff) continue;
+        const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
+        const __m128i wLo = _mm_unpacklo_epi32(w2, w2), wHi = _mm_unpackhi_epi32(w2, w2);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aLo, _mm_sub_epi16(full, wLo)), _mm_mullo_epi16(b, wLo)), half), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aHi, _mm_sub_epi16(full, wHi)), _mm_mullo_epi16(b, wHi)), half), 8);
+        const __m128i mixed = _mm_packus_epi16(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
+                         _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, a)));
+    }
+    for (; i < n; ++i)
+        if (uint32_t w = weights[i]) px[i] = lerpPixel(px[i], target, w);
 }
 
 void applyBloom(const Bloom& b, Framebuffer& image) {

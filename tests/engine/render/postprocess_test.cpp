@@ -320,7 +320,8 @@ TEST(PostProcessing, StillFramesAreKeptUntilTheSceneOrTheBlendChanges) {
 }
 
 // The vignette's weights, kept between frames while the blend moves, are those of the plain formula
-// at every pixel, for odd and even sizes and keys changing back and forth.
+// at every pixel, and each pixel is blended by its weight, for odd and even sizes and keys changing
+// back and forth.
 TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
     struct Key {
         float intensity, smoothness;
@@ -329,12 +330,29 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
     const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}};
     for (auto [W, H] : sizes) {
         PostProcessLayer::State st;
-        Framebuffer image(W, H, Color32{200, 200, 200, 255});
+        Framebuffer image(W, H);
+        uint32_t seed = 7;
         for (const Key& k : keys) {
             Vignette v;
             v.intensity.Override(k.intensity);
             v.smoothness.Override(k.smoothness);
+            v.color.Override(Color(0.2f, 0.4f, 0.6f, 1));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    image.SetPixel(x, y, {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 4)});
+                }
+            const Framebuffer before = image;
             ApplyBuiltIns(st, nullptr, nullptr, &v, image);
+            // Each channel blended toward the colour by the pixel's weight, alpha kept.
+            const Color32 to(v.color.value);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const uint32_t w = st.vignette[size_t(y) * size_t(W) + size_t(x)];
+                    const Color32 a = before.GetPixel(x, y), got = image.GetPixel(x, y);
+                    auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
+                    ASSERT_EQ(got, Color32(mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a)) << W << "x" << H << " at " << x << "," << y;
+                }
             ASSERT_EQ(st.vignette.size(), size_t(W) * size_t(H));
             const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
             for (int y = 0; y < H; ++y)
