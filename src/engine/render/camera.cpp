@@ -244,7 +244,7 @@ void RenderSystem::RenderFrame(World& world) {
     // What changed since the last frame. UI and post-processing go over the cameras' pixels, so
     // with them, and with cameras drawing over one another, a change redraws everything.
     bool changed = ui && phases.uiChanged();
-    bool partial = !ui && list.size() == 1;
+    bool partial = !ui && list.size() == 1;  // a post-processed camera's scene image is drawn partly too
     if (list != rw.lastCameras) {
         // A camera came or went: what it drew (or left) is everywhere.
         changed = true, partial = false;
@@ -252,27 +252,35 @@ void RenderSystem::RenderFrame(World& world) {
     }
     for (Camera* c : list) {
         CameraDrawList& dl = c->drawList();
-        CameraDrawList::Need n = dl.Prepare(*c);
+        // A post-processed camera draws its scene into a clean image of its own, so only what changed
+        // is drawn there; the target gets a copy, then the UI and the effects.
         const bool pp = postProcessed(*c);
-        if (pp) partial = false;
-        // Post-processed pixels cannot be patched: a change of the scene or of the blend redraws the
-        // camera whole; with neither, last frame's pixels stand.
+        CameraDrawList::Need n = dl.Prepare(*c, pp ? &dl.sceneImage(c->targetImage()) : nullptr);
+        // The effects run again when the scene or the blend changed; with neither, last frame's
+        // pixels stand.
         const uint64_t signature = pp ? PostProcessing::Signature(*c) : 0;
         const bool blendChanged = signature != dl.postSignature();
         dl.set_postSignature(signature);
-        // Pixels with UI or post-processing on them, or about to get it, are drawn whole.
-        if ((pp && (n != CameraDrawList::Need::Nothing || blendChanged)) || dl.overdrawn() != (ui || pp))
-            n = CameraDrawList::Need::All, dl.RedrawAll();
-        changed = changed || n != CameraDrawList::Need::Nothing;
+        // Pixels with UI on them, or about to get it, are drawn whole.
+        if (!pp && dl.overdrawn() != ui) n = CameraDrawList::Need::All, dl.RedrawAll();
+        changed = changed || n != CameraDrawList::Need::Nothing || blendChanged;
     }
     if (changed) {
         for (size_t i = 0; i < list.size(); ++i) {
             Camera& c = *list[i];
             Framebuffer& fb = c.targetImage();
-            c.drawList().Draw(c, !partial);
-            c.drawList().set_overdrawn(ui || postProcessed(c));
-            if (&fb == &rw.framebuffer)
-                for (RectInt r : c.drawList().drawnRects()) rw.MarkRowsChanged(r.y, r.y + r.height);
+            CameraDrawList& dl = c.drawList();
+            dl.Draw(c, !partial);
+            if (postProcessed(c)) {
+                const Framebuffer& scene = dl.sceneImage(fb);
+                std::copy(scene.data(), scene.data() + size_t(fb.width()) * size_t(fb.height()), fb.data());
+                dl.set_overdrawn(false);  // the scene image never has UI or effects on it
+                if (&fb == &rw.framebuffer) markAll();
+            } else {
+                dl.set_overdrawn(ui);
+                if (&fb == &rw.framebuffer)
+                    for (RectInt r : dl.drawnRects()) rw.MarkRowsChanged(r.y, r.y + r.height);
+            }
             if (ui) phases.RunAfterCamera(c, fb);
             PostProcessing::Apply(c, fb);
         }

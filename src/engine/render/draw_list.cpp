@@ -326,8 +326,8 @@ void CameraDrawList::addDirty(RectInt r) {
     if (r.width > 0) m_dirty.push_back(r);
 }
 
-CameraDrawList::Need CameraDrawList::Prepare(Camera& cam) {
-    Framebuffer& fb = cam.targetImage();
+CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
+    Framebuffer& fb = into ? *into : cam.targetImage();
     World* world = cam.gameObject().world();
     m_dirty.clear();
     if (fb.empty() || !world) {

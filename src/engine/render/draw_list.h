@@ -23,8 +23,9 @@ public:
     // What the camera's target needs this frame.
     enum class Need { Nothing, Rects, All };
 
-    // Brings the list up to date with the world and tells what changed since the last Draw.
-    Need Prepare(Camera& camera);
+    // Brings the list up to date with the world and tells what changed since the last Draw. The list
+    // draws into the camera's target, or into `into` (a post-processed camera's scene image).
+    Need Prepare(Camera& camera, Framebuffer* into = nullptr);
     // Draws what Prepare found (everything when `all`); the target keeps the rest from before.
     void Draw(Camera& camera, bool all);
     // The rectangles the last Draw redrew (the whole target after a full draw).
@@ -39,6 +40,13 @@ public:
     // The post-processing signature the last drawn frame was finished with.
     uint64_t postSignature() const { return m_postSignature; }
     void set_postSignature(uint64_t v) { m_postSignature = v; }
+    // The scene image of a post-processed camera, the size of its target: the scene is drawn here
+    // (only what changed), then copied to the target for the UI and the effects to go over.
+    Framebuffer& sceneImage(const Framebuffer& target) {
+        if (m_scene.width() != target.width() || m_scene.height() != target.height())
+            m_scene.Resize(target.width(), target.height());
+        return m_scene;
+    }
     // Makes the next Draw draw everything.
     void RedrawAll() { m_all = true; }
 
@@ -112,6 +120,7 @@ private:
     bool m_all = true;
     bool m_overdrawn = false;
     uint64_t m_postSignature = 0;
+    Framebuffer m_scene;
     uint64_t m_draws = 0;
 };
 

@@ -366,3 +366,34 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
         }
     }
 }
+
+// Under post-processing the scene is redrawn only where it changed, in an image of its own; the
+// finished frame equals one rendered from scratch with the sprites where they ended up.
+TEST(PostProcessing, APartlyRedrawnSceneGivesTheWholeRedrawsFrame) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(0.6f);
+    p->AddSettings<ColorGrading>().postExposure.Override(0.5f);
+    auto prepare = [&](PostRig& r) {
+        r.rig.target = std::make_shared<RenderTarget>(96, 72);
+        r.rig.camera->set_targetTexture(r.rig.target);
+        r.rig.camera->set_orthographicSize(72 / 200.0f);  // 100 pixels per unit
+        r.Volume("v", p, 1);
+    };
+    PostRig moved({30, 60, 90, 255}), fresh({30, 60, 90, 255});
+    prepare(moved), prepare(fresh);
+    SpriteRenderer* a = moved.rig.Add("a", SolidSprite(3, 2, 'R'), moved.rig.Px(20, 20), 1);
+    SpriteRenderer* b = moved.rig.Add("b", SolidSprite(2, 2, 'G'), moved.rig.Px(60, 36), 2);
+    moved.Pixel();
+    a->transform().set_position(moved.rig.Px(22, 21));  // overlapping its old place
+    moved.Pixel();
+    b->transform().set_position(moved.rig.Px(70, 50));
+    b->set_color({1, 1, 1, 0.5f});
+    moved.Pixel();
+    EXPECT_LT(moved.rig.camera->drawList().drawnRects()[0].width, 96);  // drawn in part
+    fresh.rig.Add("a", SolidSprite(3, 2, 'R'), fresh.rig.Px(22, 21), 1);
+    fresh.rig.Add("b", SolidSprite(2, 2, 'G'), fresh.rig.Px(70, 50), 2)->set_color({1, 1, 1, 0.5f});
+    fresh.Pixel();
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 96; ++x)
+            ASSERT_EQ(moved.rig.target->image().GetPixel(x, y), fresh.rig.target->image().GetPixel(x, y)) << x << "," << y;
+}
