@@ -133,6 +133,18 @@ inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w256) {
            lerpChannel((a >> 16) & 255, (b >> 16) & 255, w256) << 16 | (a & 0xff000000u);
 }
 
+// lround(intensity * SmoothStep(0, 1, t) * 256) for t > 0, with the same float operations written out
+// so the loop needs no calls: SmoothStep(0, 1, t) is its polynomial (1 * t + 0 * (1 - t) adds nothing),
+// and for 0 <= x < 2^31 rounding half away from zero is the whole part plus one when the exact
+// remainder (x minus its whole part loses nothing) is a half or more.
+inline uint16_t VignetteWeight(float intensity, float t) {
+    t = t > 1 ? 1.0f : t;
+    const float s = -2.0f * t * t * t + 3.0f * t * t;
+    const float x = intensity * s * 256;
+    const int whole = int(x);
+    return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
+}
+
 void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image) {
     const float intensity = Clamp01(v.intensity.value), smooth = Clamp(v.smoothness.value, 0.01f, 1.0f);
     if (intensity <= 0) return;
@@ -160,7 +172,7 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
             for (int x = 0; x < qw; ++x) {
                 const float d = st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)];
                 const float t = (d - (1 - smooth)) / smooth;
-                const uint16_t w = t <= 0 ? 0 : uint16_t(std::lround(intensity * SmoothStep(0, 1, t) * 256));
+                const uint16_t w = t <= 0 ? 0 : VignetteWeight(intensity, t);
                 const size_t x2 = size_t(W - 1 - x), y2 = size_t(H - 1 - y);
                 st.vignette[size_t(y) * size_t(W) + size_t(x)] = w;
                 st.vignette[size_t(y) * size_t(W) + x2] = w;
