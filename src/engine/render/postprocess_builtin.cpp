@@ -162,52 +162,68 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
                 st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)] = std::sqrt(dx * dx + dy * dy) / corner;
             }
         st.vignette.assign(size_t(W) * size_t(H), 0);
+        st.vignetteRing.assign(size_t(qh), 0);
         st.vignetteW = W, st.vignetteH = H, st.vignetteKey = {};
     }
+    const int qw = (W + 1) / 2, qh = (H + 1) / 2;
     if (st.vignetteKey != key) {
         // A blend moving with the level clock changes the key every frame: only the ring outside the
-        // clear middle is evaluated, once per quarter.
-        const int qw = (W + 1) / 2, qh = (H + 1) / 2;
-        for (int y = 0; y < qh; ++y)
-            for (int x = 0; x < qw; ++x) {
-                const float d = st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)];
-                const float t = (d - (1 - smooth)) / smooth;
-                const uint16_t w = t <= 0 ? 0 : VignetteWeight(intensity, t);
-                const size_t x2 = size_t(W - 1 - x), y2 = size_t(H - 1 - y);
-                st.vignette[size_t(y) * size_t(W) + size_t(x)] = w;
-                st.vignette[size_t(y) * size_t(W) + x2] = w;
-                st.vignette[y2 * size_t(W) + size_t(x)] = w;
-                st.vignette[y2 * size_t(W) + x2] = w;
+        // clear middle is evaluated, once per quarter. Along a row of the quarter the distance falls
+        // towards the middle, so the ring of a row is a run from its edge: past the first weight of 0
+        // the row is clear (what the last key's ring covered there is cleared).
+        st.vignetteRing.resize(size_t(qh), 0);
+        for (int y = 0; y < qh; ++y) {
+            const float* dist = &st.vignetteDistance[size_t(y) * size_t(qw)];
+            uint16_t* top = &st.vignette[size_t(y) * size_t(W)];
+            uint16_t* bottom = &st.vignette[size_t(H - 1 - y) * size_t(W)];
+            int x = 0;
+            for (; x < qw; ++x) {
+                const float t = (dist[x] - (1 - smooth)) / smooth;
+                if (t <= 0) break;
+                const uint16_t w = VignetteWeight(intensity, t);
+                top[x] = top[W - 1 - x] = bottom[x] = bottom[W - 1 - x] = w;
             }
+            for (int k = x; k < st.vignetteRing[size_t(y)]; ++k) top[k] = top[W - 1 - k] = bottom[k] = bottom[W - 1 - k] = 0;
+            st.vignetteRing[size_t(y)] = x;
+        }
         st.vignetteKey = key;
     }
     const uint32_t target = PackColor(Color32(v.color.value));
     uint32_t* px = image.data();
     const uint16_t* weights = st.vignette.data();
-    const size_t n = st.vignette.size();
     // Four pixels at a time in 16-bit lanes: a * (256 - w) + b * w + 128 stays below 65536, so the
-    // sums and the shift are lerpChannel's exactly; groups wholly in the clear middle are skipped.
+    // sums and the shift are lerpChannel's exactly.
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
     const __m128i b = _mm_unpacklo_epi8(_mm_set1_epi32(int(target)), zero);
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(w4, zero)) == 0xffff) continue;
-        const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
-        const __m128i wLo = _mm_unpacklo_epi32(w2, w2), wHi = _mm_unpackhi_epi32(w2, w2);
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
-        const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
-        const __m128i lo = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aLo, _mm_sub_epi16(full, wLo)), _mm_mullo_epi16(b, wLo)), half), 8);
-        const __m128i hi = _mm_srli_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aHi, _mm_sub_epi16(full, wHi)), _mm_mullo_epi16(b, wHi)), half), 8);
-        const __m128i mixed = _mm_packus_epi16(lo, hi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
-                         _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, a)));
+    auto blend = [&](size_t i, size_t end) {
+        for (; i + 4 <= end; i += 4) {
+            const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
+            const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
+            const __m128i wLo = _mm_unpacklo_epi32(w2, w2), wHi = _mm_unpackhi_epi32(w2, w2);
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+            const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aLo, _mm_sub_epi16(full, wLo)), _mm_mullo_epi16(b, wLo)), half), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aHi, _mm_sub_epi16(full, wHi)), _mm_mullo_epi16(b, wHi)), half), 8);
+            const __m128i mixed = _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
+                             _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, a)));
+        }
+        for (; i < end; ++i)
+            if (uint32_t w = weights[i]) px[i] = lerpPixel(px[i], target, w);
+    };
+    // Each row is blended over its ring at both ends; the clear middle is left alone.
+    for (int y = 0; y < H; ++y) {
+        const size_t ring = size_t(st.vignetteRing[size_t(std::min(y, H - 1 - y))]), row = size_t(y) * size_t(W);
+        if (2 * ring >= size_t(W)) {
+            blend(row, row + size_t(W));
+        } else if (ring > 0) {
+            blend(row, row + ring);
+            blend(row + size_t(W) - ring, row + size_t(W));
+        }
     }
-    for (; i < n; ++i)
-        if (uint32_t w = weights[i]) px[i] = lerpPixel(px[i], target, w);
 }
 
 void applyBloom(const Bloom& b, Framebuffer& image) {
