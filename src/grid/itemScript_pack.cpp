@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
+#include "grid/zonePlacement.h"
 #include "props/boxScript.h"
 #include "props/drawerScript.h"
 #include "stage/stageServices.h"
@@ -98,8 +99,7 @@ void itemScript::PackMovablePlace(Vector3 _position, bool _valid, engine::Transf
     m_packMovable = _valid;
     if (!m_packMovableVisual) CreatePackGhost();
     auto* ghost = m_packMovableVisual->gameObject().GetComponent<engine::SpriteRenderer>();
-    const drawerScript* drawer =
-        _parent && _parent->gameObject().CompareTag("drawer") ? _parent->gameObject().GetComponent<drawerScript>() : nullptr;
+    const drawerScript* drawer = zonePlacement::DrawerOf(_parent);
     const Vector3 offset = drawer ? drawer->GetOffset() : Vector3{};
     ghost->set_maskInteraction(drawer ? maskInteraction::VisibleOutsideMask : maskInteraction::None);
     m_packMovablePosition = _position;

@@ -6,6 +6,7 @@
 
 #include "grid/itemScript.h"
 
+class drawerScript;
 class shelfStandScript;
 
 namespace zonePlacement {
@@ -30,6 +31,9 @@ Place Frame(const zoneScript& _zone, itemScript* _item, itemScript::itemState _p
 // Hooks the item on a hook node's carrier, else combines or stacks it on its base, else hangs it.
 void Link(const zoneScript& _zone, itemScript* _item, itemScript::itemState _pose, int32_t _node,
           const Support& _support);
+
+// The drawer a node's carrier is (a carrier tagged "drawer"), else null.
+drawerScript* DrawerOf(engine::Transform* _carrier);
 
 // Exactly the saved pin art of a record: an index outside its table leaves that pin bare, with a
 // warning, and is kept.

@@ -403,6 +403,8 @@ private:
     void MoveToStartPositions();
     // One saved item record placed at its node, or reported and skipped.
     void RestoreItem(const saveDataItem& _data, std::vector<attachmentStates>& _deferred);
+    // A placed item its record saved as fixed: listed as unmovable, with the count the record keeps.
+    void RestoreFixed(itemScript* _item);
     // The carry-over's two fits: near a wanted place on nodes of a style and type, with a saved
     // record's pins; and anywhere free in the item's floor pose under an acceptance rule.
     bool FitItem(itemScript* _item, const saveDataItem& _saveItem, engine::Vector2 _startingPos,

@@ -34,12 +34,6 @@ positionAction Placed(bool valid) { return valid ? positionAction::placedValid :
 
 void Show(itemScript* item, bool value) { item->gameObject().SetActive(value); }
 
-// The drawer a node's carrier is, if any.
-drawerScript* DrawerOf(engine::Transform* carrier) {
-    if (!carrier || !carrier->gameObject().CompareTag("drawer")) return nullptr;
-    return carrier->gameObject().GetComponent<drawerScript>();
-}
-
 // Candidate nodes nearest first; equal distances keep node order so that every run places alike.
 template <class Accept>
 std::vector<zoneScript::searchNode> Candidates(const zoneScript& z, engine::Vector2 from, Accept&& accept) {
@@ -53,6 +47,20 @@ std::vector<zoneScript::searchNode> Candidates(const zoneScript& z, engine::Vect
     std::stable_sort(out.begin(), out.end(),
                      [](const zoneScript::searchNode& a, const zoneScript::searchNode& b) { return a.CompareTo(b) < 0; });
     return out;
+}
+
+// Tries each entry in list order; one that fits is shown and leaves the list.
+template <class Fit>
+void FitEach(std::vector<zoneScript::matchItem>& list, Fit&& fit) {
+    for (size_t k = 0; k < list.size();) {
+        zoneScript::matchItem& entry = list[k];
+        if (entry.item && fit(entry)) {
+            Show(entry.item.get(), true);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
 }
 
 }  // namespace
@@ -104,7 +112,7 @@ void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
             else SetGrid(node, item->xWidth(), item->yWidth(), false, 0);
         }
         if (n)
-            if (drawerScript* drawer = DrawerOf(GetParent(node))) drawer->RemoveItem(item);
+            if (drawerScript* drawer = zonePlacement::DrawerOf(GetParent(node))) drawer->RemoveItem(item);
         const engine::Vector2 at = n ? engine::Vector2{n->m_position.x, n->m_position.y} : engine::Vector2{0, 0};
         _matchList.emplace_back(item, _zone, at, n ? n->m_style : nodeStyle::flat, n ? n->m_type : nodeType::none);
         RemoveItem(item);
@@ -143,11 +151,7 @@ void zoneScript::MatchItems(std::vector<matchItem>& _matchList, const std::vecto
         const engine::Vector2 target = remap->GetNode(record.grid, style, nType, item->xValidate(), item->yValidate());
         // 5, 6.
         if (FitItem(item, record, target, nType, style)) {
-            if (!record.movable) {
-                m_itemsUnmovable.emplace_back(item);
-                if (!item->isValid()) ++m_validItems;
-                item->set_unmovable(true);
-            }
+            if (!record.movable) RestoreFixed(item);
             if (record.attachmentStates && !record.attachmentStates->empty() && !item->IsComputer())
                 item->SetAttachmentStates(*record.attachmentStates);
             Show(item, true);
@@ -187,13 +191,9 @@ void zoneScript::MatchRemaining(std::vector<matchItem>& _matchList, const std::v
     const zoneRemapScript* remap = GetComponent<zoneRemapScript>();
     FileOpen open(*this);
     // 1. A mimicked saved node, else the entry's own place.
-    for (size_t k = 0; k < _matchList.size();) {
-        matchItem& entry = _matchList[k];
+    FitEach(_matchList, [&](const matchItem& entry) {
         itemScript* item = entry.item.get();
-        if (entry.zone != _zone || !item) {
-            ++k;
-            continue;
-        }
+        if (entry.zone != _zone) return false;
         const saveDataItem* mimic = nullptr;
         if (remap) {
             const std::string name = item->TypeName();
@@ -214,39 +214,20 @@ void zoneScript::MatchRemaining(std::vector<matchItem>& _matchList, const std::v
             item->SetState(mimic->state, mimic->flatState);
             target = remap->GetNode(mimic->grid, style, nType, item->xValidate(), item->yValidate());
         }
-        if (FitItem(item, saveDataItem{}, target, nType, style)) {
-            Show(item, true);
-            _matchList.erase(_matchList.begin() + static_cast<std::ptrdiff_t>(k));
-        } else {
-            ++k;
-        }
-    }
+        return FitItem(item, saveDataItem{}, target, nType, style);
+    });
     // 2. Anywhere near, only where the item is valid (or, for a stage not finished valid, invalid).
     const validType rule = _valid ? validType::valid : validType::invalid;
-    for (size_t k = 0; k < _matchList.size();) {
-        matchItem& entry = _matchList[k];
-        if (entry.zone == _zone && entry.item && FitItem(entry.item.get(), entry.position, rule)) {
-            Show(entry.item.get(), true);
-            _matchList.erase(_matchList.begin() + static_cast<std::ptrdiff_t>(k));
-        } else {
-            ++k;
-        }
-    }
+    FitEach(_matchList, [&](const matchItem& entry) {
+        return entry.zone == _zone && FitItem(entry.item.get(), entry.position, rule);
+    });
 }
 
 // ---- MatchWildcard and MatchFinish ---------------------------------------------------------------------
 
 void zoneScript::MatchWildcard(std::vector<matchItem>& _matchList) {
     FileOpen open(*this);
-    for (size_t k = 0; k < _matchList.size();) {
-        matchItem& entry = _matchList[k];
-        if (entry.item && FitItem(entry.item.get(), {0, 0}, validType::any)) {
-            Show(entry.item.get(), true);
-            _matchList.erase(_matchList.begin() + static_cast<std::ptrdiff_t>(k));
-        } else {
-            ++k;
-        }
-    }
+    FitEach(_matchList, [&](const matchItem& entry) { return FitItem(entry.item.get(), {0, 0}, validType::any); });
     for (const auto& r : m_shelves)
         if (shelfStandScript* s = r.get()) {
             s->RemoveGaps();
@@ -379,7 +360,7 @@ bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engin
             }
             if (combined || !CheckGridSize(node, xv, yv, _item->sizeValidate()) || !CanItemUseNode(node, _item)) continue;
             engine::Transform* parent = GetParent(node);
-            const drawerScript* drawer = DrawerOf(parent);
+            const drawerScript* drawer = zonePlacement::DrawerOf(parent);
             const engine::Vector3 offset = drawer ? drawer->GetOffset() : engine::Vector3{0, 0, 0};
             const itemScript::nodeStyle style = GetStyle(node);
             const bool valid = IsItemValid(_item, _item, node, style);
@@ -437,7 +418,7 @@ bool zoneScript::FitItem(itemScript* _item, engine::Vector2 _startingPos, validT
     }
     // 6.
     engine::Transform* parent = GetParent(anchor);
-    const drawerScript* drawer = DrawerOf(parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
     const engine::Vector3 offset = drawer ? drawer->GetOffset() : engine::Vector3{0, 0, 0};
     _item->Position(offset + GetGrid(anchor), Placed(valid), false, nullptr, anchor, GetMaskLevel(anchor, xv, yv),
                     GetGridForeground(anchor, xv, yv), parent, itemScript::nodeStyle::flat, GetBoxSize(anchor));

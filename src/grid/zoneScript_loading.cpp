@@ -60,11 +60,6 @@ void PoseField(engine::Fields& f, const char* _key, int32_t& _value) {
 
 bool IsCombinedPose(itemState _s) { return _s == itemState::combined || _s == itemState::combinedFlipped; }
 
-drawerScript* DrawerOf(engine::Transform* _parent) {
-    if (!_parent || !_parent->gameObject().CompareTag("drawer")) return nullptr;
-    return _parent->gameObject().GetComponent<drawerScript>();
-}
-
 }  // namespace
 
 // ---- records --------------------------------------------------------------------------------------
@@ -323,7 +318,7 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     engine::Transform* parent = GetParent(_node);
     engine::Vector3 offset{0, 0, 0};
     bool drawerOpen = true;
-    const drawerScript* drawer = DrawerOf(parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
     if (drawer) {
         offset = drawer->GetOffset();
         drawerOpen = drawer->isActive();
@@ -440,11 +435,11 @@ void zoneScript::MoveToStartPositions() {
                 SetGrid(node, 1, 1, false, 0);
             }
             // 2.2
-            if (drawerScript* d = DrawerOf(item->Parent())) d->RemoveItem(item);
+            if (drawerScript* d = zonePlacement::DrawerOf(item->Parent())) d->RemoveItem(item);
             // 2.3
             engine::Transform* parent = GetParent(target);
             engine::Vector3 offset{0, 0, 0};
-            if (drawerScript* d = DrawerOf(parent)) offset = d->GetOffset();
+            if (drawerScript* d = zonePlacement::DrawerOf(parent)) offset = d->GetOffset();
             // 2.4
             RemoveItem(item);
             // 2.5
@@ -616,6 +611,11 @@ zonePlacement::Place zonePlacement::Frame(const zoneScript& _zone, itemScript* _
     else if (base) out.position = base->StackPosition(_item);
     else out.position = _offset + _zone.GetGrid(_node);
     return out;
+}
+
+drawerScript* zonePlacement::DrawerOf(engine::Transform* _carrier) {
+    if (!_carrier || !_carrier->gameObject().CompareTag("drawer")) return nullptr;
+    return _carrier->gameObject().GetComponent<drawerScript>();
 }
 
 void zonePlacement::Link(const zoneScript& _zone, itemScript* _item, itemState _pose, int32_t _node,

@@ -126,8 +126,7 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     // 2. Carrier, drawer, shelf stand, stack base, hanger.
     engine::Transform* parent = GetParent(node);
     engine::Vector3 offset{0, 0, 0};
-    const drawerScript* drawer = nullptr;
-    if (parent && parent->gameObject().CompareTag("drawer")) drawer = parent->gameObject().GetComponent<drawerScript>();
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
     if (drawer) offset = drawer->GetOffset();
     shelfStandScript* shelf =
         (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(node) : nullptr;
@@ -183,13 +182,15 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     else if (fits && !SetGrid(node, xv, yv, true, item->sizeValidate()))
         engine::Log::Warning(item->gameObject().name + " failed SetGrid on restore", this);
     if (drawer && !drawer->isActive()) item->Activate(false);
-    if (!_data.movable) {
-        m_itemsUnmovable.emplace_back(item);
-        if (!item->isValid()) ++m_validItems;
-        item->set_unmovable(true);
-    }
+    if (!_data.movable) RestoreFixed(item);
     if (_data.attachmentStates && !_data.attachmentStates->empty())
         _deferred.emplace_back(item, *_data.attachmentStates);
+}
+
+void zoneScript::RestoreFixed(itemScript* _item) {
+    m_itemsUnmovable.emplace_back(_item);
+    if (!_item->isValid()) ++m_validItems;
+    _item->set_unmovable(true);
 }
 
 void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node,
