@@ -119,6 +119,9 @@ public:
     int32_t YValidate(nodeStyle _style) const;
     engine::Color GetSpriteColor() const;
     static bool IsFloorState(itemState s);
+    // The floor pose one turn on: a twoWay item alternates, a FourWay one steps the cycle normal, flipped,
+    // reverse, reverseFlipped forwards (or back).
+    static itemState NextFloorState(flipType type, itemState s, bool forward);
     // The floor footprint of a floor orientation (x, y), swapped for flipped and reverseFlipped.
     std::pair<int32_t, int32_t> FloorFootprint(itemState floorState) const;
 

@@ -19,11 +19,6 @@ using engine::Vector3;
 namespace {
 const Color kLineStart = Color32(55, 255, 255, 96);
 const Color kLineEnd = Color32(55, 255, 55, 96);
-
-bool FloorOrientation(itemScript::itemState _s) {
-    using S = itemScript::itemState;
-    return _s == S::normal || _s == S::flipped || _s == S::reverse || _s == S::reverseFlipped;
-}
 }  // namespace
 
 // ---- box membership -----------------------------------------------------------------------------
@@ -148,7 +143,7 @@ void itemScript::CreatePackGhost() {
 void itemScript::PackMovableSetSprite() {
     if (!m_packMovableVisual) return;
     auto* ghost = m_packMovableVisual->gameObject().GetComponent<engine::SpriteRenderer>();
-    if (!FloorOrientation(m_packMovableState)) m_packMovableState = itemState::normal;
+    if (!IsFloorState(m_packMovableState)) m_packMovableState = itemState::normal;
     SpriteRef sprite;
     bool mirrored = false;
     if (!m_variants.empty()) {
@@ -172,25 +167,10 @@ void itemScript::PackMovableSetSprite() {
 }
 
 bool itemScript::PackMovableAdvanceState() {
-    using S = itemState;
-    S next = S::normal;
-    const S s = FloorOrientation(m_packMovableState) ? m_packMovableState : S::normal;
-    switch (m_flipType) {
-        case flipType::none: return false;
-        case flipType::twoWay: next = s == S::normal ? S::flipped : S::normal; break;
-        case flipType::FourWay: {
-            // Right-facing items turn normal, flipped, reverse, reverseFlipped; left-facing ones the other way.
-            const bool left = m_rotateType == RotateType::leftFacing;
-            switch (s) {
-                case S::normal: next = left ? S::reverseFlipped : S::flipped; break;
-                case S::flipped: next = left ? S::normal : S::reverse; break;
-                case S::reverse: next = left ? S::flipped : S::reverseFlipped; break;
-                default: next = left ? S::reverse : S::normal; break;  // reverseFlipped
-            }
-            break;
-        }
-    }
-    m_packMovableState = next;
+    if (m_flipType == flipType::none) return false;
+    const itemState s = IsFloorState(m_packMovableState) ? m_packMovableState : itemState::normal;
+    // Right-facing items step the cycle forwards, left-facing ones back.
+    m_packMovableState = NextFloorState(m_flipType, s, m_rotateType == RotateType::rightFacing);
     PackMovableSetSprite();
     return true;
 }

@@ -34,6 +34,14 @@ bool FlippedFloor(itemState s) { return s == itemState::flipped || s == itemStat
 
 }  // namespace
 
+itemState itemScript::NextFloorState(flipType type, itemState s, bool forward) {
+    switch (type) {
+        case flipType::FourWay: return FourWayStep(s, forward);
+        case flipType::twoWay: return TwoWayStep(s);
+        default: return s;
+    }
+}
+
 std::vector<int32_t> itemScript::GetValidStates(bool _limited) const {
     std::vector<int32_t> out{I(itemState::normal)};
     if (m_flipType == flipType::FourWay) {
