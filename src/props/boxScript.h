@@ -240,6 +240,8 @@ private:
     int32_t HandOut(int32_t& _variant, int32_t& _state);
     // Contents level: the drawn fraction of m_contentsLevel, the pile's height at a fraction, and
     // the level lowered by a handed-out volume.
+    // A height in whole pixels of 0.01, ties to even.
+    static float Pixel(float _v);
     float DrawnFraction() const;
     float ContentsHeight(float _fraction) const;
     void LowerContents(int32_t _volume);

@@ -200,7 +200,7 @@ void boxScript::Init(zoneScript* _zone) {
         engine::Object* open = NewChild("OpenMask", &holder->transform(), {-m_contentsOffset.x, -m_contentsOffset.y, 0});
         m_contentsOpenMask = open->AddComponent<engine::SpriteMask>();
         m_contentsOpenMask->set_enabled(false);
-        const float h = engine::Round(m_contentsRangeStart * 100.0f) / 100.0f;
+        const float h = Pixel(m_contentsRangeStart);
         engine::Object* contents = NewChild("contents", &holder->transform(), {0, h, 0});
         m_contents = NewOutsideRenderer(contents);
         m_contentsArtIndex = engine::Random::Range(0, static_cast<int>(m_contentsArt.size()));

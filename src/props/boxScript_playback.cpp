@@ -33,7 +33,7 @@ void boxScript::PlaybackOpenOrClear(bool _animate) {
     if (!m_contents || m_contentsNext <= 0) return;
     ShowContentsPicture(engine::Random::Range(0, static_cast<int>(m_contentsArt.size())));
     ShowContentsOpen();
-    m_contents->transform().set_localPosition({0, engine::Round(m_contentsRangeStart * 100.0f) / 100.0f, 0});
+    m_contents->transform().set_localPosition({0, Pixel(m_contentsRangeStart), 0});
 }
 
 void boxScript::ShowContentsOpen() {

@@ -8,6 +8,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/extraNodesScript.h"
+#include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 
@@ -15,8 +16,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-// Whole pixels of 0.01, ties to even.
-float Pixel(float _v) { return engine::Round(_v * 100.0f) / 100.0f; }
 
 // One layer of the rising copy and the mask cut to its shape; nothing without a sprite.
 void ShowRaiseLayer(engine::Transform* _layer, engine::SpriteMask* _mask, const boxScript::SpriteRef& _sprite,
@@ -34,6 +33,8 @@ void ShowRaiseLayer(engine::Transform* _layer, engine::SpriteMask* _mask, const 
 }  // namespace
 
 // ---- contents level -------------------------------------------------------------------------------
+
+float boxScript::Pixel(float _v) { return engine::Round(_v * 100.0f) / 100.0f; }
 
 float boxScript::DrawnFraction() const {
     // Packed items without volume leave no level to divide by: the pile reads as empty.
@@ -100,7 +101,8 @@ float boxScript::RaiseOffsetX(Vector2 _offset) const {
 }
 
 void boxScript::RaiseItemMove(Vector2 _position) {
-    const Vector3 at{Pixel(_position.x), Pixel(_position.y - 0.005f) + 0.005f, 0};
+    // Snapped to the pixel grid as a placed item is.
+    const Vector3 at = itemScript::Snap({_position.x, _position.y, 0});
     if (m_contentsItem) m_contentsItem->set_position(at);
     if (m_contentsItemMask) m_contentsItemMask->transform().set_position(at);
 }
