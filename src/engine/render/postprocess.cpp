@@ -12,6 +12,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/io/files.h"
 #include "engine/io/png.h"
@@ -365,7 +366,11 @@ uint64_t PostProcessing::Signature(Camera& camera) {
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
     if (!layer || !layer->enabled()) return 0;
     uint64_t h = 0xcbf29ce484222325ull;
-    if (!BlendVolumes(camera, *layer)) return h;
+    auto& state = layer->state();
+    // This frame's Apply uses this blend rather than making it again.
+    state.blendFrame = Time::frameCount;
+    state.blendAny = BlendVolumes(camera, *layer);
+    if (!state.blendAny) return h;
     for (auto& slot : layer->state().slots) {
         if (!slot.active || !slot.blended) continue;
         for (char c : slot.type) Mix(h, static_cast<unsigned char>(c));
@@ -387,8 +392,10 @@ uint64_t PostProcessing::Signature(Camera& camera) {
 void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
     if (!layer || !layer->enabled() || image.empty()) return;
-    if (!BlendVolumes(camera, *layer)) return;
     auto& state = layer->state();
+    const bool any = state.blendFrame == Time::frameCount ? state.blendAny : BlendVolumes(camera, *layer);
+    state.blendFrame = -1;
+    if (!any) return;
 
     PostProcessRenderContext ctx;
     ctx.camera = &camera;

@@ -20,6 +20,9 @@ struct PostProcessLayer::State {
         bool active = false;
     };
     std::vector<Slot> slots;
+    // The frame whose signature blended the volumes already (with whether any effect is on), else -1.
+    int64_t blendFrame = -1;
+    bool blendAny = false;
     PropertySheetFactory sheets;
     Framebuffer scratch;
     // Built-in state baked when the blend changes.
