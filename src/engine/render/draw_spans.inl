@@ -24,8 +24,9 @@ inline __m128i over4(__m128i d, __m128i s, __m128i scale) {
     __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s1, zero), ahi),
                                              _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(c255, ahi))),
                                c128);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    // (t + (t >> 8)) >> 8, the exact division by 255, is (t * 257) >> 16 for every 16-bit t.
+    lo = _mm_mulhi_epu16(lo, _mm_set1_epi16(257));
+    hi = _mm_mulhi_epu16(hi, _mm_set1_epi16(257));
     return _mm_packus_epi16(lo, hi);
 }
 
@@ -40,13 +41,16 @@ inline __m128i drawLanes4(const uint8_t* mask, bool wantInside) {
 }
 
 #if SPAN_WIDE
+// over4 for eight texels; the alpha is spread over its lanes by one byte shuffle.
 template <bool Scaled>
 inline __m256i over8(__m256i d, __m256i s, __m256i scale) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
-    __m256i alo = _mm256_unpacklo_epi8(s, zero), ahi = _mm256_unpackhi_epi8(s, zero);
-    alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(alo, 0xFF), 0xFF);
-    ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(ahi, 0xFF), 0xFF);
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
+    const __m256i pickLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
+                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i pickHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                            11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    __m256i alo = _mm256_shuffle_epi8(s, pickLo), ahi = _mm256_shuffle_epi8(s, pickHi);
     if constexpr (Scaled) {
         alo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(alo, scale), c128), 8);
         ahi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ahi, scale), c128), 8);
@@ -60,8 +64,8 @@ inline __m256i over8(__m256i d, __m256i s, __m256i scale) {
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s1, zero), ahi),
                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(c255, ahi))),
         c128);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    lo = _mm256_mulhi_epu16(lo, c257);
+    hi = _mm256_mulhi_epu16(hi, c257);
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -80,8 +84,15 @@ void blendSpan(uint32_t* dst, const uint32_t* src, int n, uint32_t scale, const 
 #if SPAN_WIDE
     const __m256i scale8 = _mm256_set1_epi16(int16_t(scale));
     for (; i + 8 <= n; i += 8) {
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (!Scaled && !Masked) {
+            // Eight opaque texels are the copy the sum would give, without reading the target.
+            if (_mm256_testc_si256(_mm256_or_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_set1_epi32(-1))) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+                continue;
+            }
+        }
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i o = over8<Scaled>(d, s, scale8);
         if constexpr (Masked) o = _mm256_blendv_epi8(d, o, drawLanes8(mask + i, wantInside));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), o);

@@ -37,6 +37,8 @@ public:
     // New size; the content is replaced by the fill colour. Negative sizes count as 0.
     void Resize(int width, int height, Color32 fill = {0, 0, 0, 0});
     void Clear(Color32 c);
+    // Fills the block with a packed colour; rows that span the image are filled as one block.
+    void FillRect(RectInt r, uint32_t packed);
 
     // x from the left, y from the top. Outside the image GetPixel reads clear and SetPixel does nothing.
     Color32 GetPixel(int x, int y) const;

@@ -2,9 +2,11 @@
 // the pixels of a whole redraw on one thread, whatever moves.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,6 +172,26 @@ TEST(DrawList, BandsOnThreadsGiveOneThreadsPixels) {
         RenderSystem::RenderCamera(*reference.camera);
         ASSERT_EQ(firstDifference(banded.image(), reference.image()), -1) << "frame " << frame;
     }
+}
+
+// Workers that went to sleep between frames (a game frame is far longer than their wait) wake for
+// the next one and draw their bands; frames drawn back to back find them awake.
+TEST(DrawList, BandWorkersWakeForFramesAfterAPause) {
+    Room banded(12, true), reference(12, true);
+    std::vector<Framebuffer> want;
+    for (int frame = 0; frame < 12; ++frame) {
+        reference.Change();
+        RenderSystem::RenderCamera(*reference.camera);
+        want.push_back(reference.image());
+    }
+    RenderSystem::SetThreadCount(4);
+    for (int frame = 0; frame < 12; ++frame) {
+        banded.Change();
+        if (frame % 3 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        banded.world.Step(1.0f / 60.0f);
+        ASSERT_EQ(firstDifference(banded.image(), want[size_t(frame)]), -1) << "frame " << frame;
+    }
+    RenderSystem::SetThreadCount(1);
 }
 
 // A still frame is not drawn again; the presenter learns which rows a change touched.

@@ -16,3 +16,28 @@ TEST(Framebuffer, ReadPixelsCountsRowsFromTheBottom) {
     EXPECT_EQ(topRight.GetPixel(0, 0), Color32(0, 255, 0, 255));
     EXPECT_EQ(topRight.GetPixel(1, 0), Color32(0, 0, 0, 0));
 }
+
+// A fill stays inside its block and the image: whole rows, part rows and blocks hanging over an edge.
+TEST(Framebuffer, FillRectFillsOnlyTheBlockInsideTheImage) {
+    struct Case {
+        RectInt block;
+        int firstX, lastX, firstY, lastY;  // the filled pixels, inclusive; firstX > lastX for none
+    } cases[] = {
+        {{0, 1, 5, 2}, 0, 4, 1, 2},     // whole rows: one block
+        {{1, 0, 2, 4}, 1, 2, 0, 3},     // a column strip
+        {{-3, -2, 5, 3}, 0, 1, 0, 0},   // over the top-left corner
+        {{3, 2, 10, 10}, 3, 4, 2, 3},   // over the bottom-right corner
+        {{-9, 0, 5, 4}, 1, 0, 0, 0},    // wholly outside
+        {{1, 1, 0, 2}, 1, 0, 0, 0},     // empty
+    };
+    const uint32_t red = PackColor({255, 0, 0, 255}), blue = PackColor({0, 0, 255, 255});
+    for (const Case& c : cases) {
+        Framebuffer fb(5, 4, {0, 0, 255, 255});
+        fb.FillRect(c.block, red);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool in = x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
+                EXPECT_EQ(fb.row(y)[x], in ? red : blue) << c.block.x << "," << c.block.y << " at " << x << "," << y;
+            }
+    }
+}
