@@ -242,14 +242,22 @@ void RenderSystem::RenderFrame(World& world) {
     }
 
     // What changed since the last frame. UI and post-processing go over the cameras' pixels, so
-    // with them, and with cameras drawing over one another, a change redraws everything.
-    bool changed = ui && phases.uiChanged();
+    // with them, and with cameras drawing over one another, a change redraws everything, except for
+    // a post-processed camera alone (below).
+    // Asked with no UI too: phases that went away leave their pixels behind.
+    const RenderPhases::UiChanges uiNow = phases.uiChanges();
+    bool changed = uiNow.any();
     bool partial = !ui && list.size() == 1;  // a post-processed camera's scene image is drawn partly too
+    bool listChanged = false;
     if (list != rw.lastCameras) {
         // A camera came or went: what it drew (or left) is everywhere.
-        changed = true, partial = false;
+        changed = true, partial = false, listChanged = true;
         rw.lastCameras = list;
     }
+    // A post-processed camera alone whose blend holds and whose effects work pixel by pixel is
+    // finished again only where its scene changed (the UI drawn inside those places alone), from the
+    // frame it kept before the overlays.
+    bool inPlaces = list.size() == 1 && !listChanged && !uiNow.afterCamera && (!ui || phases.uiClips());
     for (Camera* c : list) {
         CameraDrawList& dl = c->drawList();
         // A post-processed camera draws its scene into a clean image of its own, so only what changed
@@ -264,25 +272,58 @@ void RenderSystem::RenderFrame(World& world) {
         // Pixels with UI on them, or about to get it, are drawn whole.
         if (!pp && dl.overdrawn() != ui) n = CameraDrawList::Need::All, dl.RedrawAll();
         changed = changed || n != CameraDrawList::Need::Nothing || blendChanged;
+        inPlaces = inPlaces && pp && !blendChanged && n != CameraDrawList::Need::All && dl.postValid() &&
+                   &c->targetImage() == &rw.framebuffer && PostProcessing::PerPixel(*c);
     }
-    if (changed) {
+    if (changed && inPlaces) {
+        Camera& c = *list.front();
+        Framebuffer& fb = c.targetImage();
+        CameraDrawList& dl = c.drawList();
+        dl.Draw(c, false);
+        const Framebuffer& scene = dl.sceneImage(fb);
+        Framebuffer& post = ui ? dl.postImage(fb) : fb;
+        for (const RectInt& r : dl.drawnRects()) {
+            post.CopyRect(scene, r);
+            if (ui) phases.RunAfterCamera(c, post, &r);
+            PostProcessing::ApplyIn(c, post, r);
+        }
+        if (ui && uiNow.overlay) {
+            // The overlays moved: where, they do not tell, so the whole frame takes them again.
+            fb.CopyRect(post, {0, 0, fb.width(), fb.height()});
+            phases.RunOverlay(fb);
+            markAll();
+        } else {
+            for (const RectInt& r : dl.drawnRects()) {
+                if (ui) fb.CopyRect(post, r), phases.RunOverlay(fb, &r);
+                rw.MarkRowsChanged(r.y, r.y + r.height);
+            }
+        }
+    } else if (changed) {
         for (size_t i = 0; i < list.size(); ++i) {
             Camera& c = *list[i];
             Framebuffer& fb = c.targetImage();
             CameraDrawList& dl = c.drawList();
-            dl.Draw(c, !partial);
             if (postProcessed(c)) {
-                const Framebuffer& scene = dl.sceneImage(fb);
-                std::copy(scene.data(), scene.data() + size_t(fb.width()) * size_t(fb.height()), fb.data());
+                // The scene image has nothing else on it: only what changed in it is drawn.
+                dl.Draw(c, listChanged);
+                // With overlays to come, the frame before them is kept for finishing in places.
+                const bool keep = ui && &fb == &rw.framebuffer;
+                Framebuffer& post = keep ? dl.postImage(fb) : fb;
+                post.CopyRect(dl.sceneImage(fb), {0, 0, fb.width(), fb.height()});
                 dl.set_overdrawn(false);  // the scene image never has UI or effects on it
+                if (ui) phases.RunAfterCamera(c, post);
+                PostProcessing::Apply(c, post);
+                if (keep) fb.CopyRect(post, {0, 0, fb.width(), fb.height()});
+                dl.set_postValid(&fb == &rw.framebuffer);
                 if (&fb == &rw.framebuffer) markAll();
             } else {
+                dl.Draw(c, !partial);
                 dl.set_overdrawn(ui);
                 if (&fb == &rw.framebuffer)
                     for (RectInt r : dl.drawnRects()) rw.MarkRowsChanged(r.y, r.y + r.height);
+                if (ui) phases.RunAfterCamera(c, fb);
+                PostProcessing::Apply(c, fb);
             }
-            if (ui) phases.RunAfterCamera(c, fb);
-            PostProcessing::Apply(c, fb);
         }
         if (ui) {
             phases.RunOverlay(rw.framebuffer);

@@ -226,6 +226,11 @@ OutlineChooser SetOutlineChooser(OutlineChooser chooser) {
     return std::exchange(g_outlineChooser, chooser);
 }
 
+bool SameDrawnTint(Color a, Color b) {
+    const Tint x(a), y(b);
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
 SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand) {
     static const int kColor = Shader::PropertyToID("_Color");
     static const int kSplitStart = Shader::PropertyToID("_SplitStart");

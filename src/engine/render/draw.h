@@ -51,8 +51,8 @@ struct DrawContext {
     // Target pixels outside [clipX0, clipX1) x [clipY0, clipY1) are left alone: bands and dirty
     // rectangles draw every renderer clipped, and the pixels inside come out as a whole draw's.
     int clipX0 = 0, clipY0 = 0, clipX1 = 1 << 30, clipY1 = 1 << 30;
-    int clipLeft() const { return clipX0; }
-    int clipTop() const { return clipY0; }
+    int clipLeft() const { return clipX0 > 0 ? clipX0 : 0; }  // a clip past the edge is the edge
+    int clipTop() const { return clipY0 > 0 ? clipY0 : 0; }
     int clipRight() const;   // min(clipX1, target width)
     int clipBottom() const;  // min(clipY1, target height)
 
@@ -101,6 +101,8 @@ OutlineChooser SetOutlineChooser(OutlineChooser chooser);
 // The options the standard sprite shaders use: tint = renderer colour x "_Color", the split band
 // when asked, and the outline the chooser picks.
 SpriteDrawOptions StandardSpriteOptions(const DrawContext& ctx, Color rendererColor, bool splitBand);
+// Whether two tints draw the same pixels (the blitters use them in 8.8 fixed point).
+bool SameDrawnTint(Color a, Color b);
 // Draws a sprite through the map with nearest sampling and alpha blending. Unrotated sprites at
 // whole-number scales take integer pixel steps; anything else is sampled per pixel.
 void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);

@@ -33,7 +33,7 @@ public:
     // How many times Draw ran.
     uint64_t draws() const { return m_draws; }
     // Forgets the target's contents: the next frame draws all.
-    void Invalidate() { m_valid = false; }
+    void Invalidate() { m_valid = false, m_postValid = false; }
     // Whether UI or post-processing went over the pixels of the last Draw.
     bool overdrawn() const { return m_overdrawn; }
     void set_overdrawn(bool v) { m_overdrawn = v; }
@@ -47,6 +47,16 @@ public:
             m_scene.Resize(target.width(), target.height());
         return m_scene;
     }
+    // A post-processed camera's finished frame before the overlays (the scene with the camera's own
+    // UI and the effects), kept so that the next frames are finished again only where they changed.
+    // Valid while set so and its size holds.
+    Framebuffer& postImage(const Framebuffer& target) {
+        if (m_post.width() != target.width() || m_post.height() != target.height())
+            m_post.Resize(target.width(), target.height()), m_postValid = false;
+        return m_post;
+    }
+    bool postValid() const { return m_postValid; }
+    void set_postValid(bool v) { m_postValid = v; }
     // Makes the next Draw draw everything.
     void RedrawAll() { m_all = true; }
 
@@ -120,7 +130,8 @@ private:
     bool m_all = true;
     bool m_overdrawn = false;
     uint64_t m_postSignature = 0;
-    Framebuffer m_scene;
+    Framebuffer m_scene, m_post;
+    bool m_postValid = false;
     uint64_t m_draws = 0;
 };
 

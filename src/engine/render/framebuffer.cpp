@@ -39,6 +39,13 @@ void Framebuffer::FillRect(RectInt r, uint32_t packed) {
     for (int y = y0; y < y1; ++y) fillPixels(row(y) + x0, size_t(x1 - x0), packed);
 }
 
+void Framebuffer::CopyRect(const Framebuffer& src, RectInt r) {
+    const int x0 = std::max(0, r.x), x1 = std::min({m_width, src.width(), r.x + r.width});
+    const int y0 = std::max(0, r.y), y1 = std::min({m_height, src.height(), r.y + r.height});
+    if (x0 >= x1) return;
+    for (int y = y0; y < y1; ++y) std::memcpy(row(y) + x0, src.row(y) + x0, size_t(x1 - x0) * 4);
+}
+
 Color32 Framebuffer::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {0, 0, 0, 0};
     return UnpackColor(row(y)[x]);

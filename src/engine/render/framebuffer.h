@@ -58,6 +58,8 @@ public:
     Framebuffer ReadPixels(int x, int y, int width, int height) const;
     // Same with rectangle coordinates counted from the top-left corner (sprite sheet rects).
     Framebuffer Crop(RectInt topLeftRect) const;
+    // Copies the block r of src (an image of the same size) to the same place here.
+    void CopyRect(const Framebuffer& src, RectInt r);
     // Copies src with its top-left corner at (x, y) from the top-left, replacing what is there.
     void CopyFrom(const Framebuffer& src, int x, int y);
 

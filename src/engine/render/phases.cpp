@@ -6,29 +6,45 @@
 namespace engine {
 
 template <class Fn>
-RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed) {
+RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips) {
     Handle h = m_next++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry<Fn>& e) { return o < e.order; });
-    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed)});
+    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips});
     m_uiEdited = true;
     return h;
 }
 
 RenderPhases::Handle RenderPhases::AddAfterCamera(AfterCamera fn, int order, Changed changed) {
-    return insert(m_after, std::move(fn), order, std::move(changed));
+    return insert(m_after, ClippedAfterCamera([fn = std::move(fn)](Camera& c, Framebuffer& t, const RectInt*) { fn(c, t); }),
+                  order, std::move(changed), false);
 }
 RenderPhases::Handle RenderPhases::AddOverlay(Overlay fn, int order, Changed changed) {
-    return insert(m_overlay, std::move(fn), order, std::move(changed));
+    return insert(m_overlay, ClippedOverlay([fn = std::move(fn)](Framebuffer& f, const RectInt*) { fn(f); }), order,
+                  std::move(changed), false);
+}
+RenderPhases::Handle RenderPhases::AddClippedAfterCamera(ClippedAfterCamera fn, int order, Changed changed) {
+    return insert(m_after, std::move(fn), order, std::move(changed), true);
+}
+RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, Changed changed) {
+    return insert(m_overlay, std::move(fn), order, std::move(changed), true);
 }
 
-bool RenderPhases::uiChanged() const {
-    bool any = std::exchange(m_uiEdited, false);
-    auto ask = [&any](const auto& list) {
+RenderPhases::UiChanges RenderPhases::uiChanges() const {
+    const bool edited = std::exchange(m_uiEdited, false);
+    auto ask = [](const auto& list) {
+        bool any = false;
         for (auto& e : list) any = (!e.changed || e.changed()) || any;  // every probe is asked
+        return any;
     };
-    ask(m_after);
-    ask(m_overlay);
-    return any;
+    UiChanges c;
+    c.afterCamera = ask(m_after) || edited;
+    c.overlay = ask(m_overlay) || edited;
+    return c;
+}
+
+bool RenderPhases::uiClips() const {
+    auto clips = [](const auto& list) { return std::all_of(list.begin(), list.end(), [](auto& e) { return e.clips; }); };
+    return clips(m_after) && clips(m_overlay);
 }
 
 RenderPhases::Handle RenderPhases::AddCaptureTap(Tap fn, bool withUI, bool once) {
@@ -50,14 +66,14 @@ bool RenderPhases::hasTapsWithoutUI() const {
 }
 
 // Callbacks may add or remove phases: each run walks a copy.
-void RenderPhases::RunAfterCamera(Camera& camera, Framebuffer& target) const {
+void RenderPhases::RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip) const {
     auto list = m_after;
-    for (auto& e : list) e.fn(camera, target);
+    for (auto& e : list) e.fn(camera, target, clip);
 }
 
-void RenderPhases::RunOverlay(Framebuffer& frame) const {
+void RenderPhases::RunOverlay(Framebuffer& frame, const RectInt* clip) const {
     auto list = m_overlay;
-    for (auto& e : list) e.fn(frame);
+    for (auto& e : list) e.fn(frame, clip);
 }
 
 void RenderPhases::RunTaps(const Framebuffer& frame, bool withUI) {

@@ -30,12 +30,18 @@ public:
     using Handle = int;
     using AfterCamera = std::function<void(Camera& camera, Framebuffer& target)>;
     using Overlay = std::function<void(Framebuffer& frame)>;
+    // Phases that can draw only inside a pixel rectangle (top-left origin) when given one, so that a
+    // frame whose scene changed in a few places is finished there alone; null draws everything.
+    using ClippedAfterCamera = std::function<void(Camera& camera, Framebuffer& target, const RectInt* clip)>;
+    using ClippedOverlay = std::function<void(Framebuffer& frame, const RectInt* clip)>;
     using Tap = std::function<void(const Framebuffer& frame)>;
     // True when what the phase draws may differ from what it drew last frame.
     using Changed = std::function<bool()>;
 
     Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
     Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
+    Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {});
+    Handle AddClippedOverlay(ClippedOverlay fn, int order = 0, Changed changed = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
@@ -43,12 +49,19 @@ public:
     bool hasUI() const { return !m_after.empty() || !m_overlay.empty(); }
     bool hasTaps() const { return !m_taps.empty(); }
     bool hasTapsWithoutUI() const;
-    // Asks every UI phase's probe (each once a frame); true when any phase may draw otherwise.
-    bool uiChanged() const;
+    // Asks every UI phase's probe (each once a frame): which kinds of phase may draw otherwise.
+    struct UiChanges {
+        bool afterCamera = false, overlay = false;
+        bool any() const { return afterCamera || overlay; }
+    };
+    UiChanges uiChanges() const;
+    bool uiChanged() const { return uiChanges().any(); }
+    // Whether every UI phase can draw inside a clip.
+    bool uiClips() const;
 
-    // Used by the render system.
-    void RunAfterCamera(Camera& camera, Framebuffer& target) const;
-    void RunOverlay(Framebuffer& frame) const;
+    // Used by the render system. A clip is only given when uiClips().
+    void RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip = nullptr) const;
+    void RunOverlay(Framebuffer& frame, const RectInt* clip = nullptr) const;
     void RunTaps(const Framebuffer& frame, bool withUI);
 
 private:
@@ -57,6 +70,7 @@ private:
         int order;
         Fn fn;
         Changed changed;
+        bool clips;
     };
     struct TapEntry {
         Handle handle;
@@ -64,9 +78,9 @@ private:
         bool withUI;
         bool once;
     };
-    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed);
-    std::vector<Entry<AfterCamera>> m_after;
-    std::vector<Entry<Overlay>> m_overlay;
+    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips);
+    std::vector<Entry<ClippedAfterCamera>> m_after;
+    std::vector<Entry<ClippedOverlay>> m_overlay;
     std::vector<TapEntry> m_taps;
     Handle m_next = 1;
     mutable bool m_uiEdited = false;  // a UI phase came or went since uiChanged last answered

@@ -1,6 +1,7 @@
 #include "engine/render/postprocess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -295,6 +296,9 @@ namespace {
 
 // Moves every overridden parameter of `to` into `acc` by weight t.
 void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, float t) {
+    // Weights blend in steps of 1/4096: a weight moved by a clock every frame changes the picture by
+    // far less than one colour level a step, and between steps the blend (and so the frame) holds.
+    const float steps = std::nearbyint(t * 4096.0f) / 4096.0f;
     PostParameterList a = acc.allParameters(), b = to.allParameters();
     for (size_t i = 0; i < a.entries().size(); ++i) {
         std::visit(
@@ -303,8 +307,8 @@ void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, fl
                 auto* pb = std::get<P*>(b.entries()[i].second);
                 if (!pb->overrideState) return;
                 using T = std::decay_t<decltype(pa->value)>;
-                if constexpr (std::is_same_v<T, float>) pa->value = LerpUnclamped(pa->value, pb->value, t);
-                else if constexpr (std::is_same_v<T, Color>) pa->value = Color::LerpUnclamped(pa->value, pb->value, t);
+                if constexpr (std::is_same_v<T, float>) pa->value = LerpUnclamped(pa->value, pb->value, steps);
+                else if constexpr (std::is_same_v<T, Color>) pa->value = Color::LerpUnclamped(pa->value, pb->value, steps);
                 else if (t > 0) pa->value = pb->value;
                 pa->overrideState = true;
             },
@@ -387,6 +391,27 @@ uint64_t PostProcessing::Signature(Camera& camera) {
                 entry.second);
     }
     return h;
+}
+
+bool PostProcessing::PerPixel(Camera& camera) {
+    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
+    if (!layer || !layer->enabled()) return true;
+    const auto& state = layer->state();
+    if (state.blendFrame != Time::frameCount) return false;  // no blend made this frame
+    for (const auto& slot : state.slots) {
+        if (!slot.active) continue;
+        if (slot.renderer) return false;
+        if (slot.type == Bloom::kType && static_cast<const Bloom&>(*slot.blended).intensity.value > 0) return false;
+    }
+    return true;
+}
+
+void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect) {
+    auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
+    if (!layer || !layer->enabled() || image.empty()) return;
+    auto& state = layer->state();
+    if (state.blendFrame != Time::frameCount || !state.blendAny) return;
+    ApplyBuiltIns(state, nullptr, layer->blended(ColorGrading::kType), layer->blended(Vignette::kType), image, &rect);
 }
 
 void PostProcessing::Apply(Camera& camera, Framebuffer& image) {

@@ -231,6 +231,11 @@ public:
     // volumes; textures by identity): equal signatures over an unchanged scene give equal pixels,
     // so the frame need not be drawn again. 0 for a camera without post-processing.
     static uint64_t Signature(Camera& camera);
+    // Whether the effects of this frame's blend (Signature made it) each work a pixel alone (no bloom,
+    // no custom effect), so that the image can be finished where the scene changed.
+    static bool PerPixel(Camera& camera);
+    // Apply inside rect alone, with the blend Signature made this frame (PerPixel must hold).
+    static void ApplyIn(Camera& camera, Framebuffer& image, RectInt rect);
 
     static void registerEffect(Effect effect);
 };

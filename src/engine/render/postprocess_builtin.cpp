@@ -75,10 +75,9 @@ ColorAdjustTable ColorAdjustTable::Bake(const ColorGrading& s) {
     return table;
 }
 
-void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
-    if (t.identity()) return;
-    uint32_t* px = image.data();
-    const size_t n = size_t(image.width()) * size_t(image.height());
+namespace {
+
+void adjustPixels(const ColorAdjustTable& t, uint32_t* px, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
     // Four pixels at a time, one vector per channel: out = m * (r, g, b) + offset, clamped to 0..255 and
@@ -121,6 +120,16 @@ void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image) {
     }
 }
 
+}  // namespace
+
+void ApplyColorAdjust(const ColorAdjustTable& t, Framebuffer& image, const RectInt* rect) {
+    if (t.identity()) return;
+    if (!rect) return adjustPixels(t, image.data(), size_t(image.width()) * size_t(image.height()));
+    const int x0 = std::max(0, rect->x), x1 = std::min(image.width(), rect->x + rect->width);
+    for (int y = std::max(0, rect->y); y < std::min(image.height(), rect->y + rect->height) && x0 < x1; ++y)
+        adjustPixels(t, image.row(y) + x0, size_t(x1 - x0));
+}
+
 // ---- vignette and bloom ----------------------------------------------------------------------
 
 namespace {
@@ -145,7 +154,7 @@ inline uint16_t VignetteWeight(float intensity, float t) {
     return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
 }
 
-void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image) {
+void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image, const RectInt* rect) {
     const float intensity = Clamp01(v.intensity.value), smooth = Clamp(v.smoothness.value, 0.01f, 1.0f);
     if (intensity <= 0) return;
     const int W = image.width(), H = image.height();
@@ -215,13 +224,20 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
             if (uint32_t w = weights[i]) px[i] = lerpPixel(px[i], target, w);
     };
     // Each row is blended over its ring at both ends; the clear middle is left alone.
-    for (int y = 0; y < H; ++y) {
-        const size_t ring = size_t(st.vignetteRing[size_t(std::min(y, H - 1 - y))]), row = size_t(y) * size_t(W);
-        if (2 * ring >= size_t(W)) {
-            blend(row, row + size_t(W));
+    const int x0 = rect ? std::max(0, rect->x) : 0, x1 = rect ? std::min(W, rect->x + rect->width) : W;
+    const int y0 = rect ? std::max(0, rect->y) : 0, y1 = rect ? std::min(H, rect->y + rect->height) : H;
+    auto part = [&](size_t row, int a, int b) {
+        a = std::max(a, x0), b = std::min(b, x1);
+        if (a < b) blend(row + size_t(a), row + size_t(b));
+    };
+    for (int y = y0; y < y1; ++y) {
+        const int ring = st.vignetteRing[size_t(std::min(y, H - 1 - y))];
+        const size_t row = size_t(y) * size_t(W);
+        if (2 * ring >= W) {
+            part(row, 0, W);
         } else if (ring > 0) {
-            blend(row, row + ring);
-            blend(row + size_t(W) - ring, row + size_t(W));
+            part(row, 0, ring);
+            part(row, W - ring, W);
         }
     }
 }
@@ -273,8 +289,8 @@ void applyBloom(const Bloom& b, Framebuffer& image) {
 }  // namespace
 
 void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom, const PostProcessEffectSettings* grading,
-                   const PostProcessEffectSettings* vignette, Framebuffer& image) {
-    if (bloom) applyBloom(static_cast<const Bloom&>(*bloom), image);
+                   const PostProcessEffectSettings* vignette, Framebuffer& image, const RectInt* rect) {
+    if (bloom && !rect) applyBloom(static_cast<const Bloom&>(*bloom), image);
     if (grading) {
         const auto& g = static_cast<const ColorGrading&>(*grading);
         const Color f = g.colorFilter.value;
@@ -285,9 +301,9 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
             st.gradingKey = key;
             st.gradingBaked = true;
         }
-        ApplyColorAdjust(st.grading, image);
+        ApplyColorAdjust(st.grading, image, rect);
     }
-    if (vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image);
+    if (vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image, rect);
 }
 
 // ---- the custom effects ----------------------------------------------------------------------

@@ -73,7 +73,7 @@ struct ColorAdjustTable {
     bool identity() const;
     static ColorAdjustTable Bake(const ColorGrading& settings);
 };
-// Applies the table to every pixel in place; alpha is kept.
-void ApplyColorAdjust(const ColorAdjustTable& table, Framebuffer& image);
+// Applies the table to every pixel in place (or those of rect); alpha is kept.
+void ApplyColorAdjust(const ColorAdjustTable& table, Framebuffer& image, const RectInt* rect = nullptr);
 
 }  // namespace engine

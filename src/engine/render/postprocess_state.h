@@ -43,8 +43,10 @@ struct PostProcessLayer::State {
     }
 };
 
-// Bloom, colour grading and vignette in that order, in place; null settings are skipped.
+// Bloom, colour grading and vignette in that order, in place; null settings are skipped. With a
+// rect only its pixels are worked, and bloom (which spreads light) must be off.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
-                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image);
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image,
+                   const RectInt* rect = nullptr);
 
 }  // namespace engine

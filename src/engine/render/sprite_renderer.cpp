@@ -41,6 +41,18 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
     if (s) s->Draw(ctx);
 }
 
+void SpriteRenderer::set_color(Color c) {
+    if (c == m_color) return;
+    static const int kColor = Shader::PropertyToID("_Color");
+    DrawContext ctx;
+    ctx.material = &drawMaterial();
+    ctx.block = HasPropertyBlock() ? &propertyBlock() : nullptr;
+    const Color k = ctx.GetColor(kColor, Color::white());
+    const bool same = SameDrawnTint(m_color * k, c * k);
+    m_color = c;
+    if (!same) touch();
+}
+
 bool SpriteRenderer::CoversOpaque(const DrawContext& ctx, RectInt region) const {
     if (!m_sprite || drawMaterial().shader() != Shader::Default()) return false;
     Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);

@@ -19,9 +19,9 @@ public:
 
     // Multiplied into every texel (float channels, alpha included).
     Color color() const { return m_color; }
-    void set_color(Color c) {
-        if (!(c == m_color)) m_color = c, touch();
-    }
+    // A colour that draws as the last one did (the blitters take tints in 8.8 fixed point) draws
+    // nothing again: a colour flickering by small steps every frame leaves most frames still.
+    void set_color(Color c);
 
     // Mirroring around the pivot, like a negative scale on that axis.
     bool flipX() const { return m_flipX; }

@@ -44,6 +44,9 @@ struct Blit {
     bool empty = false;
     Blit(UIDrawContext& ctx, RectInt drawn) {
         dc.target = ctx.target;
+        if (const RectInt* c = ctx.pixelClip) {
+            dc.clipX0 = c->x, dc.clipY0 = c->y, dc.clipX1 = c->x + c->width, dc.clipY1 = c->y + c->height;
+        }
         if (!ctx.clipped) return;
         RectInt keep = intersect(drawn, ctx.PixelRect(ctx.clip));
         if (keep.width <= 0) {

@@ -30,6 +30,7 @@ struct UIDrawContext {
     float alpha = 1;           // canvas groups above
     bool clipped = false;      // a RectMask2D above: only clip (canvas space) is drawn
     Rect clip;
+    const RectInt* pixelClip = nullptr;  // the frame is finished only there (target pixels)
     // Target pixel rect (top-left origin) of a canvas rect.
     RectInt PixelRect(const Rect& r) const;
 };

@@ -170,13 +170,14 @@ void InstallCanvasPhases(World& world) {
     // Camera-bound canvases right after their camera, overlays over everything once the cameras are done.
     // Each with a change probe, so that a still frame with UI is not drawn again either.
     CanvasPhases* st = &state;
-    phases.AddAfterCamera([w](Camera& camera, Framebuffer& target) { RenderCanvases(*w, target, &camera); }, 0,
-                          [w, st] { return canvasesChanged(*w, false, st->afterCamera); });
-    phases.AddOverlay([w](Framebuffer& frame) { RenderCanvases(*w, frame, nullptr); }, 0,
-                      [w, st] { return canvasesChanged(*w, true, st->overlay); });
+    phases.AddClippedAfterCamera(
+        [w](Camera& camera, Framebuffer& target, const RectInt* clip) { RenderCanvases(*w, target, &camera, clip); }, 0,
+        [w, st] { return canvasesChanged(*w, false, st->afterCamera); });
+    phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); }, 0,
+                             [w, st] { return canvasesChanged(*w, true, st->overlay); });
 }
 
-void RenderCanvases(World& world, Framebuffer& target, const Camera* camera) {
+void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
     if (target.empty()) return;
     std::vector<Canvas*> list;
     for (Canvas* c : Canvas::RootCanvases(world))
@@ -188,6 +189,7 @@ void RenderCanvases(World& world, Framebuffer& target, const Camera* camera) {
         UIDrawContext ctx;
         ctx.target = &target;
         ctx.scale = c->scaleFactor();
+        ctx.pixelClip = clip;
         WalkCanvas(*c, [&](const CanvasNode& n, Graphic& g) {
             ctx.rect = n.canvasRect;
             ctx.alpha = n.alpha;

@@ -30,8 +30,8 @@ struct CanvasNode {
 void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&, Graphic&)>& visit);
 
 // Draws the canvases of the world bound to camera (null: the screen-space overlays, in sorting
-// order) into target. Lays the canvases out first.
-void RenderCanvases(World& world, Framebuffer& target, const Camera* camera);
+// order) into target, only inside clip (target pixels) when given. Lays the canvases out first.
+void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip = nullptr);
 // Hooks RenderCanvases into the world's render phases, once per world; an enabled canvas calls it.
 void InstallCanvasPhases(World& world);
 

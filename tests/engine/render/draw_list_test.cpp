@@ -337,3 +337,33 @@ TEST(DrawList, TextsAndLinesRedrawWhatTheyChange) {
         EXPECT_EQ(firstDifference(stepped, fb), -1);
     }
 }
+
+// A colour change that draws the same pixels (tints are taken in 8.8 fixed point) leaves the frame
+// still; one that moves a step, alone or through the material's colour, draws again.
+TEST(DrawList, ColoursWithinOneTintStepDrawNothingAgain) {
+    struct Case {
+        const char* what;
+        float materialAlpha;  // the property block's "_Color" alpha, multiplied in
+        float from, to;       // the renderer colour's alpha
+        bool drawn;
+    } cases[] = {
+        {"within a step", 1, 0.5f, 0.5015f, false},
+        {"a step", 1, 0.5f, 0.505f, true},
+        {"within a step, magnified by the material", 4, 0.5f, 0.5015f, true},
+        {"exactly the same", 1, 0.5f, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        Room room(5);
+        SpriteRenderer* r = room.sprites.front();
+        MaterialPropertyBlock block;
+        block.SetColor("_Color", Color(1, 1, 1, c.materialAlpha));
+        r->SetPropertyBlock(block);
+        r->set_color({1, 1, 1, c.from});
+        room.world.Step(1.0f / 60.0f);
+        const uint64_t before = room.camera->drawList().draws();
+        r->set_color({1, 1, 1, c.to});
+        room.world.Step(1.0f / 60.0f);
+        EXPECT_EQ(room.camera->drawList().draws() > before, c.drawn) << c.what;
+        EXPECT_EQ(r->color().a, c.to) << c.what;  // the colour is kept either way
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@
 #include "engine/math/mathf.h"
 #include "engine/render/postprocess_effects.h"
 #include "engine/render/postprocess_state.h"
+#include "engine/render/render_world.h"
 #include "render_rig.h"
 
 using namespace render_test;
@@ -396,4 +398,98 @@ TEST(PostProcessing, APartlyRedrawnSceneGivesTheWholeRedrawsFrame) {
     for (int y = 0; y < 72; ++y)
         for (int x = 0; x < 96; ++x)
             ASSERT_EQ(moved.rig.target->image().GetPixel(x, y), fresh.rig.target->image().GetPixel(x, y)) << x << "," << y;
+}
+
+// A post-processed camera alone, its blend holding, is finished again only where its scene changed:
+// the effects and an overlay that draws inside a clip are worked there alone, from the frame kept
+// before the overlays. Frame by frame the picture equals a world that finishes every changed frame
+// whole (its overlay cannot clip), whatever moves, flickers, or moves the overlay or the blend.
+TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(0.6f);
+    auto& grading = p->AddSettings<ColorGrading>();
+    grading.postExposure.Override(0.4f);
+    grading.contrast.Override(20.0f);
+    auto dusk = std::make_shared<PostProcessProfile>();
+    dusk->AddSettings<ColorGrading>().postExposure.Override(-1.0f);
+    struct Side {
+        Rig rig{4, 4};
+        PostProcessVolume* evening = nullptr;
+        SpriteRenderer *mover = nullptr, *flicker = nullptr;
+        Vector2 box{100, 100};
+        bool boxMoved = true;
+        RenderPhases::Handle overlay = 0;
+        Framebuffer& frame() { return RenderWorld::Of(rig.world).framebuffer; }
+    };
+    auto build = [&](Side& s, bool clips) {
+        s.rig.camera->set_targetTexture(nullptr);  // the main 800 x 400 framebuffer
+        s.rig.camera->set_orthographicSize(2.0f);  // 100 pixels per unit
+        s.rig.camera->set_backgroundColor(Color32{40, 90, 140, 255});
+        s.rig.camera->gameObject().AddComponent<PostProcessLayer>();
+        auto* v = s.rig.world.CreateObject("day")->AddComponent<PostProcessVolume>();
+        v->set_sharedProfile(p);
+        s.evening = s.rig.world.CreateObject("evening")->AddComponent<PostProcessVolume>();
+        s.evening->set_sharedProfile(dusk);
+        s.evening->priority = 1;
+        s.evening->set_weight(0.25f);
+        auto at = [](float x, float y) { return Vector3{(x - 400) / 100.0f, (200 - y) / 100.0f, 0}; };
+        s.rig.Add("back", SolidSprite(30, 20, 'B'), at(300, 150), 0);
+        s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), at(50, 40), 1);
+        s.flicker = s.rig.Add("flicker", SolidSprite(40, 25, 'G'), at(500, 250), 2);
+        s.flicker->set_color({1, 0.9f, 0.7f, 0.5f});
+        auto draw = [&s](Framebuffer& f, const RectInt* clip) {
+            DrawContext dc;
+            dc.target = &f;
+            if (clip) dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width, dc.clipY1 = clip->y + clip->height;
+            FillRect(dc, {int(s.box.x), int(s.box.y), 60, 40}, Color(1, 1, 1, 0.4f));
+        };
+        auto moved = [&s] { return std::exchange(s.boxMoved, false); };
+        RenderPhases& phases = RenderWorld::Of(s.rig.world).phases;
+        s.overlay = clips ? phases.AddClippedOverlay(draw, 0, moved)
+                          : phases.AddOverlay([draw](Framebuffer& f) { draw(f, nullptr); }, 0, moved);
+    };
+    Side kept, whole;
+    build(kept, true), build(whole, false);
+    uint32_t seed = 99u;
+    auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
+    int inPlaces = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        const int what = next(6);
+        const float dx = float(next(40)), dy = float(next(30)), alpha = 0.3f + float(next(100)) / 500.0f;
+        const float tiny = float(next(1000)) / 1e7f;  // well inside one tint step or one weight step
+        for (Side* s : {&kept, &whole}) {
+            if (what == 0) s->mover->transform().set_position({(20 + dx * 15 - 400) / 100.0f, (200 - 30 - dy * 10) / 100.0f, 0});
+            if (what == 1) s->flicker->set_color({1, 0.9f, 0.7f, alpha});
+            if (what == 2) s->flicker->set_color({1, 0.9f, 0.7f, s->flicker->color().a + tiny});
+            if (what == 3) s->box = {dx * 10, dy * 10}, s->boxMoved = true;
+            if (what == 4) s->evening->set_weight(s->evening->weight() + (dx < 20 ? tiny : 0.01f));
+        }
+        kept.rig.world.Step(1.0f / 60.0f);
+        whole.rig.world.Step(1.0f / 60.0f);
+        const auto& rects = kept.rig.camera->drawList().drawnRects();
+        if (!rects.empty() && rects[0].width < 800) ++inPlaces;
+        ASSERT_EQ(kept.frame(), whole.frame()) << "frame " << frame << " change " << what;
+    }
+    EXPECT_GT(inPlaces, 10);  // the kept side did finish frames in places
+    // The overlay goes, with nothing else changing: its box goes with it, and nothing stale stands (a
+    // frame drawn from scratch is the same).
+    RenderWorld::Of(kept.rig.world).phases.Remove(kept.overlay);
+    kept.rig.world.Step(1.0f / 60.0f);
+    const Framebuffer last = kept.frame();
+    kept.rig.camera->drawList().Invalidate();
+    kept.rig.world.Step(1.0f / 60.0f);
+    EXPECT_EQ(kept.frame(), last);
+}
+
+// Volume weights blend in steps of 1/4096: a weight crept on by less than a step (a clock moving it
+// every frame) leaves the blend, and so the frame, as it was; a step moves it.
+TEST(PostProcessing, AWeightMovedWithinOneStepKeepsTheBlend) {
+    PostRig r;
+    PostProcessVolume* v = r.Volume("v", Exposure(1), 0.5f);
+    r.Pixel();
+    const uint64_t at = PostProcessing::Signature(*r.rig.camera);
+    v->set_weight(0.5f + 0.4f / 4096);
+    EXPECT_EQ(PostProcessing::Signature(*r.rig.camera), at);
+    v->set_weight(0.5f + 1.0f / 4096);
+    EXPECT_NE(PostProcessing::Signature(*r.rig.camera), at);
 }

@@ -153,6 +153,40 @@ TEST_F(CanvasDrawing, RawImagesQuadsAndOutlinedTextDrawWhatTheyHold) {
     EXPECT_EQ(At(5, 5), (Color32{0, 0, 255, 255}));
 }
 
+// Canvases drawn inside a clip (a frame finished only where it changed) give the whole drawing's
+// pixels there and leave every pixel outside as it was: images, a masked child, quads and text.
+TEST_F(CanvasDrawing, ACanvasDrawnInsideAClipChangesOnlyThoseFramePixels) {
+    ImageBox("Wide", nullptr, 0, 0, 120, 60, Color{0.2f, 0.6f, 1, 0.6f});
+    Image* holder = ImageBox("Holder", nullptr, 50, 10, 60, 40, Color{1, 0, 0, 0.5f});
+    holder->gameObject().AddComponent<RectMask2D>();
+    ImageBox("Masked", &holder->gameObject(), 70, 20, 80, 30, Color{0, 1, 0, 0.7f});
+    QuadRenderer* quad = Box("Quad", nullptr, 5, 30, 30, 20)->gameObject().AddComponent<QuadRenderer>();
+    quad->ownMaterial().SetColor("_ColorTop", Color{0, 0, 1, 0.8f});
+    Text* t = Box("Label", nullptr, 10, 5, 60, 16)->gameObject().AddComponent<Text>();
+    t->set_font(std::make_shared<FontAsset>());
+    t->set_text("Clip me");
+    canvas->set_scaleFactor(2);
+    Framebuffer& fb = Graphics::framebuffer();
+    auto background = [&fb] {
+        for (int y = 0; y < fb.height(); ++y)
+            for (int x = 0; x < fb.width(); ++x) fb.SetPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+    };
+    background();
+    RenderCanvases(world, fb, nullptr);
+    const Framebuffer whole = fb;
+    for (RectInt clip : {RectInt{0, 0, 7, 5}, RectInt{33, fb.height() - 90, 101, 47}, RectInt{150, fb.height() - 70, 80, 70},
+                         RectInt{-20, -20, 3000, 3000}}) {
+        background();
+        const Framebuffer before = fb;
+        RenderCanvases(world, fb, nullptr, &clip);
+        for (int y = 0; y < fb.height(); ++y)
+            for (int x = 0; x < fb.width(); ++x) {
+                const bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                ASSERT_EQ(fb.GetPixel(x, y), (in ? whole : before).GetPixel(x, y)) << x << "," << y << " clip " << clip.x;
+            }
+    }
+}
+
 // Shows states by name instead of a tint: a replaced transition.
 class Labelled final : public Selectable {
 public:
