@@ -2,7 +2,9 @@
 // one frame of the game (update, hover test, render) and the hover test with its target search.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/core/assets.h"
@@ -15,6 +17,22 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+
+// Every allocation of the process, counted, so that a frame's can be told.
+namespace {
+long g_allocations = 0;
+}  // namespace
+// GCC sees the malloc under this new and the free under the delete below and takes them for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,9 +108,20 @@ struct Stage {
 
 void BM_StageFrame(benchmark::State& state) {
     Stage stage;
+    const long before = g_allocations;
     for (auto _ : state) stage.world->Step(1 / 150.0f);
+    state.counters["allocations"] = double(g_allocations - before) / double(state.iterations());
 }
 BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
+// The render phase of those frames alone (the lit camera, its volumes, the cursor's canvas).
+void BM_StageRenderPhase(benchmark::State& state) {
+    Stage stage;
+    const long before = g_allocations;
+    for (auto _ : state) engine::RenderSystem::RenderFrame(*stage.world);
+    state.counters["allocations"] = double(g_allocations - before) / double(state.iterations());
+}
+BENCHMARK(BM_StageRenderPhase)->Unit(benchmark::kMicrosecond);
 
 // The same with the cursor moving every frame: the held item is searched for and redrawn each time.
 void BM_StageFrameMoving(benchmark::State& state) {

@@ -23,12 +23,25 @@ bool queryOrder(const Collider2D* a, const Collider2D* b) {
     return a->serial() < b->serial();
 }
 
-template <class Pred> std::vector<Collider2D*> collect(Pred&& pred) {
-    std::vector<Collider2D*> out;
+// The colliders pred accepts, in query order, into out (its room kept: the per-frame queries
+// allocate nothing once it has grown).
+template <class Pred> void collectInto(std::vector<Collider2D*>& out, Pred&& pred) {
+    out.clear();
     for (Collider2D* c : physics::registry())
         if (c->queryable() && pred(*c)) out.push_back(c);
     std::sort(out.begin(), out.end(), queryOrder);
+}
+
+template <class Pred> std::vector<Collider2D*> collect(Pred&& pred) {
+    std::vector<Collider2D*> out;
+    collectInto(out, pred);
     return out;
+}
+
+// The candidates of one query on this thread.
+std::vector<Collider2D*>& scratch() {
+    thread_local std::vector<Collider2D*> s;
+    return s;
 }
 }  // namespace
 
@@ -66,20 +79,28 @@ void raycastInto(Vector2 origin, Vector2 direction, float distance, int layerMas
     hits.clear();
     const Vector2 dir = direction.normalized();
     const bool atPoint = !(distance > 0) || dir.sqrMagnitude() == 0;
+    std::vector<Collider2D*>& candidates = scratch();
     if (atPoint) {
-        for (Collider2D* c : Physics2D::OverlapPointAll(origin, layerMask)) hits.push_back({c, origin, {}, 0, 0});
+        collectInto(candidates, [&](const Collider2D& c) {
+            return layerIn(layerMask, c.gameObject().layer) && c.OverlapPoint(origin);
+        });
+        for (Collider2D* c : candidates) hits.push_back({c, origin, {}, 0, 0});
         return;
     }
     const float maxT = std::isfinite(distance) ? distance : 1e30f;
-    for (Collider2D* c : collect([&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer); })) {
+    collectInto(candidates, [&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer); });
+    for (Collider2D* c : candidates) {
         float t;
         Vector2 n;
         if (physics::RayHit(c->worldShape(), origin, dir, maxT, t, n))
             hits.push_back({c, origin + dir * t, n, t, std::isfinite(distance) ? t / distance : 0});
     }
-    // collect() gave query order; a stable sort by distance keeps it among equal distances.
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
+    // collect() gave query order; a stable sort by distance keeps it among equal distances (in
+    // place for the few hits of a pointer ray: std::stable_sort takes a buffer).
+    auto nearer = [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; };
+    if (hits.size() > 32) return std::stable_sort(hits.begin(), hits.end(), nearer);
+    for (size_t i = 1; i < hits.size(); ++i)
+        for (size_t j = i; j > 0 && nearer(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
 }
 }  // namespace
 
@@ -106,7 +127,7 @@ int Physics2D::OverlapCollider(const Collider2D& collider, const ContactFilter2D
                                std::vector<Collider2D*>& results, int maxResults) {
     results.clear();
     if (!collider.queryable()) return 0;
-    results = collect([&](const Collider2D& c) {
+    collectInto(results, [&](const Collider2D& c) {
         return &c != &collider && filter.accepts(c.gameObject().layer) && collider.Overlaps(c);
     });
     if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));

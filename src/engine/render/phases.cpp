@@ -1,6 +1,7 @@
 #include "engine/render/phases.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -14,13 +15,18 @@ RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, i
     return h;
 }
 
+// The phases without a clip are called through a shared pointer: small enough for the function
+// object to hold in place, so copying the lists for a run allocates nothing.
 RenderPhases::Handle RenderPhases::AddAfterCamera(AfterCamera fn, int order, Changed changed) {
-    return insert(m_after, ClippedAfterCamera([fn = std::move(fn)](Camera& c, Framebuffer& t, const RectInt*) { fn(c, t); }),
+    return insert(m_after,
+                  ClippedAfterCamera([fn = std::make_shared<AfterCamera>(std::move(fn))](Camera& c, Framebuffer& t,
+                                                                                         const RectInt*) { (*fn)(c, t); }),
                   order, std::move(changed), false);
 }
 RenderPhases::Handle RenderPhases::AddOverlay(Overlay fn, int order, Changed changed) {
-    return insert(m_overlay, ClippedOverlay([fn = std::move(fn)](Framebuffer& f, const RectInt*) { fn(f); }), order,
-                  std::move(changed), false);
+    return insert(m_overlay,
+                  ClippedOverlay([fn = std::make_shared<Overlay>(std::move(fn))](Framebuffer& f, const RectInt*) { (*fn)(f); }),
+                  order, std::move(changed), false);
 }
 RenderPhases::Handle RenderPhases::AddClippedAfterCamera(ClippedAfterCamera fn, int order, Changed changed) {
     return insert(m_after, std::move(fn), order, std::move(changed), true);
@@ -66,14 +72,30 @@ bool RenderPhases::hasTapsWithoutUI() const {
 }
 
 // Callbacks may add or remove phases: each run walks a copy.
+// Callbacks may add or remove phases: each run walks a copy, kept between frames so that a run
+// allocates nothing (a run from inside a callback takes a copy of its own).
+template <class E, class Call>
+void RenderPhases::runCopy(const std::vector<E>& list, std::vector<E>& scratch, Call call) const {
+    if (m_running) {
+        const std::vector<E> copy = list;
+        for (const E& e : copy) call(e.fn);
+        return;
+    }
+    struct Running {  // the copies go when the run ends (the room stays)
+        bool& flag;
+        std::vector<E>& copies;
+        ~Running() { copies.clear(), flag = false; }
+    } running{m_running = true, scratch};
+    scratch.assign(list.begin(), list.end());
+    for (const E& e : scratch) call(e.fn);
+}
+
 void RenderPhases::RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip) const {
-    auto list = m_after;
-    for (auto& e : list) e.fn(camera, target, clip);
+    runCopy(m_after, m_afterScratch, [&](const ClippedAfterCamera& fn) { fn(camera, target, clip); });
 }
 
 void RenderPhases::RunOverlay(Framebuffer& frame, const RectInt* clip) const {
-    auto list = m_overlay;
-    for (auto& e : list) e.fn(frame, clip);
+    runCopy(m_overlay, m_overlayScratch, [&](const ClippedOverlay& fn) { fn(frame, clip); });
 }
 
 void RenderPhases::RunTaps(const Framebuffer& frame, bool withUI) {

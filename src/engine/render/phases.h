@@ -79,8 +79,12 @@ private:
         bool once;
     };
     template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips);
+    template <class E, class Call> void runCopy(const std::vector<E>& list, std::vector<E>& scratch, Call call) const;
     std::vector<Entry<ClippedAfterCamera>> m_after;
     std::vector<Entry<ClippedOverlay>> m_overlay;
+    mutable std::vector<Entry<ClippedAfterCamera>> m_afterScratch;
+    mutable std::vector<Entry<ClippedOverlay>> m_overlayScratch;
+    mutable bool m_running = false;
     std::vector<TapEntry> m_taps;
     Handle m_next = 1;
     mutable bool m_uiEdited = false;  // a UI phase came or went since uiChanged last answered

@@ -31,11 +31,13 @@ uint64_t NextRenderRegistration();  // renderer.cpp
 
 // ---- settings and profiles -------------------------------------------------------------------
 
-PostParameterList PostProcessEffectSettings::allParameters() {
-    PostParameterList list;
-    list("enabled", enabled);
-    parameters(list);
-    return list;
+const PostParameterList& PostProcessEffectSettings::allParameters() {
+    if (!m_list.list) {
+        m_list.list = std::make_unique<PostParameterList>();
+        (*m_list.list)("enabled", enabled);
+        parameters(*m_list.list);
+    }
+    return *m_list.list;
 }
 
 PostProcessProfile::PostProcessProfile(const PostProcessProfile& other) { *this = other; }
@@ -109,7 +111,7 @@ std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::stri
             continue;
         }
         auto s = effect->makeSettings();
-        PostParameterList list = s->allParameters();
+        const PostParameterList& list = s->allParameters();
         for (auto& entry : e.items()) {
             // Named, not bound: lambdas may not capture structured bindings on every compiler we build with.
             const std::string& key = entry.key();
@@ -299,7 +301,7 @@ void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, fl
     // Weights blend in steps of 1/4096: a weight moved by a clock every frame changes the picture by
     // far less than one colour level a step, and between steps the blend (and so the frame) holds.
     const float steps = std::nearbyint(t * 4096.0f) / 4096.0f;
-    PostParameterList a = acc.allParameters(), b = to.allParameters();
+    const PostParameterList &a = acc.allParameters(), &b = to.allParameters();
     for (size_t i = 0; i < a.entries().size(); ++i) {
         std::visit(
             [&](auto* pa) {
@@ -314,6 +316,20 @@ void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, fl
             },
             a.entries()[i].second);
     }
+}
+
+// Every parameter of s takes the value and override flag of the same parameter of from (same type).
+void resetTo(PostProcessEffectSettings& s, PostProcessEffectSettings& from) {
+    const PostParameterList &a = s.allParameters(), &b = from.allParameters();
+    for (size_t i = 0; i < a.entries().size(); ++i)
+        std::visit(
+            [&](auto* pa) {
+                using P = std::remove_pointer_t<decltype(pa)>;
+                const P* pb = std::get<P*>(b.entries()[i].second);
+                pa->value = pb->value;
+                pa->overrideState = pb->overrideState;
+            },
+            a.entries()[i].second);
 }
 
 bool liveComponent(const Component& c) {
@@ -333,13 +349,16 @@ bool BlendVolumes(Camera& camera, PostProcessLayer& layer) {
     auto& state = layer.state();
     for (auto& s : state.slots) s.active = false;
     if (!registry) return false;
-    std::vector<PostProcessVolume*> volumes;
+    std::vector<PostProcessVolume*>& volumes = state.volumes;
+    volumes.clear();
     for (PostProcessVolume* v : registry->volumes)
         if (v->isGlobal && v->weight() > 0 && v->activeProfile() && liveComponent(*v) &&
             ((unsigned(layer.volumeLayer) >> (unsigned(v->gameObject().layer) & 31)) & 1u))
             volumes.push_back(v);
     if (volumes.empty()) return false;
-    std::stable_sort(volumes.begin(), volumes.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
+    // Stable by priority, in place: a scene has a handful of volumes, and std::stable_sort takes a buffer.
+    for (size_t i = 1; i < volumes.size(); ++i)
+        for (size_t j = i; j > 0 && volumes[j]->priority < volumes[j - 1]->priority; --j) std::swap(volumes[j], volumes[j - 1]);
 
     bool any = false;
     for (const PostProcessing::Effect& e : PostProcessing::effects()) {
@@ -347,7 +366,9 @@ bool BlendVolumes(Camera& camera, PostProcessLayer& layer) {
         for (PostProcessVolume* v : volumes) present = present || v->activeProfile()->Find(e.type);
         if (!present) continue;
         auto& slot = state.slot(e);
-        slot.blended = e.makeSettings();
+        // Back to the defaults, in place: the blend runs every frame and allocates nothing.
+        if (!slot.defaults) slot.defaults = e.makeSettings(), slot.blended = e.makeSettings();
+        resetTo(*slot.blended, *slot.defaults);
         slot.blended->enabled = BoolParameter(false);  // on only where a profile turns it on
         for (PostProcessVolume* v : volumes)
             if (PostProcessEffectSettings* s = v->activeProfile()->Find(e.type)) blendInto(*slot.blended, *s, v->weight());
@@ -378,7 +399,7 @@ uint64_t PostProcessing::Signature(Camera& camera) {
     for (auto& slot : layer->state().slots) {
         if (!slot.active || !slot.blended) continue;
         for (char c : slot.type) Mix(h, static_cast<unsigned char>(c));
-        PostParameterList list = slot.blended->allParameters();
+        const PostParameterList& list = slot.blended->allParameters();
         for (const auto& entry : list.entries())
             std::visit(
                 [&](auto* p) {

@@ -109,7 +109,18 @@ public:
     virtual std::unique_ptr<PostProcessEffectSettings> clone() const = 0;
     // Every parameter but "enabled".
     virtual void parameters(PostParameterList& list) = 0;
-    PostParameterList allParameters();
+    // "enabled" and every parameter; made once per object (the blend walks it every frame).
+    const PostParameterList& allParameters();
+
+private:
+    // The list points into its own object: a copy of the settings makes its own.
+    struct ListCache {
+        std::unique_ptr<PostParameterList> list;
+        ListCache() = default;
+        ListCache(const ListCache&) {}
+        ListCache& operator=(const ListCache&) { return *this; }
+    };
+    ListCache m_list;
 };
 
 // Writes the boilerplate of a settings class.

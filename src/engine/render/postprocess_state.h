@@ -15,11 +15,12 @@ struct PostProcessLayer::State {
     // Per registered effect (by type): the blended settings of the last frame, and the renderer.
     struct Slot {
         std::string type;
-        std::unique_ptr<PostProcessEffectSettings> blended;
+        std::unique_ptr<PostProcessEffectSettings> blended, defaults;
         std::unique_ptr<PostProcessEffectRenderer> renderer;
         bool active = false;
     };
     std::vector<Slot> slots;
+    std::vector<PostProcessVolume*> volumes;  // this frame's live ones, kept so the blend allocates nothing
     // The frame whose signature blended the volumes already (with whether any effect is on), else -1.
     int64_t blendFrame = -1;
     bool blendAny = false;
@@ -38,7 +39,7 @@ struct PostProcessLayer::State {
     Slot& slot(const PostProcessing::Effect& e) {
         for (auto& s : slots)
             if (s.type == e.type) return s;
-        slots.push_back({e.type, nullptr, e.makeRenderer ? e.makeRenderer() : nullptr, false});
+        slots.push_back({e.type, nullptr, nullptr, e.makeRenderer ? e.makeRenderer() : nullptr, false});
         return slots.back();
     }
 };
