@@ -1,7 +1,6 @@
 #include "engine/io/deflateRuns.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace engine::gzip::detail {
@@ -47,9 +46,12 @@ bool LooksIncompressible(const std::uint8_t* p, std::size_t n) {
 // A 1 KiB window of random bytes shows about 251 of the 256 values (rarely under 245); records show
 // far fewer.
 bool LooksRandom(const std::uint8_t* p) {
-  std::uint64_t seen[4] = {};
-  for (std::size_t i = 0; i < kWindow; ++i) seen[p[i] >> 6] |= std::uint64_t{1} << (p[i] & 63);
-  return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) + std::popcount(seen[3]) >= 240;
+  // Plain stores, no read of what was stored: a bit set would wait on the one before.
+  std::uint8_t seen[256] = {};
+  for (std::size_t i = 0; i < kWindow; ++i) seen[p[i]] = 1;
+  unsigned distinct = 0;
+  for (std::uint8_t s : seen) distinct += s;
+  return distinct >= 240;
 }
 
 // Reads a deflate stream's bits, least significant first.

@@ -1,7 +1,9 @@
 // gzip streams: limits, damage, members, and blocks stored or deflated.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 #include <zlib.h>
 
 #include <cstdio>
@@ -153,6 +155,7 @@ TEST(Gzip, FilesOfTheEarlierWriterStillRead) {
   EXPECT_EQ(PlainInflate(packed), data);
 }
 
+#ifdef __linux__
 // Held to one core, the writer deflates the chunks one after the other in place: the same bytes
 // as when they are deflated side by side.
 TEST(Gzip, OneCoreWritesTheSameBytes) {
@@ -171,6 +174,7 @@ TEST(Gzip, OneCoreWritesTheSameBytes) {
   EXPECT_EQ(alone, threaded);
   EXPECT_EQ(engine::gzip::Decompress(alone), data);
 }
+#endif
 
 TEST(Gzip, LargeInputsAreChunksReadThroughTheirIndexOrWithout) {
   const Bytes data = Album(300000, 2);
