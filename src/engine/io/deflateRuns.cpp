@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::size_t kBlock = 16 * 1024;
 constexpr std::size_t kWindow = 1024;
-constexpr std::size_t kMaxChunk = 64 * 1024;
 
 // Already-compressed bytes (the stage photos are PNG) look uniformly random: deflating them costs most
 // of the time and saves nothing, so such blocks are stored. Judged from every fourth byte: each of the
@@ -200,8 +199,8 @@ Runs PlanRuns(std::span<const std::uint8_t> chunk, int level) {
     return plan;
   }
   // A chunk has at most four blocks, so four runs of them; trimming adds a stored run at each end.
-  static_assert(Runs::kMax >= kMaxChunk / kBlock + 2);
-  if (chunk.size() > kMaxChunk) return plan;
+  static_assert(Runs::kMax >= kChunkSize / kBlock + 2);
+  if (chunk.size() > kChunkSize) return plan;
   for (std::size_t pos = 0; pos < chunk.size(); pos += kBlock) {
     const std::size_t end = std::min(chunk.size(), pos + kBlock);
     add(blocks, pos, end, LooksIncompressible(chunk.data() + pos, end - pos));

@@ -7,6 +7,9 @@
 
 namespace engine::gzip::detail {
 
+// The writer cuts its input into chunks of this size (the last one shorter).
+inline constexpr std::size_t kChunkSize = 64 * 1024;
+
 // A deflate stream of one final block, as libdeflate writes it, ends in the block's end code and then
 // zero bits up to the byte. Returns the padding bit counts (0 to 8) it could end with: bit p is set
 // when an end code fits right before the last p bits and those bits are zero. The true count is always
@@ -27,7 +30,7 @@ struct Runs {
 };
 // Judges a chunk of at most 64 KiB in 16 KiB blocks, then moves the edges of each deflated run past
 // the 1 KiB windows there that look random, so that a photo's first and last bytes are stored with
-// the rest of it. Level 0 stores everything. No runs for a chunk past 64 KiB.
+// the rest of it. Level 0 stores everything. No runs for a chunk past kChunkSize.
 Runs PlanRuns(std::span<const std::uint8_t> chunk, int level);
 
 }  // namespace engine::gzip::detail

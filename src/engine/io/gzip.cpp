@@ -27,7 +27,7 @@ constexpr std::size_t kChunk = 1u << 30;
 
 // Input is cut into members of this size, deflated side by side; the cost is
 // a fresh 32 KiB window per member (the album grows by 0.1 %).
-constexpr std::size_t kMember = 64 * 1024;
+constexpr std::size_t kMember = detail::kChunkSize;
 constexpr unsigned kMaxThreads = 8;
 
 constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
