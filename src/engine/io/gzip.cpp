@@ -1,5 +1,7 @@
 #include "engine/io/gzip.h"
 
+#include "engine/io/deflateRuns.h"
+
 #include <libdeflate.h>
 #ifdef __linux__
 #include <sched.h>
@@ -23,11 +25,9 @@ namespace {
 // zlib counts in uInt; feed it at most this much at a time.
 constexpr std::size_t kChunk = 1u << 30;
 
-constexpr std::size_t kBlock = 16 * 1024;
-
 // Input is cut into members of this size, deflated side by side; the cost is
 // a fresh 32 KiB window per member (the album grows by 0.1 %).
-constexpr std::size_t kMember = 64 * 1024;
+constexpr std::size_t kMember = detail::kChunkSize;
 constexpr unsigned kMaxThreads = 8;
 
 constexpr std::uint8_t kHeader[10] = {0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3};  // no name, time 0, Unix
@@ -47,20 +47,6 @@ std::uint32_t Get32(const std::uint8_t* p) {
 }
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
-// Already-compressed bytes (the stage photos are PNG) look uniformly random:
-// deflating them costs most of the time and saves nothing, so such blocks are
-// stored. Judged from every fourth byte.
-bool LooksIncompressible(const std::uint8_t* p, std::size_t n) {
-  if (n < 4096) return false;
-  std::uint32_t counts[256] = {};
-  std::size_t samples = 0;
-  for (std::size_t i = 0; i < n; i += 4, ++samples) ++counts[p[i]];
-  const std::uint32_t limit = static_cast<std::uint32_t>(2 * samples / 256);
-  for (std::uint32_t c : counts)
-    if (c == 0 || c > limit) return false;
-  return true;
-}
-
 // Writes the deflate data of one chunk of the stream, keeping its coders (some hundreds of KiB
 // that are costly to set up) from one chunk and stream to the next. Compressible runs go through
 // libdeflate, two to three times faster than zlib on one core; blocks that look already
@@ -78,7 +64,7 @@ class Deflater {
 
   // Room the deflate data of a chunk of n bytes may need: stored blocks at worst, a header and a
   // flush per run, and what deflating a short run can add.
-  static std::size_t Bound(std::size_t n) { return n + n / 8 + 64 * (n / kBlock + 1) + 1024; }
+  static std::size_t Bound(std::size_t n) { return n + n / 8 + 64 * detail::Runs::kMax + 1024; }
 
   // Deflates one chunk of the stream on its own (no reference reaches into another chunk) to out,
   // which has Bound(data.size()) bytes; returns its size. A chunk that is not the last ends on a
@@ -91,22 +77,15 @@ class Deflater {
       out[0] = 0x03, out[1] = 0x00;  // an empty final block with the fixed codes
       return 2;
     }
-    // Each block judged once: runs of blocks of one kind are deflated or stored together.
-    bool store[kMember / kBlock + 1];
-    const std::size_t blocks = (data.size() + kBlock - 1) / kBlock;
-    if (blocks > std::size(store)) throw std::runtime_error("gzip: chunk too large");
-    for (std::size_t b = 0; b < blocks; ++b)
-      store[b] = level <= 0 || LooksIncompressible(data.data() + b * kBlock, std::min(kBlock, data.size() - b * kBlock));
+    const detail::Runs plan = detail::PlanRuns(data, level);
+    if (plan.count == 0) throw std::runtime_error("gzip: chunk too large");
     std::size_t written = 0;
-    for (std::size_t b = 0; b < blocks;) {
-      std::size_t e = b + 1;
-      while (e < blocks && store[e] == store[b]) ++e;
-      const std::size_t pos = b * kBlock, end = std::min(data.size(), e * kBlock);
-      const bool final = last && end == data.size();
-      const auto run = data.subspan(pos, end - pos);
-      written += store[b] ? Stored(run, final, out + written, room - written)
-                          : Deflated(run, level, final, out + written, room - written);
-      b = e;
+    for (std::size_t r = 0; r < plan.count; ++r) {
+      const detail::Run& run = plan.run[r];
+      const bool final = last && run.end == data.size();
+      const auto bytes = data.subspan(run.begin, run.end - run.begin);
+      written += run.stored ? Stored(bytes, final, out + written, room - written)
+                            : Deflated(bytes, level, final, out + written, room - written);
     }
     return written;
   }
@@ -141,20 +120,30 @@ class Deflater {
 
   // libdeflate writes whole streams, ending in a final block. A run that is not the end of the
   // stream needs its one block made non-final and a full flush after it, which begins right after
-  // the block's end code; the padding bits up to the next byte tell where, and only inflating
-  // tells how many there are. So both places are tried and the one that inflates back to the run
-  // is kept. Runs that come out in several blocks are halved; short ones that still do not are
-  // deflated by zlib instead.
+  // the block's end code: the flush's three header bits fit in the padding up to the next byte, or
+  // take a byte of their own. The block's header gives its end code, and the stream's tail (zero
+  // bits after that code) then tells which; where it does not, both places are tried and the one
+  // that inflates back to the run is kept. Runs that come out in several blocks are halved; short
+  // ones that still do are deflated by zlib instead.
   std::size_t Deflated(std::span<const std::uint8_t> run, int level, bool final, std::uint8_t* out, std::size_t room) {
     libdeflate_compressor* c = Compressor(level);
     const std::size_t n = libdeflate_deflate_compress(c, run.data(), run.size(), out, room);
     if (n == 0) throw std::runtime_error("gzip: deflate failed");
     if (final) return n;
     if (out[0] & 1) {  // the first block is the last: one block
-      out[0] &= 0xFE;
-      // The stored block's three header bits fit in the padding, or take a byte of their own.
       static constexpr std::uint8_t kInPadding[] = {0x00, 0x00, 0xFF, 0xFF};
       static constexpr std::uint8_t kOwnByte[] = {0x00, 0x00, 0x00, 0xFF, 0xFF};
+      constexpr unsigned kFewerThanThree = 0b111;  // padding bit counts 0 to 2
+      const unsigned paddings = detail::EndPaddings({out, n});
+      out[0] &= 0xFE;
+      if (paddings != 0 && (paddings & kFewerThanThree) == 0 && room >= n + sizeof kInPadding) {
+        std::memcpy(out + n, kInPadding, sizeof kInPadding);
+        return n + sizeof kInPadding;
+      }
+      if (paddings != 0 && (paddings & ~kFewerThanThree) == 0 && room >= n + sizeof kOwnByte) {
+        std::memcpy(out + n, kOwnByte, sizeof kOwnByte);
+        return n + sizeof kOwnByte;
+      }
       for (std::span<const std::uint8_t> flush : {std::span<const std::uint8_t>(kInPadding), std::span<const std::uint8_t>(kOwnByte)}) {
         if (room < n + flush.size()) break;
         std::memcpy(out + n, flush.data(), flush.size());
@@ -256,10 +245,13 @@ unsigned CoresToUse() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Runs job(0..count-1) on up to kMaxThreads threads (the caller's among
-// them); rethrows the first failure.
+// Threads worth starting for count jobs, the caller's among them.
+std::size_t Workers(std::size_t count) { return std::min<std::size_t>({count, CoresToUse(), kMaxThreads}); }
+
+// Runs job(0..count-1) on up to workers threads (the caller's among them; with one, in order);
+// rethrows the first failure.
 template <class Job>
-void Parallel(std::size_t count, Job job) {  // job(worker, index)
+void Parallel(std::size_t count, std::size_t workers, Job job) {  // job(worker, index)
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
@@ -272,8 +264,7 @@ void Parallel(std::size_t count, Job job) {  // job(worker, index)
       }
     }
   };
-  const unsigned hw = CoresToUse();
-  const std::size_t helpers = std::min<std::size_t>({count, hw, kMaxThreads}) - 1;
+  const std::size_t helpers = std::max<std::size_t>(workers, 1) - 1;
   std::vector<std::thread> threads;
   threads.reserve(helpers);
   try {
@@ -344,7 +335,10 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   const auto part = [&](std::size_t i) { return data.subspan(i * kMember, std::min(kMember, data.size() - i * kMember)); };
   const bool indexed = count > 1 && count <= kMaxIndexed;
   const std::size_t header = indexed ? 16 + 8 * count : sizeof kHeader;
-  // Each chunk is deflated at its own place of one buffer, then moved up.
+  // Each chunk is deflated at its own place of one buffer, then moved up; on one thread each goes
+  // right after the one before.
+  const std::size_t workers = Workers(count);
+  const bool inPlace = workers == 1;
   std::vector<std::size_t> at(count + 1), size(count);
   std::vector<std::uint32_t> crc(count);
   std::vector<std::unique_ptr<Deflater>> deflaters(std::min<std::size_t>(count, kMaxThreads));
@@ -353,9 +347,11 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   for (std::size_t i = 0; i < count; ++i) at[i + 1] = at[i] + Deflater::Bound(part(i).size());
   std::vector<std::uint8_t> out(at[count] + 8);
   try {
-    Parallel(count, [&](std::size_t worker, std::size_t i) {
+    Parallel(count, workers, [&](std::size_t worker, std::size_t i) {
       if (!deflaters[worker]) deflaters[worker] = TakeDeflater();
-      size[i] = deflaters[worker]->Chunk(part(i), level, i + 1 == count, out.data() + at[i], at[i + 1] - at[i]);
+      const std::size_t room = (inPlace ? out.size() - 8 : at[i + 1]) - at[i];
+      size[i] = deflaters[worker]->Chunk(part(i), level, i + 1 == count, out.data() + at[i], room);
+      if (inPlace) at[i + 1] = at[i] + size[i];
       crc[i] = Crc(part(i).data(), part(i).size());
     });
   } catch (...) {
@@ -384,7 +380,7 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
   std::size_t end = header + size[0];
   std::uint32_t total = crc[0];
   for (std::size_t i = 1; i < count; ++i) {
-    std::memmove(p + end, p + at[i], size[i]);
+    if (at[i] != end) std::memmove(p + end, p + at[i], size[i]);
     end += size[i];
     total = static_cast<std::uint32_t>(crc32_combine(total, crc[i], static_cast<z_off_t>(part(i).size())));
   }
@@ -403,7 +399,7 @@ std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::si
     std::atomic<bool> ok{true};
     std::vector<std::unique_ptr<Deflater>> coders(std::min<std::size_t>(pieces.size(), kMaxThreads));
     try {
-      Parallel(pieces.size(), [&](std::size_t worker, std::size_t i) {
+      Parallel(pieces.size(), Workers(pieces.size()), [&](std::size_t worker, std::size_t i) {
         const Piece& p = pieces[i];
         if (!ok.load(std::memory_order_relaxed)) return;
         if (!coders[worker]) coders[worker] = TakeDeflater();

@@ -616,7 +616,7 @@ Writer::Id Writer::Identify(const void* key) {
   // it already knows, except when it is the object it looked up last.
   if (key == m_last) return {m_lastId, false};
   m_last = key;
-  if (2 * (m_idCount + 1) > m_ids.size()) {
+  if (4 * (m_idCount + 1) > 3 * m_ids.size()) {
     std::vector<Slot> old(std::max<std::size_t>(1024, 2 * m_ids.size()), Slot(nullptr, 0));
     old.swap(m_ids);
     for (const Slot& s : old)

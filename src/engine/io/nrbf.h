@@ -287,7 +287,8 @@ class Writer {
   const void* m_last = nullptr;
   std::int32_t m_lastId = 0;
   // Ids by object address: open addressing, a power of two of slots kept at
-  // most half full (tens of thousands of lookups per album).
+  // most three quarters full (tens of thousands of lookups per album; the
+  // smaller table stays in cache, which matters more than shorter probes).
   using Slot = std::pair<const void*, std::int32_t>;  // key, id
   std::vector<Slot> m_ids;
   std::size_t m_idCount = 0;

@@ -1,9 +1,13 @@
 // gzip streams: limits, damage, members, and blocks stored or deflated.
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -70,6 +74,22 @@ TEST(Gzip, PhotoBytesAreStoredAndRecordsDeflated) {
   }
 }
 
+// Records with a photo, in the layout letters of tests/data/gzip/README.md.
+Bytes Layout(const std::string& layout, unsigned seed) {
+  std::mt19937 rng(seed);
+  Bytes data;
+  for (char c : layout) {
+    const bool text = c >= '1' && c <= '9';
+    const std::size_t n = text ? 1000u * static_cast<unsigned>(c - '0') : 16384u;
+    const char kind = text ? 't' : c;
+    for (std::size_t i = 0; i < n; ++i)
+      data.push_back(static_cast<std::uint8_t>(kind == 'r'   ? rng()
+                                               : kind == 'z' ? 0
+                                                             : "item mug book lamp "[i % 19] + (i / 977) % 3 + (data.size() / 7919) % 5));
+  }
+  return data;
+}
+
 // One member, inflated by a plain reader with one stream, as the reference runtime reads it.
 Bytes PlainInflate(const Bytes& packed) {
   z_stream zs{};
@@ -116,6 +136,7 @@ TEST(Gzip, OutputIsOneStandardMemberWhateverTheThreads) {
       while (fgets(buf, sizeof buf, pipe)) listing += buf;
       EXPECT_EQ(pclose(pipe), 0) << listing;
     }
+    EXPECT_EQ(std::system(("gzip -t '" + file + "'").c_str()), 0);
     std::remove(file.c_str());
     char crc[16];
     std::snprintf(crc, sizeof crc, "%08lx", crc32(crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
@@ -123,6 +144,37 @@ TEST(Gzip, OutputIsOneStandardMemberWhateverTheThreads) {
     EXPECT_NE(listing.find(" " + std::to_string(n) + " "), std::string::npos) << listing;
   }
 }
+
+// A file of four chunks from the writer before the flush places were read from the block's tail:
+// files already on disk read alike.
+TEST(Gzip, FilesOfTheEarlierWriterStillRead) {
+  const Bytes packed = testing_nrbf::ReadBytes(TARROWICK_SOURCE_DIR "/tests/data/gzip/chunked_flushes.gz");
+  const Bytes data = Layout("ttttttrtt5tzt7", 7);
+  ASSERT_EQ(packed[3], 4);  // the chunk index
+  EXPECT_EQ(engine::gzip::Decompress(packed), data);
+  EXPECT_EQ(PlainInflate(packed), data);
+}
+
+#ifdef __linux__
+// Held to one core, the writer deflates the chunks one after the other in place: the same bytes
+// as when they are deflated side by side.
+TEST(Gzip, OneCoreWritesTheSameBytes) {
+  const Bytes data = Album(600000, 8), threaded = engine::gzip::Compress(data);
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const Bytes alone = engine::gzip::Compress(data);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(alone, threaded);
+  EXPECT_EQ(engine::gzip::Decompress(alone), data);
+}
+#endif
 
 TEST(Gzip, LargeInputsAreChunksReadThroughTheirIndexOrWithout) {
   const Bytes data = Album(300000, 2);
@@ -162,12 +214,18 @@ TEST(Gzip, DeflatedAndStoredRunsJoinIntoOneStream) {
   std::mt19937 rng(5);
   auto block = [&](char kind, std::size_t n) {
     Bytes b(n);
+    const std::size_t edge = n - 600 - rng() % 600;
     for (std::size_t i = 0; i < n; ++i)
-      b[i] = static_cast<std::uint8_t>(kind == 'r' ? rng() : kind == 'z' ? 0 : "item mug book lamp "[i % 19] + (i / 977) % 3);
+      b[i] = static_cast<std::uint8_t>(kind == 'r' || (kind == 'e' && i < edge) ? rng()
+                                       : kind == 'z' || kind == 'e'             ? 0
+                                                                                : "item mug book lamp "[i % 19] + (i / 977) % 3);
     return b;
   };
-  // r: random (stored), t: records-like text, z: zeros; each letter 16 KiB, '.' a few odd bytes.
-  for (const char* layout : {"t", "r", "tr", "rt", "trt", "rtr", "tttt", "tttttr", "rrrrrt", "zt.r.t", "t.", ".r"}) {
+  // r: random (stored), t: records-like text, z: zeros, e: a photo's end (random, then under 1.2 KiB
+  // of zeros: a short run whose end the tail does not always tell); each letter 16 KiB, '.' a few
+  // odd bytes.
+  for (const char* layout : {"t", "r", "tr", "rt", "trt", "rtr", "tttt", "tttttr", "rrrrrt", "zt.r.t", "t.", ".r",
+                             "er", "erer", "e.r", "ete"}) {
     Bytes data;
     for (const char* c = layout; *c; ++c) {
       Bytes b = *c == '.' ? block('t', 1 + rng() % 5000) : block(*c, 16384);
