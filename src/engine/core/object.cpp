@@ -157,7 +157,9 @@ void Transform::fields(Fields&) {}  // the pose is part of the object's own data
 
 void Transform::markDirty() {
     uint64_t v = ++g_transformVersion;
-    std::vector<Transform*> stack{this};
+    // Kept between calls: every move of every object comes through here.
+    thread_local std::vector<Transform*> stack;
+    stack.assign(1, this);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();

@@ -73,7 +73,10 @@ const physics::WorldShape& Collider2D::worldShape() const {
     const uint64_t tv = t.version();
     if (m_builtShapeVersion != m_shapeVersion || m_builtTransformVersion != tv || m_builtTransform != &t) {
         const Matrix4x4& m = t.localToWorldMatrix();
+        // Built again on every move of a held item: the paths keep their room.
+        std::vector<std::vector<Vector2>> paths = std::move(m_shape->paths);
         *m_shape = physics::WorldShape{};
+        m_shape->paths = std::move(paths);
         Vector3 c = m.MultiplyPoint3x4({m_offset.x, m_offset.y, 0});
         m_shape->center = xy(c);
         m_shape->depth = c.z;
@@ -131,8 +134,9 @@ void BoxCollider2D::buildShape(const Matrix4x4& m, physics::WorldShape& out) con
     const Vector2 h = m_size * 0.5f;
     const Vector2 o = m_offset;
     out.kind = physics::WorldShape::Kind::Polygon;
-    out.paths = {{apply(m, o + Vector2{-h.x, -h.y}), apply(m, o + Vector2{h.x, -h.y}),
-                  apply(m, o + Vector2{h.x, h.y}), apply(m, o + Vector2{-h.x, h.y})}};
+    out.paths.resize(1);
+    out.paths[0].assign({apply(m, o + Vector2{-h.x, -h.y}), apply(m, o + Vector2{h.x, -h.y}),
+                         apply(m, o + Vector2{h.x, h.y}), apply(m, o + Vector2{-h.x, h.y})});
 }
 
 void CircleCollider2D::set_radius(float radius) {
@@ -217,12 +221,11 @@ void PolygonCollider2D::fields(Fields& f) {
 
 void PolygonCollider2D::buildShape(const Matrix4x4& m, physics::WorldShape& out) const {
     out.kind = physics::WorldShape::Kind::Polygon;
-    out.paths.reserve(m_paths.size());
-    for (const auto& path : m_paths) {
-        std::vector<Vector2> world;
-        world.reserve(path.size());
-        for (Vector2 p : path) world.push_back(apply(m, p + m_offset));
-        out.paths.push_back(std::move(world));
+    out.paths.resize(m_paths.size());
+    for (size_t i = 0; i < m_paths.size(); ++i) {
+        std::vector<Vector2>& world = out.paths[i];
+        world.clear();
+        for (Vector2 p : m_paths[i]) world.push_back(apply(m, p + m_offset));
     }
 }
 

@@ -188,7 +188,11 @@ void Camera::Render() {
 }
 
 Camera* Camera::main() {
-    auto all = allCameras();
+    // Asked every frame by the game: the order is made in a kept list of the world's.
+    World* w = World::current();
+    if (!w) return nullptr;
+    std::vector<Camera*>& all = RenderWorld::Of(*w).mainScratch;
+    renderOrder(*w, all);
     for (Camera* c : all)
         if (c->gameObject().CompareTag("MainCamera")) return c;
     return all.empty() ? nullptr : all.front();

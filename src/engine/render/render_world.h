@@ -36,6 +36,7 @@ public:
     // Kept between frames so that a frame allocates nothing.
     std::vector<Camera*> cameraScratch;
     std::vector<Camera*> lastCameras;  // those that drew the last drawn frame, in order
+    std::vector<Camera*> mainScratch;  // Camera::main's look-up
 
     // Rows of `framebuffer` that may differ from the frame last taken by TakeChangedRows (the
     // window's presenter): one flag per row, top first.
