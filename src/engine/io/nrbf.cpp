@@ -139,7 +139,11 @@ bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
 // ---------------------------------------------------------------- reader
 
 Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits)
-    : m_data(data), m_schema(schema), m_limits(limits), m_budget(std::make_shared<Budget>(Budget{limits})) {}
+    : m_data(data),
+      m_schema(schema),
+      m_limits(limits),
+      m_stack(2 * schema.Depth()),
+      m_budget(std::make_shared<Budget>(Budget{limits})) {}
 
 void Budget::SpendText(std::size_t n) {
   if (n > limits.maxTextBytes - textBytes)
@@ -272,14 +276,14 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
       m_elements += std::size_t(n);
       NewId(id, g, at);
-      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
+      if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
       Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::ClassArray;
       o.cls = cls;
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(n);
       g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
-      m_stack.push_back({at, o.first, 0, o.count, nullptr, cls});
+      m_stack[m_depth++] = {at, o.first, 0, o.count, nullptr, cls};
       return id;
     }
     case kClassWithId:
@@ -362,7 +366,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls))
         mismatch(meta->cls->name);
       // Inline records nest only as deep as the schema's classes do.
-      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
+      if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
       NewId(id, g, at);
       Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::Class;
@@ -370,7 +374,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(meta->cls->members.size());
       g.values.resize(g.values.size() + o.count, 0);
-      m_stack.push_back({at, o.first, 0, o.count, meta, nullptr});
+      m_stack[m_depth++] = {at, o.first, 0, o.count, meta, nullptr};
       return id;
     }
     default: break;
@@ -421,7 +425,7 @@ Graph Reader::ReadGraph() {
   m_libraries.clear();
   m_meta.clear();
   m_lastMeta = nullptr;
-  m_stack.clear();
+  m_depth = 0;
   g.budget = m_budget;
   if (U8() != kHeader) {
     --m_pos;
@@ -433,7 +437,7 @@ Graph Reader::ReadGraph() {
   if (major != 1 || minor != 0) Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
 
   for (;;) {
-    if (m_stack.empty()) {
+    if (m_depth == 0) {
       std::uint8_t tag = U8();
       if (tag == kMessageEnd) break;
       if (tag == kLibrary) {
@@ -445,9 +449,12 @@ Graph Reader::ReadGraph() {
     }
     // The top record's members or elements up to its end or to a nested
     // record (which Define pushes; the frame is then stored back).
-    const std::size_t depth = m_stack.size();
-    const Frame f = m_stack.back();
-    std::uint32_t next = f.next;
+    // (Field by field: a copy of the whole frame just stored would wait on
+    // the store.)
+    const std::size_t depth = m_depth;
+    const Frame& top = m_stack[depth - 1];
+    const Frame f{top.object, top.first, 0, top.count, top.meta, top.cls};
+    std::uint32_t next = top.next;
     if (f.meta != nullptr) {
       const std::vector<MemberSchema>& members = f.meta->cls->members;
       const std::uint8_t* order = f.meta->order.data();
@@ -476,7 +483,7 @@ Graph Reader::ReadGraph() {
         const MemberType& t = members[slot].type;
         const std::int32_t value = Value(NextTag(), t, g, {f.first + slot, f.object, slot});
         g.values[f.first + slot] = value;
-        if (m_stack.size() != depth) break;
+        if (m_depth != depth) break;
       }
     } else {
       // A class array: next counts the elements read.
@@ -497,10 +504,10 @@ Graph Reader::ReadGraph() {
         const std::uint32_t place = f.first + next++;
         const std::int32_t value = Value(tag, element, g, {place, f.object, kElement});
         g.values[place] = value;
-        if (m_stack.size() != depth) break;
+        if (m_depth != depth) break;
       }
     }
-    if (m_stack.size() == depth) m_stack.pop_back();  // read to its end
+    if (m_depth == depth) --m_depth;  // read to its end
     else m_stack[depth - 1].next = next;
   }
   if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");

@@ -225,7 +225,10 @@ class Reader {
   std::unordered_map<std::int32_t, Meta> m_meta;
   std::int32_t m_lastMetaId = 0;  // records of one class come in runs
   const Meta* m_lastMeta = nullptr;
+  // Inline records nest only as deep as the schema's classes do: the frames
+  // are made once, m_depth of them in use.
   std::vector<Frame> m_stack;
+  std::size_t m_depth = 0;
   std::vector<Reference> m_references;
   std::size_t m_elements = 0;  // over every graph of the file, as is m_objects
   std::size_t m_objects = 0;
