@@ -209,6 +209,35 @@ std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
   return id;
 }
 
+std::int32_t Reader::DefineString(Graph& g) {
+  const auto at = static_cast<std::uint32_t>(g.objects.size());
+  const std::int32_t id = NewId(I32(), g, at);
+  const std::string_view stored = Bytes();
+  Object& o = g.objects.emplace_back();
+  o.kind = Object::Kind::String;
+  if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    o.text = stored;
+  } else {
+    o.text = g.m_repaired.emplace_back(SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
+  }
+  return id;
+}
+
+std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
+  // Inline records nest only as deep as the schema's classes do.
+  if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
+  const auto at = static_cast<std::uint32_t>(g.objects.size());
+  NewId(id, g, at);
+  Object& o = g.objects.emplace_back();
+  o.kind = Object::Kind::Class;
+  o.cls = meta.cls;
+  o.first = static_cast<std::uint32_t>(g.values.size());
+  o.count = static_cast<std::uint32_t>(meta.cls->members.size());
+  g.values.resize(g.values.size() + o.count, 0);
+  m_stack[m_depth++] = {at, o.first, 0, o.count, &meta, nullptr};
+  return id;
+}
+
 std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph& g) {
   const std::size_t start = m_pos - 1;
   auto mismatch = [&](const std::string& found) {
@@ -217,19 +246,9 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
   };
   const auto at = static_cast<std::uint32_t>(g.objects.size());
   switch (tag) {
-    case kObjectString: {
+    case kObjectString:
       if (expected != nullptr && expected->kind != MemberType::Kind::String) mismatch("a string");
-      std::int32_t id = NewId(I32(), g, at);
-      const std::string_view stored = Bytes();
-      Object& o = g.objects.emplace_back();
-      o.kind = Object::Kind::String;
-      if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        o.text = stored;
-      } else {
-        o.text = g.m_repaired.emplace_back(SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
-      }
-      return id;
-    }
+      return DefineString(g);
     case kArraySinglePrimitive: {
       std::int32_t id = I32();
       std::int32_t n = Count("array length");
@@ -365,17 +384,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       }
       if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls))
         mismatch(meta->cls->name);
-      // Inline records nest only as deep as the schema's classes do.
-      if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
-      NewId(id, g, at);
-      Object& o = g.objects.emplace_back();
-      o.kind = Object::Kind::Class;
-      o.cls = meta->cls;
-      o.first = static_cast<std::uint32_t>(g.values.size());
-      o.count = static_cast<std::uint32_t>(meta->cls->members.size());
-      g.values.resize(g.values.size() + o.count, 0);
-      m_stack[m_depth++] = {at, o.first, 0, o.count, meta, nullptr};
-      return id;
+      return DefineClass(id, *meta, g);
     }
     default: break;
   }
@@ -406,8 +415,20 @@ std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& 
     return 0;
   }
   // Defined here, as the type expected: its owner is its first referrer.
+  // The two records that make up most of a file go straight to their
+  // reading; anything unexpected takes the full path, which names it.
   const std::size_t at = g.objects.size();
-  const std::int32_t id = Define(tag, &expected, g);
+  std::int32_t id;
+  if (tag == kObjectString && expected.kind == MemberType::Kind::String) {
+    id = DefineString(g);
+  } else if (tag == kClassWithId && expected.kind == MemberType::Kind::Class && m_lastMeta != nullptr &&
+             m_data.size() - m_pos >= 8 && ReadAt(m_pos + 4) == m_lastMetaId && m_lastMeta->cls == expected.cls) {
+    id = I32();
+    m_pos += 4;
+    id = DefineClass(id, *m_lastMeta, g);
+  } else {
+    id = Define(tag, &expected, g);
+  }
   g.objects[at].refs = 1;
   return id;
 }

@@ -206,6 +206,14 @@ class Reader {
   std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
   // Reads an object-defining record whose tag was just read; returns its id.
   std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
+  // The rest of a string record; of a class record once its class is known.
+  std::int32_t DefineString(Graph& g);
+  std::int32_t DefineClass(std::int32_t id, const Meta& meta, Graph& g);
+  std::int32_t ReadAt(std::size_t pos) const {
+    std::int32_t v;
+    std::memcpy(&v, m_data.data() + pos, 4);
+    return v;
+  }
   void CheckReferences(Graph& g) const;
 
   // A member or element that refers to an object by id: checked once the
