@@ -402,7 +402,8 @@ std::uint8_t Reader::NextTag() {
   return tag;
 }
 
-std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where) {
+// Inlined into the walk: it runs for every member and element not a primitive.
+[[gnu::always_inline]] inline std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where) {
   if (tag == kMemberReference) {
     const std::int32_t id = I32();
     if (id == 0) Fail("reference to id 0");

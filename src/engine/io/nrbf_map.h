@@ -319,6 +319,7 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
       return;
     }
     out = c.Shared<Array>(id, [&c](const Object& o) {
+      static_cast<void>(c);  // used by the arrays of records only
       // Bytes (the photos) are copied as they are made, not cleared first.
       if constexpr (std::is_same_v<E, std::uint8_t>) return std::make_shared<Array>(o.raw.begin(), o.raw.end());
       auto a = std::make_shared<Array>(o.Length());
