@@ -58,6 +58,21 @@ void BM_DecodeAlbumNrbf(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAlbumNrbf)->Unit(benchmark::kMillisecond);
 
+// The decode as a load sees it: a real read keeps its records, so the freeing
+// of the previous album's records stays out of the timing.
+void BM_DecodeAlbumNrbfKept(benchmark::State& state) {
+  const auto bytes = saveData::EncodeGame(MakeAlbum());
+  std::shared_ptr<saveData::saveDataGame> album;
+  for (auto _ : state) {
+    state.PauseTiming();
+    album.reset();
+    state.ResumeTiming();
+    album = saveData::DecodeGame(bytes);
+    benchmark::DoNotOptimize(album.get());
+  }
+}
+BENCHMARK(BM_DecodeAlbumNrbfKept)->Unit(benchmark::kMillisecond);
+
 
 // The gzip half alone, on the album's MS-NRBF bytes; the argument is the level.
 void BM_GzipAlbum(benchmark::State& state) {

@@ -76,16 +76,6 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
 
 }  // namespace
 
-std::size_t PrimSize(Prim p) {
-  switch (p) {
-    case Prim::Boolean:
-    case Prim::Byte: return 1;
-    case Prim::Int16: return 2;
-    case Prim::Int32: return 4;
-  }
-  return 1;
-}
-
 const char* PrimName(Prim p) {
   switch (p) {
     case Prim::Boolean: return "Boolean";
@@ -128,23 +118,19 @@ const ClassSchema* Schema::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::uint32_t Graph::IndexOf(std::int32_t id) const {
-  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
-  if (mag < m_dense) {
-    const auto& table = id < 0 ? m_negative : m_positive;
-    return std::size_t(mag) < table.size() ? table[std::size_t(mag)] : kNone;
-  }
+std::uint32_t Graph::SparseIndexOf(std::int32_t id) const {
   auto it = m_sparse.find(id);
   return it == m_sparse.end() ? kNone : it->second;
 }
 
 bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
-  const std::int64_t mag = id < 0 ? -std::int64_t(id) : id;
-  if (mag < m_dense) {
-    auto& table = id < 0 ? m_negative : m_positive;
-    if (std::size_t(mag) >= table.size()) table.resize(std::max<std::size_t>(std::size_t(mag) + 1, table.size() * 2), kNone);
-    if (table[std::size_t(mag)] != kNone) return false;
-    table[std::size_t(mag)] = objectIndex;
+  const std::uint32_t slot = Slot(id);
+  if (slot < m_dense) {
+    if (slot >= m_ids.size())
+      m_ids.resize(std::min<std::size_t>(std::max({std::size_t(slot) + 1, m_ids.size() * 2, m_ids.capacity()}), m_dense),
+                   kNone);
+    if (m_ids[slot] != kNone) return false;
+    m_ids[slot] = objectIndex;
     return true;
   }
   return m_sparse.emplace(id, objectIndex).second;
@@ -153,7 +139,11 @@ bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
 // ---------------------------------------------------------------- reader
 
 Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits limits)
-    : m_data(data), m_schema(schema), m_limits(limits), m_budget(std::make_shared<Budget>(Budget{limits})) {}
+    : m_data(data),
+      m_schema(schema),
+      m_limits(limits),
+      m_stack(2 * schema.Depth()),
+      m_budget(std::make_shared<Budget>(Budget{limits})) {}
 
 void Budget::SpendText(std::size_t n) {
   if (n > limits.maxTextBytes - textBytes)
@@ -219,6 +209,35 @@ std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
   return id;
 }
 
+std::int32_t Reader::DefineString(Graph& g) {
+  const auto at = static_cast<std::uint32_t>(g.objects.size());
+  const std::int32_t id = NewId(I32(), g, at);
+  const std::string_view stored = Bytes();
+  Object& o = g.objects.emplace_back();
+  o.kind = Object::Kind::String;
+  if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    o.text = stored;
+  } else {
+    o.text = g.m_repaired.emplace_back(SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
+  }
+  return id;
+}
+
+std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
+  // Inline records nest only as deep as the schema's classes do.
+  if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
+  const auto at = static_cast<std::uint32_t>(g.objects.size());
+  NewId(id, g, at);
+  Object& o = g.objects.emplace_back();
+  o.kind = Object::Kind::Class;
+  o.cls = meta.cls;
+  o.first = static_cast<std::uint32_t>(g.values.size());
+  o.count = static_cast<std::uint32_t>(meta.cls->members.size());
+  g.values.resize(g.values.size() + o.count, 0);
+  m_stack[m_depth++] = {at, o.first, 0, o.count, &meta, nullptr};
+  return id;
+}
+
 std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph& g) {
   const std::size_t start = m_pos - 1;
   auto mismatch = [&](const std::string& found) {
@@ -227,19 +246,9 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
   };
   const auto at = static_cast<std::uint32_t>(g.objects.size());
   switch (tag) {
-    case kObjectString: {
+    case kObjectString:
       if (expected != nullptr && expected->kind != MemberType::Kind::String) mismatch("a string");
-      std::int32_t id = NewId(I32(), g, at);
-      const std::string_view stored = Bytes();
-      Object& o = g.objects.emplace_back();
-      o.kind = Object::Kind::String;
-      if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        o.text = stored;
-      } else {
-        o.text = g.m_repaired.emplace_back(SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
-      }
-      return id;
-    }
+      return DefineString(g);
     case kArraySinglePrimitive: {
       std::int32_t id = I32();
       std::int32_t n = Count("array length");
@@ -286,14 +295,14 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
       m_elements += std::size_t(n);
       NewId(id, g, at);
-      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
+      if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
       Object& o = g.objects.emplace_back();
       o.kind = Object::Kind::ClassArray;
       o.cls = cls;
       o.first = static_cast<std::uint32_t>(g.values.size());
       o.count = static_cast<std::uint32_t>(n);
       g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
-      m_stack.push_back({o.first, 0, o.count, nullptr, cls});
+      m_stack[m_depth++] = {at, o.first, 0, o.count, nullptr, cls};
       return id;
     }
     case kClassWithId:
@@ -311,7 +320,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
         if (std::size_t(count) != cls->members.size())
           Fail("class " + cls->name + " with " + std::to_string(count) + " members, expected " +
                std::to_string(cls->members.size()));
-        Meta m{cls, std::vector<std::uint8_t>(cls->members.size())};
+        Meta m{cls, std::vector<std::uint8_t>(cls->members.size()), {}};
         std::vector<bool> seen(cls->members.size());
         for (std::int32_t i = 0; i < count; ++i) {
           const std::string_view member = Bytes();
@@ -359,6 +368,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
               Fail("unsupported member type " + std::to_string(types[i]) + " of " + cls->name + "." + ms.name);
           }
           if (!ok) Fail("member " + cls->name + "." + ms.name + " is not of type " + Describe(want));
+          m.prims.push_back(want.kind == MemberType::Kind::Primitive ? static_cast<std::uint8_t>(want.prim) : 0);
         }
         if (tag == kClassWithMembersAndTypes) {
           std::int32_t lib = I32();
@@ -374,17 +384,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
       }
       if (expected != nullptr && !(expected->kind == MemberType::Kind::Class && expected->cls == meta->cls))
         mismatch(meta->cls->name);
-      // Inline records nest only as deep as the schema's classes do.
-      if (m_stack.size() >= 2 * m_schema.Depth()) Fail("records nested deeper than the schema allows");
-      NewId(id, g, at);
-      Object& o = g.objects.emplace_back();
-      o.kind = Object::Kind::Class;
-      o.cls = meta->cls;
-      o.first = static_cast<std::uint32_t>(g.values.size());
-      o.count = static_cast<std::uint32_t>(meta->cls->members.size());
-      g.values.resize(g.values.size() + o.count, 0);
-      m_stack.push_back({o.first, 0, o.count, meta, nullptr});
-      return id;
+      return DefineClass(id, *meta, g);
     }
     default: break;
   }
@@ -402,30 +402,52 @@ std::uint8_t Reader::NextTag() {
   return tag;
 }
 
-std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g) {
+// Inlined into the walk: it runs for every member and element not a primitive.
+[[gnu::always_inline]] inline std::int32_t Reader::Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where) {
   if (tag == kMemberReference) {
     const std::int32_t id = I32();
     if (id == 0) Fail("reference to id 0");
-    return id;  // resolved and type-checked once the graph is complete
+    m_references.push_back(where);  // resolved and type-checked once the graph is complete
+    return id;
   }
   if (tag == kNull) {
     if (expected.kind == MemberType::Kind::Class && expected.cls->valueType)
       Fail("null where a " + expected.cls->name + " value record belongs");
     return 0;
   }
-  return Define(tag, &expected, g);
+  // Defined here, as the type expected: its owner is its first referrer.
+  // The two records that make up most of a file go straight to their
+  // reading; anything unexpected takes the full path, which names it.
+  const std::size_t at = g.objects.size();
+  std::int32_t id;
+  if (tag == kObjectString && expected.kind == MemberType::Kind::String) {
+    id = DefineString(g);
+  } else if (tag == kClassWithId && expected.kind == MemberType::Kind::Class && m_lastMeta != nullptr &&
+             m_data.size() - m_pos >= 8 && ReadAt(m_pos + 4) == m_lastMetaId && m_lastMeta->cls == expected.cls) {
+    id = I32();
+    m_pos += 4;
+    id = DefineClass(id, *m_lastMeta, g);
+  } else {
+    id = Define(tag, &expected, g);
+  }
+  g.objects[at].refs = 1;
+  return id;
 }
 
 Graph Reader::ReadGraph() {
   Graph g;
   g.SetDenseIds(m_data.size() - m_pos);
   // A guess from the size (records take some tens of bytes) saves most regrowth.
-  g.objects.reserve(std::min<std::size_t>((m_data.size() - m_pos) / 48, 1u << 16));
+  const std::size_t objects = std::min<std::size_t>((m_data.size() - m_pos) / 48, 1u << 16);
+  g.objects.reserve(objects);
+  g.ReserveIds(objects);
   g.values.reserve((m_data.size() - m_pos) / 8);
+  m_references.clear();
+  m_references.reserve(objects);
   m_libraries.clear();
   m_meta.clear();
   m_lastMeta = nullptr;
-  m_stack.clear();
+  m_depth = 0;
   g.budget = m_budget;
   if (U8() != kHeader) {
     --m_pos;
@@ -437,7 +459,7 @@ Graph Reader::ReadGraph() {
   if (major != 1 || minor != 0) Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
 
   for (;;) {
-    if (m_stack.empty()) {
+    if (m_depth == 0) {
       std::uint8_t tag = U8();
       if (tag == kMessageEnd) break;
       if (tag == kLibrary) {
@@ -449,17 +471,22 @@ Graph Reader::ReadGraph() {
     }
     // The top record's members or elements up to its end or to a nested
     // record (which Define pushes; the frame is then stored back).
-    const std::size_t depth = m_stack.size();
-    const Frame f = m_stack.back();
-    std::uint32_t next = f.next;
+    // (Field by field: a copy of the whole frame just stored would wait on
+    // the store.)
+    const std::size_t depth = m_depth;
+    const Frame& top = m_stack[depth - 1];
+    const Frame f{top.object, top.first, 0, top.count, top.meta, top.cls};
+    std::uint32_t next = top.next;
     if (f.meta != nullptr) {
       const std::vector<MemberSchema>& members = f.meta->cls->members;
+      const std::uint8_t* order = f.meta->order.data();
+      const std::uint8_t* prims = f.meta->prims.data();
       while (next < f.count) {
-        const std::uint32_t slot = f.meta->order[next++];
-        const MemberType& t = members[slot].type;
-        if (t.kind == MemberType::Kind::Primitive) {
+        const std::uint32_t slot = order[next];
+        const std::uint8_t prim = prims[next++];
+        if (prim != 0) {
           std::int32_t v = 0;
-          switch (t.prim) {
+          switch (static_cast<Prim>(prim)) {
             case Prim::Boolean: v = U8() != 0; break;
             case Prim::Byte: v = U8(); break;
             case Prim::Int16: {
@@ -475,9 +502,10 @@ Graph Reader::ReadGraph() {
           g.values[f.first + slot] = v;
           continue;
         }
-        const std::int32_t value = Value(NextTag(), t, g);
+        const MemberType& t = members[slot].type;
+        const std::int32_t value = Value(NextTag(), t, g, {f.first + slot, f.object, slot});
         g.values[f.first + slot] = value;
-        if (m_stack.size() != depth) break;
+        if (m_depth != depth) break;
       }
     } else {
       // A class array: next counts the elements read.
@@ -496,12 +524,12 @@ Graph Reader::ReadGraph() {
           continue;
         }
         const std::uint32_t place = f.first + next++;
-        const std::int32_t value = Value(tag, element, g);
+        const std::int32_t value = Value(tag, element, g, {place, f.object, kElement});
         g.values[place] = value;
-        if (m_stack.size() != depth) break;
+        if (m_depth != depth) break;
       }
     }
-    if (m_stack.size() == depth) m_stack.pop_back();  // read to its end
+    if (m_depth == depth) --m_depth;  // read to its end
     else m_stack[depth - 1].next = next;
   }
   if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");
@@ -510,42 +538,27 @@ Graph Reader::ReadGraph() {
 }
 
 void Reader::CheckReferences(Graph& g) const {
-  const auto resolve = [&g](std::int32_t id) -> Object* {
+  for (const Reference& r : m_references) {
+    const Object& o = g.objects[r.owner];
+    const std::int32_t id = g.values[r.place];
     Object* target = const_cast<Object*>(g.Find(id));
-    if (target != nullptr && target->refs < 2) ++target->refs;
+    const bool element = r.member == kElement;
+    const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, o.cls} : o.cls->members[r.member].type;
+    if (target == nullptr)
+      throw std::runtime_error("nrbf: " + (element ? "element of " + o.cls->name + "[]" : o.cls->name + "." + o.cls->members[r.member].name) +
+                               " refers to missing id " + std::to_string(id));
+    if (target->refs < 2) ++target->refs;
     // A value record is written inline where it is used, once: one referred
     // to from many places would have the reader copy it (and what it holds)
     // into each of them.
-    if (target != nullptr && target->refs > 1 && target->kind == Object::Kind::Class && target->cls->valueType)
+    if (target->refs > 1 && target->kind == Object::Kind::Class && target->cls->valueType)
       throw std::runtime_error("nrbf: value record " + target->cls->name + " (id " + std::to_string(id) +
                                ") is referred to from more than one place");
-    return target;
-  };
-  for (std::size_t k = 0; k < g.objects.size(); ++k) {
-    const Object& o = g.objects[k];
-    if (o.kind == Object::Kind::Class) {
-      const auto values = g.Values(o);
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        const MemberType& t = o.cls->members[i].type;
-        if (t.kind == MemberType::Kind::Primitive || values[i] == 0) continue;
-        const Object* target = resolve(values[i]);
-        if (target == nullptr)
-          throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " refers to missing id " +
-                                   std::to_string(values[i]));
-        if (!Matches(*target, t))
-          throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[i].name + " expects " + Describe(t) +
-                                   ", refers to " + Describe(*target));
-      }
-    } else if (o.kind == Object::Kind::ClassArray) {
-      const MemberType element{MemberType::Kind::Class, Prim::Int32, o.cls};
-      for (std::int32_t v : g.Values(o)) {
-        if (v == 0) continue;
-        const Object* target = resolve(v);
-        if (target == nullptr)
-          throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to missing id " + std::to_string(v));
-        if (!Matches(*target, element))
-          throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to " + Describe(*target));
-      }
+    if (!Matches(*target, t)) {
+      if (element)
+        throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to " + Describe(*target));
+      throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[r.member].name + " expects " + Describe(t) +
+                               ", refers to " + Describe(*target));
     }
   }
 }

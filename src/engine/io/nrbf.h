@@ -19,7 +19,8 @@ namespace engine::nrbf {
 
 // The primitive types these files hold (values of the format's PrimitiveTypeEnum).
 enum class Prim : std::uint8_t { Boolean = 1, Byte = 2, Int16 = 7, Int32 = 8 };
-std::size_t PrimSize(Prim p);
+// Bytes of one element: 1, 1, 2, 4.
+constexpr std::size_t PrimSize(Prim p) { return p == Prim::Int32 ? 4 : p == Prim::Int16 ? 2 : 1; }
 const char* PrimName(Prim p);
 
 struct ClassSchema;
@@ -99,7 +100,10 @@ struct Object {
                                       // (a Boolean is true for any byte but 0)
   // Class: members in schema order; ClassArray: elements. A range of Graph::values.
   std::uint32_t first = 0, count = 0;
-  std::size_t Length() const { return kind == Kind::PrimitiveArray ? raw.size() / PrimSize(prim) : count; }
+  std::size_t Length() const {
+    // A shift: this runs for every array a record is given.
+    return kind == Kind::PrimitiveArray ? raw.size() >> (PrimSize(prim) / 2) : count;
+  }
 };
 
 class Graph {
@@ -114,9 +118,11 @@ class Graph {
   std::span<const std::int32_t> Values(const Object& o) const { return {values.data() + o.first, o.count}; }
   // False when the id is taken.
   bool AddId(std::int32_t id, std::uint32_t objectIndex);
-  // Ids up to this size are looked up directly (the reader passes the size of
-  // its input, which bounds the number of objects).
-  void SetDenseIds(std::size_t limit) { m_dense = static_cast<std::int64_t>(std::min<std::size_t>(limit, 1u << 20)); }
+  // Ids of either sign up to this size are looked up directly (the reader
+  // passes the size of its input, which bounds the number of objects).
+  void SetDenseIds(std::size_t limit) { m_dense = 2 * static_cast<std::uint32_t>(std::min<std::size_t>(limit, 1u << 20)); }
+  // Room for ids up to this size before the direct table first grows.
+  void ReserveIds(std::size_t n) { m_ids.reserve(2 * std::min<std::size_t>(n, m_dense / 2)); }
 
   std::vector<Object> objects;
   std::vector<std::int32_t> values;  // of all objects, in one block
@@ -127,11 +133,21 @@ class Graph {
   friend class Reader;
   std::deque<std::string> m_repaired;  // texts that held malformed UTF-8, as read
   static constexpr std::uint32_t kNone = 0xffffffffu;
-  std::uint32_t IndexOf(std::int32_t id) const;
+  std::uint32_t IndexOf(std::int32_t id) const {
+    const std::uint32_t slot = Slot(id);
+    if (slot < m_dense) [[likely]]
+      return slot < m_ids.size() ? m_ids[slot] : kNone;
+    return SparseIndexOf(id);
+  }
+  std::uint32_t SparseIndexOf(std::int32_t id) const;
   // Ids are small numbers of either sign in practice: those are looked up
-  // directly, any other through the map.
-  std::int64_t m_dense = 1024;
-  std::vector<std::uint32_t> m_positive, m_negative;
+  // directly in one table, 1, -1, 2, -2... interleaved (a slot per id
+  // whatever its sign, no branch on it), any other through the map.
+  static std::uint32_t Slot(std::int32_t id) {
+    return (static_cast<std::uint32_t>(id) << 1) ^ static_cast<std::uint32_t>(id >> 31);
+  }
+  std::uint32_t m_dense = 2048;  // slots, twice the largest id looked up directly
+  std::vector<std::uint32_t> m_ids;
   std::unordered_map<std::int32_t, std::uint32_t> m_sparse;
 };
 
@@ -148,8 +164,11 @@ class Reader {
   struct Meta {
     const ClassSchema* cls;
     std::vector<std::uint8_t> order;  // file member i -> schema member
+    // File member i: its primitive type, or 0 for any other (read as a value record).
+    std::vector<std::uint8_t> prims;
   };
   struct Frame {
+    std::uint32_t object;
     std::uint32_t first;  // the object's values
     std::uint32_t next;
     std::uint32_t count;
@@ -182,11 +201,29 @@ class Reader {
   void Library();
   std::uint8_t NextTag();
   // A member's or element's value record: null, a reference, or a definition.
-  std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g);
+  struct Reference;
+  std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where);
   std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
   // Reads an object-defining record whose tag was just read; returns its id.
   std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
+  // The rest of a string record; of a class record once its class is known.
+  std::int32_t DefineString(Graph& g);
+  std::int32_t DefineClass(std::int32_t id, const Meta& meta, Graph& g);
+  std::int32_t ReadAt(std::size_t pos) const {
+    std::int32_t v;
+    std::memcpy(&v, m_data.data() + pos, 4);
+    return v;
+  }
   void CheckReferences(Graph& g) const;
+
+  // A member or element that refers to an object by id: checked once the
+  // graph is complete (records defined inline are counted as they are read).
+  struct Reference {
+    std::uint32_t place;   // in Graph::values
+    std::uint32_t owner;   // the object holding it
+    std::uint32_t member;  // schema member, or kElement
+  };
+  static constexpr std::uint32_t kElement = 0xffffffffu;
 
   std::span<const std::uint8_t> m_data;
   std::size_t m_pos = 0;
@@ -196,7 +233,11 @@ class Reader {
   std::unordered_map<std::int32_t, Meta> m_meta;
   std::int32_t m_lastMetaId = 0;  // records of one class come in runs
   const Meta* m_lastMeta = nullptr;
+  // Inline records nest only as deep as the schema's classes do: the frames
+  // are made once, m_depth of them in use.
   std::vector<Frame> m_stack;
+  std::size_t m_depth = 0;
+  std::vector<Reference> m_references;
   std::size_t m_elements = 0;  // over every graph of the file, as is m_objects
   std::size_t m_objects = 0;
   std::size_t m_arrayBytes = 0;

@@ -58,6 +58,10 @@ class ReadContext {
     m_graph.budget->SpendText(o.text.size());
     return std::string(o.text);
   }
+  std::shared_ptr<std::string> SharedText(const Object& o) {
+    m_graph.budget->SpendText(o.text.size());
+    return std::make_shared<std::string>(o.text);
+  }
   // Ids were resolved and type-checked by the reader.
   const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
   std::span<const std::int32_t> Values(const Object& o) const { return m_graph.Values(o); }
@@ -183,7 +187,7 @@ struct Codec<std::shared_ptr<std::string>> {
     id.first ? w.String(id.id, *v) : w.Reference(id.id);
   }
   static void Read(ReadContext& c, std::int32_t id, std::shared_ptr<std::string>& out) {
-    out = id == 0 ? nullptr : c.Shared<std::string>(id, [&c](const Object& o) { return std::make_shared<std::string>(c.Text(o)); });
+    out = id == 0 ? nullptr : c.Shared<std::string>(id, [&c](const Object& o) { return c.SharedText(o); });
   }
 };
 
@@ -315,6 +319,9 @@ struct Codec<std::shared_ptr<std::vector<E>>> {
       return;
     }
     out = c.Shared<Array>(id, [&c](const Object& o) {
+      static_cast<void>(c);  // used by the arrays of records only
+      // Bytes (the photos) are copied as they are made, not cleared first.
+      if constexpr (std::is_same_v<E, std::uint8_t>) return std::make_shared<Array>(o.raw.begin(), o.raw.end());
       auto a = std::make_shared<Array>(o.Length());
       if constexpr (std::is_same_v<E, bool>) {
         for (std::size_t i = 0; i < a->size(); ++i) (*a)[i] = o.raw[i] != 0;

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "engine/io/gzip.h"
+#include "engine/io/nrbf.h"
 #include "input/controlScheme.h"
 #include "nrbf_fixtures.h"
 #include "state/saveData.h"
@@ -201,6 +204,56 @@ TEST(NrbfWriter, MalformedUtf8InMemoryIsWrittenAsReplacementCharacters) {
   EXPECT_EQ(written.find("caf\xc3 "), std::string::npos);
   EXPECT_NE(written.find("caf\xef\xbf\xbd \xef\xbf\xbd ok \xe2\x82\xac"), std::string::npos);
   EXPECT_EQ(*saveData::DecodeGame(bytes)->name, "caf\xef\xbf\xbd \xef\xbf\xbd ok \xe2\x82\xac");
+}
+
+// A value record belongs to the one place that holds it inline: a reference to
+// it from elsewhere, before or after it was read, is refused.
+TEST(NrbfReader, ValueRecordsReferredToFromASecondPlaceAreRefused) {
+  // The first of the album's stages: its header, five Int32 members and six nulls.
+  std::string firstStage = "01 f9 ff ff ff fa ff ff ff";
+  for (int i = 0; i < 20; ++i) firstStage += " 00";
+  firstStage += " 0a 0a 0a 0a 0a 0a";
+  const struct {
+    const char* what;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"the album's current stage, read before", "09 fa ff ff ff",
+       "value record saveData+saveDataStage (id -6) is referred to from more than one place"},
+      {"the next stage of the array, read after", "09 f8 ff ff ff",
+       "value record saveData+saveDataStage (id -8) is referred to from more than one place"},
+  };
+  for (const auto& c : cases) {
+    const Bytes b = Patch(Fixture("album_new.nrbf"), Hex(firstStage), Hex(c.to));
+    const std::string error = ErrorOf(Kind::Game, b);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": got \"" << error << "\"";
+  }
+}
+
+// Object ids are found through a table that grows as ids come, and past the
+// reader's limit through a map: ids on either side of each size, of both
+// signs, resolve to their own object, and a second use of one is refused.
+TEST(NrbfGraph, IdsResolveAcrossTheTableSizesAndDuplicatesAreRefused) {
+  const std::int32_t ids[] = {1,    -1,    2,     1023,  -1023, 1024,   -1024,     1025,     2047,     2048,
+                              -2048, 4095, 4096,  -4097, 70000, -70000, 1 << 20,   -(1 << 20), INT32_MAX, INT32_MIN,
+                              INT32_MIN + 1};
+  const std::int32_t absent[] = {3, -2, 1026, -2049, 5000, 70001, -(1 << 21), INT32_MAX - 1};
+  for (const std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(1024), std::size_t(4096),
+                                  std::size_t(1) << 30, std::size_t(-1)}) {
+    for (const bool reserve : {false, true}) {
+      engine::nrbf::Graph g;
+      if (limit != std::size_t(-1)) g.SetDenseIds(limit);  // else the default
+      if (reserve) g.ReserveIds(1000);
+      g.objects.resize(std::size(ids));
+      for (std::uint32_t i = 0; i < std::size(ids); ++i) EXPECT_TRUE(g.AddId(ids[i], i)) << ids[i];
+      for (std::uint32_t i = 0; i < std::size(ids); ++i) {
+        EXPECT_EQ(g.Find(ids[i]), &g.objects[i]) << "id " << ids[i] << ", limit " << limit;
+        EXPECT_FALSE(g.AddId(ids[i], 0)) << "id " << ids[i] << " taken twice, limit " << limit;
+        EXPECT_EQ(g.Find(ids[i]), &g.objects[i]) << "id " << ids[i] << " kept after the refusal";
+      }
+      for (std::int32_t id : absent) EXPECT_EQ(g.Find(id), nullptr) << "id " << id << ", limit " << limit;
+    }
+  }
 }
 
 }  // namespace
