@@ -83,6 +83,7 @@ ENGINE_REGISTER_COMPONENT(SamplePanel)
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::PrepareProcess();
     engine::CommandLine::Set(argc, argv);
     const engine::EngineOptions& opt = engine::CommandLine::options();
     if (opt.help) {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!opt.unknown.empty()) {
-        // A mistyped switch would otherwise start a run nobody asked for (a window that stays open).
+        // A mistyped switch or word would otherwise start a run nobody asked for (a window that stays open).
         std::fputs(engine::CommandLine::Usage().c_str(), stderr);
         return 2;
     }
@@ -172,6 +173,6 @@ int main(int argc, char** argv) {
     if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
-                          scene + "\"" + (opt.screenshot.empty() ? "" : ", screenshot " + opt.screenshot));
+                          scene + "\"" + (app.screenshotWritten() ? ", screenshot " + opt.screenshot : ""));
     return code;
 }

@@ -1,6 +1,8 @@
 #include "stage/stageLaunch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
@@ -15,9 +17,15 @@ bool Plain(const std::string& name) {
            name != "." && name != "..";
 }
 
-// Reads the scene file and looks for "Game" with a gameScript among its root objects.
+// Reads the scene file and looks for "Game" with a gameScript among its root objects. A file that
+// is missing or cannot be read is no stage.
 bool HasStageController(const std::string& file) {
-    const auto bytes = engine::files::ReadAll(file);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = engine::files::ReadAll(file);
+    } catch (const std::exception&) {
+        return false;
+    }
     if (bytes.empty()) return false;
     const auto scene = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (scene.is_discarded() || !scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
@@ -48,12 +56,12 @@ bool IsStageScene(const std::string& name) {
     return Plain(name) && HasStageController(ScenesFolder() + "/" + name + ".json");
 }
 
-std::string ChooseScene(const std::string& stage, const std::string& scene) {
-    if (!stage.empty()) {
-        if (IsStageScene(stage)) return stage;
+std::string ChooseScene(const std::optional<std::string>& stage, const std::string& scene) {
+    if (stage) {
+        if (IsStageScene(*stage)) return *stage;
         std::string list;
         for (const std::string& s : StageScenes()) list += (list.empty() ? "" : ", ") + s;
-        engine::Log::Warning("tarrowick: \"" + stage + "\" is not a stage; the stages are " +
+        engine::Log::Warning("tarrowick: \"" + *stage + "\" is not a stage; the stages are " +
                              (list.empty() ? std::string("(none)") : list) + "; starting \"" + kFirstStage + "\"");
         return kFirstStage;
     }

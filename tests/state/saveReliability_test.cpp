@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/platform/app.h"
 #include "save_folder.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
         pid_t pid = fork();
         if (pid < 0) return -1;
         if (pid == 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            engine::PrepareProcess();  // as the game's main does, so a write past the limit fails with EFBIG
             rlimit old{};
             getrlimit(RLIMIT_FSIZE, &old);
             rlimit low = old;

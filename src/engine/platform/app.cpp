@@ -2,6 +2,7 @@
 #include "engine/platform/input.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -86,6 +87,7 @@ bool App::finish() {
                                                           : PixelSource{};
         try {
             Png::EncodeFile(m_config.screenshot, src, true);
+            m_screenshotWritten = true;
             Log::Info("screenshot written to " + m_config.screenshot);
         } catch (const PngError& e) {
             Log::Error(std::string("Screenshot : ") + e.what());
@@ -101,6 +103,12 @@ int App::Run() {
     }
     m_exitCode = finish() ? 0 : 1;
     return m_exitCode;
+}
+
+void PrepareProcess() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 }  // namespace engine

@@ -38,6 +38,8 @@ public:
     // One frame; false once the loop should stop.
     bool Step();
     int framesRun() const { return m_frames; }
+    // Whether Run wrote the screenshot it was asked for.
+    bool screenshotWritten() const { return m_screenshotWritten; }
     void set_escapeQuits(bool value) { m_config.escapeQuits = value; }
 
 private:
@@ -52,6 +54,12 @@ private:
     double m_nextFrame = 0;
     bool m_done = false;
     int m_exitCode = 0;
+    bool m_screenshotWritten = false;
 };
+
+// Process-wide settings the game runs under, made first thing in main (and by tests that stand in
+// for the game's process): a write past the file-size limit ("ulimit -f") fails with EFBIG and
+// takes the writer's failure path, where the signal would kill the game half-way through a save.
+void PrepareProcess();
 
 }  // namespace engine

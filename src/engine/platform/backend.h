@@ -71,11 +71,15 @@ struct WindowConfig {
     int width = 1280;
     int height = 720;
     FullScreenMode mode = FullScreenMode::Windowed;
+    // Refuse SDL's video drivers that show nothing (offscreen, dummy): SDL falls back to them when
+    // no display server answers, and a window nobody sees would run on unnoticed.
+    bool requireDisplay = false;
 };
-// The SDL2 window; null (with the reason in *why) when SDL is not built in or cannot open a window.
-// On success *why says how frames are presented (window surface or which renderer).
+// The SDL2 window; null (with the reason in *why) when SDL is not built in or cannot open a window,
+// and *noDisplay set when it was refused for lack of a display. On success *why names SDL's video
+// driver and says how frames are presented (window surface or which renderer).
 // Built in engine_sdl only.
-std::unique_ptr<Backend> CreateSdlBackend(const WindowConfig& config, std::string* why);
+std::unique_ptr<Backend> CreateSdlBackend(const WindowConfig& config, std::string* why, bool* noDisplay = nullptr);
 
 // SDL when wanted, built in and a display is there; else headless. *note says what was chosen and why.
 // Built in engine_sdl only.

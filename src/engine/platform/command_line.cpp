@@ -26,69 +26,110 @@ void problem(std::string text) {
     s_problems.push_back(std::move(text));
 }
 
+// The one list of what the command line accepts (tools/play reads the same file).
+struct Accepted {
+    std::string_view name, value, help;
+};
+constexpr Accepted kSwitches[] = {
+#define SWITCH(name, value, help) {name, value, help},
+#define WORD(word, help)
+#include "engine/platform/switches.def"
+#undef SWITCH
+#undef WORD
+};
+constexpr Accepted kWords[] = {
+#define SWITCH(name, value, help)
+#define WORD(word, help) {word, "", help},
+#include "engine/platform/switches.def"
+#undef SWITCH
+#undef WORD
+};
+
+const Accepted* findSwitch(std::string_view a) {
+    for (const Accepted& s : kSwitches)
+        if (s.name == a) return &s;
+    return nullptr;
+}
+
+// The start-up words are read by their ending, so that is what is accepted too.
+bool isWord(std::string_view a) {
+    const std::string l = lower(a);
+    for (const Accepted& w : kWords)
+        if (l.size() >= w.name.size() && l.compare(l.size() - w.name.size(), w.name.size(), w.name) == 0) return true;
+    return false;
+}
+
 std::string KnownSwitches() {
-    return "--headless, --frames N, --screenshot FILE.png, --scene NAME, --stage NAME, --fixed-dt SECONDS and --help";
+    std::string out;
+    for (const Accepted& s : kSwitches) {
+        if (s.name.size() < 3) continue;  // "-h" is --help again
+        out += out.empty() ? "" : ", ";
+        out += std::string(s.name) + (s.value.empty() ? "" : " " + std::string(s.value));
+    }
+    out += ", the words";
+    for (const Accepted& w : kWords) out += " " + std::string(w.name);
+    return out + " and --";
+}
+
+void apply(std::string_view name, const std::string* v) {
+    if (name == "--headless") {
+        s_options.headless = true;
+    } else if (name == "--help" || name == "-h") {
+        s_options.help = true;
+    } else if (name == "--frames") {
+        int frames = 0;
+        auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), frames);
+        if (ec != std::errc{} || p != v->data() + v->size() || frames < 0)
+            problem("command line: --frames wants a whole number of at least 0, not \"" + *v + "\"; ignored");
+        else
+            s_options.frames = frames;
+    } else if (name == "--screenshot") {
+        if (v->empty()) problem("command line: --screenshot wants a file name; ignored");
+        else s_options.screenshot = *v;
+    } else if (name == "--scene") {
+        // A scene is a name below data/scenes, never a path.
+        const bool plain = !v->empty() && v->find('/') == std::string::npos && v->find('\\') == std::string::npos &&
+                           *v != "." && *v != "..";
+        if (!plain) problem("command line: --scene wants a scene name, not \"" + *v + "\"; starting the first stage");
+        else s_options.scene = *v;
+    } else if (name == "--stage") {
+        // Checked against the stage scenes by the game, which knows them.
+        s_options.stage = *v;
+    } else if (name == "--fixed-dt") {
+        float dt = 0;
+        auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), dt);
+        if (ec != std::errc{} || p != v->data() + v->size() || !std::isfinite(dt) || dt <= 0 || dt > 1)
+            problem("command line: --fixed-dt wants seconds between 0 and 1, not \"" + *v + "\"; ignored");
+        else
+            s_options.fixedDt = dt;
+    }
+    // The rest of the list is read where the game needs it (CommandLine::ValueOf, Has).
 }
 
 void parse() {
     s_options = {};
     s_problems.clear();
     const size_t n = s_args.size();
-    // The value after a flag, or null with a warning when it is missing.
-    auto value = [&](size_t& i, std::string_view flag) -> const std::string* {
-        if (i + 1 >= n) {
-            problem("command line: " + std::string(flag) + " needs a value; ignored");
-            return nullptr;
-        }
-        return &s_args[++i];
-    };
     for (size_t i = 0; i < n; ++i) {
         const std::string& a = s_args[i];
-        if (a == "--headless") {
-            s_options.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            s_options.help = true;
-        } else if (a == "--frames") {
-            if (const std::string* v = value(i, a)) {
-                int frames = 0;
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), frames);
-                if (ec != std::errc{} || p != v->data() + v->size() || frames < 0)
-                    problem("command line: --frames wants a whole number of at least 0, not \"" + *v + "\"; ignored");
-                else
-                    s_options.frames = frames;
+        // What follows "--" is left to the game as it stands.
+        if (a == "--") break;
+        if (const Accepted* s = findSwitch(a)) {
+            const std::string* v = nullptr;
+            if (!s->value.empty()) {
+                if (i + 1 >= n) {
+                    problem("command line: " + a + " needs a value; ignored");
+                    continue;
+                }
+                v = &s_args[++i];
             }
-        } else if (a == "--screenshot") {
-            if (const std::string* v = value(i, a)) {
-                if (v->empty()) problem("command line: --screenshot wants a file name; ignored");
-                else s_options.screenshot = *v;
-            }
-        } else if (a == "--scene") {
-            if (const std::string* v = value(i, a)) {
-                // A scene is a name below data/scenes, never a path.
-                const bool plain = !v->empty() && v->find('/') == std::string::npos &&
-                                   v->find('\\') == std::string::npos && *v != "." && *v != "..";
-                if (!plain) problem("command line: --scene wants a scene name, not \"" + *v + "\"; starting the first stage");
-                else s_options.scene = *v;
-            }
-        } else if (a == "--stage") {
-            // Checked against the stage scenes by the game, which knows them.
-            if (const std::string* v = value(i, a)) s_options.stage = *v;
-        } else if (a == "--fixed-dt") {
-            if (const std::string* v = value(i, a)) {
-                float dt = 0;
-                auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), dt);
-                if (ec != std::errc{} || p != v->data() + v->size() || !std::isfinite(dt) || dt <= 0 || dt > 1)
-                    problem("command line: --fixed-dt wants seconds between 0 and 1, not \"" + *v + "\"; ignored");
-                else
-                    s_options.fixedDt = dt;
-            }
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            // The engine's switches are the "--" ones: a mistyped one ("--frame 10") must not go
-            // unnoticed. The game's own ("-safe") are single-dash words.
-            s_options.unknown.push_back(a);
-            problem("command line: unknown switch \"" + a + "\"; the known switches are " + KnownSwitches());
+            apply(s->name, v);
+            continue;
         }
-        // Anything else is left for the game to read.
+        if (isWord(a)) continue;
+        // A mistyped switch ("--frame 10", "-frames", "--scene=x") must not start a run nobody asked for.
+        s_options.unknown.push_back(a);
+        problem("command line: unknown argument \"" + a + "\"; the known ones are " + KnownSwitches());
     }
 }
 }  // namespace
@@ -132,14 +173,18 @@ const EngineOptions& CommandLine::options() { return s_options; }
 const std::vector<std::string>& CommandLine::problems() { return s_problems; }
 
 std::string CommandLine::Usage() {
-    return "usage: tarrowick [--headless] [--frames N] [--screenshot FILE.png] [--scene NAME] [--stage NAME]\n"
-           "                 [--fixed-dt SECONDS]\n"
-           "  --headless        run without a window (also chosen when there is no display)\n"
-           "  --frames N        stop after N frames\n"
-           "  --screenshot F    write the last frame to the PNG file F\n"
-           "  --scene NAME      start in data/scenes/NAME.json (default: the first stage)\n"
-           "  --stage NAME      start the stage scene NAME fresh, outside any album\n"
-           "  --fixed-dt S      advance every frame by S seconds instead of the clock\n";
+    auto row = [](std::string left, std::string_view help) {
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += ' ';
+        return "  " + left + std::string(help) + "\n";
+    };
+    std::string out = "usage: tarrowick [SWITCH...] [WORD...] [-- ARGUMENT...]\n";
+    for (const Accepted& s : kSwitches)
+        out += row(std::string(s.name) + (s.value.empty() ? "" : " " + std::string(s.value)), s.help);
+    out += "start-up words (in any case, with or without dashes):\n";
+    for (const Accepted& w : kWords) out += row(std::string(w.name), w.help);
+    out += row("--", "ends the list: what follows is left to the game as it stands");
+    return out;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // read where the game needs them), and the engine's own options parsed from it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,17 +14,18 @@ struct EngineOptions {
     int frames = -1;           // stop after this many frames; -1 runs until quit
     std::string screenshot;    // PNG written from the last frame, empty for none
     std::string scene;         // --scene NAME; empty: the game's first stage
-    std::string stage;         // --stage NAME; empty for none
+    std::optional<std::string> stage;  // --stage NAME, as given (even empty); none when not given
     float fixedDt = 0;         // seconds per frame; 0 uses the real clock
     bool help = false;
-    std::vector<std::string> unknown;  // "--" switches the engine does not know
+    std::vector<std::string> unknown;  // arguments before "--" that are neither a switch nor a start-up word
 };
 
 class CommandLine {
 public:
-    // Stores the arguments (argv[0] as the program) and parses the engine options. Bad values get
-    // a warning each and keep their default; an unknown switch gets a warning listing the known ones
-    // (the executable then stops with its usage).
+    // Stores the arguments (argv[0] as the program) and parses the engine options against the list
+    // in switches.def. Bad values get a warning each and keep their default; an argument that is
+    // neither a switch nor a start-up word gets a warning listing the known ones (the executable
+    // then stops with its usage). What follows "--" is not parsed.
     static void Set(int argc, const char* const* argv);
     static void Set(std::vector<std::string> args);  // without the program name
 

@@ -125,12 +125,19 @@ public:
         if (m_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool Open(const WindowConfig& c, std::string* why) {
+    bool Open(const WindowConfig& c, std::string* why, bool* noDisplay) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             if (why) *why = SDL_GetError();
             return false;
         }
         m_inited = true;
+        const char* current = SDL_GetCurrentVideoDriver();
+        const std::string driver = current ? current : "?";
+        if (c.requireDisplay && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+            if (why) *why = "SDL2 fell back to its " + driver + " driver, which shows nothing";
+            if (noDisplay) *noDisplay = true;
+            return false;
+        }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: pixel art stays crisp
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | modeFlags(c.mode);
         m_window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -163,7 +170,7 @@ public:
             if (why) *why = SDL_GetError();
             return false;
         }
-        if (why) *why = m_presentPath;
+        if (why) *why = "on its " + driver + " driver, " + m_presentPath;
         // The window surface path keeps no picture in the system: resend it when the window is
         // uncovered or shown again. Watched here so that the event loop needs no part in it.
         if (!m_renderer) SDL_AddEventWatch(&SdlBackend::watchExposure, this);
@@ -516,9 +523,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(const WindowConfig& config, std::string* why) {
+std::unique_ptr<Backend> CreateSdlBackend(const WindowConfig& config, std::string* why, bool* noDisplay) {
     auto b = std::make_unique<SdlBackend>();
-    if (!b->Open(config, why)) return nullptr;
+    if (!b->Open(config, why, noDisplay)) return nullptr;
     return b;
 }
 

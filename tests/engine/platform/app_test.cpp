@@ -239,17 +239,21 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         const char* scene;
         float fixedDt;
         size_t problems;
+        size_t unknown;
     } cases[] = {
-        {"defaults", {}, false, -1, "", "", 0, 0},
+        {"defaults", {}, false, -1, "", "", 0, 0, 0},
         {"all flags",
          {"--headless", "--frames", "3", "--screenshot", "a.png", "--scene", "title", "--fixed-dt", "0.02"},
-         true, 3, "a.png", "title", 0.02f, 0},
-        {"game switches pass through", {"-safe", "uncapped", "--frames", "0"}, false, 0, "", "", 0, 0},
-        {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "", 0, 2},
-        {"missing value", {"--frames"}, false, -1, "", "", 0, 1},
-        {"a scene is a name, not a path", {"--scene", "../../etc/passwd"}, false, -1, "", "", 0, 1},
-        {"a stage is left to the game to check", {"--stage", "8_house"}, false, -1, "", "", 0, 0},
-        {"an unknown switch is named", {"--frame", "10", "--headless"}, true, -1, "", "", 0, 1},
+         true, 3, "a.png", "title", 0.02f, 0, 0},
+        {"start-up words pass through", {"-safe", "uncapped", "--frames", "0", "xNoPulse"}, false, 0, "", "", 0, 0, 0},
+        {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "", 0, 2, 0},
+        {"missing value", {"--frames"}, false, -1, "", "", 0, 1, 0},
+        {"a scene is a name, not a path", {"--scene", "../../etc/passwd"}, false, -1, "", "", 0, 1, 0},
+        {"a stage is left to the game to check", {"--stage", "8_house"}, false, -1, "", "", 0, 0, 0},
+        {"an unknown switch is named", {"--frame", "10", "--headless"}, true, -1, "", "", 0, 2, 2},
+        {"unknown words, dashed or bare", {"-frames", "safely", "--scene=x"}, false, -1, "", "", 0, 3, 3},
+        {"what follows -- is the game's", {"--headless", "--", "--frames", "x", "-x"}, true, -1, "", "", 0, 0, 0},
+        {"a value may look like a switch", {"--screenshot", "-x.png"}, false, -1, "-x.png", "", 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,9 +268,11 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         EXPECT_EQ(CommandLine::problems().size(), c.problems);
         EXPECT_EQ(log.Count(LogLevel::Warning), static_cast<int>(c.problems));
         EXPECT_EQ(CommandLine::args(), c.args);
-        EXPECT_EQ(o.unknown.empty(), std::string(c.name) != "an unknown switch is named");
+        EXPECT_EQ(o.unknown.size(), c.unknown);
     }
-    CommandLine::Set({"--frame", "10"});
+    CommandLine::Set({"--stage", ""});
+    EXPECT_EQ(CommandLine::options().stage, std::optional<std::string>(""));  // given, though empty
+    CommandLine::Set({"--frame"});
     ASSERT_EQ(CommandLine::problems().size(), 1u);
     EXPECT_NE(CommandLine::problems()[0].find("\"--frame\""), std::string::npos);
     EXPECT_NE(CommandLine::problems()[0].find("--frames N"), std::string::npos);  // the known ones are listed
