@@ -9,10 +9,55 @@ import importlib.util
 import json
 import pathlib
 import struct
+import sys
 import zlib
 
 PPU = 100
 CLEAR = (0, 0, 0, 0)
+WRITTEN = []  # every file written by this run, in order
+
+
+def write_file(path, data):
+    """Writes bytes or text to path (its folders made as needed) and records it in WRITTEN."""
+    path = pathlib.Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if isinstance(data, str):
+        path.write_text(data, encoding="utf-8")
+    else:
+        path.write_bytes(data)
+    WRITTEN.append(path)
+
+
+def output_folder(prog, out):
+    """The folder a generator writes into; anything but an existing folder stops the tool with one
+    line and exit 2, before anything is written."""
+    out = pathlib.Path(out)
+    if not out.is_dir():
+        print(f"{prog}: {out} is not a folder", file=sys.stderr)
+        sys.exit(2)
+    return out
+
+
+def run(prog, main, out, report=False):
+    """Runs a generator's main: a file it cannot write stops it with one line and exit 2 (no
+    traceback); with report, the files written are listed by folder under out."""
+    try:
+        main()
+    except OSError as e:
+        where = e.filename if e.filename else out
+        print(f"{prog}: cannot write {where}: {e.strerror or e}", file=sys.stderr)
+        sys.exit(2)
+    if report:
+        folders = {}
+        for path in WRITTEN:
+            try:
+                rel = path.relative_to(out)
+            except ValueError:
+                rel = path
+            folders.setdefault(rel.parent.as_posix(), []).append(rel.name)
+        print(f"{prog}: wrote {len(WRITTEN)} file(s) under {out}")
+        for folder, names in sorted(folders.items()):
+            print(f"  {folder}/: {', '.join(sorted(names))}")
 
 
 def png_bytes(width, height, rows):
@@ -27,9 +72,7 @@ def png_bytes(width, height, rows):
 
 
 def write_json(path, data, indent=1):
-    path = pathlib.Path(path)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=indent) + "\n", encoding="utf-8")
+    write_file(path, json.dumps(data, indent=indent) + "\n")
 
 
 def shade(c, f):
@@ -137,9 +180,9 @@ class Sheet:
         return name
 
     def write(self, png_path, outliner=None, tolerance=1.0, cutoff=0.5):
-        """Writes the sheet and its sidecar; sprites added with `outline` (the default, so that
-        tools/sprite-outlines finds nothing left to fill) get physics outlines from `outliner` (the
-        sprite-outlines module)."""
+        """Writes the sheet and its sidecar; sprites added with `outline` (the default) get physics
+        outlines from `outliner` (the sprite-outlines module), the others an empty list, so that
+        tools/sprite-outlines finds nothing left to fill."""
         x = y = row_h = 0
         placed = []
         for name, c, outline in self.entries:
@@ -158,11 +201,12 @@ class Sheet:
         sprites = []
         for name, c, outline, sx, sy in placed:
             entry = {"name": name, "rect": [sx, sy, c.w, c.h], "pivot": c.pivot()}
-            if outline and outliner:
+            if not outline:
+                entry["outlines"] = []  # none wanted: tools/sprite-outlines leaves it so
+            elif outliner:
                 entry["outlines"] = outliner.outlines_for(rows, (sx, sy, c.w, c.h), cutoff, tolerance)
             sprites.append(entry)
         png_path = pathlib.Path(png_path)
-        png_path.parent.mkdir(parents=True, exist_ok=True)
-        png_path.write_bytes(png_bytes(self.width, height, rows))
+        write_file(png_path, png_bytes(self.width, height, rows))
         write_json(png_path.with_suffix(".json"), {"pixelsPerUnit": PPU, "sprites": sprites})
         return {e["name"]: e for e in sprites}
