@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         }
     }
     const int code = app.Run();
-    if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::SaveIfChanged();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
                           scene + "\"" + (opt.screenshot.empty() ? "" : ", screenshot " + opt.screenshot));
