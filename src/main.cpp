@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         }
     }
     const int code = app.Run();
-    if (engine::PlayerPrefs::IsOpen()) engine::PlayerPrefs::Save();
+    engine::PlayerPrefs::SaveIfChanged();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
                           scene + "\"" + (app.screenshotWritten() ? ", screenshot " + opt.screenshot : ""));

@@ -76,6 +76,7 @@ void controlScheme_kbm::load(bool mayRevert) {
   currentBindings = tableFrom(defaultBindings);
   const auto defaults = currentBindings;
   const std::string path = BindingsFilePath();
+  if (m_fileRefused) return;
   // Read through the stores' helper: a file that exists but cannot be read keeps the defaults in
   // memory and is never written over during this run.
   const engine::files::StoredFile stored = engine::files::ReadStored(path, 1u << 20);
@@ -90,7 +91,7 @@ void controlScheme_kbm::load(bool mayRevert) {
       Log::Info(path + " loaded successfully");
     } catch (const std::exception& e) {
       currentBindings = defaults;
-      Log::Error(std::string("Load : ") + e.what());
+      Log::Error("Load : " + path + ": " + e.what());
     }
   }
   if (!clashes(currentBindings)) return;
@@ -106,7 +107,12 @@ void controlScheme_kbm::load(bool mayRevert) {
 
 void controlScheme_kbm::RevertToDefault() {
   const std::string path = BindingsFilePath();
-  if (engine::files::Exists(path)) engine::files::Delete(path);
+  std::string reason;
+  if (engine::files::Exists(path) && !engine::files::Delete(path, &reason)) {
+    // Reading the file again would bring back the very bindings the player asked to drop.
+    Log::Error("RevertToDefault : cannot delete " + path + ": " + reason + "; using the default bindings for this run");
+    m_fileRefused = true;
+  }
   load(false);
 }
 
@@ -123,6 +129,7 @@ void controlScheme_kbm::Save() {
     const auto bytes = engine::gzip::Compress(EncodeBindings(BindingList::FromRecords(std::move(records))));
     // A temporary file renamed into place: a failed write keeps the old bindings file whole.
     engine::files::WriteAll(path, bytes);
+    m_fileRefused = false;
     Log::Info(path + " saved successfully");
   } catch (const std::exception& e) {
     Log::Error(path + "Exception: " + e.what());

@@ -74,4 +74,6 @@ class controlScheme_kbm : public controlScheme {
   // clash too (or a file that cannot be deleted) end with an error instead of looping.
   void load(bool mayRevert);
   bool test(InputAction action, ActionTest t) const;
+  // A revert could not delete the file: the defaults hold for the run, until a save replaces it.
+  bool m_fileRefused = false;
 };

@@ -157,8 +157,9 @@ void gameStateScript::SaveNeeded() { s_saveNeeded = true; }
 
 void gameStateScript::DiskSaveNow() {
     saveData::RetryMainWrite();
-    if (!s_saveNeeded) return;
+    saveData::RetryUnwritten();
     s_saveTimer = 0.0f;
+    if (!s_saveNeeded) return;
     s_saveNeeded = false;
     // Nothing to write is not a failure; a failed write stays pending for the next save point.
     if (saveData::m_data && !saveData::SaveAlbumToDisk()) s_saveNeeded = true;

@@ -76,6 +76,11 @@ public:
     // The current album has changes not yet written.
     static void SaveNeeded();
     static bool IsSaveNeeded() { return s_saveNeeded; }
+    // The album that was dirty is no longer the current one (its changes are kept by the save data).
+    static void SaveWritten() {
+        s_saveNeeded = false;
+        s_saveTimer = 0.0f;
+    }
     // Writes the album now when it is dirty; a failed write keeps it dirty. A main-file write that
     // failed earlier is tried again first.
     static void DiskSaveNow();

@@ -2,6 +2,7 @@
 // write, the start-up, the command line, carried flags and the resolution fan-out.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/platform/command_line.h"
@@ -90,6 +91,13 @@ void gameStateScript::SceneLoadFade(const std::string& name, float seconds, bool
         SceneLoad(name, true, black);
         return;
     }
+    // A fade that never reaches full opacity would hold this load, and every later one, forever.
+    if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
+        Log::Warning("gameStateScript.LoadSceneFade : a fade of " + std::to_string(seconds) +
+                     " s cannot run; \"" + name + "\" loads at once");
+        SceneLoad(name, true, black);
+        return;
+    }
     if (m_sceneLoad) return;
     SceneLoad(name, false, black);
     m_fade = fadeUp ? fadeState::fadeIn : fadeState::fadeInOnly;
@@ -162,7 +170,7 @@ void gameStateScript::Update() {
 }
 
 void gameStateScript::StepSaveTimer(float dt) {
-    if (!s_saveNeeded) return;
+    if (!s_saveNeeded && !saveData::HasUnwritten()) return;
     s_saveTimer += dt;
     // The write resets the timer and keeps the album dirty when it fails, so a failing disk is
     // tried again one delay later rather than every frame.

@@ -5,6 +5,7 @@
 // between records when assigned and kept without copying, as the save files
 // record them. Records copied whole (the value records) share their arrays.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -219,6 +220,11 @@ class saveData {
   static int FreeFileNumber();
   // Writes the main file again when its last write failed.
   static void RetryMainWrite();
+  // Albums left while their changes could not be written are kept by number and written at every
+  // later save point until that works or the number goes.
+  static void RetryUnwritten();
+  static bool HasUnwritten() { return !s_unwritten.empty(); }
+  static void ForgetUnwritten(int _index);
   // The current album stands in for a file that could not be read; it is never written.
   static bool IsStandIn() { return s_standIn; }
   // Forgets all save data of the run, as before the first LoadMain (tests start from here).
@@ -230,6 +236,11 @@ class saveData {
   static void AddCurrentFirst(int _index);
   // Pads a stages array that is null or short to 8 all-zero records; says so, or "" when whole.
   static std::string CheckShape(saveDataGame& _game);
+  // The album file read and decoded, with the warning of what went wrong; null then.
+  static std::shared_ptr<saveDataGame> ReadAlbum(const std::string& _path);
+  static bool WriteAlbum(int _index, const saveDataGame& _game);
+  // Before another album becomes current: keeps the current one when its changes are still unwritten.
+  static void KeepUnwritten();
 
   static inline bool s_standIn = false;
   // The main file could not be read: it is kept, and the record lives in memory only.
@@ -237,4 +248,5 @@ class saveData {
   // Suffix under which the old main file is kept before the first write over it ("" for none).
   static inline std::string s_mainSetAside;
   static inline bool s_mainWritePending = false;
+  static inline std::map<int, std::shared_ptr<saveDataGame>> s_unwritten;
 };

@@ -85,7 +85,7 @@ std::string saveData::AlbumPath(int _index) {
 
 int saveData::FreeFileNumber() {
     for (int n = 0; n <= c_maxFileNumber; ++n)
-        if (!Listed(n) && !saveFile::Taken(AlbumPath(n))) return n;
+        if (!Listed(n) && !s_unwritten.count(n) && !saveFile::Taken(AlbumPath(n))) return n;
     return -1;
 }
 
@@ -206,6 +206,24 @@ void saveData::LoadMain() {
     Log::Info("SAVE2");
 }
 
+std::shared_ptr<saveData::saveDataGame> saveData::ReadAlbum(const std::string& _path) {
+    saveFile::result file = saveFile::ReadGzip(_path, c_maxFileSize);
+    if (file.state == saveFile::status::missing) {
+        Log::Warning(_path + " not found");
+    } else if (file.state != saveFile::status::read) {
+        Log::Warning("Load : " + file.message);
+    } else {
+        try {
+            auto game = DecodeGame(file.bytes);
+            Log::Info(_path + " loaded successfully");
+            return game;
+        } catch (const std::exception& e) {
+            Log::Warning("Load : " + _path + ": " + e.what());
+        }
+    }
+    return nullptr;
+}
+
 bool saveData::Load(int _index) {
     // A stand-in is not the album: asking for it again reads the file again.
     if (_index == m_index && m_data && !s_standIn) return true;
@@ -214,22 +232,19 @@ bool saveData::Load(int _index) {
         return false;
     }
     gameStateScript::DiskSaveNow();
+    KeepUnwritten();
     m_index = _index;
     m_data.reset();
     s_standIn = false;
     const std::string path = AlbumPath(_index);
-    saveFile::result file = saveFile::ReadGzip(path, c_maxFileSize);
-    if (file.state == saveFile::status::missing) {
-        Log::Warning(path + " not found");
-    } else if (file.state != saveFile::status::read) {
-        Log::Warning("Load : " + file.message);
+    if (auto kept = s_unwritten.find(_index); kept != s_unwritten.end()) {
+        // Changes that could not be written yet are newer than the file: they come back, still to write.
+        m_data = kept->second;
+        s_unwritten.erase(kept);
+        gameStateScript::SaveNeeded();
+        Log::Info(path + " taken back with changes not yet written");
     } else {
-        try {
-            m_data = DecodeGame(file.bytes);
-            Log::Info(path + " loaded successfully");
-        } catch (const std::exception& e) {
-            Log::Warning("Load : " + path + ": " + e.what());
-        }
+        m_data = ReadAlbum(path);
     }
     if (!m_data) {
         // An empty album stands in and is never written: not over a file it failed to read, and not
@@ -278,6 +293,7 @@ void saveData::AddCurrentFirst(int _index) {
 void saveData::NewSave(const std::string& _name, std::int32_t _color) {
     // The album that was current keeps its pending changes.
     gameStateScript::DiskSaveNow();
+    KeepUnwritten();
     const int number = FreeFileNumber();
     if (number < 0) {
         Log::Error("NewSave : every album number from 0 to 9 is taken; no album was created");
@@ -291,6 +307,11 @@ void saveData::NewSave(const std::string& _name, std::int32_t _color) {
 int saveData::CloneSave(const std::string& _name, std::int32_t _color) {
     if (m_index < 0 || !m_data) {
         Log::Warning("saveData.CloneSave : no album is current");
+        return -1;
+    }
+    if (s_standIn) {
+        // The empty stand-in is not the album the player picked: a copy of it would be an empty album.
+        Log::Warning("saveData.CloneSave : " + AlbumPath(m_index) + " could not be read; there is nothing to copy");
         return -1;
     }
     const int number = FreeFileNumber();
@@ -360,6 +381,7 @@ void saveData::Reset() {
     s_mainUnreadable = false;
     s_mainSetAside.clear();
     s_mainWritePending = false;
+    s_unwritten.clear();
     gameStateScript::s_saveNeeded = false;
     gameStateScript::s_saveTimer = 0.0f;
 }
@@ -368,13 +390,18 @@ void saveData::Reset() {
 
 bool saveData::SaveAlbumToDisk() {
     if (!m_data || m_index < 0) return false;
-    const std::string path = AlbumPath(m_index);
     if (s_standIn) {
-        Log::Warning("SaveAlbumToDisk : " + path + " could not be read; it is kept and the empty album is not written");
+        Log::Warning("SaveAlbumToDisk : " + AlbumPath(m_index) +
+                     " could not be read; it is kept and the empty album is not written");
         return false;
     }
+    return WriteAlbum(m_index, *m_data);
+}
+
+bool saveData::WriteAlbum(int _index, const saveDataGame& _game) {
+    const std::string path = AlbumPath(_index);
     try {
-        WriteFile(path, EncodeGame(*m_data));
+        WriteFile(path, EncodeGame(_game));
     } catch (const std::exception& e) {
         Log::Warning(std::string("SaveAlbumToDisk : ") + e.what());
         return false;
@@ -382,6 +409,21 @@ bool saveData::SaveAlbumToDisk() {
     Log::Info(path + " saved successfully");
     return true;
 }
+
+void saveData::KeepUnwritten() {
+    if (!gameStateScript::IsSaveNeeded() || !m_data || m_index < 0 || s_standIn) return;
+    Log::Warning("saveData : " + AlbumPath(m_index) +
+                 " could not be written; its changes are kept and written at the next save point");
+    s_unwritten[m_index] = m_data;
+    gameStateScript::SaveWritten();
+}
+
+void saveData::RetryUnwritten() {
+    for (auto it = s_unwritten.begin(); it != s_unwritten.end();)
+        it = WriteAlbum(it->first, *it->second) ? s_unwritten.erase(it) : std::next(it);
+}
+
+void saveData::ForgetUnwritten(int _index) { s_unwritten.erase(_index); }
 
 bool saveData::SaveMainToDisk() {
     if (!m_main) return false;

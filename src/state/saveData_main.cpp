@@ -126,6 +126,7 @@ std::int32_t saveData::RemoveMissingSave(int _index) {
     std::int32_t color = at < m_scrape.size() ? m_scrape[at].color : 0;
     if (at < m_scrape.size()) m_scrape.erase(m_scrape.begin() + static_cast<std::ptrdiff_t>(at));
     std::vector<std::int32_t> list = *m_main->saves;
+    ForgetUnwritten(list[at]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     SaveMain(list);
     return color;

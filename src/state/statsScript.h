@@ -50,8 +50,8 @@ public:
 
 private:
     engine::Routine ReportFirst();
-    // Unlock flags through the save data: sticker flags write the main file (false when nothing
-    // changed or the write failed), toilet unlocks mark the album dirty.
+    // Unlock flags through the save data: sticker flags write the main file (true when a flag
+    // changed, whether or not the write went through), toilet unlocks mark the album dirty.
     static bool UnlockSticker(int32_t index);
     static bool UnlockStickers(const std::vector<int32_t>& indexes);
     static bool SetAlbumUnlock(int32_t index, bool value);

@@ -1,4 +1,7 @@
 // The keyboard-and-mouse scheme: its binding file, the clash rule, key names and the axes.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -93,7 +96,7 @@ TEST_F(KbmScheme, ADamagedFileKeepsTheDefaultsAndIsLeftOnDisk) {
     scheme->Load();
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     ASSERT_FALSE(log.lines().empty());
-    EXPECT_EQ(log.lines().back().message.rfind("Load : ", 0), 0u) << log.lines().back().message;
+    EXPECT_EQ(log.lines().back().message.rfind("Load : " + bindingsPath(), 0), 0u) << log.lines().back().message;
     EXPECT_EQ(bound(InputAction::Menu_Back).p1, KeyCode::Escape);
     EXPECT_EQ(readFile(bindingsPath()), bytes);
   }
@@ -127,6 +130,38 @@ TEST_F(KbmScheme, ClashingDefaultsEndWithOneErrorInsteadOfRevertingForever) {
     EXPECT_EQ(scheme->currentBindings.size(), 48u);
     EXPECT_EQ(bound(InputAction::Menu_Accept).p1, KeyCode::None);  // the defaults, not the file
   }
+}
+
+// A binding file that cannot be deleted (a folder that takes no changes) is reported with its path,
+// and the defaults hold for the rest of the run, whatever the file says.
+TEST_F(KbmScheme, RevertingWhenTheFileCannotBeDeletedUsesTheDefaults) {
+  scheme->Load();
+  const auto defaults = scheme->currentBindings;
+  writeBindings(defaultsWith("Menu_Back", {"Menu_Back", "Q", "None", "None", "None"}));
+  scheme->Load();
+  ASSERT_EQ(bound(InputAction::Menu_Back).p1, KeyCode::Q);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Root deletes whatever the folder's mode says: the child gives its rights up first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    LogCapture log;
+    scheme->RevertToDefault();
+    if (!engine::files::Exists(bindingsPath())) _exit(10);  // the folder let it go after all
+    if (!log.Contains("RevertToDefault : cannot delete " + bindingsPath(), LogLevel::Error)) _exit(11);
+    if (scheme->currentBindings != defaults) _exit(12);
+    scheme->OnActivate();  // the next activation reads no file either
+    if (scheme->currentBindings != defaults) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(KbmScheme, SavedBindingsLoadBackTheSameTable) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "engine/core/assets.h"
@@ -122,18 +123,28 @@ TEST_F(ServiceTest, FadeWithoutFadeUpHidesTheScreenOnceTheSceneIsUp) {
     EXPECT_FALSE(Shown());
 }
 
-// Time 0 is an instant load: no fade, and the screen is shown at the opacity it last had.
+// Time 0 is an instant load: no fade, and the screen is shown at the opacity it last had. A time
+// below 0 or not finite would never fade in (and hold every later load back): instant, with a warning.
 TEST_F(ServiceTest, FadeOfTimeZeroLoadsInstantly) {
-    screen->GetComponent<engine::ui::CanvasGroup>()->set_alpha(0.3f);
-    gameStateScript::LoadSceneFade("a", 0.0f, true);
-    EXPECT_EQ(service->m_fade, Fade::none);
-    EXPECT_TRUE(Shown());
-    EXPECT_EQ(Alpha(), 0.3f);
-    ReadDone();
-    world->Step(kDt);
-    EXPECT_EQ(Scene(), "a");
-    EXPECT_FALSE(Shown());
-    EXPECT_EQ(Alpha(), 0.3f);
+    const float times[] = {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    int n = 0;
+    for (float seconds : times) {
+        SCOPED_TRACE(seconds);
+        const std::string name = n++ % 2 ? "a" : "b";
+        screen->GetComponent<engine::ui::CanvasGroup>()->set_alpha(0.3f);
+        engine::LogCapture log;
+        gameStateScript::LoadSceneFade(name, seconds, true);
+        EXPECT_EQ(service->m_fade, Fade::none);
+        EXPECT_TRUE(Shown());
+        EXPECT_EQ(Alpha(), 0.3f);
+        ReadDone();
+        world->Step(kDt);
+        EXPECT_EQ(Scene(), name);
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(Alpha(), 0.3f);
+        EXPECT_EQ(log.Contains("gameStateScript.LoadSceneFade : ", engine::LogLevel::Warning), seconds != 0.0f);
+    }
 }
 
 // A held load reads but waits; advancing it activates the scene, and completion writes a dirty album.

@@ -329,6 +329,12 @@ TEST_F(SaveFiles, DamagedFilesAreListedOutAndNeverWrittenOver) {
     EXPECT_TRUE(saveData::IsStandIn());
     EXPECT_EQ(saveData::m_index, 2);
     EXPECT_FALSE(saveData::Load(2));  // still not the album
+    {
+        LogCapture log;
+        EXPECT_EQ(saveData::CloneSave("copy of nothing", 0), -1);  // no empty album under a new number
+        EXPECT_TRUE(log.Contains("saveData.CloneSave : ", LogLevel::Warning));
+    }
+    EXPECT_TRUE(saveData::IsStandIn());
     saveData::Save("renamed stand-in");
     {
         LogCapture log;

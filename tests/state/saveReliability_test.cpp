@@ -144,4 +144,43 @@ TEST_F(SaveReliability, ImmediateWritesThatFailArePending) {
     EXPECT_EQ(Nrbf(*StoredAlbum(0)), Nrbf(a));
 }
 
+// Leaving an album whose changes cannot be written (another album opened, a new one started) keeps
+// those changes: they are written at a later save point once the disk takes them, and opening the
+// album again while they wait gives them back.
+TEST_F(SaveReliability, AnAlbumLeftWhileTheDiskRefusesKeepsItsChanges) {
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        bool comeBack;
+    };
+    const Case cases[] = {
+        {"open another album", [] { saveData::Load(1); }, false},
+        {"start a new album", [] { saveData::NewSave("new", 3); }, false},
+        {"open another album and come back", [] { saveData::Load(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAlbum(0, a);
+        WriteAlbum(1, "other");
+        std::filesystem::remove(Path("save2.sav"));
+        saveData::LoadMain();
+        saveData::m_index = 0;
+        saveData::m_data = std::make_shared<saveData::saveDataGame>(b);
+        gameStateScript::SaveNeeded();
+        const int code = InChild(0, [&](const std::function<void()>& lift) {
+            c.leave();
+            Expect(saveData::m_index != 0, 11);
+            if (c.comeBack) {
+                saveData::Load(0);
+                Expect(saveData::m_data && Nrbf(*saveData::m_data) == Nrbf(b), 12);
+            }
+            Expect(Nrbf(*StoredAlbum(0)) == Nrbf(a), 13);
+            lift();
+            gameStateScript::DiskSaveNow();
+            Expect(Nrbf(*StoredAlbum(0)) == Nrbf(b), 14);
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
 }  // namespace

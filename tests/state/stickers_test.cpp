@@ -131,4 +131,27 @@ TEST_F(Stickers, ReportingAllStopsTheWaitingReports) {
     EXPECT_EQ(Reports(log), 2);
 }
 
+// A main file that cannot be written now does not make an award old: the sticker is announced at
+// once (the starting ones turn photo mode on), and the next save point writes the flags.
+TEST_F(Stickers, AnAwardIsNewWhileTheMainFileCannotBeWritten) {
+    struct Case {
+        S sticker;
+        int index;
+    };
+    for (const Case& c : {Case{S::initial, 0}, Case{S::sticker_guitar, 15}}) {
+        SCOPED_TRACE(c.index);
+        std::filesystem::remove(Path("main.sav"));
+        std::filesystem::create_directory(Path("main.sav"));  // nothing can be renamed over a folder
+        EXPECT_TRUE(statsScript::AwardSticker(c.sticker));
+        EXPECT_TRUE(saveData::StickerUnlocked(c.index));
+        std::filesystem::remove(Path("main.sav"));
+        gameStateScript::DiskSaveNow();
+        EXPECT_TRUE(StoredUnlocked(c.index));
+        EXPECT_FALSE(statsScript::AwardSticker(c.sticker));
+    }
+    EXPECT_TRUE(stage->m_photomodeButton->gameObject().activeSelf());
+    EXPECT_EQ(stage->m_stickerUnlockList.size(), 1u);
+    EXPECT_EQ(stats->m_pendingAchievements.size(), 2u);
+}
+
 }  // namespace

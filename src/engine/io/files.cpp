@@ -152,9 +152,11 @@ bool Exists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-bool Delete(const std::string& path) {
+bool Delete(const std::string& path, std::string* reason) {
   std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+  if (fs::remove(path, ec) && !ec) return true;
+  if (reason) *reason = ec ? ec.message() : std::strerror(ENOENT);
+  return false;
 }
 
 bool Move(const std::string& from, const std::string& to) {
@@ -182,13 +184,19 @@ std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxSize) 
 
 StoredFile ReadStored(const std::string& path, std::size_t maxSize) {
   StoredFile f;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO or a device under a store's name must not hang the start, and is refused
+  // once its type is seen.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return f;  // no file yet (a dangling link counts as none)
     f.state = StoredFile::State::Unreadable;
     f.reason = std::strerror(errno);
   } else {
-    f.reason = ReadFd(fd, maxSize, f.bytes);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) f.reason = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) f.reason = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode)) f.reason = "not a regular file";
+    else f.reason = ReadFd(fd, maxSize, f.bytes);
     ::close(fd);
     f.state = f.reason.empty() ? StoredFile::State::Read : StoredFile::State::Unreadable;
   }

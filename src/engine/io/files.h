@@ -26,8 +26,8 @@ std::vector<std::string> List(const std::string& folder, std::string_view patter
 bool Matches(std::string_view name, std::string_view pattern);
 
 bool Exists(const std::string& path);
-// False when the file did not exist or could not be removed.
-bool Delete(const std::string& path);
+// False when the file did not exist or could not be removed; then, when asked, the reason.
+bool Delete(const std::string& path, std::string* reason = nullptr);
 // Replaces `to` if it exists. False on failure (or when `to` is protected),
 // leaving `from` in place.
 bool Move(const std::string& from, const std::string& to);

@@ -1,6 +1,11 @@
 #include "engine/io/prefs.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +48,7 @@ PreferenceStore::PreferenceStore(std::string path) : m_path(std::move(path)) {
     if (!j.is_object()) throw std::runtime_error("not an object");
   } catch (const std::exception& e) {
     Log::Warning("PlayerPrefs : " + m_path + " is damaged, using defaults: " + e.what());
+    m_keepDamaged = true;
     return;
   }
   // Every good key is kept; the bad ones are named in one warning.
@@ -99,8 +105,15 @@ bool PreferenceStore::BadKey(std::string_view operation, std::string_view key) c
   return !utf8::Valid(key) && Refused(operation, key, "the key is not valid UTF-8");
 }
 
+void PreferenceStore::Put(std::string_view key, Value value) {
+  auto it = m_values.find(key);
+  if (it != m_values.end() && it->second == value) return;
+  m_values.insert_or_assign(std::string(key), std::move(value));
+  m_changed = true;
+}
+
 void PreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-  if (!BadKey("SetInt", key)) m_values[std::string(key)] = value;
+  if (!BadKey("SetInt", key)) Put(key, value);
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -110,7 +123,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
     Refused("SetFloat", key, "the value is not a finite number");
     return;
   }
-  m_values[std::string(key)] = value;
+  Put(key, value);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -119,17 +132,22 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Refused("SetString", key, "the text is not valid UTF-8");
     return;
   }
-  m_values[std::string(key)] = std::string(value);
+  Put(key, std::string(value));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto it = m_values.find(key);
-  if (it != m_values.end()) m_values.erase(it);
+  if (it == m_values.end()) return;
+  m_values.erase(it);
+  m_changed = true;
 }
 
-void PreferenceStore::DeleteAll() { m_values.clear(); }
+void PreferenceStore::DeleteAll() {
+  m_changed = m_changed || !m_values.empty();
+  m_values.clear();
+}
 
 bool PreferenceStore::Save() const {
   nlohmann::json j = {{"int", nlohmann::json::object()},
@@ -140,9 +158,21 @@ bool PreferenceStore::Save() const {
     else if (const auto* f = std::get_if<float>(&v)) j["float"][key] = *f;
     else j["string"][key] = std::get<std::string>(v);
   }
+  if (m_keepDamaged) {
+    struct stat st {};
+    std::string keep = m_path + ".damaged";
+    for (int k = 2; ::lstat(keep.c_str(), &st) == 0; ++k) keep = m_path + ".damaged." + std::to_string(k);
+    if (::lstat(m_path.c_str(), &st) == 0 && std::rename(m_path.c_str(), keep.c_str()) != 0) {
+      Log::Warning("PlayerPrefs.Save : cannot keep " + m_path + " as " + keep + " (" + std::strerror(errno) +
+                   "); it is not written over");
+      return false;
+    }
+    m_keepDamaged = false;
+  }
   try {
     // Every key and text was checked when it was set; a strict dump keeps it that way.
     files::WriteAll(m_path, j.dump(1, '\t') + "\n");
+    m_changed = false;
     return true;
   } catch (const std::exception& e) {
     Log::Warning(std::string("PlayerPrefs.Save : ") + e.what());
@@ -164,6 +194,8 @@ PreferenceStore& PlayerPrefs::Store() {
 }
 
 bool PlayerPrefs::IsOpen() { return static_cast<bool>(Global()); }
+
+bool PlayerPrefs::SaveIfChanged() { return IsOpen() && Store().Changed() && Save(); }
 
 void PlayerPrefs::Open(std::string path) { Global() = std::make_unique<PreferenceStore>(std::move(path)); }
 

@@ -33,8 +33,11 @@ class PreferenceStore {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  // Writes the store out; false (with a warning) when that failed.
+  // Writes the store out; false (with a warning) when that failed. A file that did not parse is
+  // kept first as "<file>.damaged" (".2", ".3"... when taken), never over an earlier copy.
   bool Save() const;
+  // Something was set or deleted since the file was read or last written.
+  bool Changed() const { return m_changed; }
 
   const std::string& Path() const { return m_path; }
 
@@ -42,8 +45,12 @@ class PreferenceStore {
   using Value = std::variant<std::int32_t, float, std::string>;
   bool Refused(std::string_view operation, std::string_view key, std::string_view why) const;
   bool BadKey(std::string_view operation, std::string_view key) const;
+  // Stores a value, noting whether it changed anything.
+  void Put(std::string_view key, Value value);
   std::string m_path;
   std::map<std::string, Value, std::less<>> m_values;
+  mutable bool m_changed = false;
+  mutable bool m_keepDamaged = false;  // the file did not parse: keep it before the first write
 };
 
 // The game's store, reached from anywhere: the file "prefs.json" in the
@@ -72,6 +79,9 @@ class PlayerPrefs {
   // True once anything has read or written the store; quitting saves only then, so a run that
   // never touched the settings leaves the file as it was.
   static bool IsOpen();
+  // At quit: writes the store when it was opened and something changed since it was read or last
+  // written, so a run that only read the settings leaves the file as it was.
+  static bool SaveIfChanged();
 };
 
 }  // namespace engine

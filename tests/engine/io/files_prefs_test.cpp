@@ -201,7 +201,36 @@ TEST_F(Prefs, ADamagedFileGivesAWarningAndDefaults) {
     EXPECT_TRUE(log.Contains("damaged", LogLevel::Warning)) << text;
     EXPECT_EQ(p.GetInt("language", 5), 5);
     EXPECT_EQ(Read(path), text);  // left alone until the next save
+    // The first write keeps the file it could not read, as the damaged main save is kept.
+    p.SetInt("language", 4);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(Read(path + ".damaged"), text);
+    EXPECT_EQ(PreferenceStore(path).GetInt("language"), 4);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(Read(path + ".damaged"), text) << "kept once, not replaced by the store's own file";
+    fs::remove(path + ".damaged");
   }
+}
+
+// Quitting writes the store only when something changed since it was read or last written, so a
+// run that only read the settings leaves the file as it was.
+TEST_F(Prefs, AtQuitTheStoreIsWrittenOnlyWhenSomethingChanged) {
+  const std::string path = dir + "/prefs.json";
+  const std::string text = "{\"int\": {\"language\": 3}, \"future\": 1}";
+  files::WriteAll(path, std::string_view(text));
+  PlayerPrefs::Open(path);
+  EXPECT_EQ(PlayerPrefs::GetInt("language"), 3);
+  PlayerPrefs::SetInt("language", 3);  // the same value: no change
+  PlayerPrefs::DeleteKey("absent");
+  EXPECT_FALSE(PlayerPrefs::SaveIfChanged());
+  EXPECT_EQ(Read(path), text);
+  PlayerPrefs::SetInt("language", 5);
+  EXPECT_TRUE(PlayerPrefs::SaveIfChanged());
+  EXPECT_EQ(PreferenceStore(path).GetInt("language"), 5);
+  const std::string written = Read(path);
+  EXPECT_FALSE(PlayerPrefs::SaveIfChanged());
+  EXPECT_EQ(Read(path), written);
+  PlayerPrefs::Open(dir + "/gone/prefs.json");
 }
 
 TEST_F(Prefs, BadValuesAreNamedOnceAndEveryGoodKeyIsKept) {

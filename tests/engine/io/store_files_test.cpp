@@ -51,7 +51,7 @@ std::vector<StoreRow> Stores() {
   };
 }
 
-enum class FileState { Missing, Good, Damaged, LoopingLink, PermissionDenied };
+enum class FileState { Missing, Good, Damaged, LoopingLink, Fifo, PermissionDenied };
 
 struct Expect {
   FileState state;
@@ -81,6 +81,7 @@ std::string Contents(const std::string& path) {
   std::error_code ec;
   if (fs::is_symlink(fs::symlink_status(path, ec))) return "-> " + fs::read_symlink(path).string();
   if (!fs::exists(path)) return "<none>";
+  if (fs::is_fifo(path)) return "<fifo>";  // opening it to read would wait for a writer
   // Read as the owner even when the test took the owner's rights away.
   const auto perms = fs::status(path).permissions();
   fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
@@ -95,6 +96,7 @@ TEST_F(StoreFiles, MissingGoodDamagedAndUnreadableFiles) {
       {FileState::Good, "good", true, "", true},
       {FileState::Damaged, "damaged", false, "damaged", true},
       {FileState::LoopingLink, "a link that loops", false, "Too many levels of symbolic links", false},
+      {FileState::Fifo, "a FIFO", false, "not a regular file", false},
       {FileState::PermissionDenied, "permission denied", false, "Permission denied", false},
   };
   for (const StoreRow& store : Stores()) {
@@ -109,6 +111,7 @@ TEST_F(StoreFiles, MissingGoodDamagedAndUnreadableFiles) {
         case FileState::Good: files::WriteAll(path, store.good); break;
         case FileState::Damaged: files::WriteAll(path, store.damaged); break;
         case FileState::LoopingLink: fs::create_symlink(store.fileName, path); break;
+        case FileState::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
         case FileState::PermissionDenied:
           files::WriteAll(path, store.good);
           fs::permissions(path, fs::perms::none, fs::perm_options::replace);
