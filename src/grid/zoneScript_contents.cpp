@@ -339,6 +339,8 @@ itemScript* zoneScript::ItemLimbo(itemScript* _template, int32_t _variant, int32
     return item;
 }
 
+bool zoneScript::InLimbo(const itemScript* _item) const { return IndexOf(m_itemsLimbo, _item) != -1; }
+
 std::vector<std::string> zoneScript::ItemLimboList() const {
     std::vector<std::string> out;
     for (const auto& r : m_itemsLimbo)

@@ -169,18 +169,20 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
         if (!_saveLoad &&
             (state != gameState::play || pack == itemPackType::unmovable || pack == itemPackType::movable))
             item = PlaceAuthored(d, tpl, variant, node);
+        // A copy parked out of sight has no place: it is neither fixed nor started anywhere.
+        const bool parked = item && InLimbo(item);
         switch (pack) {
             case itemPackType::box:
                 entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), item, variant, d.boxState, d.boxOrder, false);
                 break;
             case itemPackType::unmovable:
-                if (_saveLoad || !item) break;
+                if (_saveLoad || !item || parked) break;
                 AddItemUnmovable(item);
                 if (state == gameState::pack && GetIsFlatSurface(node) && !item->Stacked())
                     SetGrid(node, item->xWidth(), item->yWidth(), true, item->size());
                 break;
             case itemPackType::movable:
-                if (_saveLoad || !item) break;
+                if (_saveLoad || !item || parked) break;
                 AddItemMovable(item);
                 if (d.moveState != -1) {
                     item->PackMovableSet(d.moveState, d.move);
