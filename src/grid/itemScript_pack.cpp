@@ -94,7 +94,7 @@ void itemScript::PackMovablePlace(Vector3 _position, bool _valid, engine::Transf
     m_packMovable = _valid;
     if (!m_packMovableVisual) CreatePackGhost();
     auto* ghost = m_packMovableVisual->gameObject().GetComponent<engine::SpriteRenderer>();
-    const drawerScript* drawer = zonePlacement::DrawerOf(_parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(_parent, *this);
     const Vector3 offset = drawer ? drawer->GetOffset() : Vector3{};
     ghost->set_maskInteraction(drawer ? maskInteraction::VisibleOutsideMask : maskInteraction::None);
     m_packMovablePosition = _position;

@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
+#include "grid/zonePlacement.h"
 #include "props/drawerScript.h"
 #include "stage/stageServices.h"
 #include "stage/stageServices.h"
@@ -69,14 +70,7 @@ std::optional<itemState> PoseOfStyle(nodeStyle s) {
     }
 }
 
-drawerScript* DrawerOf(engine::Transform* t, const itemScript* item) {
-    drawerScript* d = t->gameObject().GetComponent<drawerScript>();
-    if (!d)
-        engine::Log::Warning(item->gameObject().name + " : \"" + t->gameObject().name +
-                                 "\" is tagged drawer but has no drawerScript",
-                             item);
-    return d;
-}
+drawerScript* DrawerOf(engine::Transform* t, const itemScript* item) { return zonePlacement::DrawerOf(t, *item); }
 
 // The art lift while previewed: art pivot position and shadow y by style, stacking family and base.
 struct Lift {

@@ -1,6 +1,7 @@
 // Poses an item may take, the pose a packed item comes out in, and turning: the item itself and
 // what stands on it, hangs from it or is combined into it.
 #include <algorithm>
+#include <string>
 
 #include "engine/math/random.h"
 #include "grid/attachmentBaseScript.h"
@@ -31,6 +32,21 @@ itemState FourWayStep(itemState s, bool forward) {
 itemState TwoWayStep(itemState s) { return s == itemState::normal ? itemState::flipped : itemState::normal; }
 
 bool FlippedFloor(itemState s) { return s == itemState::flipped || s == itemState::reverseFlipped; }
+
+// A holder item's two facings are the variant pair 2k, 2k + 1: show the other one, when the
+// template has it; a lone last variant keeps showing, so the item never names a variant it lacks.
+bool FlipHolderVariant(itemScript& item) {
+    const int32_t current = item.m_currentVariant;
+    const int32_t partner = current + (current % 2 == 0 ? 1 : -1);
+    if (partner < 0 || partner >= static_cast<int32_t>(item.m_variants.size())) {
+        engine::Log::Warning(item.gameObject().name + " has no variant " + std::to_string(partner) +
+                                 " to pair with variant " + std::to_string(current),
+                             &item);
+        return false;
+    }
+    item.m_currentVariant = partner;
+    return true;
+}
 
 }  // namespace
 
@@ -117,7 +133,7 @@ bool itemScript::AdvanceState(int32_t _direction) {
         case itemState::holder:
         case itemState::holderFlipped: {
             // A holder item turns by showing the other facing of its variant pair.
-            m_currentVariant += m_currentVariant % 2 == 0 ? 1 : -1;
+            if (!FlipHolderVariant(*this)) return false;
             const artVariant& v = art();
             const artVariant& first = artBase();
             TryAddPhysics(v.holder, first.holder, itemState::holder);
@@ -204,7 +220,7 @@ bool itemScript::AdvanceStateAutoRotate(int32_t _direction) {
         if (m_flipType == flipType::FourWay) m_lastFlatState = FourWayStep(m_lastFlatState, Forward(_direction, m_rotateType));
         else if (m_flipType == flipType::twoWay) m_lastFlatState = TwoWayStep(m_lastFlatState);
     } else if (m_usesHolder) {
-        m_currentVariant += m_currentVariant % 2 == 0 ? 1 : -1;
+        FlipHolderVariant(*this);
     }
     return AdvanceState(_direction);
 }

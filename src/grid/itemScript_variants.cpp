@@ -3,6 +3,7 @@
 
 #include "engine/physics/collider.h"
 #include "grid/itemScript.h"
+#include "grid/zonePlacement.h"
 #include "grid/shelfStandScript.h"
 #include "props/boxScript.h"
 #include "props/drawerScript.h"
@@ -71,8 +72,7 @@ void itemScript::DestroyItem() {
         m_shelf = nullptr;
     }
     // 2.
-    if (engine::Transform* p = StackRoot()->transform().parent(); p && p->gameObject().CompareTag("drawer"))
-        if (drawerScript* d = p->gameObject().GetComponent<drawerScript>()) d->RemoveItem(this);
+    if (drawerScript* d = zonePlacement::DrawerOf(StackRoot()->transform().parent(), *this)) d->RemoveItem(this);
     // 3.
     if (boxScript* box = m_box.get()) box->RemoveContents(this);
     // 4.

@@ -32,8 +32,9 @@ Place Frame(const zoneScript& _zone, itemScript* _item, itemScript::itemState _p
 void Link(const zoneScript& _zone, itemScript* _item, itemScript::itemState _pose, int32_t _node,
           const Support& _support);
 
-// The drawer a node's carrier is (a carrier tagged "drawer"), else null.
-drawerScript* DrawerOf(engine::Transform* _carrier);
+// The drawer a node's carrier is (a carrier tagged "drawer"), else null. A tagged carrier without
+// its drawerScript is data gone wrong: warned about in the asker's name, and skipped.
+drawerScript* DrawerOf(engine::Transform* _carrier, const engine::Component& _asker);
 
 // Exactly the saved pin art of a record: an index outside its table leaves that pin bare, with a
 // warning, and is kept.

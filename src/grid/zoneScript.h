@@ -111,6 +111,7 @@ public:
     // Items without a place yet (inactive).
     itemScript* ItemLimbo(itemScript* _template, int32_t _variant, int32_t _state);
     int32_t ItemLimboCount() const { return static_cast<int32_t>(m_itemsLimbo.size()); }
+    bool InLimbo(const itemScript* _item) const;
     std::vector<std::string> ItemLimboList() const;
     itemScript* GetItemLimbo(int32_t _index);
     // Shelf and stack hover while an item is held.

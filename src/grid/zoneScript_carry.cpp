@@ -112,7 +112,7 @@ void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
             else SetGrid(node, item->xWidth(), item->yWidth(), false, 0);
         }
         if (n)
-            if (drawerScript* drawer = zonePlacement::DrawerOf(GetParent(node))) drawer->RemoveItem(item);
+            if (drawerScript* drawer = zonePlacement::DrawerOf(GetParent(node), *this)) drawer->RemoveItem(item);
         const engine::Vector2 at = n ? engine::Vector2{n->m_position.x, n->m_position.y} : engine::Vector2{0, 0};
         _matchList.emplace_back(item, _zone, at, n ? n->m_style : nodeStyle::flat, n ? n->m_type : nodeType::none);
         RemoveItem(item);
@@ -360,7 +360,7 @@ bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engin
             }
             if (combined || !CheckGridSize(node, xv, yv, _item->sizeValidate()) || !CanItemUseNode(node, _item)) continue;
             engine::Transform* parent = GetParent(node);
-            const drawerScript* drawer = zonePlacement::DrawerOf(parent);
+            const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
             const engine::Vector3 offset = drawer ? drawer->GetOffset() : engine::Vector3{0, 0, 0};
             const itemScript::nodeStyle style = GetStyle(node);
             const bool valid = IsItemValid(_item, _item, node, style);
@@ -418,7 +418,7 @@ bool zoneScript::FitItem(itemScript* _item, engine::Vector2 _startingPos, validT
     }
     // 6.
     engine::Transform* parent = GetParent(anchor);
-    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
     const engine::Vector3 offset = drawer ? drawer->GetOffset() : engine::Vector3{0, 0, 0};
     _item->Position(offset + GetGrid(anchor), Placed(valid), false, nullptr, anchor, GetMaskLevel(anchor, xv, yv),
                     GetGridForeground(anchor, xv, yv), parent, itemScript::nodeStyle::flat, GetBoxSize(anchor));

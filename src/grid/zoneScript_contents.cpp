@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/screen.h"
 #include "grid/itemScript.h"
+#include "grid/zonePlacement.h"
 #include "grid/limitedHeightAreaScript.h"
 #include "grid/shelfStandScript.h"
 #include "grid/stickerUnlockAreaScript.h"
@@ -339,6 +340,8 @@ itemScript* zoneScript::ItemLimbo(itemScript* _template, int32_t _variant, int32
     return item;
 }
 
+bool zoneScript::InLimbo(const itemScript* _item) const { return IndexOf(m_itemsLimbo, _item) != -1; }
+
 std::vector<std::string> zoneScript::ItemLimboList() const {
     std::vector<std::string> out;
     for (const auto& r : m_itemsLimbo)
@@ -361,12 +364,7 @@ void zoneScript::ClearItems() {
         itemScript* it = r.get();
         if (!it) continue;
         if (it->isOnHook() || it->isOnHolder()) it->Unhook();
-        if (engine::Transform* p = it->transform().parent(); p && p->gameObject().CompareTag("drawer")) {
-            if (drawerScript* d = p->gameObject().GetComponent<drawerScript>()) d->RemoveItem(it);
-            else engine::Log::Warning(gameObject().name + " : \"" + p->gameObject().name +
-                                          "\" is tagged drawer but has no drawerScript",
-                                      this);
-        }
+        if (drawerScript* d = zonePlacement::DrawerOf(it->transform().parent(), *this)) d->RemoveItem(it);
         it->DestroyItem();
     }
     // 2.

@@ -169,18 +169,20 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
         if (!_saveLoad &&
             (state != gameState::play || pack == itemPackType::unmovable || pack == itemPackType::movable))
             item = PlaceAuthored(d, tpl, variant, node);
+        // A copy parked out of sight has no place: it is neither fixed nor started anywhere.
+        const bool parked = item && InLimbo(item);
         switch (pack) {
             case itemPackType::box:
                 entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), item, variant, d.boxState, d.boxOrder, false);
                 break;
             case itemPackType::unmovable:
-                if (_saveLoad || !item) break;
+                if (_saveLoad || !item || parked) break;
                 AddItemUnmovable(item);
                 if (state == gameState::pack && GetIsFlatSurface(node) && !item->Stacked())
                     SetGrid(node, item->xWidth(), item->yWidth(), true, item->size());
                 break;
             case itemPackType::movable:
-                if (_saveLoad || !item) break;
+                if (_saveLoad || !item || parked) break;
                 AddItemMovable(item);
                 if (d.moveState != -1) {
                     item->PackMovableSet(d.moveState, d.move);
@@ -318,7 +320,7 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     engine::Transform* parent = GetParent(_node);
     engine::Vector3 offset{0, 0, 0};
     bool drawerOpen = true;
-    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
     if (drawer) {
         offset = drawer->GetOffset();
         drawerOpen = drawer->isActive();
@@ -435,11 +437,11 @@ void zoneScript::MoveToStartPositions() {
                 SetGrid(node, 1, 1, false, 0);
             }
             // 2.2
-            if (drawerScript* d = zonePlacement::DrawerOf(item->Parent())) d->RemoveItem(item);
+            if (drawerScript* d = zonePlacement::DrawerOf(item->Parent(), *this)) d->RemoveItem(item);
             // 2.3
             engine::Transform* parent = GetParent(target);
             engine::Vector3 offset{0, 0, 0};
-            if (drawerScript* d = zonePlacement::DrawerOf(parent)) offset = d->GetOffset();
+            if (drawerScript* d = zonePlacement::DrawerOf(parent, *this)) offset = d->GetOffset();
             // 2.4
             RemoveItem(item);
             // 2.5
@@ -613,9 +615,14 @@ zonePlacement::Place zonePlacement::Frame(const zoneScript& _zone, itemScript* _
     return out;
 }
 
-drawerScript* zonePlacement::DrawerOf(engine::Transform* _carrier) {
+drawerScript* zonePlacement::DrawerOf(engine::Transform* _carrier, const engine::Component& _asker) {
     if (!_carrier || !_carrier->gameObject().CompareTag("drawer")) return nullptr;
-    return _carrier->gameObject().GetComponent<drawerScript>();
+    drawerScript* d = _carrier->gameObject().GetComponent<drawerScript>();
+    if (!d)
+        engine::Log::Warning(_asker.gameObject().name + " : \"" + _carrier->gameObject().name +
+                                 "\" is tagged drawer but has no drawerScript",
+                             &_asker);
+    return d;
 }
 
 void zonePlacement::Link(const zoneScript& _zone, itemScript* _item, itemState _pose, int32_t _node,

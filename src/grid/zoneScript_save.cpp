@@ -126,7 +126,7 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     // 2. Carrier, drawer, shelf stand, stack base, hanger.
     engine::Transform* parent = GetParent(node);
     engine::Vector3 offset{0, 0, 0};
-    const drawerScript* drawer = zonePlacement::DrawerOf(parent);
+    const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
     if (drawer) offset = drawer->GetOffset();
     shelfStandScript* shelf =
         (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(node) : nullptr;

@@ -279,6 +279,7 @@ bool boxScript::RemoveContents(itemScript* _item) {
 
 bool boxScript::CanOpen(zoneScript* _zone) const {
     if (!isUsable()) return false;
+    // The lid must be well under way before the pointer may take anything out.
     if (m_animMode == boxAnimMode::open && m_animTime < 0.4f) return false;
     if (const extraNodesScript* top = ExtraNodes()) return top->CheckNodes(_zone);
     return true;
@@ -298,8 +299,6 @@ int32_t boxScript::Use(zoneScript* _zone, int32_t& _variant, int32_t& _state) {
         m_animTime = 0;
         return -2;
     }
-    // The lid must be well under way before anything comes out.
-    if (m_animMode == boxAnimMode::open && m_animTime < 0.4f) return -1;
     if (m_contentsNext <= 0) {
         if (m_contentsNext < 0 || m_animMode != boxAnimMode::none) return -1;
         m_active = false;

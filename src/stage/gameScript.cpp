@@ -98,11 +98,8 @@ zoneScript* gameScript::GetZoneFromName(const std::string& name) const {
 
 std::vector<itemScript*> gameScript::GetItemsFromOtherZones(zoneScript* zone) const {
     std::vector<itemScript*> out;
-    for (const auto& z : m_zones) {
-        if (!z || z.get() == zone) continue;
-        for (const auto& it : z->m_items)
-            if (it && it->m_boxZone.get() == zone) out.push_back(it.get());
-    }
+    for (const auto& z : m_zones)
+        if (z && z.get() != zone) z->GetZonePackedItems(zone, out);
     return out;
 }
 

@@ -230,8 +230,23 @@ TEST_F(Loading, BrokenRecordsAreReportedAndTheLoadGoesOn) {
          "no stack parent could be found",
          [](zoneScript* z) {
              EXPECT_EQ(z->m_itemsLimbo.size(), 1u);
-             EXPECT_EQ(z->m_itemsUnmovable.size(), 5u) << "the parked plate keeps its fixed mark";
+             EXPECT_EQ(z->m_itemsUnmovable.size(), 4u) << "a parked copy is not one of the fixed items";
              EXPECT_EQ(z->m_items.size(), 6u);
+             EXPECT_EQ(z->m_validItems, 6) << "the parked copy is not counted";
+             EXPECT_TRUE(z->isZoneValid());
+         }},
+        {"a movable record parked with a free start place",
+         [&](zoneScript* z) {
+             const engine::Vector3 p = at(F(2, 5)), start = at(F(2, 4));
+             z->m_loadedItemData.push_back({"itemBook", p.x, p.y, 0, 2, -3, 0, -1, 0, start, ""});
+         },
+         "no stack parent could be found",
+         [](zoneScript* z) {
+             EXPECT_EQ(z->m_itemsLimbo.size(), 1u);
+             EXPECT_EQ(z->m_itemsMovable.size(), 2u);
+             EXPECT_EQ(z->m_items.size(), 6u) << "the hidden copy stays out of the room";
+             EXPECT_FALSE(z->GetGridUsed(F(2, 4), 2, 1));
+             EXPECT_FALSE(z->m_itemsLimbo[0]->gameObject().activeSelf());
          }},
         {"a failing box record shifts the later boxes",
          [](zoneScript* z) {

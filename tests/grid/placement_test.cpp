@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "contents_fixture.h"
 #include "engine/physics/collider.h"
@@ -333,6 +334,21 @@ TEST_F(Placement, ADrawerWithoutItsScriptIsSkippedWithAWarning) {
     EXPECT_TRUE(item->m_inDrawer);
     EXPECT_TRUE(log.Contains("\"LooseDrawer\" is tagged drawer but has no drawerScript"));
     EXPECT_TRUE(item->collider()->enabled());
+
+    // The other look-ups of an item's drawer say so too: the pack ghost's carrier and the removal.
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } rows[] = {
+        {"pack ghost", [&] { NewItem("itemTrophy")->PackMovablePlace({0, 0, 0}, true, &drawer->transform()); }},
+        {"removal", [&] { item->DestroyItem(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        engine::LogCapture again;
+        row.run();
+        EXPECT_TRUE(again.Contains("\"LooseDrawer\" is tagged drawer but has no drawerScript", engine::LogLevel::Warning));
+    }
 }
 
 }  // namespace

@@ -99,6 +99,28 @@ TEST_F(Turning, AHolderItemShowsTheOtherFacingOfItsVariantPair) {
     EXPECT_EQ(roll->m_currentVariant, 4);
 }
 
+TEST_F(Turning, AHolderItemWithoutItsPairPartnerKeepsItsVariantAndWarns) {
+    // A template whose last variant has no partner: turning it in the holder, or rotating it on the
+    // floor, must not land on a variant the template lacks.
+    const struct {
+        itemState pose;
+        bool autoRotate;
+    } rows[] = {{itemState::holder, false}, {itemState::holderFlipped, true}, {itemState::normal, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(engine::EnumName(row.pose)) + (row.autoRotate ? " auto" : ""));
+        itemScript* roll = NewItem("itemToiletRoll");
+        roll->m_variants.emplace_back("Pink");  // variants 0, 1 and a lone 2
+        roll->SetVariant(2);
+        roll->SetState(row.pose);
+        engine::LogCapture log;
+        if (row.autoRotate) roll->AdvanceStateAutoRotate(1);
+        else EXPECT_FALSE(roll->AdvanceState(1)) << "nothing changed";
+        EXPECT_EQ(roll->m_currentVariant, 2);
+        EXPECT_EQ(roll->m_state, row.pose);
+        EXPECT_TRUE(log.Contains("has no variant 3 to pair with variant 2", engine::LogLevel::Warning));
+    }
+}
+
 TEST_F(Turning, TheMannequinDabsWhenItReachesReverseFlippedFromNormalOrReverse) {
     struct Row {
         const char* name;

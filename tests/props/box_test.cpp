@@ -26,19 +26,18 @@ TEST_F(Box, OpensHandsOutFromTheTopAndFoldsUp) {
     EXPECT_FLOAT_EQ(box->audioGO()->transform().position().z, 0.0f);
 
     EXPECT_EQ(Use(box), -2);
-    EXPECT_FALSE(box->CanOpen(bedroom)) << "refused in the first 0.4 s";
     Run(0.3f);
-    EXPECT_EQ(Use(box), -1) << "nothing comes out while the lid starts to open";
-    EXPECT_EQ(box->GetRemainingItemCount(), 3);
-    Run(0.15f);
-    EXPECT_TRUE(box->CanOpen(bedroom));
-    // Taken from the top while the opening frames still play: orders 4, 2, 0 with their variant and pose.
+    EXPECT_FALSE(box->CanOpen(bedroom)) << "the pointer is refused in the first 0.4 s";
+    // The refusal is the pointer's: asked, the box hands out from the top while the opening frames
+    // still play, orders 4, 2, 0 with their variant and pose.
     const std::vector<std::array<int32_t, 3>> expected{{toy, 1, 3}, {toy, 0, 1}, {cup, 0, 0}};
     for (const auto& e : expected) {
         EXPECT_EQ(Use(box), e[0]);
         EXPECT_EQ(lastVariant, e[1]);
         EXPECT_EQ(lastState, e[2]);
     }
+    Run(0.15f);
+    EXPECT_TRUE(box->CanOpen(bedroom));
     EXPECT_EQ(box->GetRemainingItemCount(), 0);
     EXPECT_EQ(box->GetFullItemCount(), 3) << "handed-out slots stay in the list";
     EXPECT_FALSE(box->Empty()) << "the opening animation still plays";
