@@ -15,6 +15,20 @@ cases = [  # (file, line, should pass)
     ("input/a.cpp", '#include "state/saveData.h"', False),
     ("grid/a.cpp", '#include "props/boxScript.h"', True),  # grid and props share a layer
     ("props/a.cpp", '#include "input/vibrationScript.h"', False),
+    # Relative includes are checked as the file they name.
+    ("grid/a.cpp", '#include "../stage/gameScript.h"', False),
+    ("grid/a.cpp", '#include "../props/boxScript.h"', True),
+    ("grid/a.cpp", '#include "../../tools/x.h"', False),  # outside the source tree
+    ("engine/render/a.cpp", '#include "../ui/graphic.h"', False),
+    # The engine's own layers.
+    ("engine/render/a.cpp", '#include "engine/ui/graphic.h"', False),
+    ("engine/ui/a.cpp", '#include "engine/render/sprite.h"', True),
+    ("engine/math/a.h", '#include "engine/render/sprite.h"', False),
+    ("engine/core/a.h", '#include "engine/io/files.h"', False),
+    ("engine/ui/a.cpp", '#include "engine/platform/input.h"', True),  # the input state is low
+    ("engine/ui/a.cpp", '#include "engine/platform/app.h"', False),
+    ("engine/platform/input.cpp", '#include "engine/render/sprite.h"', False),
+    ("engine/platform/app.cpp", '#include "engine/ui/graphic.h"', True),
 ]
 failed = 0
 for rel, line, ok in cases:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/animatable.h"
 #include "engine/core/bindings.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -9,6 +10,21 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+void Transform::animatable(Animatable& a) {
+    a.numbers("localPosition", "xyz", &Transform::localPosition, &Transform::set_localPosition);
+    a.numbers("localScale", "xyz", &Transform::localScale, &Transform::set_localScale);
+    a.numbers("localEulerAngles", "xyz", &Transform::localEulerAngles, &Transform::set_localEulerAngles);
+    // The object's flag, 0 or 1, held from key to key; set only when it changes.
+    a.numbers<Transform>(
+        "active", "", [](const Transform& t) { return t.gameObject().activeSelf() ? 1.0f : 0.0f; },
+        [](Transform& t, float v) {
+            const bool on = v >= 0.5f;
+            if (t.gameObject().activeSelf() != on) t.gameObject().SetActive(on);
+        },
+        true);
+}
+ENGINE_REGISTER_ANIMATABLE(Transform)
 
 // ---- Component -------------------------------------------------------------------------------
 

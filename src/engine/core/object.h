@@ -22,6 +22,7 @@ class Scene;
 class World;
 class Fields;
 class Bindings;
+class Animatable;
 
 // The one argument a message, an event binding or an animation event may carry.
 using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
@@ -110,6 +111,9 @@ private:
 class Transform final : public Component {
     ENGINE_COMPONENT(Transform)
 public:
+    // Animations key the local pose and the object's active flag (every object has a transform).
+    static void animatable(Animatable& a);
+
     // Local pose, relative to the parent.
     Vector3 localPosition() const { return m_localPosition; }
     void set_localPosition(Vector3 p);

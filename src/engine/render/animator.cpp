@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/animatable.h"
 #include "engine/core/assets.h"
 #include "engine/core/bindings.h"
 #include "engine/core/fields.h"
@@ -13,8 +14,6 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/ui/graphic.h"
 
 namespace engine {
 
@@ -25,48 +24,25 @@ namespace {
 // Enough passes for any real frame; a huge dt on a tiny looping clip must not spin.
 constexpr int kMaxEventPasses = 64;
 
+// The property a track names: a whole one ("localScale") or one part of one ("color.a").
 bool parseProperty(const std::string& p, AnimationTrack& t) {
-    auto split = [&](const std::string& base, AnimationTrack::Kind kind, int count, const char* comps) {
-        if (p == base) {
-            t.kind = kind;
-            t.firstComponent = 0;
-            t.componentCount = count;
-            return true;
-        }
-        if (p.size() == base.size() + 2 && p.compare(0, base.size(), base) == 0 && p[base.size()] == '.') {
-            const char* at = std::char_traits<char>::find(comps, static_cast<size_t>(count), p.back());
-            if (!at) return false;
-            t.kind = kind;
-            t.firstComponent = static_cast<int>(at - comps);
-            t.componentCount = 1;
-            return true;
-        }
-        return false;
-    };
-    if (split("localPosition", AnimationTrack::Kind::LocalPosition, 3, "xyz")) return true;
-    if (split("localScale", AnimationTrack::Kind::LocalScale, 3, "xyz")) return true;
-    if (split("color", AnimationTrack::Kind::Color, 4, "rgba")) return true;
-    if (split("anchoredPosition", AnimationTrack::Kind::AnchoredPosition, 2, "xy")) return true;
-    if (split("sizeDelta", AnimationTrack::Kind::SizeDelta, 2, "xy")) return true;
-    if (p == "alpha") {
-        t.kind = AnimationTrack::Kind::Alpha;
-        t.firstComponent = 0;
-        t.componentCount = 1;
-        return true;
+    const Animatable::Property* prop = Animatable::Known(p);
+    int first = 0, count = prop ? std::max(1, prop->count) : 0;
+    if (!prop) {
+        const size_t dot = p.rfind('.');
+        if (dot == std::string::npos || dot + 2 != p.size()) return false;
+        prop = Animatable::Known(std::string_view(p).substr(0, dot));
+        const size_t at = prop ? prop->parts.find(p.back()) : std::string::npos;
+        if (at == std::string::npos) return false;
+        first = static_cast<int>(at);
+        count = 1;
     }
-    if (p == "localEulerAngles.z") {
-        t.kind = AnimationTrack::Kind::LocalEulerZ;
-        t.firstComponent = 0;
-        t.componentCount = 1;
-        return true;
-    }
-    if (p == "active" || p == "sprite") {
-        t.kind = p == "active" ? AnimationTrack::Kind::Active : AnimationTrack::Kind::Sprite;
-        t.firstComponent = 0;
-        t.componentCount = 1;
-        return true;
-    }
-    return false;
+    t.property = prop->name;
+    t.sprite = prop->isSprite();
+    t.holds = prop->holds;
+    t.firstComponent = first;
+    t.componentCount = count;
+    return true;
 }
 
 float number(const Json& j, const char* key, float fallback) {
@@ -104,7 +80,7 @@ std::shared_ptr<AnimationClip> parseClip(const Json& j, const std::string& where
             for (const Json& kj : *keys) {
                 AnimationKey k;
                 k.time = number(kj, "t", 0);
-                if (t.kind == AnimationTrack::Kind::Sprite) {
+                if (t.sprite) {
                     k.sprite = kj.value("sprite", std::string{});
                 } else {
                     auto v = kj.find("v");
@@ -152,7 +128,7 @@ std::shared_ptr<AnimationClip> parseClip(const Json& j, const std::string& where
 // Values of a numeric track at clip time t.
 void sample(const AnimationTrack& tr, float t, float* out) {
     const auto& k = tr.keys;
-    const bool step = tr.kind == AnimationTrack::Kind::Active;
+    const bool step = tr.holds;
     if (t <= k.front().time || k.size() == 1) {
         std::copy(k.front().values.begin(), k.front().values.end(), out);
         return;
@@ -450,71 +426,27 @@ void Animator::applyPose() {
             if (!found) continue;
             target = &found->gameObject();
         }
-        Transform& xf = target->transform();
-        if (tr.kind == AnimationTrack::Kind::Sprite) {
-            if (auto* r = target->GetComponent<SpriteRenderer>()) r->set_sprite(spriteOf(spriteKeyAt(tr, t)));
-            else if (auto* im = target->GetComponent<ui::Image>()) im->set_sprite(spriteOf(spriteKeyAt(tr, t)));
+        // The first component of the target that has the property.
+        Component* component = nullptr;
+        const Animatable::Property* prop = nullptr;
+        for (const auto& c : target->components()) {
+            prop = Animatable::Of(*c).find(tr.property);
+            if (prop) {
+                component = c.get();
+                break;
+            }
+        }
+        if (!prop || prop->isSprite() != tr.sprite) continue;
+        if (tr.sprite) {
+            prop->setSprite(*component, spriteOf(spriteKeyAt(tr, t)));
             continue;
         }
-        float v[4] = {0, 0, 0, 0};
+        float v[Animatable::kMaxNumbers] = {};
         sample(tr, t, v);
-        auto put = [&](float* dst) {
-            for (int i = 0; i < tr.componentCount; ++i) dst[tr.firstComponent + i] = v[i];
-        };
-        switch (tr.kind) {
-            case AnimationTrack::Kind::LocalPosition: {
-                Vector3 p = xf.localPosition();
-                float c[3] = {p.x, p.y, p.z};
-                put(c);
-                xf.set_localPosition({c[0], c[1], c[2]});
-                break;
-            }
-            case AnimationTrack::Kind::LocalScale: {
-                Vector3 s = xf.localScale();
-                float c[3] = {s.x, s.y, s.z};
-                put(c);
-                xf.set_localScale({c[0], c[1], c[2]});
-                break;
-            }
-            case AnimationTrack::Kind::LocalEulerZ: {
-                Vector3 e = xf.localEulerAngles();
-                xf.set_localEulerAngles({e.x, e.y, v[0]});
-                break;
-            }
-            case AnimationTrack::Kind::Color: {
-                auto* r = target->GetComponent<SpriteRenderer>();
-                auto* g = r ? nullptr : target->GetComponent<ui::Graphic>();
-                if (!r && !g) break;
-                const Color col = r ? r->color() : g->color();
-                float c[4] = {col.r, col.g, col.b, col.a};
-                put(c);
-                if (r) r->set_color({c[0], c[1], c[2], c[3]});
-                else g->set_color({c[0], c[1], c[2], c[3]});
-                break;
-            }
-            case AnimationTrack::Kind::AnchoredPosition:
-            case AnimationTrack::Kind::SizeDelta: {
-                auto* rt = target->GetComponent<ui::RectTransform>();
-                if (!rt) break;
-                const bool pos = tr.kind == AnimationTrack::Kind::AnchoredPosition;
-                Vector2 v2 = pos ? rt->anchoredPosition() : rt->sizeDelta();
-                float c[2] = {v2.x, v2.y};
-                put(c);
-                if (pos) rt->set_anchoredPosition({c[0], c[1]});
-                else rt->set_sizeDelta({c[0], c[1]});
-                break;
-            }
-            case AnimationTrack::Kind::Alpha: {
-                if (auto* cg = target->GetComponent<ui::CanvasGroup>()) cg->set_alpha(v[0]);
-                break;
-            }
-            case AnimationTrack::Kind::Active: {
-                const bool on = v[0] >= 0.5f;
-                if (target->activeSelf() != on) target->SetActive(on);
-                break;
-            }
-            case AnimationTrack::Kind::Sprite: break;
-        }
+        float whole[Animatable::kMaxNumbers] = {};
+        prop->get(*component, whole);
+        for (int i = 0; i < tr.componentCount; ++i) whole[tr.firstComponent + i] = v[i];
+        prop->set(*component, whole);
     }
 }
 

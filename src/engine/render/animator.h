@@ -14,12 +14,14 @@
 //                         "events": [{"t": 0.25, "function": "BallMove"}]}}],
 //    "transitions": [{"from": "any", "trigger": "start", "to": "router_on"}]}
 //
-// Properties: "localPosition", "localScale" (three values) or one of their ".x", ".y", ".z";
-// "localEulerAngles.z"; "color" (four values) or ".r", ".g", ".b", ".a"; "active" (0 or 1);
-// "sprite" (an asset path per key; "color" and "sprite" act on the target's SpriteRenderer, else on
-// its UI graphic: "color" on any, "sprite" on an Image); for UI elements "anchoredPosition" and
-// "sizeDelta" (two values, or ".x", ".y") of the rect transform and "alpha" of a CanvasGroup. Numbers interpolate linearly between keys; "active" and
-// "sprite" hold each key until the next. A clip's "loop" wraps its time; a state's "next" follows
+// Properties are those the component classes list as animatable (engine/core/animatable.h): the
+// transform's "localPosition", "localScale", "localEulerAngles" (three values, or one part such as
+// "localPosition.y") and the object's "active" (0 or 1); a sprite renderer's or UI graphic's
+// "color" (four values, or ".r", ".g", ".b", ".a") and a sprite renderer's or Image's "sprite" (an
+// asset path per key); a rect transform's "anchoredPosition" and "sizeDelta" (two values, or ".x",
+// ".y") and a canvas group's "alpha". A track acts on the first component of its target, in the
+// object's component order, that has its property. Numbers interpolate linearly between keys;
+// "active" and "sprite" hold each key until the next. A clip's "loop" wraps its time; a state's "next" follows
 // when a non-looping clip has run to its end.
 //
 // Time: normalizedTime is the state's time over its clip length, not wrapped: 2.5 means a looping
@@ -49,9 +51,10 @@ struct AnimationKey {
 };
 
 struct AnimationTrack {
-    enum class Kind { LocalPosition, LocalScale, LocalEulerZ, Color, Active, Sprite, AnchoredPosition, SizeDelta, Alpha };
-    std::string path;  // below the animator's object; empty for the object itself
-    Kind kind = Kind::LocalPosition;
+    std::string path;      // below the animator's object; empty for the object itself
+    std::string property;  // the animatable property's name, without a part ("localPosition")
+    bool sprite = false;   // the keys name sprites
+    bool holds = false;    // each key holds until the next
     int firstComponent = 0;
     int componentCount = 1;
     std::vector<AnimationKey> keys;  // sorted by time

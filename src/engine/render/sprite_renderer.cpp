@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/animatable.h"
 #include "engine/core/registry.h"
 #include "engine/render/draw.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(SpriteRenderer)
+
+void SpriteRenderer::animatable(Animatable& a) {
+    a.numbers("color", "rgba", &SpriteRenderer::color, &SpriteRenderer::set_color);
+    a.sprite("sprite", &SpriteRenderer::set_sprite);
+}
+ENGINE_REGISTER_ANIMATABLE(SpriteRenderer)
 
 void SpriteRenderer::fields(Fields& f) {
     RegisterSpriteLoader();

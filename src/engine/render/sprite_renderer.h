@@ -11,6 +11,9 @@ namespace engine {
 class SpriteRenderer final : public Renderer {
     ENGINE_COMPONENT(SpriteRenderer)
 public:
+    // Animations key the colour and the sprite.
+    static void animatable(Animatable& a);
+
     // No sprite draws nothing.
     const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
     void set_sprite(std::shared_ptr<Sprite> s) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/animatable.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -19,6 +20,11 @@ ENGINE_REGISTER_COMPONENT(Image)
 ENGINE_REGISTER_COMPONENT(RawImage)
 ENGINE_REGISTER_COMPONENT(QuadRenderer)
 ENGINE_REGISTER_COMPONENT(Text)
+
+void Graphic::animatable(Animatable& a) { a.numbers("color", "rgba", &Graphic::color, &Graphic::set_color); }
+ENGINE_REGISTER_ANIMATABLE(Graphic)
+void Image::animatable(Animatable& a) { a.sprite("sprite", &Image::set_sprite); }
+ENGINE_REGISTER_ANIMATABLE(Image)
 
 RectInt UIDrawContext::PixelRect(const Rect& r) const {
     const float s = float(scale);

@@ -45,6 +45,8 @@ struct PrescaledSprite {
 
 class Graphic : public UIBehaviour {
 public:
+    // Animations key the colour of every graphic.
+    static void animatable(Animatable& a);
     Color color() const { return m_color; }
     void set_color(Color c) { m_color = c; }
     // Whether the pointer can hit this graphic.
@@ -81,6 +83,8 @@ private:
 class Image final : public Graphic {
     ENGINE_COMPONENT(Image)
 public:
+    // Animations key the sprite (and the colour, as a graphic).
+    static void animatable(Animatable& a);
     const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
     void set_sprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
     // Fits the sprite inside the rect keeping its shape, centred; otherwise it fills the rect.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/animatable.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -19,6 +20,14 @@ ENGINE_REGISTER_COMPONENT(RectMask2D)
 ENGINE_REGISTER_COMPONENT(LayoutElement)
 ENGINE_REGISTER_COMPONENT(VerticalLayoutGroup)
 ENGINE_REGISTER_COMPONENT(ContentSizeFitter)
+
+void RectTransform::animatable(Animatable& a) {
+    a.numbers("anchoredPosition", "xy", &RectTransform::anchoredPosition, &RectTransform::set_anchoredPosition);
+    a.numbers("sizeDelta", "xy", &RectTransform::sizeDelta, &RectTransform::set_sizeDelta);
+}
+ENGINE_REGISTER_ANIMATABLE(RectTransform)
+void CanvasGroup::animatable(Animatable& a) { a.numbers("alpha", "", &CanvasGroup::alpha, &CanvasGroup::set_alpha); }
+ENGINE_REGISTER_ANIMATABLE(CanvasGroup)
 
 Rect Rect::Intersect(const Rect& o) const {
     float x0 = std::max(x, o.x), y0 = std::max(y, o.y);

@@ -89,6 +89,8 @@ struct ILayoutElement {
 class RectTransform final : public UIBehaviour {
     ENGINE_COMPONENT(RectTransform)
 public:
+    // Animations key the anchored position and the size delta.
+    static void animatable(Animatable& a);
     Vector2 anchorMin() const { return m_anchorMin; }
     void set_anchorMin(Vector2 v) { m_anchorMin = v; }
     Vector2 anchorMax() const { return m_anchorMax; }
@@ -202,6 +204,8 @@ private:
 class CanvasGroup final : public UIBehaviour {
     ENGINE_COMPONENT(CanvasGroup)
 public:
+    // Animations key the alpha.
+    static void animatable(Animatable& a);
     float alpha() const { return m_alpha; }
     void set_alpha(float a);
     bool interactable() const { return m_interactable; }

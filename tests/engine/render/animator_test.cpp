@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/animatable.h"
 #include "engine/core/core.h"
 #include "engine/render/animator.h"
 #include "engine/render/sprite_renderer.h"
@@ -233,4 +234,47 @@ TEST(AnimatorTracks, SetSpritesAndColoursOnTheTargetRenderer) {
     EXPECT_FLOAT_EQ(r->color().r, 0.5f);  // the other channels stay
     anim->Advance(0.5f);                   // wraps to 0.25
     EXPECT_EQ(r->sprite(), a);
+}
+
+namespace {
+// A component of a layer above the animator lists its own animatable properties: the animator keys
+// them without knowing the type.
+class Dial : public Component {
+    ENGINE_COMPONENT(Dial)
+public:
+    float turn() const { return m_turn; }
+    void set_turn(float t) { m_turn = t; }
+    Vector2 needle() const { return m_needle; }
+    void set_needle(Vector2 v) { m_needle = v; }
+    static void animatable(Animatable& a) {
+        a.numbers("turn", "", &Dial::turn, &Dial::set_turn);
+        a.numbers("needle", "uv", &Dial::needle, &Dial::set_needle);
+    }
+
+private:
+    float m_turn = 0;
+    Vector2 m_needle{5, 6};
+};
+ENGINE_REGISTER_ANIMATABLE(Dial)
+}  // namespace
+
+TEST(AnimatorTracks, KeyThePropertiesAComponentTypeLists) {
+    std::vector<std::string> errors;
+    auto c = AnimatorController::FromJson(R"({"states": [{"name": "s", "clip": {"length": 2,
+        "tracks": [{"path": "", "property": "turn", "keys": [{"t": 0, "v": 0}, {"t": 2, "v": 10}]},
+                   {"path": "", "property": "needle.v", "keys": [{"t": 0, "v": 1}, {"t": 2, "v": 3}]},
+                   {"path": "", "property": "turn.x", "keys": [{"t": 0, "v": 1}]},
+                   {"path": "", "property": "needle.w", "keys": [{"t": 0, "v": 1}]},
+                   {"path": "", "property": "needle", "keys": [{"t": 0, "v": 1}]}]}}]})",
+                                          errors);
+    EXPECT_EQ(errors.size(), 3u);  // a part of a single number, an unknown part, a key of the wrong size
+    World world;
+    Object* o = world.CreateObject("Meter");
+    auto* dial = o->AddComponent<Dial>();
+    auto* anim = o->AddComponent<Animator>();
+    anim->set_controller(c);
+    anim->Advance(0.5f);
+    EXPECT_FLOAT_EQ(dial->turn(), 2.5f);
+    EXPECT_FLOAT_EQ(dial->needle().x, 5);  // the part not keyed stays
+    EXPECT_FLOAT_EQ(dial->needle().y, 1.5f);
 }
