@@ -333,7 +333,7 @@ public:
                    style == o.style && boxSize == o.boxSize;
         }
     };
-    // Puts the held item down at a target; a target it cannot take changes nothing.
+    // Puts the held item down at a target; a target that cannot take it is warned about and changes nothing.
     void PlaceHeld(const placeTarget& target);
     // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
     void ShelfOffset(itemScript* item);
