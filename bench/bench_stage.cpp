@@ -59,10 +59,10 @@ struct Stage {
         PlaceEverything(*room);
         itemScript* tpl = game->GetItemType("itemBoardGame");
         auto* held = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
-        game->m_selectCurrentItem = held;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = held;
+        game->m_selection.state = gameScript::selectionState::held;
         game->selectCollisionSet(held);
-        game->m_cameraOffset = {corner.x, corner.y, 0};
+        game->m_camera.offset = {corner.x, corner.y, 0};
         game->UpdateCamera();
         world->Step(1 / 150.0f);
         const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({corner.x, corner.y, 0});

@@ -381,10 +381,29 @@ public:
     bool PoseHasArt(itemState _state) const;
 
     // ---- placement ----
-    // The one placing routine: carried (unplacable), previewed (hover) or put down valid or invalid.
+    // Where and how an item is positioned: the point, carried (unplacable), previewed (hover) or put
+    // down valid or invalid, shown as over its box, the item it rests on, its node (-1 none), mask level,
+    // foreground count, parent, the node style that gives its pose and the box clearance added to its mask.
+    struct positioning {
+        engine::Vector3 position{};
+        positionAction action = positionAction::unplacable;
+        bool unboxed = false;
+        itemScript* stacked = nullptr;
+        int32_t node = -1;
+        int32_t maskLevel = 0;
+        int32_t foreground = 0;
+        engine::Transform* parent = nullptr;
+        nodeStyle style = nodeStyle::flat;
+        int32_t sizeBoost = 0;
+    };
+    // The one placing routine.
+    void Position(const positioning& _at);
     void Position(engine::Vector3 _position, positionAction _action, bool _unboxed, itemScript* _stacked,
                   int32_t _node, int32_t _maskLevel, int32_t _foreground, engine::Transform* _parent,
-                  nodeStyle _style, int32_t _sizeBoost);
+                  nodeStyle _style, int32_t _sizeBoost) {
+        Position(positioning{_position, _action, _unboxed, _stacked, _node, _maskLevel, _foreground, _parent, _style,
+                             _sizeBoost});
+    }
     // Whole pixels, ties to even; y is snapped half a pixel lower and shifted back.
     static engine::Vector3 Snap(engine::Vector3 _position);
     engine::Vector3 VisualOffset() const;

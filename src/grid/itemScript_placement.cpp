@@ -105,9 +105,8 @@ Vector3 itemScript::Snap(Vector3 p) {
 
 // ---- Position ---------------------------------------------------------------------------------------
 
-void itemScript::Position(Vector3 _position, positionAction _action, bool _unboxed, itemScript* _stacked,
-                          int32_t _node, int32_t _maskLevel, int32_t _foreground, engine::Transform* _parent,
-                          nodeStyle _style, int32_t _sizeBoost) {
+void itemScript::Position(const positioning& _at) {
+    auto [_position, _action, _unboxed, _stacked, _node, _maskLevel, _foreground, _parent, _style, _sizeBoost] = _at;
     const bool placed = _action == positionAction::placedValid || _action == positionAction::placedInvalid;
     const bool carried = _action == positionAction::unplacable;
     Vector3 pos = _position;

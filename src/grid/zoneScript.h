@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,9 +241,27 @@ public:
     };
 
     // Picking. Every pick scans the whole grid; -1 when no node qualifies.
+    // What a carried item asks of the pick: floor or wall, the wall kinds it takes (0 none of the
+    // special ones, -1 any), the clearance it needs, its footprint's node count, the depth a node must be
+    // nearer than, last frame's node (held on to a little) and whether only drawer nodes count.
+    struct gridSearch {
+        engine::Vector2 cursor{};
+        bool flat = true;
+        int32_t wall = -1;
+        int32_t size = 0;
+        int32_t footprint = 0;
+        float minDepth = std::numeric_limits<float>::infinity();
+        int32_t lastNode = -1;
+        bool drawerOnly = false;
+    };
+    int32_t GetClosestGrid(const gridSearch& _search) const;
     int32_t GetClosestGrid(engine::Vector2 _cursor, bool _flat, int32_t _wall, int32_t _size, int32_t _footprint,
-                           float _minDepth, int32_t _lastNode, bool _drawerOnly) const;
-    int32_t GetClosestGrid(engine::Vector2 _cursor, bool _flat) const;
+                           float _minDepth, int32_t _lastNode, bool _drawerOnly) const {
+        return GetClosestGrid(gridSearch{_cursor, _flat, _wall, _size, _footprint, _minDepth, _lastNode, _drawerOnly});
+    }
+    int32_t GetClosestGrid(engine::Vector2 _cursor, bool _flat) const {
+        return GetClosestGrid(gridSearch{.cursor = _cursor, .flat = _flat});
+    }
     int32_t GetClosestGrid(engine::Vector2 _position) const;
     int32_t FindClosestGrid(engine::Vector2 _cursor, bool _flat) const;
     int32_t GetClosestGridNoCheck(engine::Vector2 _position, bool _boxCheck) const;
@@ -293,7 +312,18 @@ public:
     int32_t FindGridIndex(int32_t _index, int32_t _skip, direction _direction) const;
 
     // Occupancy and clearance.
-    bool SetGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _used, int32_t _usedSize);
+    // A footprint marked used (with the clearance its item takes) or freed.
+    struct gridMark {
+        int32_t start = -1;
+        int32_t xSteps = 1;
+        int32_t ySteps = 1;
+        bool used = false;
+        int32_t usedSize = 0;
+    };
+    bool SetGrid(const gridMark& _mark);
+    bool SetGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, bool _used, int32_t _usedSize) {
+        return SetGrid(gridMark{_startIndex, _xSteps, _ySteps, _used, _usedSize});
+    }
     void SetGridSize(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size);
     void SetGridSize(const std::vector<int32_t>& _indexes, int32_t _size);
     CheckResult CheckGrid(int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, int32_t _size,

@@ -26,7 +26,8 @@ int32_t LinkedClearance(const std::vector<itemNode>& nodes, const itemNode& k) {
 zoneScript::CheckResult MakeResult(int32_t value, itemScript* item) { return {value, item}; }
 }  // namespace
 
-bool zoneScript::SetGrid(int32_t start, int32_t x, int32_t y, bool used, int32_t usedSize) {
+bool zoneScript::SetGrid(const gridMark& mark) {
+    const auto [start, x, y, used, usedSize] = mark;
     if (start >= 0 && start < nodeCount() && IsHookOrHolder(m_nodes[static_cast<size_t>(start)].m_style)) {
         itemNode& hook = m_nodes[static_cast<size_t>(start)];
         hook.m_used = used;

@@ -64,8 +64,8 @@ void zoneScript::WarnRect(std::string_view operation, int32_t start, int32_t x, 
 
 // ---- the carried-item pick ---------------------------------------------------------------------
 
-int32_t zoneScript::GetClosestGrid(Vector2 cursor, bool flat, int32_t wall, int32_t size, int32_t footprint,
-                                   float minDepth, int32_t lastNode, bool drawerOnly) const {
+int32_t zoneScript::GetClosestGrid(const gridSearch& search) const {
+    const auto [cursor, flat, wall, size, footprint, minDepth, lastNode, drawerOnly] = search;
     float best = 0.14f;
     int32_t result = -1;
     const bool hasLast = lastNode >= 0 && lastNode < nodeCount();
@@ -107,10 +107,6 @@ int32_t zoneScript::GetClosestGrid(Vector2 cursor, bool flat, int32_t wall, int3
         }
     }
     return result;
-}
-
-int32_t zoneScript::GetClosestGrid(Vector2 cursor, bool flat) const {
-    return GetClosestGrid(cursor, flat, -1, 0, 0, kInfinity, -1, false);
 }
 
 namespace {

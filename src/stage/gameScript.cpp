@@ -27,9 +27,9 @@ void gameScript::Awake() {
 // ---- state --------------------------------------------------------------------------------------
 
 void gameScript::set_state(gameState value) {
-    if (itemScript* held = m_selectCurrentItem.get()) engine::Destroy(&held->gameObject());
+    if (itemScript* held = m_selection.item.get()) engine::Destroy(&held->gameObject());
     if (boxScript* box = m_selectCurrentBox.get()) engine::Destroy(&box->gameObject());
-    m_selectCurrentItem = nullptr;
+    m_selection.item = nullptr;
     m_selectCurrentBox = nullptr;
     m_state = value;
     // The rooms' authored contents again, as this state shows them. LATER: re-evaluating the stage
@@ -142,13 +142,13 @@ void gameScript::SetItemPins(itemScript::pinState pinState, itemScript* item) {
 
 void gameScript::HistoryRecord(ha action, int value, int node) {
     (void)node;
-    if (!m_historyRecord || static_cast<int32_t>(m_history.size()) >= m_maxHistory) return;
-    if (action == ha::stageUse && !m_history.empty() && m_history.back().action == static_cast<uint8_t>(ha::stageUse) &&
-        m_history.back().value == static_cast<int16_t>(value)) {
-        m_history.pop_back();  // the same fixture used twice in a row undoes itself
+    if (!m_history.record || static_cast<int32_t>(m_history.events.size()) >= m_history.max) return;
+    if (action == ha::stageUse && !m_history.events.empty() && m_history.events.back().action == static_cast<uint8_t>(ha::stageUse) &&
+        m_history.events.back().value == static_cast<int16_t>(value)) {
+        m_history.events.pop_back();  // the same fixture used twice in a row undoes itself
         return;
     }
-    m_history.emplace_back(static_cast<uint8_t>(action), value);
+    m_history.events.emplace_back(static_cast<uint8_t>(action), value);
 }
 
 void gameScript::HistorySave(int usableIndex) {
@@ -195,7 +195,7 @@ void gameScript::MusicPlayerStart(radioToggleScript* musicPlayer, int playerId) 
     if (!m_musicPlayerGO) m_musicPlayerGO = gameObject().world()->CreateObject("musicPlayer");
     m_musicPlayer = musicPlayer;
     PlaceAtOrigin(m_musicPlayerGO->transform(), &musicPlayer->transform());
-    if (!(m_playbackActive && !m_playbackAnimate)) SetMusicState("radio");
+    if (!(m_history.playbackActive && !m_history.playbackAnimate)) SetMusicState("radio");
     m_musicPlayerGO->transform().SetParent(m_audioWheel.get(), true);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,6 @@ public:
     int32_t m_currentStage = 0;
     bool m_gameActive = true;
     std::array<bool, 5> m_selectCurrentShow{true, true, true, true, true};
-    engine::Ref<itemScript> m_selectCurrentItem;
     engine::Ref<boxScript> m_selectCurrentBox;
 
     std::vector<int32_t> m_itemTypesTime;
@@ -102,11 +102,6 @@ public:
     std::vector<MatchReplace> m_stageMatchMimic;
     std::vector<std::string> m_stageMatchIgnoreItems;
 
-    std::vector<historyEvent> m_history;
-    bool m_historyRecord = true;
-    // Set at stage start to the room count times c_maxHistoryPerZone.
-    int32_t m_maxHistory = c_maxHistoryPerZone;
-
     std::vector<engine::Ref<itemScript>> m_itemBounce;
 
     engine::Ref<engine::Transform> m_audioWheel;
@@ -118,9 +113,6 @@ public:
     std::string m_audioPinboard;
     std::string m_fallbackAudioItem = "Mug";
     itemScript::audioID m_fallbackAudioID;
-    // A replay that runs without animation keeps the music state.
-    bool m_playbackActive = false;
-    bool m_playbackAnimate = true;
 
     // Lays the stage out for a screen size: at stage start and after the display mode changed.
     // A zero or negative size (a minimised window) is ignored and the layout kept.
@@ -180,8 +172,11 @@ public:
         engine::Vector2 pan;
         bool liftPress = false;
         bool turnPress = false;
+        bool focus = false;  // Gameplay_Focus held: no target, the held item shown as over its box
         bool cursorLive = true;
         int32_t cursorState = 0;  // uiCursor::cursorState
+        // Where across the screen the cursor is (0 left, 1 right), for a rumble's pan.
+        float rumblePan() const;
     };
 
     // ---- start, pause and teardown ----
@@ -202,8 +197,8 @@ public:
     bool interfaceActive() const { return m_interfaceActive; }
     void set_interfaceActive(bool value) { m_interfaceActive = value; }
     void set_gamePan(bool value) { m_gamePanActive = value; }
-    float zoomTargetMin() const { return m_zoomTargetMin; }
-    bool itemHeld() const { return m_selectCurrentState == selectionState::held; }
+    float zoomTargetMin() const { return m_camera.zoomTargetMin; }
+    bool itemHeld() const { return m_selection.state == selectionState::held; }
     bool IsItemHeld() const { return itemHeld(); }
     int32_t selectItem() const { return m_selectCurrent; }
     void set_selectItem(int32_t value) { m_selectCurrent = value; }
@@ -211,16 +206,16 @@ public:
     void set_selectRepeat(bool value) {
         if (value != m_selectRepeat) m_selectRepeat = value;
     }
-    float GetPixelSize() const { return m_pixelSize; }
-    float GetZoom() const { return m_zoom; }
+    float GetPixelSize() const { return m_camera.pixelSize; }
+    float GetZoom() const { return m_camera.zoom; }
     bool photomodeActive() const;
     bool floorplanActive() const;
-    void InputUI() { m_inputUI = true; }
+    void InputUI() { m_touch.interfacePress = true; }
     zoneScript* GetBoxZone(const boxScript* box) const;
     zoneScript* GetItemZone(const itemScript* item) const;
     int32_t currentStage() const { return m_currentStage; }
     int32_t zoneIndex() const { return m_currentZone; }
-    void set_zoneChangeFade(bool value) { m_zoneChangeFade = value; }
+    void set_zoneChangeFade(bool value) { m_roomChange.fade = value; }
     bool musicPlayers() const { return m_musicPlayer.get() != nullptr; }
     engine::Transform* audioWheel() const { return m_audioWheel.get(); }
     const std::vector<engine::Ref<engine::Object>>& audioRaised() const { return m_audioRaised; }
@@ -262,7 +257,6 @@ public:
     void OnControllerInputTypeChanged();
     frameInput ReadInput();
     void PlayStep(frameInput& in);
-    hoverResult m_hover;  // this frame's hover result
     void BounceStep(float dt);
 
     // ---- hover ----
@@ -293,17 +287,35 @@ public:
     void ConfigureZoneButtons(bool active);
 
     // ---- holding and placing (gameScript_place.cpp) ----
-    // The preview of the held item at the hover target, or placing it on a lift press.
-    void HeldStep(const frameInput& in);
-    // Where the frame's hover target would put the held item: the item to position (the garment of
-    // a held hanger on the floor and on stacks), whether it can go there, its position and mask level.
-    struct heldTarget {
-        itemScript* P = nullptr;
-        bool placeable = false;
-        engine::Vector3 position;
+    // Where the held item would go, worked out once a frame from the hover result and taken alike by
+    // the preview and by the press. It holds everything a placing needs, so a placing can be stored,
+    // made again or made without a frame.
+    struct placeTarget {
+        selectionType type = selectionType::none;
+        int32_t node = -1;
+        // The item to position: the held item, or the garment a held hanger carries (floor and stacks).
+        itemScript* item = nullptr;
+        // The placed item the target involves: the base of a stack or combine, the hanger it goes on, or
+        // the room item it would swap with (a hanger under a held garment, a garment under a held hanger).
+        itemScript* other = nullptr;
+        shelfStandScript* stand = nullptr;
+        int32_t slot = -1;
+        hookScript* hook = nullptr;
+        // The pose the item takes there, as the node style that gives it.
+        itemScript::nodeStyle style = itemScript::nodeStyle::flat;
+        engine::Vector3 position{};
         int32_t mask = 0;
+        // The fit answer: an item that cannot go there is shown carried at the position.
+        bool placeable = false;
+        // The grab offset the target asks for; none keeps the current one.
+        std::optional<engine::Vector3> grabOffset{};
+        // Where across the screen it happens (0 left, 1 right), for the rumble.
+        float pan = 0.5f;
     };
-    heldTarget HeldTarget(const frameInput& in);
+    placeTarget PlaceTargetFor(const hoverResult& hover, const frameInput& in) const;
+    // The held item shown at the frame's target, or put down there on a lift press.
+    void HeldStep(const frameInput& in);
+    void Preview(const placeTarget& target, const frameInput& in);
     // What the last preview positioned the held item with.
     struct previewKey {
         const itemScript* item = nullptr;
@@ -321,12 +333,122 @@ public:
                    style == o.style && boxSize == o.boxSize;
         }
     };
-    previewKey m_lastPreview;
-    void PlaceHeld(const frameInput& in, const heldTarget& target);
+    // Puts the held item down at a target; a target that cannot take it is warned about and changes nothing.
+    void PlaceHeld(const placeTarget& target);
     // Every room shows shelf offsets for an item's stand size; the value form with 0 hides them.
     void ShelfOffset(itemScript* item);
     void ShelfOffset(int32_t value);
     void SetItemPins(int32_t node, itemScript* item);
+
+    // ==== run-time state by topic: no data sets these; each topic's file works on its own member ====
+    // The item in hand: how it is held, its flight out of its box and the free collider copying its shape
+    // (gameScript_take.cpp, gameScript_place.cpp, the collider in gameScript_frame.cpp).
+    struct selectionData {
+        engine::Ref<itemScript> item;
+        selectionState state = selectionState::none;
+        bool delayedLift = false;
+        int32_t variant = 0;
+        // The grab offset from the cursor: the aim point is the world point less this.
+        engine::Vector3 offset;
+        // The box the item came out of, while the cursor stays over it.
+        engine::Ref<engine::Transform> unboxed;
+        // The raise: four control points, the box, progress 0..1 and its speed a second.
+        std::vector<engine::Vector2> bezier;
+        engine::Ref<boxScript> bezierBox;
+        float bezierLerp = 0;
+        float bezierSpeed = 3;
+        float bezierPower = 1;
+        // The selection collider ("selectCollision"): one of the two shapes is on while an item is held.
+        engine::Ref<engine::Transform> collider;
+        engine::Ref<engine::PolygonCollider2D> colliderPoly;
+        engine::Ref<engine::CapsuleCollider2D> colliderCapsule;
+    };
+    selectionData m_selection;
+
+    // What lies under the cursor and what the held item was last offered (gameScript_hover.cpp, read
+    // by the take and place steps).
+    struct hoverData {
+        hoverResult result;  // this frame's
+        // Hit buffers, sized once at start so a frame allocates nothing.
+        std::vector<engine::RaycastHit2D> rayhits;
+        std::vector<engine::Collider2D*> overlaps;
+        // The node the last hover settled on, handed to the next frame's searches.
+        int32_t lastNode = -1;
+        // The shelf stand whose slots are offered.
+        engine::Ref<shelfStandScript> lastShelf;
+        // What the last preview positioned the held item with.
+        previewKey lastPreview;
+    };
+    hoverData m_hover;
+
+    // The stage camera: pixel scale, zoom levels and their easing, pinch, shifted zoom, the point looked
+    // at and the edge tracking (gameScript_resolution.cpp).
+    struct cameraData {
+        float zoomOrthoBase = 2.7f;  // camera size at zoom 1
+        float aspectRatio = 1;
+        float pixelSize = 1;
+        float zoom = 1;
+        float zoomTarget = 1;
+        float photoZoom = 0;  // 0: not in photo mode
+        int32_t zoomLevel = 0;
+        int32_t zoomLevelMin = -1;
+        int32_t zoomLevelMax = 2;
+        float zoomTargetMin = 0.5f;
+        float zoomPinch = 0, zoomPinchApplied = 0, zoomPinchDistance = 0;
+        engine::Vector3 zoomShift;
+        engine::Vector3 zoomShiftOrigin;
+        engine::Vector2 zoomShiftOrtho{1, 1};
+        bool zoomShiftActive = false;
+        engine::Vector3 offset;  // the point the camera looks at
+        bool track = true;
+        bool trackArmed = false;
+        float unscaleSize = 1;
+    };
+    cameraData m_camera;
+
+    // A change of room in progress: which way, how far, the colours and camera points it blends.
+    struct roomChangeData {
+        bool active = false;
+        bool fade = false;  // a dip to black instead of a slide
+        int32_t previous = 0;
+        int32_t direction = 0;
+        bool horizontal = true;  // on the same floor
+        float lerp = 0;
+        engine::Color colorStart, colorEnd;
+        engine::Vector3 posStart, posEnd;
+    };
+    roomChangeData m_roomChange;
+
+    // The stage's history and its replay (the history hooks in gameScript.cpp).
+    struct historyData {
+        std::vector<historyEvent> events;
+        bool record = true;
+        // Set at stage start to the room count times c_maxHistoryPerZone.
+        int32_t max = c_maxHistoryPerZone;
+        std::vector<int32_t> zones;
+        int32_t playbackMode = 0;
+        // A replay that runs without animation keeps the music state.
+        bool playbackActive = false;
+        bool playbackAnimate = true;
+        int32_t playbackLastPickup = -1;
+        int32_t playbackLastShelfIndex = -2;
+    };
+    historyData m_history;
+
+    // Touch reading: what the finger has done this touch and where it left the held item.
+    struct touchData {
+        bool ignoreRelease = false, ignoreRestOfTouch = false, tapPrime = false, rotate = false;
+        // An interface button took this frame's press: it does not act in the room.
+        bool interfacePress = false;
+        float dragDistance = 0, dragScrollDistance = 0;
+        float tapDragReleaseDistanceRatio = 0.1f;
+        bool tapLiftCancel = true;
+        float tapLiftDuration = 0.1f;
+        float tapLiftTimer = 0;
+        engine::Vector2 position;
+        int32_t node = -1;
+    };
+    touchData m_touch;
 
     // ---- fields: stage ----
     gamePhase m_phase = gamePhase::unpack;
@@ -344,27 +466,6 @@ public:
     bool m_gamePanActive = true;
     bool m_editorOverGUI = false;
     float m_playtime = 0;
-    // held item
-    selectionState m_selectCurrentState = selectionState::none;
-    bool m_selectCurrentDelayedLift = false;
-    int32_t m_selectCurrentVariant = 0;
-    engine::Vector3 m_offset;
-    int32_t m_lastNode = -1;
-    engine::Ref<shelfStandScript> m_lastShelf;
-    engine::Ref<engine::Transform> m_unboxed;
-    // raise
-    std::vector<engine::Vector2> m_selectCurrentBezier;
-    engine::Ref<boxScript> m_selectCurrentBezierBox;
-    float m_selectCurrentBezierLerp = 0;
-    float m_selectCurrentBezierSpeed = 3;
-    float m_selectCurrentBezierPower = 1;
-    // selection collider
-    engine::Ref<engine::Transform> m_selectCurrentCollider;
-    engine::Ref<engine::PolygonCollider2D> m_selectCurrentColliderPoly;
-    engine::Ref<engine::CapsuleCollider2D> m_selectCurrentColliderCapsule;
-    // hover buffers, sized once at start
-    std::vector<engine::RaycastHit2D> m_rayhits;
-    std::vector<engine::Collider2D*> m_overlaps;
     // authoring
     int32_t m_selectCurrent = -1;
     bool m_selectRepeat = true;
@@ -378,46 +479,8 @@ public:
          m_showValidGridLivingRoom = false, m_showValidGridDiningRoom = false, m_showValidGridOffice = false,
          m_showValidGridNursery = false, m_showValidGridWall = false;
     engine::Ref<itemScript> m_showValidGridItem;
-    // touch input
-    bool m_inputIgnoreRelease = false, m_inputIgnoreRestOfTouch = false, m_inputTapPrime = false,
-         m_inputRotate = false, m_inputUI = false;
-    float m_inputDragDistance = 0, m_inputDragScrollDistance = 0;
-    float m_itemTapDragReleaseDistanceRatio = 0.1f;
-    bool m_itemTapLiftCancel = true;
-    float m_itemTapLiftDuration = 0.1f;
-    float m_itemTapLiftTimer = 0;
-    engine::Vector2 m_inputTouchPosition;
-    int32_t m_inputTouchNode = -1;
-    // camera and zoom
-    float m_zoomOrthoBase = 2.7f;
-    float m_aspectRatio = 1;
-    float m_pixelSize = 1;
-    float m_zoom = 1;
-    float m_zoomTarget = 1;
-    float m_photoZoom = 0;
-    int32_t m_zoomLevel = 0;
-    int32_t m_zoomLevelMin = -1;
-    int32_t m_zoomLevelMax = 2;
-    float m_zoomTargetMin = 0.5f;
-    float m_zoomPinch = 0, m_zoomPinchApplied = 0, m_zoomPinchDistance = 0;
-    engine::Vector3 m_zoomShift;
-    engine::Vector3 m_zoomShiftOrigin;
-    engine::Vector2 m_zoomShiftOrtho{1, 1};
-    bool m_zoomShiftActive = false;
-    engine::Vector3 m_cameraOffset;
-    bool m_cameraTrack = true;
-    bool m_cameraTrackArmed = false;
-    float m_unscaleSize = 1;
-    // room change
-    bool m_zoneChange = false;
-    bool m_zoneChangeFade = false;
-    int32_t m_zoneChangePrevious = 0;
-    int32_t m_zoneChangeDirection = 0;
-    bool m_zoneChangeHorizontal = true;
-    float m_zoneChangeLerp = 0;
-    engine::Color m_zoneChangeColorStart, m_zoneChangeColorEnd;
+    // room change (editor): the slide amount over the change's progress
     engine::AnimationCurve m_zoneChangeAnim;
-    engine::Vector3 m_zoneChangePosStart, m_zoneChangePosEnd;
     // interface (editor); HUD objects not in a scene are skipped
     engine::Ref<engine::Object> m_uiScript, m_uiNode, m_uiNodePage, m_canvas;
     std::vector<engine::Ref<engine::Transform>> m_scaleNodes;
@@ -444,11 +507,6 @@ public:
     std::string m_audioCloseBox = "Play_box_close";
     std::string m_audioCompleteAppearSimple = "complete_sparkle";
     std::string m_audioCompleteCancelSimple = "complete_sparkle_stop";
-    // history and replay
-    std::vector<int32_t> m_historyZones;
-    int32_t m_playbackMode = 0;
-    int32_t m_playbackLastPickup = -1;
-    int32_t m_playbackLastShelfIndex = -2;
     // validation
     validationEffect m_validation = validationEffect::none;
     float m_validationValue = 0;
@@ -466,9 +524,15 @@ public:
     engine::Ref<engine::Component> m_stickerUnlock;
     engine::Ref<timeOfDayScript> m_todScript;
     // advert, banner and items-anywhere
-    std::array<int32_t, 8> endnum{};
-    std::array<bool, 8> isscene{};
-    engine::Ref<engine::Object> QieHuanMoShi, WarnText, WarnImage, Warning_Image;
+    // The stages ended with every item valid, as the preferences "endnum1".."endnum8" keep them.
+    std::array<int32_t, 8> m_starredStages{};
+    // Which stage this scene is (data keys "isscene1".."isscene8").
+    std::array<bool, 8> m_isStage{};
+    // The place-anywhere advert button beside an invalid held item (data key "QieHuanMoShi").
+    engine::Ref<engine::Object> m_placeAnywhereButton;
+    engine::Ref<engine::Object> WarnText, WarnImage;
+    // Shown exactly while the validation overlay is on.
+    engine::Ref<engine::Object> m_validationWarning;
     engine::Ref<engine::Object> dropitemsound;
     // ==== end of stage play ==========================================================================
 

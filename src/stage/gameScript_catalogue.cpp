@@ -30,7 +30,7 @@ std::vector<std::string> gameScript::GetZoneNames() const {
 
 std::vector<std::string> gameScript::GetVariantNames() const {
     std::vector<std::string> names;
-    const itemScript* held = m_selectCurrentItem.get();
+    const itemScript* held = m_selection.item.get();
     if (!held || held->m_variants.size() <= 1) return names;
     for (const auto& v : held->m_variants) names.push_back(v.name);
     return names;
@@ -173,6 +173,6 @@ void gameScript::MusicPlayerCallback(void* cookie, int type, void* info) {
 
 void gameScript::Vibration(vibrationScript::moment moment, float pan) {
     // A replay rumbles nothing.
-    if (m_playbackMode != 0) return;
+    if (m_history.playbackMode != 0) return;
     vibrationScript::Trigger(moment, pan);
 }

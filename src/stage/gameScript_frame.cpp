@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
@@ -21,23 +22,26 @@ bool OverInterface() {
     const engine::ui::EventSystem* es = engine::ui::EventSystem::current();
     return es && es->IsPointerOverGameObject();
 }
+
+// The input handler's cursor, in screen pixels: the one place the stage reads it.
+engine::Vector2 HandlerCursor() { return inputHandler::CursorPosition; }
 }  // namespace
 
 // ---- selection collider ---------------------------------------------------------------------------------
 
 void gameScript::selectCollisionInit() {
-    if (m_selectCurrentCollider) return;
+    if (m_selection.collider) return;
     engine::Object* o = gameObject().world()->CreateObject("selectCollision");
-    m_selectCurrentCollider = &o->transform();
-    m_selectCurrentColliderCapsule = o->AddComponent<engine::CapsuleCollider2D>();
-    m_selectCurrentColliderPoly = o->AddComponent<engine::PolygonCollider2D>();
-    m_selectCurrentColliderCapsule->set_enabled(false);
-    m_selectCurrentColliderPoly->set_enabled(false);
+    m_selection.collider = &o->transform();
+    m_selection.colliderCapsule = o->AddComponent<engine::CapsuleCollider2D>();
+    m_selection.colliderPoly = o->AddComponent<engine::PolygonCollider2D>();
+    m_selection.colliderCapsule->set_enabled(false);
+    m_selection.colliderPoly->set_enabled(false);
 }
 
 void gameScript::selectCollisionSet(itemScript* item) {
-    engine::CapsuleCollider2D* capsule = m_selectCurrentColliderCapsule.get();
-    engine::PolygonCollider2D* poly = m_selectCurrentColliderPoly.get();
+    engine::CapsuleCollider2D* capsule = m_selection.colliderCapsule.get();
+    engine::PolygonCollider2D* poly = m_selection.colliderPoly.get();
     if (!capsule || !poly) return;
     capsule->set_enabled(false);
     poly->set_enabled(false);
@@ -56,25 +60,31 @@ void gameScript::selectCollisionSet(itemScript* item) {
 
 // ---- input reading --------------------------------------------------------------------------------------
 
+float gameScript::frameInput::rumblePan() const {
+    const float w = static_cast<float>(engine::Screen::width());
+    return w > 0 ? cursor.x / w : 0.5f;
+}
+
 gameScript::frameInput gameScript::ReadInput() {
     frameInput in;
     const float dt = engine::Time::deltaTime;
     const bool kbm = inputHandler::CurrentControllerInputType() != Type::Gamepad;
     in.overInterface = OverInterface();
     in.pan = inputHandler::GetAxis2DRaw(Action::Gameplay_ScreenPanMove) * (dt * -60.0f * 0.25f);
-    const float scale = m_pixelSize * m_zoom;
+    const float scale = m_camera.pixelSize * m_camera.zoom;
     // The wheel scrolls the view; it never zooms.
     if (kbm) in.pan = in.pan - engine::Input::mouseScrollDelta() / (2.0f * scale);
     if (inputHandler::IsDown(Action::Gameplay_ScreenPan)) {
         if (kbm) in.pan = in.pan + inputHandler::GetAxis2DRaw(Action::Gameplay_CursorMove) / scale;
         else in.pan = in.pan + inputHandler::CursorDelta / (100.0f * scale);
     }
-    in.cursor = inputHandler::CursorPosition;
+    in.cursor = HandlerCursor();
     in.liftPress = inputHandler::IsPressed(Action::Gameplay_LiftAndPlace, false);
     in.turnPress = inputHandler::IsPressed(Action::Gameplay_TurnAndInteract, false);
+    in.focus = inputHandler::IsDown(Action::Gameplay_Focus);
     in.cursorState = static_cast<int32_t>(in.overInterface ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
     in.cursorLive = true;
-    m_inputUI = false;
+    m_touch.interfacePress = false;
     return in;
 }
 
@@ -83,9 +93,9 @@ gameScript::frameInput gameScript::ReadInput() {
 void gameScript::Update() {
     // 1. LATER: the place-anywhere advert button beside an invalid held item.
     const bool overlay = m_validationOverlay && m_validationOverlay->enabled();
-    if ((!overlay || !m_selectCurrentItem) && QieHuanMoShi) QieHuanMoShi->SetActive(false);
+    if ((!overlay || !m_selection.item) && m_placeAnywhereButton) m_placeAnywhereButton->SetActive(false);
     // 2. LATER: the replay step runs here and nothing else does.
-    if (m_playbackMode != 0) return;
+    if (m_history.playbackMode != 0) return;
     // 3. LATER: the photo-mode button's appear effect and the sticker queue.
     const float dt = engine::Time::deltaTime;
     const Type device = inputHandler::CurrentControllerInputType();
@@ -97,16 +107,16 @@ void gameScript::Update() {
         frameInput in;
         if (device == Type::Touch) {
             // LATER: touch reading; until then a touch moves nothing in the room.
-            in.cursor = inputHandler::CursorPosition;
+            in.cursor = HandlerCursor();
             in.cursorLive = false;
-            m_inputUI = false;
+            m_touch.interfacePress = false;
         } else {
             in = ReadInput();
         }
         // LATER: a moved axis tells the game-state service of a player action.
         if (m_dateNodeActive) {
             // LATER: the stage intro's step.
-        } else if (m_zoneChange) {
+        } else if (m_roomChange.active) {
             // LATER: the room change's step.
         } else {
             PlayStep(in);
@@ -118,15 +128,16 @@ void gameScript::Update() {
             if (state == uiCursor::cursorState::use && in.liftPress) cursor->Click();
         }
         // LATER: the turn-tutorial art follows the cursor and fades.
-        if (m_showValidGrid && m_selectCurrentItem.get() != m_showValidGridItem.get()) {
-            if (zoneScript* z = zone()) z->ShowGridValid(m_selectCurrentItem.get());
-            m_showValidGridItem = m_selectCurrentItem;
+        if (m_showValidGrid && m_selection.item.get() != m_showValidGridItem.get()) {
+            if (zoneScript* z = zone()) z->ShowGridValid(m_selection.item.get());
+            m_showValidGridItem = m_selection.item;
         }
         EndModeStep(dt);
         BounceStep(dt);
     } else if (device != Type::Gamepad) {
         if (uiCursor* cursor = m_cursor.get()) {
-            cursor->SetCursorPosition(inputHandler::CursorPosition.x, inputHandler::CursorPosition.y);
+            const engine::Vector2 at = HandlerCursor();
+            cursor->SetCursorPosition(at.x, at.y);
             cursor->SetCursorState(OverInterface() ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
         }
     }
@@ -140,21 +151,21 @@ void gameScript::PlayStep(frameInput& in) {
         const engine::Vector3 w = cam->ScreenToWorldPoint({in.cursor.x, in.cursor.y, 0});
         in.world = {w.x, w.y};
     }
-    in.aim = {in.world.x - m_offset.x, in.world.y - m_offset.y};
+    in.aim = {in.world.x - m_selection.offset.x, in.world.y - m_selection.offset.y};
     int32_t settled = -1;
-    if (m_selectCurrentState == selectionState::raise || m_selectCurrentState == selectionState::chase) {
-        m_hover = hoverResult{};
+    if (m_selection.state == selectionState::raise || m_selection.state == selectionState::chase) {
+        m_hover.result = hoverResult{};
         RaiseStep(in, engine::Time::deltaTime);
     } else if (in.cursorLive) {
-        m_hover = HoverTest(in);
-        settled = m_hover.searchNode;
+        m_hover.result = HoverTest(in);
+        settled = m_hover.result.searchNode;
         // LATER: using fixtures.
-        if (!TakeStep(in) && m_selectCurrentState == selectionState::held) HeldStep(in);
-        if (m_hover.searchNode >= 0) settled = m_hover.searchNode;
+        if (!TakeStep(in) && m_selection.state == selectionState::held) HeldStep(in);
+        if (m_hover.result.searchNode >= 0) settled = m_hover.result.searchNode;
     } else {
-        m_hover = hoverResult{};
+        m_hover.result = hoverResult{};
     }
-    if (!m_inputIgnoreRestOfTouch) m_lastNode = settled;
+    if (!m_touch.ignoreRestOfTouch) m_hover.lastNode = settled;
 }
 
 void gameScript::LateUpdate() {
@@ -170,7 +181,7 @@ void gameScript::LateUpdate() {
 // ---- cursor and device ----------------------------------------------------------------------------------
 
 void gameScript::RefreshCursorState(bool attemptForceCenter) {
-    if (m_playbackMode != 0) return;
+    if (m_history.playbackMode != 0) return;
     uiCursor* cursor = m_cursor.get();
     if (cursor)
         cursor->set_Behaviour(m_gameActive || m_dateNodeActive ? uiCursor::CursorBehaviour::Custom
@@ -185,9 +196,9 @@ void gameScript::RefreshCursorState(bool attemptForceCenter) {
                 if (inputHandler* h = inputHandler::Instance()) h->CenterCursor();
             if (cursor) cursor->ShowCursor(m_gameActive && !m_dateNodeActive);
             // LATER: a pending delayed lift is carried out here.
-            m_selectCurrentDelayedLift = false;
-            m_inputTouchNode = -1;
-            m_inputIgnoreRelease = false;
+            m_selection.delayedLift = false;
+            m_touch.node = -1;
+            m_touch.ignoreRelease = false;
             if (m_touchControls) m_touchControls->SetActive(false);
             break;
         default:
@@ -202,18 +213,18 @@ void gameScript::OnControllerInputTypeChanged() {
     // LATER: the turn tutorial is configured again for the new device.
     RefreshCursorState(false);
     // LATER: on keyboard and mouse the zone buttons re-apply their layout.
-    itemScript* held = m_selectCurrentState == selectionState::held ? m_selectCurrentItem.get() : nullptr;
+    itemScript* held = m_selection.state == selectionState::held ? m_selection.item.get() : nullptr;
     if (!held) return;
     const Type device = inputHandler::CurrentControllerInputType();
     if (device == Type::Touch) {
         if (engine::Camera* cam = engine::Camera::main()) {
-            const engine::Vector3 p = held->transform().position() + held->VisualOffset() + m_offset;
+            const engine::Vector3 p = held->transform().position() + held->VisualOffset() + m_selection.offset;
             const engine::Vector3 s = cam->WorldToScreenPoint(p);
-            m_inputTouchPosition = {s.x, s.y};
+            m_touch.position = {s.x, s.y};
         }
     } else if (device == Type::Gamepad) {
         // The gamepad cursor carries on where the finger left the item.
-        inputHandler::CursorPosition = m_inputTouchPosition;
+        inputHandler::CursorPosition = m_touch.position;
     }
 }
 

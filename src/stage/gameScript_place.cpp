@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "engine/core/core.h"
-#include "engine/platform/screen.h"
 #include "grid/hookScript.h"
 #include "grid/itemScript.h"
 #include "grid/shelfStandScript.h"
 #include "grid/zoneScript.h"
-#include "input/inputHandler.h"
 #include "stage/gameScript.h"
 #include "state/statsScript.h"
 #include "stage/stageLinks.h"
@@ -49,277 +47,326 @@ engine::Vector3 RaiseForHanger(engine::Vector3 p, int32_t xWidth, int32_t yWidth
 }
 }  // namespace
 
-gameScript::heldTarget gameScript::HeldTarget(const frameInput& in) {
-    heldTarget t;
-    itemScript* H = m_selectCurrentItem.get();
+gameScript::placeTarget gameScript::PlaceTargetFor(const hoverResult& hover, const frameInput& in) const {
+    placeTarget target;
+    target.type = hover.type;
+    target.node = hover.node;
+    target.other = hover.item;
+    target.stand = hover.stand;
+    target.slot = hover.slot;
+    target.hook = hover.hook;
+    target.position = {in.aim.x, in.aim.y, -1};
+    target.pan = in.rumblePan();
+    itemScript* held = m_selection.item.get();
     zoneScript* z = zone();
-    itemScript* C = H->GetCompareItem();
-    if (!C) C = H;
-    const sel type = m_hover.type;
-    t.P = (type == sel::gridFlat || type == sel::itemStack) ? C : H;
-    itemScript* P = t.P;
-    itemScript* X = m_hover.item;
-    const int32_t n = m_hover.node;
-    t.placeable = IsPlacable(type) && type != sel::gridFlatFlipped && type != sel::itemStackFlipped && n >= 0 && z;
-    if ((OnItem(type) || type == sel::itemHanger) && !X) t.placeable = false;
-    if (IsShelf(type) && !m_hover.stand) t.placeable = false;
-    if (type == sel::specialHook && !m_hover.hook) t.placeable = false;
-    t.position = {in.aim.x, in.aim.y, -1};
-    t.mask = 0;
-    if (!t.placeable) return t;
-    const bool flatKeeps = IsFlatPose(P) || H->hangerChild();
+    if (!held || !z) return target;
+    itemScript* compare = held->GetCompareItem();
+    if (!compare) compare = held;
+    const sel type = hover.type;
+    target.item = (type == sel::gridFlat || type == sel::itemStack) ? compare : held;
+    itemScript* placed = target.item;
+    itemScript* other = hover.item;
+    const int32_t node = hover.node;
+    bool placeable = IsPlacable(type) && type != sel::gridFlatFlipped && type != sel::itemStackFlipped && node >= 0;
+    if ((OnItem(type) || type == sel::itemHanger) && !other) placeable = false;
+    if (IsShelf(type) && !hover.stand) placeable = false;
+    if (type == sel::specialHook && !hover.hook) placeable = false;
+    target.placeable = placeable;
+    if (!placeable) return target;
+    const bool flatKeeps = IsFlatPose(placed) || held->hangerChild();
+    const engine::Vector3 zero{};
     switch (type) {
         case sel::gridFlat:
         case sel::gridLeft:
         case sel::gridRight:
         case sel::gridRack:
         case sel::gridBar: {
-            t.position = z->GetGrid(n);
-            t.mask = z->GetMaskLevel(n, P->xWidth(), P->yWidth());
+            target.position = z->GetGrid(node);
+            target.mask = z->GetMaskLevel(node, placed->xWidth(), placed->yWidth());
             const bool keep = (type == sel::gridFlat && flatKeeps) ||
-                              ((type == sel::gridLeft || type == sel::gridRight) && P->isOnWall()) ||
-                              (type == sel::gridRack && H->isOnRack()) || (type == sel::gridBar && P->isOnBar());
-            if (!keep) m_offset = {};
+                              ((type == sel::gridLeft || type == sel::gridRight) && placed->isOnWall()) ||
+                              (type == sel::gridRack && held->isOnRack()) || (type == sel::gridBar && placed->isOnBar());
+            if (!keep) target.grabOffset = zero;
             break;
         }
         case sel::itemStack:
-            t.position = X->StackPosition(P);
-            t.mask = X->m_maskId;
-            if (!flatKeeps) m_offset = {};
+            target.position = other->StackPosition(placed);
+            target.mask = other->m_maskId;
+            if (!flatKeeps) target.grabOffset = zero;
             break;
         case sel::itemHanger:
-            t.position = X->HangerPosition(P);
-            t.mask = X->m_maskId;
-            if (X->isOnRack() && !P->isOnHanger())
-                m_offset = {(in.world.x - t.position.x) * 0.5f, in.world.y - t.position.y, 0};
+            target.position = other->HangerPosition(placed);
+            target.mask = other->m_maskId;
+            if (other->isOnRack() && !placed->isOnHanger())
+                target.grabOffset = engine::Vector3{(in.world.x - target.position.x) * 0.5f,
+                                                    in.world.y - target.position.y, 0};
             break;
         case sel::itemClothesOverHanger:
-            t.position = X->StackPosition(P);
-            t.mask = X->m_maskId;
-            if (!IsFlatPose(P)) m_offset = {};
+            target.position = other->StackPosition(placed);
+            target.mask = other->m_maskId;
+            if (!IsFlatPose(placed)) target.grabOffset = zero;
             break;
         case sel::itemHangerOverClothes:
-            t.position = X->StackPosition(P);
-            t.mask = X->m_maskId;
+            target.position = other->StackPosition(placed);
+            target.mask = other->m_maskId;
             break;
         case sel::itemShelf:
         case sel::specialShelf:
-            t.position = stageLinks::ShelfGetPosition(*m_hover.stand, *P, m_hover.slot);
-            t.mask = z->GetMaskLevel(n, 1, 1);
-            if (!P->isOnShelf()) m_offset = {};
+            target.position = stageLinks::ShelfGetPosition(*hover.stand, *placed, hover.slot);
+            target.mask = z->GetMaskLevel(node, 1, 1);
+            if (!placed->isOnShelf()) target.grabOffset = zero;
             break;
         case sel::itemCombine:
-            t.position = X->CombinePosition(P->combineDepth());
-            t.mask = X->m_maskId;
-            if (!P->isOnCombine()) m_offset = {0, static_cast<float>(P->m_sizeCombine) * 0.17f * 0.5f, 0};
+            target.position = other->CombinePosition(placed->combineDepth());
+            target.mask = other->m_maskId;
+            if (!placed->isOnCombine())
+                target.grabOffset = engine::Vector3{0, static_cast<float>(placed->m_sizeCombine) * 0.17f * 0.5f, 0};
             break;
         case sel::specialHook:
-            t.position = m_hover.hook->m_position;
-            t.mask = 0;
-            if (P->isHookable() && !P->isOnHook())
-                m_offset = {in.world.x - t.position.x, in.world.y - t.position.y, 0};
+            target.position = hover.hook->m_position;
+            target.mask = 0;
+            if (placed->isHookable() && !placed->isOnHook())
+                target.grabOffset = engine::Vector3{in.world.x - target.position.x, in.world.y - target.position.y, 0};
             break;
         default: break;
     }
-    return t;
+    // The pose it takes there: a hanger's, a combine slot's or a shelf stand's style, else the node's.
+    target.style = z->GetStyle(node);
+    if (type == sel::itemHanger) target.style = other->HangerStyle();
+    else if (type == sel::itemCombine) target.style = other->CombineStyle();
+    else if (IsShelf(type)) target.style = static_cast<NS>(hover.stand->NodeStyle());
+    return target;
 }
 
 void gameScript::HeldStep(const frameInput& in) {
-    itemScript* H = m_selectCurrentItem.get();
+    itemScript* held = m_selection.item.get();
     zoneScript* z = zone();
-    if (!H || !z) return;
+    if (!held || !z) return;
+    const hoverResult& hover = m_hover.result;
     // The stand offered last frame gives its slots back once another target (or none) is offered.
-    shelfStandScript* S = IsShelf(m_hover.type) ? m_hover.stand : nullptr;
-    if (S != m_lastShelf.get()) {
-        if (shelfStandScript* last = m_lastShelf.get()) {
+    shelfStandScript* stand = IsShelf(hover.type) ? hover.stand : nullptr;
+    if (stand != m_hover.lastShelf.get()) {
+        if (shelfStandScript* last = m_hover.lastShelf.get()) {
             stageLinks::ShelfResetPosition(*last);
-            last->AdjustAllOffsets(H->standPixelSize());
+            last->AdjustAllOffsets(held->standPixelSize());
         }
-        m_lastShelf = S;
+        m_hover.lastShelf = stand;
     }
-    if (m_hover.type != sel::box && m_hover.type != sel::boxEmpty) m_unboxed = nullptr;
-    const heldTarget t = HeldTarget(in);
-    if (in.liftPress && t.placeable && !m_editorOverGUI) {
-        PlaceHeld(in, t);
-        return;
-    }
-    // Preview.
-    itemScript* P = t.P;
-    itemScript* X = m_hover.item;
-    const sel type = m_hover.type;
-    const int32_t n = t.placeable ? m_hover.node : -1;
-    engine::Vector3 position = t.position;
-    NS style = NS::flat;
-    if (t.placeable) {
-        style = z->GetStyle(n);
-        if (type != sel::gridRack) {
-            if (P != H) position = RaiseForHanger(position, P->xWidth(), P->yWidth(), P->stackPixelSize());
-            if (type == sel::itemHanger) style = X->HangerStyle();
-            else if (IsShelf(type)) style = static_cast<NS>(m_hover.stand->NodeStyle());
-            else if (type == sel::itemCombine) style = X->CombineStyle();
-        }
-    }
-    itemScript* B = OnItem(type) && X ? X : P;
-    const int32_t foreground = t.placeable ? z->GetGridForeground(n, B->xWidth(), B->yWidth()) : 0;
-    const bool unboxed = m_unboxed || inputHandler::IsDown(InputAction::Gameplay_Focus);
-    itemScript* C = H->GetCompareItem();
-    if (!C) C = H;
-    const auto before = C->m_state;
-    // A preview the same as last frame's changes nothing: the item is not positioned (and redrawn) again.
-    const previewKey key{H, static_cast<int32_t>(H->m_state), position, t.placeable, unboxed,
-                         t.placeable && OnItem(type) ? X : nullptr, t.mask, foreground,
-                         t.placeable ? z->GetParent(n) : nullptr, static_cast<int32_t>(style),
-                         t.placeable ? z->GetBoxSize(n) : 0};
-    if (!(key == m_lastPreview)) {
-        H->Position(position, t.placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
-                    unboxed, key.stacked, -1, t.mask, foreground, key.parent, style, key.boxSize);
-        m_lastPreview = key;
-        m_lastPreview.state = static_cast<int32_t>(H->m_state);
-    }
-    H->CursorPosition({in.world.x + m_offset.x, in.world.y + m_offset.y});
-    if (C->m_state != before) selectCollisionSet(P);
-    if (t.placeable) SetItemPins(n, P);
+    if (hover.type != sel::box && hover.type != sel::boxEmpty) m_selection.unboxed = nullptr;
+    const placeTarget target = PlaceTargetFor(hover, in);
+    if (target.grabOffset) m_selection.offset = *target.grabOffset;
+    if (in.liftPress && target.placeable && !m_editorOverGUI) PlaceHeld(target);
+    else Preview(target, in);
 }
 
-void gameScript::PlaceHeld(const frameInput& in, const heldTarget& t) {
-    m_lastPreview = {};
-    itemScript* H = m_selectCurrentItem.get();
-    itemScript* P = t.P;
-    itemScript* X = m_hover.item;
+void gameScript::Preview(const placeTarget& target, const frameInput& in) {
+    itemScript* held = m_selection.item.get();
     zoneScript* z = zone();
-    const sel type = m_hover.type;
-    const int32_t n = m_hover.node;
+    if (!held || !z) return;
+    itemScript* placed = target.item ? target.item : held;
+    itemScript* other = target.other;
+    const sel type = target.type;
+    const bool placeable = target.placeable;
+    const int32_t node = placeable ? target.node : -1;
+    engine::Vector3 position = target.position;
+    const NS style = placeable ? target.style : NS::flat;
+    // A garment shown from a held hanger: the hanger is drawn above it.
+    if (placeable && type != sel::gridRack && placed != held)
+        position = RaiseForHanger(position, placed->xWidth(), placed->yWidth(), placed->stackPixelSize());
+    itemScript* footprint = OnItem(type) && other ? other : placed;
+    const int32_t foreground = placeable ? z->GetGridForeground(node, footprint->xWidth(), footprint->yWidth()) : 0;
+    const bool unboxed = m_selection.unboxed || in.focus;
+    itemScript* compare = held->GetCompareItem();
+    if (!compare) compare = held;
+    const auto before = compare->m_state;
+    // A preview the same as last frame's changes nothing: the item is not positioned (and redrawn) again.
+    const previewKey key{held, static_cast<int32_t>(held->m_state), position, placeable, unboxed,
+                         placeable && OnItem(type) ? other : nullptr, target.mask, foreground,
+                         placeable ? z->GetParent(node) : nullptr, static_cast<int32_t>(style),
+                         placeable ? z->GetBoxSize(node) : 0};
+    if (!(key == m_hover.lastPreview)) {
+        held->Position({.position = position,
+                        .action = placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
+                        .unboxed = unboxed,
+                        .stacked = key.stacked,
+                        .node = -1,
+                        .maskLevel = target.mask,
+                        .foreground = foreground,
+                        .parent = key.parent,
+                        .style = style,
+                        .sizeBoost = key.boxSize});
+        m_hover.lastPreview = key;
+        m_hover.lastPreview.state = static_cast<int32_t>(held->m_state);
+    }
+    held->CursorPosition({in.world.x + m_selection.offset.x, in.world.y + m_selection.offset.y});
+    if (compare->m_state != before) selectCollisionSet(placed);
+    if (placeable) SetItemPins(node, placed);
+}
+
+void gameScript::PlaceHeld(const placeTarget& target) {
+    itemScript* held = m_selection.item.get();
+    itemScript* placed = target.item;
+    itemScript* other = target.other;
+    zoneScript* z = zone();
+    const sel type = target.type;
+    const int32_t node = target.node;
+    if (!target.placeable || !held || !placed || !z || node < 0) {
+        engine::Log::Warning("PlaceHeld : nothing can be put down there", this);
+        return;
+    }
+    m_hover.lastPreview = {};
     AudioLiftEnd();
     if (type == sel::itemClothesOverHanger) {
         // The garment goes onto the hanger lying in the room, and the hanger with it comes into the hand.
-        const int32_t hx = X->xWidth(), hy = X->yWidth(), hPixels = X->stackPixelSize();
-        AudioPickup(X);
-        HistoryRecord(ha::itemPickUp, z->GetItemIndex(X), X->m_node);
-        z->SetGrid(X->m_node, X->xWidth(), X->yWidth(), false, X->size());
-        X->RemoveItems(z);
-        H->Hanger(X);
-        H->Position({}, itemScript::positionAction::hover, false, nullptr, -1, t.mask, 0, X->m_artPivot.get(), NS::flat, 0);
-        m_selectCurrentItem = X;
-        X->Position(RaiseForHanger(t.position, hx, hy, hPixels), itemScript::positionAction::hover, false, nullptr,
-                    X->m_node, t.mask, z->GetGridForeground(X->m_node, hx, hy), z->GetParent(X->m_node),
-                    z->GetStyle(X->m_node), z->GetBoxSize(X->m_node));
-        X->AlignHangerChild();
-        selectCollisionSet(H);
+        const int32_t hx = other->xWidth(), hy = other->yWidth(), hPixels = other->stackPixelSize();
+        AudioPickup(other);
+        HistoryRecord(ha::itemPickUp, z->GetItemIndex(other), other->m_node);
+        z->SetGrid({.start = other->m_node, .xSteps = other->xWidth(), .ySteps = other->yWidth(), .used = false,
+                    .usedSize = other->size()});
+        other->RemoveItems(z);
+        held->Hanger(other);
+        held->Position({.action = itemScript::positionAction::hover, .maskLevel = target.mask,
+                        .parent = other->m_artPivot.get()});
+        m_selection.item = other;
+        other->Position({.position = RaiseForHanger(target.position, hx, hy, hPixels),
+                         .action = itemScript::positionAction::hover,
+                         .node = other->m_node,
+                         .maskLevel = target.mask,
+                         .foreground = z->GetGridForeground(other->m_node, hx, hy),
+                         .parent = z->GetParent(other->m_node),
+                         .style = z->GetStyle(other->m_node),
+                         .sizeBoost = z->GetBoxSize(other->m_node)});
+        other->AlignHangerChild();
+        selectCollisionSet(held);
         FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.
         return;
     }
     if (type == sel::itemHangerOverClothes) {
         // The hanger in hand picks up the garment lying in the room; the hanger stays in hand.
-        AudioPickup(X);
-        HistoryRecord(ha::itemPickUp, z->GetItemIndex(X), X->m_node);
+        AudioPickup(other);
+        HistoryRecord(ha::itemPickUp, z->GetItemIndex(other), other->m_node);
         engine::Vector3 at;
-        int32_t fgNode = X->m_node;
-        itemScript* fgItem = X;
-        if (itemScript* base = X->StackParent()) {
+        int32_t foregroundNode = other->m_node;
+        itemScript* foregroundItem = other;
+        if (itemScript* base = other->StackParent()) {
             int32_t x = 1, y = 1;
             base->GetStackDimentions(x, y);
-            const int32_t used = X->Unstack();
-            z->SetGrid(base->m_node, x, y, true, used);
-            at = base->StackPosition(X);
-            fgNode = base->m_node;
-            fgItem = base;
+            const int32_t used = other->Unstack();
+            z->SetGrid({.start = base->m_node, .xSteps = x, .ySteps = y, .used = true, .usedSize = used});
+            at = base->StackPosition(other);
+            foregroundNode = base->m_node;
+            foregroundItem = base;
         } else {
-            z->SetGrid(X->m_node, X->xWidth(), X->yWidth(), false, X->size());
-            at = z->GetGrid(X->m_node);
+            z->SetGrid({.start = other->m_node, .xSteps = other->xWidth(), .ySteps = other->yWidth(), .used = false,
+                        .usedSize = other->size()});
+            at = z->GetGrid(other->m_node);
         }
-        const int32_t foreground = z->GetGridForeground(fgNode, fgItem->xWidth(), fgItem->yWidth());
-        X->RemoveItems(z);
-        X->Position({at.x, at.y, at.z + 0.002f}, itemScript::positionAction::hover, false, nullptr, n, t.mask, foreground,
-                    H->m_artPivot.get(), z->GetStyle(n), z->GetBoxSize(n));
-        X->Hanger(H);
-        H->AlignHangerChild();
-        selectCollisionSet(X);
+        const int32_t foreground = z->GetGridForeground(foregroundNode, foregroundItem->xWidth(), foregroundItem->yWidth());
+        other->RemoveItems(z);
+        other->Position({.position = {at.x, at.y, at.z + 0.002f},
+                         .action = itemScript::positionAction::hover,
+                         .node = node,
+                         .maskLevel = target.mask,
+                         .foreground = foreground,
+                         .parent = held->m_artPivot.get(),
+                         .style = z->GetStyle(node),
+                         .sizeBoost = z->GetBoxSize(node)});
+        other->Hanger(held);
+        held->AlignHangerChild();
+        selectCollisionSet(other);
         FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.
         return;
     }
-    NS style = z->GetStyle(n);
-    engine::Transform* parent = z->GetParent(n);
-    if (type == sel::itemHanger) style = X->HangerStyle();
-    else if (type == sel::itemCombine) style = X->CombineStyle();
-    else if (IsShelf(type)) style = static_cast<NS>(m_hover.stand->NodeStyle());
-    if (type == sel::itemHanger || type == sel::itemStack || type == sel::itemCombine) parent = X->m_artPivot.get();
+    const NS style = target.style;
+    engine::Transform* parent = z->GetParent(node);
+    if (type == sel::itemHanger || type == sel::itemStack || type == sel::itemCombine) parent = other->m_artPivot.get();
     const bool onItem = OnItem(type);
-    itemScript* B = (type == sel::itemStack || type == sel::itemCombine) ? X : P;
-    const int32_t foreground = z->GetGridForeground(n, B->xValidate(), B->yValidate());
-    const bool valid = onItem && P->m_stackInheritValid ? X->isValid() : z->IsItemValid(P, onItem ? X : P, n, style);
-    P->Position(t.position, valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
-                false, onItem ? X : nullptr, n, t.mask, foreground, parent, style, z->GetBoxSize(n));
-    SetItemPins(n, P);
-    int32_t sx = 1, sy = 1;
-    if (X) X->GetStackDimentions(sx, sy);
+    itemScript* footprint = (type == sel::itemStack || type == sel::itemCombine) ? other : placed;
+    const int32_t foreground = z->GetGridForeground(node, footprint->xValidate(), footprint->yValidate());
+    const bool valid = onItem && placed->m_stackInheritValid ? other->isValid()
+                                                             : z->IsItemValid(placed, onItem ? other : placed, node, style);
+    placed->Position({.position = target.position,
+                      .action = valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
+                      .stacked = onItem ? other : nullptr,
+                      .node = node,
+                      .maskLevel = target.mask,
+                      .foreground = foreground,
+                      .parent = parent,
+                      .style = style,
+                      .sizeBoost = z->GetBoxSize(node)});
+    SetItemPins(node, placed);
+    int32_t stackX = 1, stackY = 1;
+    if (other) other->GetStackDimentions(stackX, stackY);
+    auto mark = [&](int32_t xSteps, int32_t ySteps, int32_t usedSize) {
+        z->SetGrid({.start = node, .xSteps = xSteps, .ySteps = ySteps, .used = true, .usedSize = usedSize});
+    };
     switch (type) {
-        case sel::gridFlat: z->SetGrid(n, P->xWidth(), P->yWidth(), true, P->size()); break;
+        case sel::gridFlat: mark(placed->xWidth(), placed->yWidth(), placed->size()); break;
         case sel::gridLeft:
-        case sel::gridRight: z->SetGrid(n, P->m_xWall, P->m_yWall, true, P->size()); break;
-        case sel::gridRack: z->SetGrid(n, 1, 1, true, P->size()); break;
+        case sel::gridRight: mark(placed->m_xWall, placed->m_yWall, placed->size()); break;
+        case sel::gridRack: mark(1, 1, placed->size()); break;
         case sel::gridBar:
-            if (style == NS::bar) z->SetGrid(n, 1, P->m_barWidth, true, P->barSize());
-            else z->SetGrid(n, P->m_barWidth, 1, true, P->barSize());
+            if (style == NS::bar) mark(1, placed->m_barWidth, placed->barSize());
+            else mark(placed->m_barWidth, 1, placed->barSize());
             break;
-        case sel::itemStack: z->SetGrid(n, sx, sy, true, P->Stack(X)); break;
-        case sel::itemCombine: z->SetGrid(n, sx, sy, true, stageLinks::Combine(*P, *X)); break;
+        case sel::itemStack: mark(stackX, stackY, placed->Stack(other)); break;
+        case sel::itemCombine: mark(stackX, stackY, stageLinks::Combine(*placed, *other)); break;
         case sel::itemHanger:
-            P->Hanger(X);
-            z->SetGrid(n, 1, 1, true, X->size());
+            placed->Hanger(other);
+            mark(1, 1, other->size());
             break;
         case sel::specialHook:
-            P->Hook(m_hover.hook);
-            z->SetGrid(n, 1, 1, true, P->m_sizeHook);
+            placed->Hook(target.hook);
+            mark(1, 1, placed->m_sizeHook);
             break;
         case sel::itemShelf:
-        case sel::specialShelf: stageLinks::ShelfAddItem(*m_hover.stand, *P, m_hover.slot); break;
+        case sel::specialShelf: stageLinks::ShelfAddItem(*target.stand, *placed, target.slot); break;
         default: break;
     }
     // LATER: the turn and room-change tutorials hide here.
-    if (IsShelf(type)) HistoryRecord(ha::itemShelf, m_hover.slot, -1);
-    HistoryRecord(ha::itemPlace, n, -1);
+    if (IsShelf(type)) HistoryRecord(ha::itemShelf, target.slot, -1);
+    HistoryRecord(ha::itemPlace, node, -1);
     // The hand after placing.
-    if (P != H) {
+    if (placed != held) {
         // A garment put down from a held hanger: the hanger stays in hand.
-        P->Unhanger();
-        selectCollisionSet(H);
+        placed->Unhanger();
+        selectCollisionSet(held);
     } else if (m_selectCurrent != -1 && m_selectRepeat && static_cast<size_t>(m_selectCurrent) < m_itemTypes.size() &&
                m_itemTypes[static_cast<size_t>(m_selectCurrent)]) {
         // Authoring with repeat: another item of the same type comes into the hand.
         itemScript* tpl = m_itemTypes[static_cast<size_t>(m_selectCurrent)].get();
         itemScript* next = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
         next->SetState(itemScript::itemState::normal);
-        next->SetVariant(m_selectCurrentVariant);
-        next->Position(t.position, itemScript::positionAction::unplacable, static_cast<bool>(m_unboxed), nullptr, -1, 0,
-                       0, nullptr, NS::flat, 0);
-        m_selectCurrentItem = next;
-        m_lastPreview = {};
+        next->SetVariant(m_selection.variant);
+        next->Position({.position = target.position,
+                        .action = itemScript::positionAction::unplacable,
+                        .unboxed = static_cast<bool>(m_selection.unboxed)});
+        m_selection.item = next;
+        m_hover.lastPreview = {};
         selectCollisionSet(next);
     } else {
-        m_selectCurrentItem = nullptr;
+        m_selection.item = nullptr;
     }
-    if (!m_selectCurrentItem) {
+    if (!m_selection.item) {
         selectCollisionSet(nullptr);
-        m_selectCurrentState = selectionState::none;
+        m_selection.state = selectionState::none;
         m_selectCurrent = -1;
-        m_lastShelf = nullptr;
+        m_hover.lastShelf = nullptr;
     }
-    AudioPlace(P, false);
-    if (m_playbackMode == 0) {
-        const float w = static_cast<float>(engine::Screen::width());
-        Vibration(P->m_heavy ? vibrationScript::moment::itemPlaceHeavy : vibrationScript::moment::itemPlace,
-                  w > 0 ? in.cursor.x / w : 0.5f);
-    }
-    P->AddItems(z);
-    if (P->m_plant && valid && EvaluatePlants()) statsScript::AwardSticker(statsScript::stickers::sticker_plant);
-    if (itemScript* still = m_selectCurrentItem.get()) {
+    AudioPlace(placed, false);
+    if (m_history.playbackMode == 0)
+        Vibration(placed->m_heavy ? vibrationScript::moment::itemPlaceHeavy : vibrationScript::moment::itemPlace,
+                  target.pan);
+    placed->AddItems(z);
+    if (placed->m_plant && valid && EvaluatePlants()) statsScript::AwardSticker(statsScript::stickers::sticker_plant);
+    if (itemScript* still = m_selection.item.get()) {
         if (still->isStandable()) ShelfOffset(still);
         if (still->m_stackAllowed != itemScript::stackId::none)
             z->OffsetByStackID(static_cast<int32_t>(still->m_stackAllowed), true);
     } else {
         ShelfOffset(0);
-        if (P->m_stackAllowed != itemScript::stackId::none)
-            z->OffsetByStackID(static_cast<int32_t>(P->m_stackAllowed), false);
+        if (placed->m_stackAllowed != itemScript::stackId::none)
+            z->OffsetByStackID(static_cast<int32_t>(placed->m_stackAllowed), false);
         if (m_state == gameState::play && m_phase == gamePhase::validate) EvaluateStar();
     }
     FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.

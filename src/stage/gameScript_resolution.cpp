@@ -15,23 +15,23 @@ void gameScript::SetResolution(int width, int height) {
     }
     int p = std::max(1, std::min(width / 800, height / 400));
     if (p == 1 && width >= 1280 && height >= 720) p = 2;
-    m_pixelSize = static_cast<float>(p);
-    m_aspectRatio = static_cast<float>(width) / static_cast<float>(height);
-    m_zoomOrthoBase = static_cast<float>(height) / 200.0f / static_cast<float>(p);
-    if (auto* cam = GetComponent<engine::Camera>()) cam->set_orthographicSize(m_zoomOrthoBase / m_zoom);
+    m_camera.pixelSize = static_cast<float>(p);
+    m_camera.aspectRatio = static_cast<float>(width) / static_cast<float>(height);
+    m_camera.zoomOrthoBase = static_cast<float>(height) / 200.0f / static_cast<float>(p);
+    if (auto* cam = GetComponent<engine::Camera>()) cam->set_orthographicSize(m_camera.zoomOrthoBase / m_camera.zoom);
     // LATER: the icon size, the zoom limits, the zoom step and the HUD heights come with the camera's zoom.
 }
 
 void gameScript::UpdateCamera() {
     // While an item is lifted and carried the camera stays put.
     if (itemMoving) return;
-    float x = m_cameraOffset.x, y = m_cameraOffset.y;
-    if (!m_zoomShiftActive) {
+    float x = m_camera.offset.x, y = m_camera.offset.y;
+    if (!m_camera.zoomShiftActive) {
         // Whole screen pixels, so the art does not shimmer as the camera settles.
-        const float step = 100.0f * m_pixelSize * m_zoom;
+        const float step = 100.0f * m_camera.pixelSize * m_camera.zoom;
         x = engine::Round(x * step) / step;
         y = engine::Round(y * step) / step;
     }
-    transform().set_localPosition({x, y, m_cameraOffset.z - 35.0f});
+    transform().set_localPosition({x, y, m_camera.offset.z - 35.0f});
     // LATER: the off-screen invalid hint of the zoom-out button comes with validation.
 }

@@ -35,10 +35,10 @@ int32_t gameScript::StageIndexFromScene(const std::string& sceneName, int32_t fa
 void gameScript::Start() {
     // 1. The drop sound and the advert counters. LATER: the per-stage items-anywhere rule.
     dropitemsound = engine::FindObject("DropItemSound");
-    for (size_t i = 0; i < endnum.size(); ++i)
-        endnum[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
+    for (size_t i = 0; i < m_starredStages.size(); ++i)
+        m_starredStages[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
     // 2.
-    m_maxHistory = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
+    m_history.max = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
     // 3. LATER: the outline shader ids come with the validation effect.
     m_cursor = gameStateScript::GetCursor();
     if (!m_validationOverlay) m_validationOverlay = GetComponent<cameraOverlayScript>();
@@ -47,7 +47,7 @@ void gameScript::Start() {
     // 5. LATER: the icon size comes with the camera's zoom.
     selectCollisionInit();
     // 6. LATER: the items-anywhere and invalid-highlight looks come with validation.
-    m_zoneChangeFade = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::zonefade) > 0;
+    m_roomChange.fade = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::zonefade) > 0;
     // 7.
     m_selectCurrentShow.fill(true);
     // 8.
@@ -76,10 +76,10 @@ void gameScript::Start() {
     // them skips this.
     if (m_zones.size() < 2) SetShown(m_zoneChangeButton.get(), false);
     // 17.
-    m_rayhits.clear();
-    m_rayhits.reserve(kRayHits);
-    m_overlaps.clear();
-    m_overlaps.reserve(kOverlaps);
+    m_hover.rayhits.clear();
+    m_hover.rayhits.reserve(kRayHits);
+    m_hover.overlaps.clear();
+    m_hover.overlaps.reserve(kOverlaps);
     // 18.
     SetShown(m_photomodeButton ? &m_photomodeButton->gameObject() : nullptr, saveData::StickerUnlocked(0));
     SetShown(m_floorplanButton.get(), !m_floorplanData.empty());
@@ -156,7 +156,7 @@ void gameScript::Start() {
         engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
     if (m_year != 0) {
         DateNodeStart();
-        if (zoneScript* z = zone()) m_cameraOffset = z->m_zoneBounds.center;
+        if (zoneScript* z = zone()) m_camera.offset = z->m_zoneBounds.center;
         UpdateCamera();
     } else {
         SetMusicState("gameplay");
@@ -189,8 +189,8 @@ void gameScript::FileSaveAction(bool) {
 void gameScript::GameActive(bool active, bool timeActive) {
     m_gameActive = active;
     m_gameTimeActive = active || timeActive;
-    if (m_selectCurrentState == selectionState::held || m_selectCurrentState == selectionState::chase)
-        if (itemScript* held = m_selectCurrentItem.get()) held->gameObject().SetActive(active);
+    if (m_selection.state == selectionState::held || m_selection.state == selectionState::chase)
+        if (itemScript* held = m_selection.item.get()) held->gameObject().SetActive(active);
     if (timeOfDayScript* tod = m_todScript.get()) tod->set_enabled(m_gameTimeActive);
     if (active && m_queueEvaulateStar) {
         m_queueEvaulateStar = false;
@@ -256,6 +256,6 @@ void gameScript::fieldsPlay(engine::Fields& f) {
     f("m_ValidateButton", m_ValidateButton);
     f("m_touchControls", m_touchControls);
     f("m_tutorialTurnArt", m_tutorialTurnArt);
-    for (size_t i = 0; i < isscene.size(); ++i) f("isscene" + std::to_string(i + 1), isscene[i]);
-    f("QieHuanMoShi", QieHuanMoShi);
+    for (size_t i = 0; i < m_isStage.size(); ++i) f("isscene" + std::to_string(i + 1), m_isStage[i]);
+    f("QieHuanMoShi", m_placeAnywhereButton);
 }

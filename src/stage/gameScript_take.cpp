@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "engine/core/core.h"
-#include "engine/platform/screen.h"
 #include "engine/core/log.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
@@ -19,28 +18,24 @@ using Type = input_types::ControllerInputType;
 using sel = gameScript::selectionType;
 
 bool OnTouch() { return inputHandler::CurrentControllerInputType() == Type::Touch; }
-float Pan(const gameScript::frameInput& in) {
-    const float w = static_cast<float>(engine::Screen::width());
-    return w > 0 ? in.cursor.x / w : 0.5f;
-}
 boxScript* BoxOf(engine::Transform* t) { return t ? t->gameObject().GetComponent<boxScript>() : nullptr; }
 }  // namespace
 
 bool gameScript::TakeStep(const frameInput& in) {
     if (!in.liftPress) return false;
-    const bool empty = !m_selectCurrentItem;
-    if (m_hover.type == sel::boxEmpty) {
+    const bool empty = !m_selection.item;
+    if (m_hover.result.type == sel::boxEmpty) {
         // An empty box clears away with or without an item in hand; the held item stays.
-        if (boxScript* box = BoxOf(m_hover.target)) ClearBox(box, in);
+        if (boxScript* box = BoxOf(m_hover.result.target)) ClearBox(box, in);
         return true;
     }
     if (!empty) return false;
-    if (m_hover.type == sel::box && (m_state == gameState::play || m_state == gameState::arrange)) {
-        if (boxScript* box = BoxOf(m_hover.target)) TakeFromBox(box, in);
+    if (m_hover.result.type == sel::box && (m_state == gameState::play || m_state == gameState::arrange)) {
+        if (boxScript* box = BoxOf(m_hover.result.target)) TakeFromBox(box, in);
         return true;
     }
-    if (m_hover.type == sel::item && m_hover.item) {
-        PickUp(m_hover.item, in);
+    if (m_hover.result.type == sel::item && m_hover.result.item) {
+        PickUp(m_hover.result.item, in);
         return true;
     }
     return false;
@@ -54,7 +49,7 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     if (t == -2) {
         HistoryRecord(ha::boxOpen, boxIndex, -1);
         FileSaveAction(false);
-        if (m_playbackMode == 0) Vibration(vibrationScript::moment::boxOpen, Pan(in));
+        if (m_history.playbackMode == 0) Vibration(vibrationScript::moment::boxOpen, in.rumblePan());
         return;
     }
     if (t < 0) return;  // refused, or an empty box folding away
@@ -66,43 +61,44 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     itemScript* tpl = m_itemTypes[static_cast<size_t>(t)].get();
     engine::Object* o = engine::Instantiate(&tpl->gameObject());
     itemScript* item = o->GetComponent<itemScript>();
-    m_selectCurrentItem = item;
-    m_lastPreview = {};
+    m_selection.item = item;
+    m_hover.lastPreview = {};
     OnItemPicked(item);
     if (item->isStandable()) ShelfOffset(item);
     if (item->m_stackAllowed != itemScript::stackId::none && z)
         z->OffsetByStackID(static_cast<int32_t>(item->m_stackAllowed), true);
     item->SetVariant(variant);
     item->SetState(pose);
-    m_selectCurrentVariant = variant;
+    m_selection.variant = variant;
     selectCollisionSet(item);
     // LATER: the turn and room-change tutorial checks.
-    m_unboxed = &box->transform();
-    m_offset = {};
-    item->Position({in.world.x, in.world.y, -1}, itemScript::positionAction::unplacable, true, nullptr, -1, 0, 0,
-                   nullptr, itemScript::nodeStyle{}, 0);
+    m_selection.unboxed = &box->transform();
+    m_selection.offset = {};
+    item->Position({.position = {in.world.x, in.world.y, -1},
+                    .action = itemScript::positionAction::unplacable,
+                    .unboxed = true});
     // The box raises a flat copy of the item's art; a box without contents art gives no curve.
     itemScript::SpriteRef art, artBack;
     bool flipped = false, flippedBack = false;
     engine::Vector2 artOffset;
     item->GetRaiseArt(art, artBack, flipped, flippedBack, artOffset);
-    m_selectCurrentBezier = box->RaiseItemStart(art, artBack, flipped, flippedBack, artOffset,
+    m_selection.bezier = box->RaiseItemStart(art, artBack, flipped, flippedBack, artOffset,
                                                 item->xWidth() * item->yWidth() * item->size());
-    if (m_selectCurrentBezier.size() == 4) {
-        m_selectCurrentBezierLerp = 0;
-        m_selectCurrentBezierBox = box;
-        m_selectCurrentState = selectionState::raise;
+    if (m_selection.bezier.size() == 4) {
+        m_selection.bezierLerp = 0;
+        m_selection.bezierBox = box;
+        m_selection.state = selectionState::raise;
         item->gameObject().SetActive(false);
         if (item->isOnHanger() || item->isOnBar()) {
             const float size = static_cast<float>(item->hangerSize());
-            m_offset = {0, -0.17f * std::min(3.0f, size - 2.0f), 0};
+            m_selection.offset = {0, -0.17f * std::min(3.0f, size - 2.0f), 0};
             const float k = std::clamp((9.0f - size) / 4.0f, 0.0f, 1.0f);
-            m_selectCurrentBezierSpeed = 2.0f + k;
+            m_selection.bezierSpeed = 2.0f + k;
         } else {
-            m_selectCurrentBezierSpeed = 3;
+            m_selection.bezierSpeed = 3;
         }
     } else {
-        m_selectCurrentState = selectionState::held;
+        m_selection.state = selectionState::held;
     }
     if (timeOfDayScript* tod = m_todScript.get()) tod->IncreaseItem();
     HistoryRecord(ha::boxTake, boxIndex, -1);
@@ -113,28 +109,28 @@ void gameScript::ClearBox(boxScript* box, const frameInput& in) {
     const int32_t boxIndex = z ? z->GetBoxIndex(box) : -1;
     int32_t variant = 0, pose = 0;
     (void)box->Use(z, variant, pose);
-    if (m_playbackMode == 0) Vibration(vibrationScript::moment::boxClear, Pan(in));
+    if (m_history.playbackMode == 0) Vibration(vibrationScript::moment::boxClear, in.rumblePan());
     CheckAllBoxes();
     HistoryRecord(ha::boxClear, boxIndex, -1);
     FileSaveAction(false);
 }
 
-void gameScript::PickUp(itemScript* X, const frameInput& in) {
+void gameScript::PickUp(itemScript* item, const frameInput& in) {
     AudioLiftEnd();
-    m_inputDragDistance = 0;
-    m_inputIgnoreRelease = true;
-    m_selectCurrentItem = X;
-    m_lastPreview = {};
-    OnItemPicked(X);
-    selectCollisionSet(X->GetCompareItem());
-    m_selectCurrentState = selectionState::held;
-    m_selectCurrentVariant = X->m_currentVariant;
-    m_offset = X->GetOffset({in.world.x, in.world.y, 0});
+    m_touch.dragDistance = 0;
+    m_touch.ignoreRelease = true;
+    m_selection.item = item;
+    m_hover.lastPreview = {};
+    OnItemPicked(item);
+    selectCollisionSet(item->GetCompareItem());
+    m_selection.state = selectionState::held;
+    m_selection.variant = item->m_currentVariant;
+    m_selection.offset = item->GetOffset({in.world.x, in.world.y, 0});
     // LATER: the turn and room-change tutorial checks in play.
-    m_hover.searchNode = X->m_node;
+    m_hover.result.searchNode = item->m_node;
     if (OnTouch()) {
-        m_inputTouchNode = X->m_node;
-        if (X->CanInteract()) {
+        m_touch.node = item->m_node;
+        if (item->CanInteract()) {
             DelayLiftItem();
             return;
         }
@@ -143,84 +139,84 @@ void gameScript::PickUp(itemScript* X, const frameInput& in) {
 }
 
 void gameScript::LiftItem() {
-    itemScript* P = m_selectCurrentItem.get();
+    itemScript* lifted = m_selection.item.get();
     zoneScript* z = zone();
-    if (!P || !z) return;
-    AudioPickup(P);
-    const int32_t node = P->m_node;
-    HistoryRecord(ha::itemPickUp, z->GetItemIndex(P), node);
+    if (!lifted || !z) return;
+    AudioPickup(lifted);
+    const int32_t node = lifted->m_node;
+    HistoryRecord(ha::itemPickUp, z->GetItemIndex(lifted), node);
     using NS = itemScript::nodeStyle;
-    if (P->Stacked()) {
-        itemScript* base = P->StackParent();
+    if (lifted->Stacked()) {
+        itemScript* base = lifted->StackParent();
         int32_t x = 1, y = 1;
         base->GetStackDimentions(x, y);
-        const int32_t used = P->isOnCombine() ? stageLinks::Uncombine(*P) : P->Unstack();
-        z->SetGrid(base->m_node, x, y, true, used);
-    } else if (P->isOnHanger()) {
-        z->SetGrid(node, 1, 1, true, P->Unhanger());
-    } else if (P->isOnHook() || P->isOnHolder()) {
-        P->Unhook();
-        z->SetGrid(node, 1, 1, false, 0);
-    } else if (P->Shelved()) {
-        P->Unshelf();
+        const int32_t used = lifted->isOnCombine() ? stageLinks::Uncombine(*lifted) : lifted->Unstack();
+        z->SetGrid({.start = base->m_node, .xSteps = x, .ySteps = y, .used = true, .usedSize = used});
+    } else if (lifted->isOnHanger()) {
+        z->SetGrid({.start = node, .used = true, .usedSize = lifted->Unhanger()});
+    } else if (lifted->isOnHook() || lifted->isOnHolder()) {
+        lifted->Unhook();
+        z->SetGrid({.start = node});
+    } else if (lifted->Shelved()) {
+        lifted->Unshelf();
     } else if (node >= 0) {
         const NS style = z->GetStyle(node);
-        if (z->GetWall(node)) z->SetGrid(node, P->m_xWall, P->m_yWall, false, 0);
-        else if (style == NS::bar) z->SetGrid(node, 1, P->m_barWidth, false, 0);
-        else if (style == NS::barFlipped) z->SetGrid(node, P->m_barWidth, 1, false, 0);
-        else if (style == NS::rack || style == NS::rackFlipped) z->SetGrid(node, 1, 1, false, 0);
-        else z->SetGrid(node, P->xWidth(), P->yWidth(), false, 0);
+        if (z->GetWall(node)) z->SetGrid({.start = node, .xSteps = lifted->m_xWall, .ySteps = lifted->m_yWall});
+        else if (style == NS::bar) z->SetGrid({.start = node, .ySteps = lifted->m_barWidth});
+        else if (style == NS::barFlipped) z->SetGrid({.start = node, .xSteps = lifted->m_barWidth});
+        else if (style == NS::rack || style == NS::rackFlipped) z->SetGrid({.start = node});
+        else z->SetGrid({.start = node, .xSteps = lifted->xWidth(), .ySteps = lifted->yWidth()});
     }
-    P->RemoveItems(z);
-    if (P->isStandable()) ShelfOffset(P);
-    if (P->m_stackAllowed != itemScript::stackId::none) z->OffsetByStackID(static_cast<int32_t>(P->m_stackAllowed), true);
+    lifted->RemoveItems(z);
+    if (lifted->isStandable()) ShelfOffset(lifted);
+    if (lifted->m_stackAllowed != itemScript::stackId::none) z->OffsetByStackID(static_cast<int32_t>(lifted->m_stackAllowed), true);
     CancelStar();
-    P->ChangeCollision(false);
+    lifted->ChangeCollision(false);
 }
 
 void gameScript::DelayLiftItem() {
-    m_selectCurrentDelayedLift = true;
+    m_selection.delayedLift = true;
     // LATER: the item shows its touch selection.
     CancelStar();
 }
 
 void gameScript::CancelDelayLift() {
-    m_selectCurrentDelayedLift = false;
+    m_selection.delayedLift = false;
     // LATER: the item's touch selection turns off.
-    m_selectCurrentItem = nullptr;
+    m_selection.item = nullptr;
     selectCollisionSet(nullptr);
-    m_selectCurrentState = selectionState::none;
+    m_selection.state = selectionState::none;
     if (m_state == gameState::play && m_phase == gamePhase::validate) EvaluateStar();
 }
 
 void gameScript::OnItemPicked(itemScript*) {
-    if (OnTouch() && m_itemTapLiftCancel) m_itemTapLiftTimer = m_itemTapLiftDuration;
+    if (OnTouch() && m_touch.tapLiftCancel) m_touch.tapLiftTimer = m_touch.tapLiftDuration;
 }
 
 void gameScript::RaiseStep(const frameInput& in, float dt) {
-    itemScript* item = m_selectCurrentItem.get();
-    if (!item || m_selectCurrentBezier.size() != 4) {
-        m_selectCurrentState = item ? selectionState::held : selectionState::none;
+    itemScript* item = m_selection.item.get();
+    if (!item || m_selection.bezier.size() != 4) {
+        m_selection.state = item ? selectionState::held : selectionState::none;
         return;
     }
-    auto& b = m_selectCurrentBezier;
+    auto& b = m_selection.bezier;
     if (in.cursorLive) {
         const engine::Vector3 v = item->VisualOffset();
-        b[3] = {in.world.x - v.x - m_offset.x, in.world.y - v.y - m_offset.y};
+        b[3] = {in.world.x - v.x - m_selection.offset.x, in.world.y - v.y - m_selection.offset.y};
         if (item->isOnHanger()) b[3].y += 0.15f;
     }
     b[2].y = std::max(b[1].y, b[3].y + 0.25f);
-    m_selectCurrentBezierLerp += dt * m_selectCurrentBezierSpeed;
-    const float t = std::clamp(m_selectCurrentBezierLerp, 0.0f, 1.0f);
+    m_selection.bezierLerp += dt * m_selection.bezierSpeed;
+    const float t = std::clamp(m_selection.bezierLerp, 0.0f, 1.0f);
     auto lerp = [t](engine::Vector2 a, engine::Vector2 c) { return engine::Vector2{a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t}; };
     const engine::Vector2 a = lerp(b[0], b[1]), m = lerp(b[1], b[2]), c = lerp(b[2], b[3]);
     const engine::Vector2 p = lerp(lerp(a, m), lerp(m, c));
-    boxScript* box = m_selectCurrentBezierBox.get();
-    if (m_selectCurrentState == selectionState::raise) {
-        if (m_selectCurrentBezierLerp > 0.5f) {
+    boxScript* box = m_selection.bezierBox.get();
+    if (m_selection.state == selectionState::raise) {
+        if (m_selection.bezierLerp > 0.5f) {
             if (box) box->RaiseItemEnd();
             item->gameObject().SetActive(true);
-            m_selectCurrentState = selectionState::chase;
+            m_selection.state = selectionState::chase;
             item->SimplePosition({p.x, p.y, -9});
         } else if (box) {
             box->RaiseItemMove(p);
@@ -228,8 +224,8 @@ void gameScript::RaiseStep(const frameInput& in, float dt) {
     } else {
         item->SimplePosition({p.x, p.y, -9});
     }
-    if (box) box->RaiseItemContentsSlide(m_selectCurrentBezierLerp);
-    if (m_selectCurrentBezierLerp >= 1) m_selectCurrentState = selectionState::held;
+    if (box) box->RaiseItemContentsSlide(m_selection.bezierLerp);
+    if (m_selection.bezierLerp >= 1) m_selection.state = selectionState::held;
 }
 
 // ---- end of unpacking ---------------------------------------------------------------------------------
@@ -277,7 +273,7 @@ bool gameScript::EvaluatePlants() const {
 }
 
 void gameScript::EvaluateStar() {
-    if (!m_selectCurrentItem) {
+    if (!m_selection.item) {
         bool allValid = true, noneValid = true;
         for (const auto& z : m_zones) {
             if (!z) continue;
@@ -318,9 +314,9 @@ void gameScript::SetValidation(validationEffect effect) {
     m_validationValue = 0;
     const bool on = effect != validationEffect::none;
     if (cameraOverlayScript* overlay = m_validationOverlay.get()) overlay->set_enabled(on);
-    if (engine::Object* warning = Warning_Image.get()) warning->SetActive(on);
+    if (engine::Object* warning = m_validationWarning.get()) warning->SetActive(on);
     if (effect == validationEffect::appear) {
-        if (m_playbackMode == 0) Vibration(vibrationScript::moment::validationActivate, 0.5f);
+        if (m_history.playbackMode == 0) Vibration(vibrationScript::moment::validationActivate, 0.5f);
         m_validationPhase = 0;
     } else {
         engine::Shader::SetGlobalFloat("_OutlineSize", 0.01f);

@@ -75,7 +75,7 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
         game->m_itemsValidAnywhere = c.anywhere;
         game->m_darkStarValid = c.dark;
         game->m_endMode = c.before;
-        if (c.held) game->m_selectCurrentItem = world->CreateObject("held")->AddComponent<itemScript>();
+        if (c.held) game->m_selection.item = world->CreateObject("held")->AddComponent<itemScript>();
         game->EvaluateStar();
         EXPECT_EQ(game->m_endMode, c.after);
         EXPECT_EQ(game->m_validation, c.effect);

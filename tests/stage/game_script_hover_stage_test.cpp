@@ -28,8 +28,8 @@ protected:
         EXPECT_NE(tpl, nullptr) << name;
         Object* o = Instantiate(&tpl->gameObject());
         auto* item = o->GetComponent<itemScript>();
-        game->m_selectCurrentItem = item;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
         game->selectCollisionSet(item);
         return item;
     }
@@ -100,14 +100,14 @@ TEST_F(StageHover, AGameHeldAcrossAnotherTurnsOnceToStackOnIt) {
     game->selectCollisionSet(held);
     ASSERT_FALSE(base->StackCheck(held, true));
     ASSERT_TRUE(base->StackCheckIncludeTurned(held, true));
-    game->m_history.clear();
+    game->m_history.events.clear();
     const Vector3 c = base->GetComponent<Collider2D>()->bounds().center;
     const auto r = At(c);
     EXPECT_EQ(r.type, sel::itemStack);
     EXPECT_EQ(r.item, base);
     EXPECT_TRUE(base->StackCheck(held, true)) << "the held game was not turned to match";
-    ASSERT_EQ(game->m_history.size(), 1u);
-    EXPECT_EQ(game->m_history[0].action, static_cast<uint8_t>(gameScript::ha::itemRotate));
+    ASSERT_EQ(game->m_history.events.size(), 1u);
+    EXPECT_EQ(game->m_history.events[0].action, static_cast<uint8_t>(gameScript::ha::itemRotate));
 }
 
 TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
@@ -146,15 +146,15 @@ TEST_F(StageHover, TheFrameKeepsTheSearchedNodeForTheNextSearch) {
     game->transform().set_position({n.m_position.x, n.m_position.y, -35});
     gameScript::frameInput in;
     in.cursor = {400, 200};  // the middle of the 800 x 400 headless screen
-    game->m_lastNode = -7;
+    game->m_hover.lastNode = -7;
     game->PlayStep(in);
-    EXPECT_EQ(game->m_hover.type, sel::gridFlat);
-    EXPECT_GE(game->m_hover.searchNode, 0);
-    EXPECT_EQ(game->m_lastNode, game->m_hover.searchNode);
+    EXPECT_EQ(game->m_hover.result.type, sel::gridFlat);
+    EXPECT_GE(game->m_hover.result.searchNode, 0);
+    EXPECT_EQ(game->m_hover.lastNode, game->m_hover.result.searchNode);
     // Nothing live under the cursor: no node is remembered.
     in.cursorLive = false;
     game->PlayStep(in);
-    EXPECT_EQ(game->m_lastNode, -1);
+    EXPECT_EQ(game->m_hover.lastNode, -1);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ public:
         Object* o = world->CreateObject("held");
         auto* item = o->AddComponent<itemScript>();
         item->m_size = size;
-        game->m_selectCurrentItem = item;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
         return item;
     }
     gameScript::hoverResult Test(cs* cursor = nullptr) {
@@ -148,7 +148,7 @@ TEST_F(Hover, TheBoxAnItemCameOutOfStaysATargetUntilTheCursorLeaves) {
     Hold(1);
     cs cursor = cs::none;
     EXPECT_EQ(Test(&cursor).type, sel::occlusion);  // any other box just hides what is behind it
-    game->m_unboxed = &box->transform();
+    game->m_selection.unboxed = &box->transform();
     const auto r = Test(&cursor);
     EXPECT_EQ(r.type, sel::box);
     EXPECT_EQ(cursor, cs::use);

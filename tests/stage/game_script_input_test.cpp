@@ -43,19 +43,19 @@ TEST_F(StageInput, FocusHeldWithAnItemInHandHidesTheCursorAndOffersNothing) {
     engine::Object* door = world->CreateObject("door");
     door->tag = "interact";
     door->AddComponent<engine::BoxCollider2D>();
-    game->m_selectCurrentItem = world->CreateObject("held")->AddComponent<itemScript>();
-    game->m_selectCurrentState = gameScript::selectionState::held;
+    game->m_selection.item = world->CreateObject("held")->AddComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::held;
     gameScript::frameInput in;
     EXPECT_EQ(game->HoverTest(in).type, sel::usableGeneric);
 
     backend.InjectKey(engine::KeyCode::LeftShift, true);
     Frame();
-    in = {};
+    in = game->ReadInput();
     EXPECT_EQ(game->HoverTest(in).type, sel::none);
     EXPECT_EQ(in.cursorState, static_cast<int32_t>(uiCursor::cursorState::hide));
     // With an empty hand focus changes nothing.
-    game->m_selectCurrentState = gameScript::selectionState::none;
-    in = {};
+    game->m_selection.state = gameScript::selectionState::none;
+    in = game->ReadInput();
     EXPECT_EQ(game->HoverTest(in).type, sel::usableGeneric);
 }
 
@@ -66,22 +66,22 @@ TEST_F(StageInput, TheMouseWheelPansAndNeverZooms) {
     EXPECT_LT(in.pan.y, 0);
     EXPECT_FLOAT_EQ(in.pan.y, -2 / (2 * game->GetPixelSize() * game->GetZoom()));
     EXPECT_FLOAT_EQ(game->GetZoom(), 1);
-    EXPECT_EQ(game->m_zoomLevel, 0);
+    EXPECT_EQ(game->m_camera.zoomLevel, 0);
 }
 
 TEST_F(StageInput, WhilePausedTheHeldItemStaysHiddenAndTheRoomDoesNotReact) {
     engine::Object* held = world->CreateObject("held");
-    game->m_selectCurrentItem = held->AddComponent<itemScript>();
-    game->m_selectCurrentState = gameScript::selectionState::held;
+    game->m_selection.item = held->AddComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::held;
     game->GameActive(false);
-    game->m_lastNode = 5;
+    game->m_hover.lastNode = 5;
     Frame();
     EXPECT_FALSE(held->activeSelf());
-    EXPECT_EQ(game->m_lastNode, 5);  // no hover ran
+    EXPECT_EQ(game->m_hover.lastNode, 5);  // no hover ran
     game->GameActive(true);
     Frame();
     EXPECT_TRUE(held->activeSelf());
-    EXPECT_EQ(game->m_lastNode, -1);
+    EXPECT_EQ(game->m_hover.lastNode, -1);
 }
 
 }  // namespace

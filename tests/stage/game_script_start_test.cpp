@@ -63,7 +63,7 @@ TEST_F(StageStart, BuildsEveryRoomAndPutsBackWhatWasShown) {
     Start();
     EXPECT_EQ(game->m_currentStage, 2);  // "3_kitchen"
     EXPECT_EQ(game->m_currentZone, 0);
-    EXPECT_EQ(game->m_maxHistory, 3 * gameScript::c_maxHistoryPerZone);
+    EXPECT_EQ(game->m_history.max, 3 * gameScript::c_maxHistoryPerZone);
     for (const auto& z : game->m_zones) {
         EXPECT_EQ(z->game.get(), game) << z->gameObject().name;
         EXPECT_EQ(z->reverbID(), 0u) << "the reverb id is reset at start";
@@ -80,10 +80,10 @@ TEST_F(StageStart, BuildsEveryRoomAndPutsBackWhatWasShown) {
     EXPECT_FLOAT_EQ(game->m_keepAlive->localPosition().y, -100);
     ASSERT_NE(game->audioWheel(), nullptr);
     EXPECT_EQ(game->audioWheel()->gameObject().name, "audioWheel");
-    ASSERT_NE(game->m_selectCurrentCollider.get(), nullptr);
-    EXPECT_FALSE(game->m_selectCurrentColliderPoly->enabled());
-    EXPECT_FALSE(game->m_selectCurrentColliderCapsule->enabled());
-    EXPECT_EQ(game->m_rayhits.capacity(), 10u);
+    ASSERT_NE(game->m_selection.collider.get(), nullptr);
+    EXPECT_FALSE(game->m_selection.colliderPoly->enabled());
+    EXPECT_FALSE(game->m_selection.colliderCapsule->enabled());
+    EXPECT_EQ(game->m_hover.rayhits.capacity(), 10u);
     EXPECT_TRUE(game->gameActive());
     EXPECT_EQ(warnings, 0);
 }
@@ -135,8 +135,8 @@ TEST_F(StageStart, ARoomOnAnUnknownFloorUsesTheGroundFloorsPositions) {
 TEST_F(StageStart, PauseHidesTheHeldItemAndResumeShowsIt) {
     Start();
     Object* item = world->CreateObject("itemBowl");
-    game->m_selectCurrentItem = item->AddComponent<itemScript>();
-    game->m_selectCurrentState = gameScript::selectionState::held;
+    game->m_selection.item = item->AddComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::held;
     game->GameActive(false);
     EXPECT_FALSE(item->activeSelf());
     EXPECT_FALSE(game->gameActive());
@@ -160,7 +160,7 @@ TEST_F(StageStart, LayoutFollowsTheScreenAndIgnoresAnEmptyOne) {
     for (const auto& c : cases) {
         game->SetResolution(c.w, c.h);
         EXPECT_FLOAT_EQ(game->GetPixelSize(), c.pixel) << c.w << "x" << c.h;
-        EXPECT_FLOAT_EQ(game->m_zoomOrthoBase, c.base) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(game->m_camera.zoomOrthoBase, c.base) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(game->GetComponent<Camera>()->orthographicSize(), c.base) << c.w << "x" << c.h;
     }
     LogCapture cap;
@@ -168,18 +168,18 @@ TEST_F(StageStart, LayoutFollowsTheScreenAndIgnoresAnEmptyOne) {
     game->SetResolution(1600, 0);
     EXPECT_EQ(cap.Count(LogLevel::Warning), 2);
     EXPECT_FLOAT_EQ(game->GetPixelSize(), 3);
-    EXPECT_FLOAT_EQ(game->m_aspectRatio, 2400 / 1300.0f);
+    EXPECT_FLOAT_EQ(game->m_camera.aspectRatio, 2400 / 1300.0f);
 }
 
 TEST_F(StageStart, TheCameraLooksAtTheRoomOnWholePixels) {
     Start();
     game->SetResolution(1600, 800);
-    game->m_cameraOffset = {1.004f, 0.5f, 0};
+    game->m_camera.offset = {1.004f, 0.5f, 0};
     game->UpdateCamera();
     EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.005f);
     EXPECT_FLOAT_EQ(game->transform().localPosition().z, -35);
     game->itemMoving = true;  // an item in flight holds the camera
-    game->m_cameraOffset = {3, 3, 0};
+    game->m_camera.offset = {3, 3, 0};
     game->UpdateCamera();
     EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.005f);
 }

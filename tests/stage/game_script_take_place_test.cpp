@@ -25,14 +25,14 @@ protected:
     void SetUp() override {
         StageOneTest::SetUp();
         ASSERT_FALSE(room->m_boxes.empty());
-        game->m_history.clear();
+        game->m_history.events.clear();
     }
     // A lift press with the given hover result.
     bool Press(sel type, Transform* target, itemScript* item = nullptr) {
-        game->m_hover = {};
-        game->m_hover.type = type;
-        game->m_hover.target = target;
-        game->m_hover.item = item;
+        game->m_hover.result = {};
+        game->m_hover.result.type = type;
+        game->m_hover.result.target = target;
+        game->m_hover.result.item = item;
         gameScript::frameInput in;
         in.liftPress = true;
         return game->TakeStep(in);
@@ -40,7 +40,7 @@ protected:
     void Settle() {
         for (int i = 0; i < 60; ++i) world->Step(0.05f);
     }
-    uint8_t LastAction() const { return game->m_history.empty() ? 0 : game->m_history.back().action; }
+    uint8_t LastAction() const { return game->m_history.events.empty() ? 0 : game->m_history.events.back().action; }
     // The first free carpet node.
     int32_t FloorNode() const {
         for (int32_t i = 0; i < room->nodeCount(); ++i) {
@@ -66,7 +66,7 @@ protected:
         gameScript::frameInput in;
         in.world = {p.x, p.y};
         in.aim = in.world;
-        game->m_hover = game->HoverTest(in);
+        game->m_hover.result = game->HoverTest(in);
         in.liftPress = true;
         game->HeldStep(in);
     }
@@ -76,32 +76,32 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     boxScript* box = room->m_boxes[0].get();
     ASSERT_TRUE(Press(sel::box, &box->transform()));
     EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxOpen));
-    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(game->m_selection.item.get(), nullptr);
     Settle();
     ASSERT_TRUE(Press(sel::box, &box->transform()));
     EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxTake));
-    itemScript* held = game->m_selectCurrentItem.get();
+    itemScript* held = game->m_selection.item.get();
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(game->m_unboxed.get(), &box->transform());
+    EXPECT_EQ(game->m_selection.unboxed.get(), &box->transform());
     // The box's flat copy rises first; past half-way the item itself chases the cursor, then is held.
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::raise);
+    EXPECT_EQ(game->m_selection.state, gameScript::selectionState::raise);
     EXPECT_FALSE(held->gameObject().activeSelf());
     auto* copy = box->m_contentsItem->gameObject().GetComponent<SpriteRenderer>();
     EXPECT_TRUE(copy->enabled());
     gameScript::frameInput in;
     in.cursorLive = true;
     game->RaiseStep(in, 0.1f);
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::raise);
+    EXPECT_EQ(game->m_selection.state, gameScript::selectionState::raise);
     game->RaiseStep(in, 0.1f);
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::chase);
+    EXPECT_EQ(game->m_selection.state, gameScript::selectionState::chase);
     EXPECT_TRUE(held->gameObject().activeSelf());
     EXPECT_FALSE(copy->enabled());
     game->RaiseStep(in, 0.2f);
-    EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    EXPECT_EQ(game->m_selection.state, gameScript::selectionState::held);
     EXPECT_LT(box->m_contents->transform().localPosition().y, box->m_contentsRangeStart) << "the pile sank";
     // With an item in hand, another box press takes nothing.
     EXPECT_FALSE(Press(sel::box, &box->transform()));
-    EXPECT_EQ(game->m_selectCurrentItem.get(), held);
+    EXPECT_EQ(game->m_selection.item.get(), held);
 }
 
 TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
@@ -114,35 +114,35 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
         SCOPED_TRACE(c.name);
         Object* o = Instantiate(&game->GetItemType(c.name)->gameObject());
         itemScript* item = o->GetComponent<itemScript>();
-        game->m_selectCurrentItem = item;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
         if (c.wall) item->SetState(itemScript::itemState::wallRight);
         const int32_t node = c.wall ? WallNode() : FloorNode();
         ASSERT_GE(node, 0);
         const int32_t before = UsedNodes();
         PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-        EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
-        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::none);
+        EXPECT_EQ(game->m_selection.item.get(), nullptr);
+        EXPECT_EQ(game->m_selection.state, gameScript::selectionState::none);
         EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPlace));
         ASSERT_GE(item->m_node, 0);
         const int32_t expected = c.wall ? item->m_xWall * item->m_yWall : item->xWidth() * item->yWidth();
         EXPECT_EQ(UsedNodes() - before, expected);
 
         ASSERT_TRUE(Press(sel::item, &item->transform(), item));
-        EXPECT_EQ(game->m_selectCurrentItem.get(), item);
-        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        EXPECT_EQ(game->m_selection.item.get(), item);
+        EXPECT_EQ(game->m_selection.state, gameScript::selectionState::held);
         EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPickUp));
         EXPECT_EQ(UsedNodes(), before);
-        game->m_selectCurrentItem = nullptr;
-        game->m_selectCurrentState = gameScript::selectionState::none;
+        game->m_selection.item = nullptr;
+        game->m_selection.state = gameScript::selectionState::none;
     }
 }
 
 TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     auto hold = [&](const char* name) {
         itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
-        game->m_selectCurrentItem = item;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
         return item;
     };
     itemScript* base = hold("itemBook");
@@ -155,20 +155,20 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     const int32_t used = UsedNodes();
 
     itemScript* top = hold("itemBook");
-    game->m_hover = {};
-    game->m_hover.type = sel::itemStack;
-    game->m_hover.item = base;
-    game->m_hover.target = &base->transform();
-    game->m_hover.node = node;
+    game->m_hover.result = {};
+    game->m_hover.result.type = sel::itemStack;
+    game->m_hover.result.item = base;
+    game->m_hover.result.target = &base->transform();
+    game->m_hover.result.node = node;
     gameScript::frameInput in;
     in.liftPress = true;
     game->HeldStep(in);
-    EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    EXPECT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(top->StackParent(), base);
     EXPECT_EQ(top->m_node, node);
-    ASSERT_GE(game->m_history.size(), 1u);
-    EXPECT_EQ(game->m_history.back().action, static_cast<uint8_t>(ha::itemPlace));
-    EXPECT_EQ(game->m_history.back().value, node) << "a placing records the node it went to";
+    ASSERT_GE(game->m_history.events.size(), 1u);
+    EXPECT_EQ(game->m_history.events.back().action, static_cast<uint8_t>(ha::itemPlace));
+    EXPECT_EQ(game->m_history.events.back().value, node) << "a placing records the node it went to";
     EXPECT_EQ(UsedNodes(), used) << "the stack keeps the base's footprint";
     EXPECT_EQ(n.m_usedSize, base->StackRoot()->size());
     EXPECT_GT(n.m_usedSize, alone);
@@ -192,32 +192,32 @@ TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
         SetUp();
         const int32_t before = UsedNodes();
         itemScript* X = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
-        game->m_selectCurrentItem = X;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = X;
+        game->m_selection.state = gameScript::selectionState::held;
         const int32_t node = FloorNode();
         ASSERT_GE(node, 0);
         PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-        ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+        ASSERT_EQ(game->m_selection.item.get(), nullptr);
         ASSERT_GT(UsedNodes(), before);
         const int32_t index = room->GetItemIndex(X);
 
         itemScript* H = Instantiate(&game->GetItemType("itemBook")->gameObject())->GetComponent<itemScript>();
-        game->m_selectCurrentItem = H;
-        game->m_selectCurrentState = gameScript::selectionState::held;
-        game->m_history.clear();
-        game->m_hover = {};
-        game->m_hover.type = c.type;
-        game->m_hover.item = X;
-        game->m_hover.target = &X->transform();
-        game->m_hover.node = X->m_node;
+        game->m_selection.item = H;
+        game->m_selection.state = gameScript::selectionState::held;
+        game->m_history.events.clear();
+        game->m_hover.result = {};
+        game->m_hover.result.type = c.type;
+        game->m_hover.result.item = X;
+        game->m_hover.result.target = &X->transform();
+        game->m_hover.result.node = X->m_node;
         gameScript::frameInput in;
         in.liftPress = true;
         game->HeldStep(in);
-        EXPECT_EQ(game->m_selectCurrentItem.get(), c.roomItemInHand ? X : H);
-        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
-        ASSERT_EQ(game->m_history.size(), 1u);
-        EXPECT_EQ(game->m_history[0].action, static_cast<uint8_t>(ha::itemPickUp));
-        EXPECT_EQ(game->m_history[0].value, index);
+        EXPECT_EQ(game->m_selection.item.get(), c.roomItemInHand ? X : H);
+        EXPECT_EQ(game->m_selection.state, gameScript::selectionState::held);
+        ASSERT_EQ(game->m_history.events.size(), 1u);
+        EXPECT_EQ(game->m_history.events[0].action, static_cast<uint8_t>(ha::itemPickUp));
+        EXPECT_EQ(game->m_history.events[0].value, index);
         EXPECT_EQ(UsedNodes(), before) << "the room item's footprint is freed";
         EXPECT_EQ(room->GetItemIndex(X), -1) << "the room item left the room's lists";
     }
@@ -229,13 +229,13 @@ TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
         SCOPED_TRACE(c.repeat ? "repeat" : "no repeat");
         SetUp();
         itemScript* first = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
-        game->m_selectCurrentItem = first;
-        game->m_selectCurrentState = gameScript::selectionState::held;
+        game->m_selection.item = first;
+        game->m_selection.state = gameScript::selectionState::held;
         game->set_selectItem(game->GetItemIndex("itemPuzzleCube"));
         game->set_selectRepeat(c.repeat);
         PlaceAt(room->m_nodes[static_cast<size_t>(FloorNode())].m_position);
         ASSERT_GE(first->m_node, 0);
-        itemScript* next = game->m_selectCurrentItem.get();
+        itemScript* next = game->m_selection.item.get();
         if (!c.repeat) {
             EXPECT_EQ(next, nullptr);
             EXPECT_EQ(game->selectItem(), -1);
@@ -244,7 +244,7 @@ TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
         ASSERT_NE(next, nullptr);
         EXPECT_NE(next, first);
         EXPECT_EQ(next->TypeName(), "itemPuzzleCube");
-        EXPECT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+        EXPECT_EQ(game->m_selection.state, gameScript::selectionState::held);
     }
 }
 
@@ -255,21 +255,78 @@ TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     ASSERT_GE(node, 0);
     Object* o = Instantiate(&game->GetItemType("itemPoster")->gameObject());
     itemScript* poster = o->GetComponent<itemScript>();
-    game->m_selectCurrentItem = poster;
-    game->m_selectCurrentState = gameScript::selectionState::held;
+    game->m_selection.item = poster;
+    game->m_selection.state = gameScript::selectionState::held;
     poster->SetState(itemScript::itemState::wallRight);
     PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-    ASSERT_EQ(game->m_selectCurrentItem.get(), nullptr);
+    ASSERT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(poster->m_pinTypes.size(), 2u);
+}
+
+TEST_F(StageTakePlace, APlacingFromItsTargetAloneMatchesTheFramesPlacing) {
+    // The target names everything a placing needs: put down from it with no frame (as a replay
+    // would), the item ends where the hover and press of a frame put it.
+    const struct { const char* name; bool wall; } cases[] = {
+        {"itemPlushBear", false},
+        {"itemPoster", true},
+    };
+    auto hold = [&](const char* name, bool wall) {
+        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
+        if (wall) item->SetState(itemScript::itemState::wallRight);
+        return item;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        itemScript* framed = hold(c.name, c.wall);
+        const int32_t hovered = c.wall ? WallNode() : FloorNode();
+        ASSERT_GE(hovered, 0);
+        PlaceAt(room->m_nodes[static_cast<size_t>(hovered)].m_position);
+        const int32_t anchor = framed->m_node;
+        ASSERT_GE(anchor, 0);
+        const auto pose = framed->m_state;
+        const Vector3 at = framed->transform().position();
+        const int32_t used = UsedNodes();
+
+        SetUp();
+        itemScript* item = hold(c.name, c.wall);
+        item->SetState(pose);
+        const auto style = room->GetStyle(anchor);
+        const bool left = room->m_nodes[static_cast<size_t>(anchor)].m_style == Style::vertical;
+        const sel type = !c.wall ? sel::gridFlat : left ? sel::gridLeft : sel::gridRight;
+        const gameScript::placeTarget nowhere{.type = type, .node = anchor, .item = item, .placeable = false};
+        game->PlaceHeld(nowhere);
+        EXPECT_EQ(game->m_selection.item.get(), item) << "a target that cannot take the item leaves it in hand";
+        EXPECT_TRUE(game->m_history.events.empty());
+
+        game->PlaceHeld({.type = type,
+                         .node = anchor,
+                         .item = item,
+                         .style = style,
+                         .position = room->GetGrid(anchor),
+                         .mask = room->GetMaskLevel(anchor, item->xWidth(), item->yWidth()),
+                         .placeable = true});
+        EXPECT_EQ(game->m_selection.item.get(), nullptr);
+        EXPECT_EQ(game->m_selection.state, gameScript::selectionState::none);
+        EXPECT_EQ(item->m_node, anchor);
+        EXPECT_EQ(item->m_state, pose);
+        EXPECT_EQ(item->transform().position(), at);
+        EXPECT_EQ(UsedNodes(), used);
+        ASSERT_FALSE(game->m_history.events.empty());
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::itemPlace));
+        EXPECT_EQ(game->m_history.events.back().value, anchor);
+    }
 }
 
 TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
     Object* o = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject());
-    game->m_selectCurrentItem = o->GetComponent<itemScript>();
-    game->m_selectCurrentState = gameScript::selectionState::raise;
-    game->m_selectCurrentBezier = {{0, 0}, {0, 1.25f}, {0, 1.25f}, {0, 0}};
-    game->m_selectCurrentBezierLerp = 0;
-    game->m_selectCurrentBezierSpeed = 3;
+    game->m_selection.item = o->GetComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::raise;
+    game->m_selection.bezier = {{0, 0}, {0, 1.25f}, {0, 1.25f}, {0, 0}};
+    game->m_selection.bezierLerp = 0;
+    game->m_selection.bezierSpeed = 3;
     o->SetActive(false);
     gameScript::frameInput in;
     in.cursorLive = false;
@@ -280,7 +337,7 @@ TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
     };
     for (const auto& s : steps) {
         game->RaiseStep(in, s.dt);
-        EXPECT_EQ(game->m_selectCurrentState, s.state);
+        EXPECT_EQ(game->m_selection.state, s.state);
         EXPECT_EQ(o->activeSelf(), s.shown);
     }
 }

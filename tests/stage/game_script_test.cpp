@@ -126,10 +126,10 @@ TEST_F(GameScriptTest, ItemsPackedInAnotherZone) {
 
 TEST_F(GameScriptTest, SettingTheStateDropsTheCarriedItem) {
     itemScript* held = NewItem("itemBowl");
-    game->m_selectCurrentItem = held;
+    game->m_selection.item = held;
     game->set_state(gameScript::gameState::pack);
     EXPECT_EQ(game->state(), gameScript::gameState::pack);
-    EXPECT_FALSE(game->m_selectCurrentItem);
+    EXPECT_FALSE(game->m_selection.item);
     world->Step(0.02f);
     EXPECT_EQ(world->FindObjectOfType<itemScript>(), nullptr);
 }
@@ -165,18 +165,18 @@ TEST_F(GameScriptTest, PinsComeFromTheArtListOfThePinState) {
 TEST_F(GameScriptTest, FixtureUsesAreRecordedAndTwoInARowCancel) {
     game->HistorySave(2);
     game->HistorySave(3);
-    ASSERT_EQ(game->m_history.size(), 2u);
-    EXPECT_EQ(game->m_history[1].Action(), static_cast<uint8_t>(gameScript::ha::stageUse));
-    EXPECT_EQ(game->m_history[1].Value(), 3);
+    ASSERT_EQ(game->m_history.events.size(), 2u);
+    EXPECT_EQ(game->m_history.events[1].Action(), static_cast<uint8_t>(gameScript::ha::stageUse));
+    EXPECT_EQ(game->m_history.events[1].Value(), 3);
     game->HistorySave(3);
-    EXPECT_EQ(game->m_history.size(), 1u);
-    game->m_historyRecord = false;
+    EXPECT_EQ(game->m_history.events.size(), 1u);
+    game->m_history.record = false;
     game->HistorySave(5);
-    EXPECT_EQ(game->m_history.size(), 1u);
-    game->m_historyRecord = true;
-    game->m_maxHistory = 1;
+    EXPECT_EQ(game->m_history.events.size(), 1u);
+    game->m_history.record = true;
+    game->m_history.max = 1;
     game->HistorySave(6);
-    EXPECT_EQ(game->m_history.size(), 1u);
+    EXPECT_EQ(game->m_history.events.size(), 1u);
 }
 
 TEST_F(GameScriptTest, BounceListsAnItemOnce) {

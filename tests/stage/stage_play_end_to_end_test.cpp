@@ -88,8 +88,8 @@ protected:
         const Vector3 m = col ? col->bounds().center : c.transform().position();
         return {m.x, m.y};
     }
-    uint8_t LastAction() const { return game->m_history.empty() ? 0 : game->m_history.back().action; }
-    itemScript* Held() const { return game->m_selectCurrentItem.get(); }
+    uint8_t LastAction() const { return game->m_history.events.empty() ? 0 : game->m_history.events.back().action; }
+    itemScript* Held() const { return game->m_selection.item.get(); }
 
     // The record of the stage's authored places that this item takes next. A stacked place takes
     // its items in whatever order the box hands them out: the first goes on the node, the rest on top.
@@ -121,8 +121,8 @@ protected:
                 for (int j = -ring; j <= ring; ++j) {
                     if (std::max(std::abs(i), std::abs(j)) != ring) continue;
                     const Vector2 p{around.x + static_cast<float>(i) * step, around.y + static_cast<float>(j) * step};
-                    MoveTo({p.x + game->m_offset.x, p.y + game->m_offset.y});
-                    if ((node < 0 || game->m_hover.node == node) && gameScript::IsPlacable(game->m_hover.type)) {
+                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                    if ((node < 0 || game->m_hover.result.node == node) && gameScript::IsPlacable(game->m_hover.result.type)) {
                         at = p;
                         return true;
                     }
@@ -152,7 +152,7 @@ protected:
             return false;
         }
         recordUsed[static_cast<size_t>(rec)] = true;
-        Click({aim.x + game->m_offset.x, aim.y + game->m_offset.y});
+        Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
         EXPECT_EQ(Held(), nullptr) << type << " was not put down";
         EXPECT_EQ(item->m_node, node) << type;
         EXPECT_TRUE(item->isValid()) << type;
@@ -172,7 +172,7 @@ protected:
                 continue;
             Vector2 at;
             if (!Seek({n.m_position.x, n.m_position.y}, -1, 1, at)) continue;
-            Click({at.x + game->m_offset.x, at.y + game->m_offset.y});
+            Click({at.x + game->m_selection.offset.x, at.y + game->m_selection.offset.y});
             if (!Held()) {
                 parked.push_back(item);
                 return;
@@ -186,7 +186,7 @@ protected:
         const Vector3 p = room->GetGrid(node);
         Vector2 at;
         EXPECT_TRUE(Seek({p.x, p.y}, node, 12, at)) << item->TypeName();
-        Click({at.x + game->m_offset.x, at.y + game->m_offset.y});
+        Click({at.x + game->m_selection.offset.x, at.y + game->m_selection.offset.y});
         EXPECT_EQ(Held(), nullptr) << item->TypeName();
         EXPECT_EQ(item->m_node, node) << item->TypeName();
     }
@@ -203,7 +203,7 @@ protected:
                 const float fy = (j % 2 ? -1.0f : 1.0f) * static_cast<float>((j + 1) / 2) / 8.0f;
                 const Vector2 p{b.center.x + fx * b.extents.x * 1.8f, b.center.y + fy * b.extents.y * 1.8f};
                 MoveTo(p);
-                const auto& h = game->m_hover;
+                const auto& h = game->m_hover.result;
                 if (h.type != type || !h.target || &h.target->gameObject() != &c.gameObject()) continue;
                 Click(p);
                 return true;
@@ -239,7 +239,7 @@ protected:
             for (int guard = 0; guard < 12 && !box->Empty(); ++guard) {
                 Click(Centre(*box));
                 EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxTake));
-                for (int f = 0; f < 120 && game->m_selectCurrentState != gameScript::selectionState::held; ++f) Frame();
+                for (int f = 0; f < 120 && game->m_selection.state != gameScript::selectionState::held; ++f) Frame();
                 PlaceHeldOnItsPlace();
                 if (Held()) return grid;
             }
@@ -273,7 +273,7 @@ protected:
         for (int32_t u = 0; u < room->nodeCount() && !tried; ++u) {
             const auto& n = room->m_nodes[static_cast<size_t>(u)];
             if (!n.m_used || n.m_style != zoneScript::itemNode::nodeStyle::flat) continue;
-            const Vector2 over{n.m_position.x + game->m_offset.x, n.m_position.y + game->m_offset.y};
+            const Vector2 over{n.m_position.x + game->m_selection.offset.x, n.m_position.y + game->m_selection.offset.y};
             MoveTo(over);
             gameScript::frameInput in;
             in.world = over;
