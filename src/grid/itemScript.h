@@ -465,8 +465,9 @@ public:
         (void)_combineDepth;
         return {0, 0, 0};
     }
-    // LATER: shifting the hit shape and the unmovable enable flag with the shelf and stack rules.
-    void ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable) { (void)_offset, (void)_enableUnmovable; }
+    // Shifts the hit shape against _offset (shelf layout, items raised to take a held one); an
+    // unmovable item's collider is live only while _enableUnmovable holds.
+    void ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable);
     // Frees the hook point; the hook's collider and art follow with the hook rules.
     void Unhook();
 

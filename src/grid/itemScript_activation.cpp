@@ -14,6 +14,16 @@ void itemScript::EvaluateEnabled() {
     if (engine::Collider2D* c = collider()) c->set_enabled(enabled);
 }
 
+void itemScript::ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable) {
+    if (m_unmovable) {
+        m_offsetEnabled = _enableUnmovable;
+        EvaluateEnabled();
+    }
+    if (auto* poly = GetComponent<engine::PolygonCollider2D>()) poly->set_offset({-_offset.x, -_offset.y});
+    else if (auto* capsule = GetComponent<engine::CapsuleCollider2D>(); capsule && m_defaultCollision)
+        capsule->set_offset(m_defaultCollision->offset() - _offset);
+}
+
 static void SetInteraction(engine::SpriteRenderer* r, itemScript::maskInteraction m) {
     if (r) r->set_maskInteraction(m);
 }

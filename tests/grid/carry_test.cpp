@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -402,6 +403,88 @@ TEST_F(Carry, FreeFitTurnsOnlyOblongItems) {
     EXPECT_EQ(monitor.item->yValidate(), 1);
     EXPECT_TRUE(study->GetGridUsed(monitor.item->Node(), 4, 1));
     EXPECT_EQ(cup.item->GetState(), cupState);
+}
+
+}  // namespace
+
+namespace {
+
+// The match tables name items with their variants, and each search stops where its rule says.
+TEST_F(Carry, TheTablesReadVariantsAndStopWhereTheySay) {
+    struct Case {
+        const char* name;
+        std::function<void(gameScript&, zoneScript& kitchen)> setUp;
+        std::function<void(itemScript* own, itemScript* partner, int32_t partnerBefore)> check;
+    };
+    const Case cases[] = {
+        {"an ignore key names the variant",
+         [](gameScript& g, zoneScript&) { g.m_stageMatchIgnoreItems = {"itemMug|Partner", "itemMug"}; },
+         [](itemScript* own, itemScript* partner, int32_t before) {
+             ASSERT_TRUE(own && partner);
+             EXPECT_EQ(partner->Node(), before) << "ignored: it keeps its authored node";
+             EXPECT_EQ(own->Node(), KC(1, 0)) << "a bare type name ignores no variant of it";
+         }},
+        {"the mimic search ends at the first row for the item",
+         [](gameScript& g, zoneScript&) {
+             g.m_stageMatchMimic.insert(g.m_stageMatchMimic.begin(), zoneTypes::MatchReplace{"itemSpoon", 0, "itemMug", 1});
+         },
+         [this](itemScript*, itemScript* partner, int32_t) {
+             ASSERT_NE(partner, nullptr);
+             EXPECT_NE(kitchen->m_nodes[static_cast<size_t>(partner->Node())].m_type, nodeType::zone12)
+                 << "no saved spoon to mimic, and the mug row after it is not read";
+         }},
+        {"a holder item takes the saved variant",
+         [](gameScript&, zoneScript& k) {
+             // The partner listed first, so the saved mug finds it before its own.
+             std::vector<size_t> mugs;
+             for (size_t i = 0; i < k.m_items.size(); ++i)
+                 if (k.m_items[i]->TypeName() == "itemMug") {
+                     k.m_items[i]->m_usesHolder = true;
+                     mugs.push_back(i);
+                 }
+             ASSERT_EQ(mugs.size(), 2u);
+             if (k.m_items[mugs[0]]->ItemKey() == "itemMug|Partner") std::swap(k.m_items[mugs[0]], k.m_items[mugs[1]]);
+         },
+         [this](itemScript*, itemScript*, int32_t) {
+             itemScript* at = nullptr;
+             for (const auto& r : kitchen->m_items)
+                 if (r->TypeName() == "itemMug" && r->Node() == KC(1, 0)) at = r.get();
+             ASSERT_NE(at, nullptr);
+             EXPECT_EQ(at->ItemKey(), "itemMug|Own");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.clear();
+        seventh = Stage();
+        ASSERT_TRUE(seventh.Load("carry/7_carryTest.json"));
+        kitchen = seventh.zones[0];
+        itemScript* partner = One(kitchen, "itemMug|Partner");
+        ASSERT_NE(partner, nullptr);
+        const int32_t before = partner->Node();
+        c.setUp(*seventh.game, *kitchen);
+        Run(2);
+        c.check(One(kitchen, "itemMug|Own"), One(kitchen, "itemMug|Partner"), before);
+    }
+}
+
+// A node typed overflow stands in for the type its footprint covers: the saved book (wanted type
+// zone1) takes its remapped node when that is overflow, unless the footprint there covers another type.
+TEST_F(Carry, AnOverflowNodeTakesAnItemOnlyWhenItsFootprintHasTheWantedType) {
+    for (bool otherTypeBeside : {false, true}) {
+        SCOPED_TRACE(otherTypeBeside ? "another type beside" : "the wanted type beside");
+        list.clear();
+        seventh = Stage();
+        ASSERT_TRUE(seventh.Load("carry/7_carryTest.json"));
+        bedroom = seventh.zones[1];
+        bedroom->m_nodes[static_cast<size_t>(BF(1, 0))].m_type = nodeType::overflow;
+        if (otherTypeBeside)
+            for (int32_t n : {BF(2, 0), BF(1, 1), BF(0, 0)}) bedroom->m_nodes[static_cast<size_t>(n)].m_type = nodeType::zone3;
+        Run(2);
+        itemScript* book = One(bedroom, "itemBook");
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->Node() == BF(1, 0), !otherTypeBeside);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "contents_fixture.h"
+#include "item_builder.h"
 #include "engine/render/camera.h"
 #include "grid/hookScript.h"
 #include "props/boxScript.h"
@@ -279,6 +280,59 @@ TEST_F(Contents, ClearingEmptiesEveryListAndFreesEveryNode) {
     world->Step(0.02f);
     EXPECT_FALSE(parkedRef) << "destroyed at the end of the frame";
     EXPECT_FALSE(hookedRef);
+}
+
+TEST_F(Contents, HoldingAnItemRaisesTheHitShapesOfTheItemsThatCouldCarryIt) {
+    using id = itemScript::stackId;
+    const auto bits = [](id a, id b) { return static_cast<int32_t>(a) | static_cast<int32_t>(b); };
+    const int32_t held = bits(id::book, id::plateSmall);
+    struct Row {
+        const char* what;
+        int32_t family;
+        itemState pose;
+        bool carrying, unmovable;
+        float raised;  // the hit shape's offset while the item is held
+    } rows[] = {
+        {"a book on the floor", bits(id::book, id::none), itemState::normal, false, false, 0.075f},
+        {"a turned plate", bits(id::plateSmall, id::none), itemState::reverseFlipped, false, false, 0.075f},
+        {"a fixed book", bits(id::book, id::none), itemState::flipped, false, true, 0.075f},
+        {"a book carrying one", bits(id::book, id::none), itemState::normal, true, false, 0},
+        {"a book on the wall", bits(id::book, id::none), itemState::wallLeft, false, false, 0},
+        {"a family the held item may not rest on", bits(id::bowl, id::none), itemState::normal, false, false, 0},
+        {"one family bit outside", bits(id::book, id::bowl), itemState::normal, false, false, 0},
+        {"no family", bits(id::none, id::none), itemState::normal, false, false, 0},
+    };
+    std::vector<itemScript*> items;
+    for (const Row& row : rows) {
+        itemScript* it = gridtest::BuildItem(*world, row.what, true);
+        it->m_stackID = static_cast<id>(row.family);
+        it->m_stackPixelSize = 10;
+        it->m_state = row.pose;
+        if (row.carrying) it->m_stackChild = gridtest::BuildItem(*world, "above");
+        it->set_unmovable(row.unmovable);
+        kitchen->AddItem(it);
+        items.push_back(it);
+    }
+    kitchen->OffsetByStackID(held, true);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_NEAR(items[i]->collider()->offset().y, rows[i].raised, 1e-6f);
+        EXPECT_EQ(items[i]->collider()->offset().x, 0.0f);
+        if (rows[i].unmovable) {
+            EXPECT_TRUE(items[i]->collider()->enabled()) << "a fixed base takes the held item";
+        }
+    }
+    // Let go: every shape goes back, a book that now carries one included, and fixed items lose their collider.
+    items[3]->m_stackChild = nullptr;
+    items[0]->m_stackChild = items[3];
+    kitchen->OffsetByStackID(held, false);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        EXPECT_EQ(items[i]->collider()->offset().y, 0.0f);
+        if (rows[i].unmovable) {
+            EXPECT_FALSE(items[i]->collider()->enabled());
+        }
+    }
 }
 
 TEST_F(Contents, LookupsByIndexNodeAndLimbo) {

@@ -117,6 +117,14 @@ TEST_F(ItemRecords, ADestroyedItemLeavesEverythingThatHeldIt) {
     EXPECT_EQ(fresh->Stack(plates[0]), 1);
     EXPECT_EQ(fresh->m_stackCount, 1);
 
+    // A combined item leaves its base's slots, so the slot is free for another.
+    itemScript* holder = NewItem("itemPlate");
+    itemScript* combined = NewItem("itemCup");
+    combined->m_stackParent = holder;
+    holder->m_combineChild.emplace_back(combined);
+    combined->DestroyItem();
+    EXPECT_TRUE(holder->m_combineChild.empty());
+
     // A packed item leaves its box when it goes.
     game->m_state = gameState::arrange;
     bedroom->LoadItems();

@@ -309,3 +309,30 @@ TEST_F(Loading, EditorAidsShowBoxesFreeFixedItemsAndCountRecords) {
     bedroom->ForceMovable();
     for (const auto& it : bedroom->m_itemsUnmovable) EXPECT_FALSE(it->unmovable());
 }
+
+TEST_F(Loading, AStackedItemLeavingForItsStartNodeLeavesTheStackMarkedAtItsNewHeight) {
+    // Plates made a family of whole levels, so each one lifts the stack by a level. The middle one of
+    // three has a start node and takes the top one (movable, with none) with it: the base is left one
+    // level high.
+    itemScript* plate = world->LoadTemplate("boxes/itemPlate.json")->GetComponent<itemScript>();
+    plate->m_stackID = plate->m_stackAllowed = itemScript::stackId::book;
+    plate->m_stackPixelSize = 17;
+    zoneScript::itemData top = bedroom->m_loadedItemData[5];
+    top.stackCount = 2;
+    top.boxIndex = -3;
+    zoneScript::itemData& middle = bedroom->m_loadedItemData[5];
+    middle.boxIndex = -3;
+    middle.moveState = 0;
+    middle.move = bedroom->GetGrid(F(7, 5));
+    bedroom->m_loadedItemData.insert(bedroom->m_loadedItemData.begin() + 6, top);
+    LoadAll(gameState::play);
+    const auto plates = Items(bedroom, "itemPlate");
+    ASSERT_EQ(plates.size(), 3u);
+    const auto at = [&](int32_t node) {
+        return std::count_if(plates.begin(), plates.end(), [&](const itemScript* p) { return p->Node() == node; });
+    };
+    EXPECT_EQ(at(F(7, 5)), 2) << "the middle plate and the one it carries";
+    EXPECT_EQ(at(F(4, 4)), 1);
+    EXPECT_EQ(bedroom->m_nodes[F(4, 4)].m_usedSize, 1) << "one plate left on the node";
+    EXPECT_EQ(bedroom->m_nodes[F(7, 5)].m_usedSize, 2);
+}

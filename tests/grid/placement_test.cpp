@@ -139,6 +139,7 @@ TEST_F(Placement, AForegroundCountBelowTheShortSidePushesAnUnstackedItemBack) {
         float dz;
     } rows[] = {
         {1, 3, 2, false, 0},  // 2 is not below the short side 1
+        {2, 3, 2, false, 0},  // nor is a count equal to it
         {2, 3, 1, false, 6},
         {2, 3, 1, true, 0},
         {2, 3, 0, false, 0},
@@ -153,6 +154,66 @@ TEST_F(Placement, AForegroundCountBelowTheShortSidePushesAnUnstackedItemBack) {
                        nodeStyle::flat, 0);
         const float art = row.stacked ? 0 : item->m_artOffset;
         EXPECT_NEAR(item->transform().position().z, 1 + row.dz + art, 1e-5f);
+    }
+}
+
+TEST_F(Placement, APreviewTakesItsPoseAndLiftFromTheStyleTheFamilyAndTheBase) {
+    using id = itemScript::stackId;
+    struct Row {
+        const char* name;
+        id family;
+        bool usesRack, stacked;
+        itemState last, pose;  // last floor orientation, then the pose the item is in
+        nodeStyle style;
+        itemState want;
+        float liftY;
+    } rows[] = {
+        {"bowl on a base", id::bowl, false, true, itemState::normal, itemState::normal, nodeStyle::flat,
+         itemState::normal, 0.09f},
+        {"bowl on the floor", id::bowl, false, false, itemState::normal, itemState::normal, nodeStyle::flat,
+         itemState::normal, 0.04f},
+        {"pot on a base", id::plantPot, false, true, itemState::normal, itemState::normal, nodeStyle::flat,
+         itemState::normal, 0.21f},
+        {"pot on the floor", id::plantPot, false, false, itemState::normal, itemState::normal, nodeStyle::flat,
+         itemState::normal, 0.04f},
+        {"rack user on a base", id::none, true, true, itemState::normal, itemState::normal, nodeStyle::flat,
+         itemState::rack, 0.04f},
+        {"rack user on a base, flipped", id::none, true, true, itemState::reverseFlipped,
+         itemState::reverseFlipped, nodeStyle::box, itemState::rackFlipped, 0.04f},
+        {"rack user on the floor", id::none, true, false, itemState::flipped, itemState::flipped, nodeStyle::flat,
+         itemState::flipped, 0.04f},
+        {"off the wall onto the floor", id::none, false, false, itemState::reverse, itemState::wallLeft,
+         nodeStyle::flat, itemState::reverse, 0.04f},
+        {"off a hook into the foreground", id::none, false, false, itemState::flipped, itemState::hooked,
+         nodeStyle::foreground, itemState::flipped, 0.04f},
+        {"turned on the floor keeps its turn", id::none, false, false, itemState::normal, itemState::reverse,
+         nodeStyle::flat, itemState::reverse, 0.04f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        itemScript* item = NewItem("itemTrophy");
+        item->m_stackID = row.family;
+        item->m_usesRack = row.usesRack;
+        item->m_flipType = itemScript::flipType::FourWay;
+        item->SetState(row.last);
+        item->SetState(row.pose);
+        itemScript* base = row.stacked ? NewItem("itemTrophy") : nullptr;
+        item->Position(kitchen->GetGrid(F(2, 1)), action::hover, true, base, F(2, 1), 0, 0, &kitchen->transform(),
+                       row.style, 0);
+        EXPECT_EQ(item->m_state, row.want);
+        ExpectNear(item->m_artPivot->localPosition(), {0, row.liftY, 0}, "art lift");
+    }
+    // On a base the shadow shows only for an item that keeps it there, just under the item.
+    for (bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "keeps its shadow" : "no shadow on a base");
+        itemScript* item = NewItem("itemTrophy");
+        item->m_stackShadow = keeps;
+        item->m_shadowDepth = 0.004f;
+        item->Position(kitchen->GetGrid(F(2, 1)), action::placedValid, true, NewItem("itemTrophy"), F(2, 1), 0, 0,
+                       &kitchen->transform(), nodeStyle::flat, 0);
+        EXPECT_EQ(item->m_showShadow, keeps);
+        EXPECT_NEAR(item->m_rendererShadow->transform().localPosition().z, keeps ? -0.003f : item->m_shadowDepth,
+                    1e-6f);
     }
 }
 

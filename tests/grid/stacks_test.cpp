@@ -57,6 +57,12 @@ TEST_F(Stacks, WhichItemMayRestOnWhich) {
              i.m_state = i.m_lastFlatState = itemState::flipped;
          },
          false, true},
+        {"as large as the base",
+         [](itemScript&, itemScript& i) {
+             i.m_xWidth = 2;
+             i.m_yWidth = 2;
+         },
+         true, true},
         {"larger than the base", [](itemScript&, itemScript& i) { i.m_xWidth = 3; }, false, false},
         {"larger, but the base allows larger",
          [](itemScript& b, itemScript& i) {
@@ -81,6 +87,7 @@ TEST_F(Stacks, WhichItemMayRestOnWhich) {
              i.m_yWidth = 2;
          },
          false, false},
+        {"one-only item on a bottom item", [](itemScript&, itemScript& i) { i.m_stackOneOnly = true; }, true, true},
         {"one-only item on a stacked base", [](itemScript& b, itemScript& i) {
              b.m_stackCount = 1;
              i.m_stackOneOnly = true;
@@ -127,6 +134,16 @@ TEST_F(Stacks, HeightAndCountLimits) {
         SCOPED_TRACE(std::string(engine::EnumName(l.id)) + " on " + std::to_string(l.below));
         std::vector<itemScript*> chain = Chain(l.id, l.below);
         EXPECT_EQ(chain.back()->StackValid(l.size, Make(l.id)), l.valid);
+    }
+    // Thin clothing never reaches its height cap: eight pieces take a ninth (7 + 0 is the most the
+    // count allows), nine refuse a tenth.
+    for (int below : {8, 9}) {
+        SCOPED_TRACE(std::to_string(below) + " thin shirts");
+        std::vector<itemScript*> chain = Chain(stackId::clothing, below);
+        for (itemScript* it : chain) it->m_stackPixelSize = 5;
+        itemScript* next = Make(stackId::clothing);
+        next->m_stackPixelSize = 5;
+        EXPECT_EQ(chain.back()->StackValid(99, next), below == 8);
     }
     // A base that already carries something or stands on the wall takes nothing more.
     std::vector<itemScript*> two = Chain(stackId::book, 2);

@@ -208,6 +208,12 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
             if (*it.type == type && nth-- == 0) return it;
         throw std::runtime_error("no " + type);
     };
+    // The bedroom's lamps: the one resting on a plate, then the one on the floor.
+    auto Lamps = [this] {
+        std::pair<itemScript*, itemScript*> out{nullptr, nullptr};
+        for (itemScript* l : Items(bedroom, "itemLamp")) (l->StackParent() ? out.first : out.second) = l;
+        return out;
+    };
     struct Case {
         const char* name;
         std::function<void(saveDataZone&)> breakIt;
@@ -283,6 +289,47 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
                  }
          }},
         {"no environmentMisc", [](saveDataZone& z) { z.environmentMisc = nullptr; }, "", 0, {}},
+        {"an item on a node it cannot use", [&](saveDataZone& z) { find(z, "itemBook").grid = W(3, 1); },
+         "item itemBook not found in stage item list", 1, {}},
+        // A lamp the bedroom refuses, stacked on the fixed plate: it takes the plate's validity when it
+        // inherits it, and the room's judgement when it does not.
+        {"a refused item inheriting its base's validity",
+         [&](saveDataZone& z) {
+             itemScript* lamp = game->GetItemType("itemLamp");
+             lamp->m_stackInheritValid = true;
+             saveDataItem& top = find(z, "itemPlate", 1);
+             *top.type = "itemLamp";
+             top.movable = true;  // a fixed item shows valid whatever it was judged
+         },
+         "", 0,
+         [Lamps] {
+             const auto [stacked, floor] = Lamps();
+             ASSERT_TRUE(stacked && floor);
+             EXPECT_TRUE(stacked->isValid());
+         }},
+        {"a refused item judged by the room on its base",
+         [&](saveDataZone& z) {
+             game->GetItemType("itemLamp")->m_stackInheritValid = false;
+             saveDataItem& top = find(z, "itemPlate", 1);
+             *top.type = "itemLamp";
+             top.movable = true;
+         },
+         "", 0,
+         [Lamps] {
+             const auto [stacked, floor] = Lamps();
+             ASSERT_TRUE(stacked && floor);
+             EXPECT_FALSE(stacked->isValid());
+         }},
+        // A stacked item takes its base's mask id, not the front order the authored load hands it;
+        // on a node of mask level 2 the two differ.
+        {"a stack on a masked node", [this](saveDataZone&) { bedroom->SetGridMaskLevel(F(4, 4), 1, 1, 2); }, "", 0,
+         [this] {
+             const auto plates = Items(bedroom, "itemPlate");
+             ASSERT_EQ(plates.size(), 2u);
+             EXPECT_EQ(plates[0]->m_maskId, 2);
+             ASSERT_NE(plates[0]->m_maskFrontSortingOrder, plates[0]->m_maskId);
+             EXPECT_EQ(plates[1]->m_maskId, plates[0]->m_maskId);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -232,6 +232,15 @@ TEST_F(DoorRoom, ReplaysOfAnotherIndexAreNotThisDoors) {
     EXPECT_FALSE(a->moving());
     EXPECT_TRUE(b->PlaybackUse(1, false));
     EXPECT_TRUE(b->isOpen());
+    // Offered through the room, as a replay does: the door takes its own index, and the replay goes
+    // on without waiting (only drawers make it wait).
+    EXPECT_FALSE(zone->PlaybackUseStage(0, false));
+    EXPECT_TRUE(a->isOpen());
+    EXPECT_TRUE(b->isOpen()) << "the other door keeps its state";
+    EXPECT_FALSE(zone->PlaybackUseStage(0, true));
+    EXPECT_TRUE(a->moving());
+    EXPECT_FALSE(zone->PlaybackMoving());
+    EXPECT_FALSE(zone->PlaybackUseStage(7, false)) << "no fixture has that index";
 }
 
 TEST_F(DoorRoom, TryCloseAndRefreshGridSize) {
