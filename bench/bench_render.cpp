@@ -15,6 +15,8 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 
+#include "blit_floor.h"
+
 using namespace engine;
 
 namespace {
@@ -85,36 +87,94 @@ struct Room {
     }
 };
 
-// The frame drawn whole every time (a still frame would not be drawn at all), with the draw list kept: the argument is
-// the thread count drawing bands side by side.
-void renderWhole(benchmark::State& state, Room& room) {
-    RenderSystem::SetThreadCount(int(state.range(0)));
-    for (auto _ : state) {
-        room.cam->drawList().RedrawAll();
-        room.world.Step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(room.target->image().data());
-    }
+void drawWhole(Room& room) {
+    room.cam->drawList().RedrawAll();
+    room.world.Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(room.target->image().data());
+}
+
+// The frame drawn whole every time (a still frame would not be drawn at all), with the draw list
+// kept, on one thread, interleaved frame by frame with its floor and peers drawing the same pixels
+// (see blit_floor.h): the Time column is ours, the counters give each one's median and our ratio
+// to it. The floor's frame is checked against ours once.
+void renderWithPeers(benchmark::State& state, Room& room) {
     RenderSystem::SetThreadCount(1);
+    BlitRecording rec;
+    RecordBlits(&rec);
+    drawWhole(room);
+    RecordBlits(nullptr);
+    const Framebuffer& ours = room.target->image();
+    const uint32_t clear = PackColor(Color32(room.cam->backgroundColor()));
+    Framebuffer floorFrame(ours.width(), ours.height());
+    const bool floorOk = bench::HaveAvx2() && rec.others == 0;
+    if (floorOk) {
+        bench::FloorFrame(floorFrame, clear, rec.blits);
+        if (!(floorFrame == ours)) {
+            state.SkipWithError("the floor's frame differs from the renderer's");
+            return;
+        }
+    }
+    bench::PixmanPeer pixman(ours.width(), ours.height(), rec.blits);
+    bench::SdlPeer sdl(ours.width(), ours.height(), rec.blits);
+    std::vector<double> tOurs, tFloor, tPixman, tSdl;
+    for (auto _ : state) {
+        const double t = bench::TimeMs([&] { drawWhole(room); });
+        tOurs.push_back(t);
+        state.SetIterationTime(t / 1000);
+        if (floorOk) tFloor.push_back(bench::TimeMs([&] { bench::FloorFrame(floorFrame, clear, rec.blits); }));
+        tPixman.push_back(bench::TimeMs([&] { pixman.Frame(clear); }));
+        if (sdl.ok()) tSdl.push_back(bench::TimeMs([&] { sdl.Frame(UnpackColor(clear)); }));
+        benchmark::DoNotOptimize(floorFrame.data());
+        benchmark::DoNotOptimize(pixman.bits());
+    }
+    const double mine = bench::Median(tOurs);
+    state.counters["ours_ms"] = mine;
+    auto peer = [&](const char* name, const std::vector<double>& t) {
+        if (t.empty()) return;
+        state.counters[std::string(name) + "_ms"] = bench::Median(t);
+        state.counters[std::string("vs_") + name] = mine / bench::Median(t);
+    };
+    peer("floor", tFloor);
+    peer("pixman", tPixman);
+    peer("sdl", tSdl);
+}
+
+// The same frame on n threads in bands, interleaved with one-thread frames: the counter is the
+// gain of n threads over one (wall time).
+void renderBanded(benchmark::State& state, Room& room) {
+    const int n = int(state.range(0));
+    std::vector<double> tOne, tMany;
+    for (auto _ : state) {
+        RenderSystem::SetThreadCount(n);
+        const double t = bench::TimeMs([&] { drawWhole(room); });
+        tMany.push_back(t);
+        state.SetIterationTime(t / 1000);
+        RenderSystem::SetThreadCount(1);
+        tOne.push_back(bench::TimeMs([&] { drawWhole(room); }));
+    }
+    state.counters["one_thread_ms"] = bench::Median(tOne);
+    state.counters["gain"] = bench::Median(tOne) / bench::Median(tMany);
+}
+
+void renderWhole(benchmark::State& state, Room& room) {
+    if (state.range(0) == 1) renderWithPeers(state, room);
+    else renderBanded(state, room);
 }
 
 void BM_RenderRoom(benchmark::State& state) {
     Room room;
     renderWhole(state, room);
-    double frames = double(state.iterations());
-    state.counters["frame_pixels_per_s"] = benchmark::Counter(frames * 1600 * 800, benchmark::Counter::kIsRate);
-    state.counters["sprite_pixels_per_s"] = benchmark::Counter(frames * double(room.spritePixels), benchmark::Counter::kIsRate);
-    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.SetLabel("1600x800, 500 sprites, 8 masks");
 }
-// The Time column is milliseconds per frame; real time, since the bands run on other threads.
-BENCHMARK(BM_RenderRoom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Milliseconds per frame; the bands' time is wall time.
+BENCHMARK(BM_RenderRoom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 5000 sprites, drawn whole every frame, on 1 and 4 threads.
 void BM_RenderRoom5000(benchmark::State& state) {
     Room room(4.0f, 5000);
     renderWhole(state, room);
 }
-BENCHMARK(BM_RenderRoom5000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderRoom5000)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The room standing still: the frame finds nothing changed and draws nothing.
 void BM_RenderRoomStill(benchmark::State& state) {
@@ -145,15 +205,9 @@ BENCHMARK(BM_RenderRoomOneMoving)->Unit(benchmark::kMicrosecond);
 // The same room at pixel scale 2 (every art pixel 2 x 2): the quarter of it in view fills the frame.
 void BM_RenderRoomPixelScale2(benchmark::State& state) {
     Room room(2.0f);
-    for (auto _ : state) {
-        room.cam->drawList().RedrawAll();
-        room.world.Step(1.0f / 60.0f);
-        benchmark::DoNotOptimize(room.target->image().data());
-    }
-    state.counters["frame_pixels_per_s"] =
-        benchmark::Counter(double(state.iterations()) * 1600 * 800, benchmark::Counter::kIsRate);
+    renderWithPeers(state, room);
 }
-BENCHMARK(BM_RenderRoomPixelScale2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRoomPixelScale2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The blit alone: one 64 x 64 alpha sprite, unrotated, at 1:1.
 void BM_BlitSprite64(benchmark::State& state) {

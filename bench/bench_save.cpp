@@ -3,9 +3,14 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include "engine/io/gzip.h"
+#include "bench_util.h"
 #include "full_album.h"
 #include "state/saveData.h"
 
@@ -13,28 +18,66 @@ namespace {
 
 using bench_album::MakeAlbum;
 
+// Ours interleaved with libdeflate's one-shot gzip of the same bytes (the floor: no chunks, threads
+// or records) and a memcpy of the bytes ours reads: the Time column is ours, the counters each
+// one's median and our ratio to it.
+template <class Ours, class Floor>
+void WithFloor(benchmark::State& state, Ours&& ours, Floor&& floor, std::span<const std::uint8_t> read) {
+  std::vector<std::uint8_t> copy(read.size());
+  std::vector<double> tOurs, tFloor, tCopy;
+  for (auto _ : state) {
+    const double t = bench::TimeMs(ours);
+    tOurs.push_back(t);
+    state.SetIterationTime(t / 1000);
+    tFloor.push_back(bench::TimeMs(floor));
+    tCopy.push_back(bench::TimeMs([&] { std::memcpy(copy.data(), read.data(), read.size()); }));
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.counters["ours_ms"] = bench::Median(tOurs);
+  state.counters["libdeflate_ms"] = bench::Median(tFloor);
+  state.counters["memcpy_ms"] = bench::Median(tCopy);
+  state.counters["vs_libdeflate"] = bench::Median(tOurs) / bench::Median(tFloor);
+}
+
 // The argument is the deflate level: 1 (the default) and 0 (stored blocks only).
 void BM_WriteAlbum(benchmark::State& state) {
   const auto album = MakeAlbum();
   const int level = static_cast<int>(state.range(0));
+  const auto bytes = saveData::EncodeGame(album);
+  libdeflate_compressor* c = libdeflate_alloc_compressor(std::max(level, 1));
+  std::vector<std::uint8_t> out(libdeflate_gzip_compress_bound(c, bytes.size()));
   std::size_t size = 0;
-  for (auto _ : state) {
-    auto file = engine::gzip::Compress(saveData::EncodeGame(album), level);
-    size = file.size();
-    benchmark::DoNotOptimize(file.data());
-  }
+  WithFloor(
+      state,
+      [&] {
+        auto file = engine::gzip::Compress(saveData::EncodeGame(album), level);
+        size = file.size();
+        benchmark::DoNotOptimize(file.data());
+      },
+      [&] { benchmark::DoNotOptimize(libdeflate_gzip_compress(c, bytes.data(), bytes.size(), out.data(), out.size())); },
+      bytes);
+  libdeflate_free_compressor(c);
   state.counters["file_bytes"] = static_cast<double>(size);
 }
-BENCHMARK(BM_WriteAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Inflating the file whole with libdeflate is the read's floor; what is over it is the decode.
 void BM_ReadAlbum(benchmark::State& state) {
-  const auto file = engine::gzip::Compress(saveData::EncodeGame(MakeAlbum()), static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto album = saveData::DecodeGame(engine::gzip::Decompress(file));
-    benchmark::DoNotOptimize(album.get());
-  }
+  const auto bytes = saveData::EncodeGame(MakeAlbum());
+  const auto file = engine::gzip::Compress(bytes, static_cast<int>(state.range(0)));
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<std::uint8_t> out(bytes.size());
+  WithFloor(
+      state,
+      [&] {
+        auto album = saveData::DecodeGame(engine::gzip::Decompress(file));
+        benchmark::DoNotOptimize(album.get());
+      },
+      [&] { libdeflate_gzip_decompress(d, file.data(), file.size(), out.data(), out.size(), nullptr); }, file);
+  libdeflate_free_decompressor(d);
+  state.counters["decode_ms"] = state.counters["ours_ms"] - state.counters["libdeflate_ms"];
 }
-BENCHMARK(BM_ReadAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAlbum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The two halves apart: the object graph alone.
 void BM_EncodeAlbumNrbf(benchmark::State& state) {

@@ -20,14 +20,17 @@ std::vector<zoneScript::itemNode> Floor(int n) {
 }
 
 void BM_FindNeighbours(benchmark::State& state) {
-    const auto base = Floor(static_cast<int>(state.range(0)));
+    // Linking writes every slot of every node afresh, so the same list is linked again each time:
+    // the timing holds the linking alone, no copy of its input.
+    auto nodes = Floor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto nodes = base;
         zoneScript::FindNeighbours(nodes);
         benchmark::DoNotOptimize(nodes.data());
     }
-    state.counters["nodes"] = static_cast<double>(base.size());
-    state.SetComplexityN(static_cast<int64_t>(base.size()));
+    state.counters["nodes"] = static_cast<double>(nodes.size());
+    state.counters["ns_per_node"] = benchmark::Counter(double(state.iterations()) * double(nodes.size()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetComplexityN(static_cast<int64_t>(nodes.size()));
 }
 // Sides of 10 to 71 nodes: 100 to 5041 nodes.
 BENCHMARK(BM_FindNeighbours)->Arg(10)->Arg(20)->Arg(30)->Arg(50)->Arg(71)->Unit(benchmark::kMicrosecond)->Complexity();

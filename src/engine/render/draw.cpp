@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/object.h"
+#include "engine/render/simd_target.h"
 
 // The span blitters are written for x86-64; elsewhere the scalar reference draws everything.
 #if defined(__x86_64__) || defined(__i386__)
@@ -409,13 +410,7 @@ namespace {
 }  // namespace
 }  // namespace sse2
 
-// Clang reads the target from an attribute pushed onto every function, GCC from its own pragma.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+TARROWICK_AVX2_BEGIN
 namespace avx2 {
 namespace {
 #define SPAN_WIDE 1
@@ -423,11 +418,7 @@ namespace {
 #undef SPAN_WIDE
 }  // namespace
 }  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TARROWICK_AVX2_END
 #endif
 
 namespace {
@@ -452,6 +443,23 @@ BlendPath& currentPath() {
     return path;
 }
 
+thread_local BlitRecording* t_recording = nullptr;
+
+// The pixels the job draws, texel by texel as the reference blitter takes them.
+void recordBlit(const SpriteRows& job) {
+    FlatBlit& b = t_recording->blits.emplace_back();
+    b.rect = {job.x0, job.y0, job.x1 - job.x0, job.y1 - job.y0};
+    b.texels.assign(size_t(b.rect.width) * size_t(b.rect.height), 0);
+    uint32_t* out = b.texels.data();
+    for (int y = job.y0; y < job.y1; ++y) {
+        const uint32_t* src = job.sprite->row(job.m->v(y));
+        for (int x = job.x0; x < job.x1; ++x, ++out) {
+            const bool shown = !job.masked || (job.cov && job.cov->At(x, y)) == job.wantInside;
+            if (shown) *out = job.tint->identity ? src[job.m->u(x)] : job.tint->apply(src[job.m->u(x)]);
+        }
+    }
+}
+
 bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
     AxisMap m;
     if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
@@ -461,6 +469,7 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     job.x0 = std::max({0, m.x0, bx0}), job.x1 = std::min({fb.width(), m.x1, bx1});
     job.y0 = std::max(ctx.clipTop(), m.y0), job.y1 = std::min(ctx.clipBottom(), m.y1);
     if (job.x0 >= job.x1 || job.y0 >= job.y1) return true;
+    if (t_recording) recordBlit(job);
     switch (currentPath()) {
         case BlendPath::Scalar: drawScalar(job); break;
 #ifdef TARROWICK_SPANS_X86
@@ -645,12 +654,16 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     bandColumns(ctx, opt, bx0, bx1);
     if (bx0 >= bx1) return;
     if (opt.outline != OutlineStyle::None) {
+        if (t_recording) ++t_recording->others;
         outlinePath(ctx, sprite, map, opt, tint, bx0, bx1);
         return;
     }
-    if (!fastPath(ctx, sprite, map, tint, bx0, bx1) && !scaledPath(ctx, sprite, map, tint, bx0, bx1))
-        generalPath(ctx, sprite, map, tint, bx0, bx1);
+    if (fastPath(ctx, sprite, map, tint, bx0, bx1)) return;
+    if (t_recording) ++t_recording->others;
+    if (!scaledPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
 }
+
+void RecordBlits(BlitRecording* sink) { t_recording = sink; }
 
 bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
                   RectInt region) {

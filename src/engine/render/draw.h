@@ -121,6 +121,20 @@ bool SetBlendPath(BlendPath path);
 BlendPath GetBlendPath();
 const char* BlendPathName(BlendPath path);
 
+// A blit of the axis-mapped path flattened: the texel each target pixel of `rect` took, tinted,
+// masked and split as drawn (0 where nothing was drawn), so that benchmarks can draw the same
+// pixels through a plain "over" (a floor or another library) and compare.
+struct FlatBlit {
+    RectInt rect;
+    std::vector<uint32_t> texels;  // rect.width per row, rows top first
+};
+struct BlitRecording {
+    std::vector<FlatBlit> blits;
+    int others = 0;  // sprite draws another path took (not flattened)
+};
+// While set, every DrawSprite on this thread is also recorded there; null stops it.
+void RecordBlits(BlitRecording* sink);
+
 // Blends one colour over a target pixel (straight alpha), honouring the mask interaction.
 void BlendPixel(DrawContext& ctx, int x, int y, Color32 c);
 // Blends a colour over a rectangle of target pixels (top-left origin), clipped.

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <immintrin.h>
 
 #include "engine/math/mathf.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/postprocess_effects.h"
 #include "engine/render/postprocess_state.h"
+#include "engine/render/simd_target.h"
 
 namespace engine {
 
@@ -154,10 +153,11 @@ inline uint16_t VignetteWeight(float intensity, float t) {
     return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
 }
 
-void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image, const RectInt* rect) {
+// Bakes the vignette's weights for a W x H frame when the size or the settings changed; false when
+// the vignette does nothing.
+bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) {
     const float intensity = Clamp01(v.intensity.value), smooth = Clamp(v.smoothness.value, 0.01f, 1.0f);
-    if (intensity <= 0) return;
-    const int W = image.width(), H = image.height();
+    if (intensity <= 0) return false;
     const std::array<float, 2> key{intensity, smooth};
     if (st.vignetteW != W || st.vignetteH != H) {
         // The distances from the centre depend on the size alone. The picture is mirrored exactly
@@ -197,6 +197,12 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
         }
         st.vignetteKey = key;
     }
+    return true;
+}
+
+void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& image, const RectInt* rect) {
+    const int W = image.width(), H = image.height();
+    if (!bakeVignette(st, v, W, H)) return;
     const uint32_t target = PackColor(Color32(v.color.value));
     uint32_t* px = image.data();
     const uint16_t* weights = st.vignette.data();
@@ -288,9 +294,82 @@ void applyBloom(const Bloom& b, Framebuffer& image) {
 
 }  // namespace
 
+namespace {
+
+// What the fused pass does to each pixel: grade it by the table, then blend it towards the
+// vignette's colour by its weight.
+struct FinishPlan {
+    bool grade = false, vignette = false;
+    ColorAdjustTable table;
+    uint32_t target = 0;
+};
+
+// One pixel as the grading's four-pixel lanes compute it ((m0 r + m1 g) + (m2 b + offset),
+// clamped, rounded to nearest even), then the vignette.
+inline uint32_t FinishLane(const FinishPlan& p, uint32_t v, uint32_t w) {
+    if (p.grade) {
+        const ColorAdjustTable& t = p.table;
+        const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
+        auto ch = [&](int i) {
+            const float x = (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) + (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
+            return uint32_t(std::nearbyint(std::min(std::max(x, 0.0f), 255.0f)));
+        };
+        v = ch(0) | ch(1) << 8 | ch(2) << 16 | (v & 0xff000000u);
+    }
+    return p.vignette && w ? lerpPixel(v, p.target, w) : v;
+}
+
+// The same for the last one to three pixels of a run, which the grading works one by one.
+inline uint32_t FinishTail(const FinishPlan& p, uint32_t v, uint32_t w) {
+    if (p.grade) adjustPixels(p.table, &v, 1);
+    return p.vignette && w ? lerpPixel(v, p.target, w) : v;
+}
+
+}  // namespace
+
+namespace {
+bool& finishWide() {
+    static bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+bool FinishPathWide() { return finishWide(); }
+}  // namespace
+
+bool SetPostProcessWide(bool wide) {
+    if (wide && !__builtin_cpu_supports("avx2")) return false;
+    finishWide() = wide;
+    return true;
+}
+
+namespace sse2 {
+namespace {
+#define FINISH_WIDE 0
+#include "engine/render/postprocess_finish.inl"
+#undef FINISH_WIDE
+}  // namespace
+}  // namespace sse2
+
+TARROWICK_AVX2_BEGIN
+namespace avx2 {
+namespace {
+#define FINISH_WIDE 1
+#include "engine/render/postprocess_finish.inl"
+#undef FINISH_WIDE
+}  // namespace
+}  // namespace avx2
+TARROWICK_AVX2_END
+
 void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom, const PostProcessEffectSettings* grading,
-                   const PostProcessEffectSettings* vignette, Framebuffer& image, const RectInt* rect) {
-    if (bloom && !rect) applyBloom(static_cast<const Bloom&>(*bloom), image);
+                   const PostProcessEffectSettings* vignette, Framebuffer& image, const RectInt* rect,
+                   const Framebuffer* source) {
+    const int W = image.width(), H = image.height();
+    if (source && (source == &image || source->width() != W || source->height() != H)) source = nullptr;
+    const RectInt all{0, 0, W, H};
+    if (bloom && !rect && static_cast<const Bloom&>(*bloom).intensity.value > 0) {
+        if (source) image.CopyRect(*source, all), source = nullptr;
+        applyBloom(static_cast<const Bloom&>(*bloom), image);
+    }
+    FinishPlan plan;
     if (grading) {
         const auto& g = static_cast<const ColorGrading&>(*grading);
         const Color f = g.colorFilter.value;
@@ -301,9 +380,35 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
             st.gradingKey = key;
             st.gradingBaked = true;
         }
-        ApplyColorAdjust(st.grading, image, rect);
+        plan.grade = !st.grading.identity();
+        plan.table = st.grading;
     }
-    if (vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image, rect);
+    if (vignette) {
+        const auto& v = static_cast<const Vignette&>(*vignette);
+        plan.vignette = bakeVignette(st, v, W, H);
+        plan.target = PackColor(Color32(v.color.value));
+    }
+    if (!plan.grade && !plan.vignette) {
+        if (source) image.CopyRect(*source, rect ? *rect : all);
+        return;
+    }
+    // One pass from the source (or the image itself) to the image: each pixel is read and written
+    // once for both effects.
+    const int x0 = rect ? std::max(0, rect->x) : 0, x1 = rect ? std::min(W, rect->x + rect->width) : W;
+    const int y0 = rect ? std::max(0, rect->y) : 0, y1 = rect ? std::min(H, rect->y + rect->height) : H;
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!rect && W % 4 != 0) {
+        // The grading takes the whole frame as one run, whose groups of four straddle the rows here.
+        if (source) image.CopyRect(*source, all);
+        if (plan.grade) ApplyColorAdjust(plan.table, image);
+        if (plan.vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image, nullptr);
+        return;
+    }
+    const uint32_t* src = source ? source->data() : image.data();
+    const uint16_t* weights = plan.vignette ? st.vignette.data() : nullptr;
+    const int* ring = plan.vignette ? st.vignetteRing.data() : nullptr;
+    if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), W, H, x0, x1, y0, y1);
+    else sse2::FinishImage(plan, weights, ring, src, image.data(), W, H, x0, x1, y0, y1);
 }
 
 // ---- the custom effects ----------------------------------------------------------------------

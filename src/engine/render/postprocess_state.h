@@ -44,10 +44,16 @@ struct PostProcessLayer::State {
     }
 };
 
-// Bloom, colour grading and vignette in that order, in place; null settings are skipped. With a
-// rect only its pixels are worked, and bloom (which spreads light) must be off.
+// Bloom, colour grading and vignette in that order; null settings are skipped. With a rect only its
+// pixels are worked, and bloom (which spreads light) must be off. With a source (the image's size)
+// the effects read it and write the image, which needs no copy of it first; grading and vignette
+// run as one pass over each pixel.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
                    const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image,
-                   const RectInt* rect = nullptr);
+                   const RectInt* rect = nullptr, const Framebuffer* source = nullptr);
+// Whether the fused grading and vignette run eight pixels a step (AVX2, chosen at start when the
+// CPU has it) or four (SSE2); the pixels are the same. False, and nothing changed, when the CPU
+// lacks AVX2.
+bool SetPostProcessWide(bool wide);
 
 }  // namespace engine

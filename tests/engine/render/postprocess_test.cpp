@@ -369,6 +369,75 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
     }
 }
 
+// Grading and vignette in one pass give what grading alone (ApplyColorAdjust, four at a time and
+// the tail one by one) and then each pixel blended by its baked weight give: random frames of odd
+// and even widths, random settings, whole frames and rectangles, in place and from a source image,
+// on both SIMD paths.
+TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
+    uint32_t rng = 11;
+    auto next = [&rng] {
+        rng = rng * 1664525u + 1013904223u;
+        return rng;
+    };
+    auto unit = [&] { return float(next() >> 8) / float(1 << 24); };
+    std::vector<bool> paths{false};
+    if (SetPostProcessWide(true)) paths.push_back(true);
+    for (bool wide : paths) {
+        ASSERT_TRUE(SetPostProcessWide(wide));
+        for (int round = 0; round < 120; ++round) {
+            const int W = 1 + int(next() % 37), H = 1 + int(next() % 23);
+            ColorGrading g;
+            if (round % 5 != 4) {
+                g.postExposure.Override(unit() * 2 - 1);
+                g.contrast.Override(unit() * 80 - 40);
+                g.colorFilter.Override(Color(0.6f + unit() * 0.6f, 0.6f + unit() * 0.6f, 0.6f + unit() * 0.6f, 1));
+                g.hueShift.Override(unit() * 60 - 30);
+                g.saturation.Override(unit() * 80 - 40);
+            }
+            Vignette v;
+            v.intensity.Override(round % 7 == 6 ? 0.0f : unit());
+            v.smoothness.Override(0.05f + unit() * 0.9f);
+            v.color.Override(Color(unit(), unit(), unit(), 1));
+            Framebuffer source(W, H);
+            const uint32_t runColour = next();
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+            const bool withRect = round % 3 != 0, fromSource = round % 2 == 0;
+            RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2, 1 + int(next() % uint32_t(W + 2)),
+                         1 + int(next() % uint32_t(H + 2))};
+            // The two passes: grading, then each pixel blended by its weight.
+            PostProcessLayer::State ref;
+            Framebuffer expected = source;
+            ApplyBuiltIns(ref, nullptr, nullptr, &v, expected);  // bakes the weights
+            expected = source;
+            const ColorAdjustTable table = ColorAdjustTable::Bake(g);
+            ApplyColorAdjust(table, expected, withRect ? &rect : nullptr);
+            const Color32 to(v.color.value);
+            const int x0 = withRect ? std::max(0, rect.x) : 0, x1 = withRect ? std::min(W, rect.x + rect.width) : W;
+            const int y0 = withRect ? std::max(0, rect.y) : 0, y1 = withRect ? std::min(H, rect.y + rect.height) : H;
+            if (!ref.vignette.empty())
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const uint32_t w = ref.vignette[size_t(y) * size_t(W) + size_t(x)];
+                        const Color32 a = expected.GetPixel(x, y);
+                        auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
+                        expected.SetPixel(x, y, {mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a});
+                    }
+            // One pass, in place or from the source into an image whose other pixels are left alone.
+            PostProcessLayer::State st;
+            Framebuffer got = source;
+            if (fromSource) {
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        if (x >= x0 && x < x1 && y >= y0 && y < y1) got.row(y)[x] = next();
+            }
+            ApplyBuiltIns(st, nullptr, &g, &v, got, withRect ? &rect : nullptr, fromSource ? &source : nullptr);
+            ASSERT_EQ(got, expected) << (wide ? "avx2" : "sse2") << " round " << round << " " << W << "x" << H;
+        }
+    }
+    SetPostProcessWide(true);
+}
+
 // Under post-processing the scene is redrawn only where it changed, in an image of its own; the
 // finished frame equals one rendered from scratch with the sprites where they ended up.
 TEST(PostProcessing, APartlyRedrawnSceneGivesTheWholeRedrawsFrame) {
