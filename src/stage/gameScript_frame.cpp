@@ -59,7 +59,8 @@ void gameScript::selectCollisionSet(itemScript* item) {
 gameScript::frameInput gameScript::ReadInput() {
     frameInput in;
     const float dt = engine::Time::deltaTime;
-    const bool kbm = inputHandler::CurrentControllerInputType() != Type::Gamepad;
+    const inputHandler::frameValues& frame = inputHandler::Frame();
+    const bool kbm = frame.device != Type::Gamepad;
     in.overInterface = OverInterface();
     in.pan = inputHandler::GetAxis2DRaw(Action::Gameplay_ScreenPanMove) * (dt * -60.0f * 0.25f);
     const float scale = m_pixelSize * m_zoom;
@@ -67,9 +68,9 @@ gameScript::frameInput gameScript::ReadInput() {
     if (kbm) in.pan = in.pan - engine::Input::mouseScrollDelta() / (2.0f * scale);
     if (inputHandler::IsDown(Action::Gameplay_ScreenPan)) {
         if (kbm) in.pan = in.pan + inputHandler::GetAxis2DRaw(Action::Gameplay_CursorMove) / scale;
-        else in.pan = in.pan + inputHandler::CursorDelta / (100.0f * scale);
+        else in.pan = in.pan + frame.delta / (100.0f * scale);
     }
-    in.cursor = inputHandler::CursorPosition;
+    in.cursor = frame.cursor;
     in.liftPress = inputHandler::IsPressed(Action::Gameplay_LiftAndPlace, false);
     in.turnPress = inputHandler::IsPressed(Action::Gameplay_TurnAndInteract, false);
     in.cursorState = static_cast<int32_t>(in.overInterface ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
@@ -97,7 +98,7 @@ void gameScript::Update() {
         frameInput in;
         if (device == Type::Touch) {
             // LATER: touch reading; until then a touch moves nothing in the room.
-            in.cursor = inputHandler::CursorPosition;
+            in.cursor = inputHandler::Frame().cursor;
             in.cursorLive = false;
             m_inputUI = false;
         } else {
@@ -126,7 +127,7 @@ void gameScript::Update() {
         BounceStep(dt);
     } else if (device != Type::Gamepad) {
         if (uiCursor* cursor = m_cursor.get()) {
-            cursor->SetCursorPosition(inputHandler::CursorPosition.x, inputHandler::CursorPosition.y);
+            cursor->SetCursorPosition(inputHandler::Frame().cursor.x, inputHandler::Frame().cursor.y);
             cursor->SetCursorState(OverInterface() ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
         }
     }
@@ -213,7 +214,7 @@ void gameScript::OnControllerInputTypeChanged() {
         }
     } else if (device == Type::Gamepad) {
         // The gamepad cursor carries on where the finger left the item.
-        inputHandler::CursorPosition = m_inputTouchPosition;
+        inputHandler::set_CursorPosition(m_inputTouchPosition);
     }
 }
 
