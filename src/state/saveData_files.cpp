@@ -299,12 +299,12 @@ void saveData::AddCurrentFirst(int _index) {
 void saveData::NewSave(const std::string& _name, std::int32_t _color) {
     // The album that was current keeps its pending changes.
     gameStateScript::DiskSaveNow();
-    KeepUnwritten();
     const int number = FreeFileNumber();
     if (number < 0) {
         Log::Error("NewSave : every album number from 0 to 9 is taken; no album was created");
         return;
     }
+    KeepUnwritten();
     store().m_index = number;
     store().m_data = std::make_shared<saveDataGame>(_name, _color);
     AddCurrentFirst(number);
