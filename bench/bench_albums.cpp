@@ -52,7 +52,7 @@ void LoadMainOver(benchmark::State& state, bool albums) {
     for (auto _ : state) {
         saveData::Reset();
         saveData::LoadMain();
-        benchmark::DoNotOptimize(saveData::m_scrape.data());
+        benchmark::DoNotOptimize(saveData::store().m_scrape.data());
     }
     state.counters["albums"] = static_cast<double>(saveData::SaveCount());
     saveData::Reset();

@@ -66,7 +66,7 @@ struct Stage {
         game->UpdateCamera();
         world->Step(1 / 150.0f);
         const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({corner.x, corner.y, 0});
-        inputHandler::CursorPosition = {at.x, at.y};
+        inputHandler::set_CursorPosition({at.x, at.y});
     }
     ~Stage() { itemScript::s_materials.clear(); }
 
@@ -130,7 +130,7 @@ void BM_StageFrameMoving(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         const float dx = static_cast<float>(frame++ % 8) * 6.0f;
-        inputHandler::CursorPosition = {at.x + dx, at.y + dx * 0.5f};
+        inputHandler::set_CursorPosition({at.x + dx, at.y + dx * 0.5f});
         stage.world->Step(1 / 150.0f);
     }
 }

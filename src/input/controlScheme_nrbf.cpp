@@ -3,6 +3,7 @@
 
 #include "engine/io/nrbf_map.h"
 #include "input/controlScheme.h"
+#include "input/gameLibrary.h"
 
 namespace engine::nrbf {
 
@@ -10,7 +11,7 @@ template <>
 struct Record<controlScheme::SerializedBinding> {
   using T = controlScheme::SerializedBinding;
   static std::string Name() { return "controlScheme+SerializedBinding"; }
-  static std::string Library() { return "Assembly-Gamecode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"; }
+  static std::string Library() { return kGameLibrary; }
   static constexpr bool kValue = false;
   // The names are interned texts: equal names are one string in the file.
   template <class F>

@@ -23,9 +23,6 @@ ENGINE_REGISTER_COMPONENT(inputHandler)
 
 namespace {
 
-bool s_missingLogged = false;  // "Could not find..." said since the last instance went away
-int s_lastSearchFrame = -1;
-
 bool isNavigation(InputAction a) { return static_cast<int>(a) >= 0 && static_cast<int>(a) <= 4; }
 
 std::string formatFloat(float v) {
@@ -39,32 +36,21 @@ std::string formatFloat(float v) {
 // ---- instance and lifecycle -----------------------------------------------------------------------------
 
 inputHandler* inputHandler::Instance() {
-  if (inputHandler* h = m_instance.get()) return h;
-  if (m_isApplicationQuitting) return nullptr;
+  if (inputHandler* h = state().m_instance.get()) return h;
+  if (state().m_isApplicationQuitting) return nullptr;
   // A miss is searched again at most once a frame: queries come many times a frame.
-  if (s_lastSearchFrame == engine::Time::frameCount && s_missingLogged) return nullptr;
-  s_lastSearchFrame = engine::Time::frameCount;
+  if (state().lastSearchFrame == engine::Time::frameCount && state().missingLogged) return nullptr;
+  state().lastSearchFrame = engine::Time::frameCount;
   if (inputHandler* h = engine::FindObjectOfType<inputHandler>()) {
-    m_instance = h;
-    s_missingLogged = false;
+    state().m_instance = h;
+    state().missingLogged = false;
     return h;
   }
-  if (!s_missingLogged) {
-    s_missingLogged = true;
+  if (!state().missingLogged) {
+    state().missingLogged = true;
     Log::Error("Could not find inputHandler instance!");
   }
   return nullptr;
-}
-
-void inputHandler::ResetStatics() {
-  m_instance = nullptr;
-  m_isApplicationQuitting = false;
-  m_inputHandledFlag = false;
-  m_debugLoggingEnabled = false;
-  CursorPosition = CursorDelta = {};
-  TiltControl = tiltMode::none;
-  s_missingLogged = false;
-  s_lastSearchFrame = -1;
 }
 
 void inputHandler::SetResolution(int _width, int /*_height*/) {
@@ -89,8 +75,8 @@ void inputHandler::fields(engine::Fields& f) {
 }
 
 void inputHandler::Awake() {
-  if (!m_instance.get()) m_instance = this;
-  s_missingLogged = false;
+  if (!state().m_instance.get()) state().m_instance = this;
+  state().missingLogged = false;
   if (!gameObject().transform().parent()) gameObject().world()->DontDestroyOnLoad(&gameObject());
   gameObject().world()->RunFirst(this);
   if (!m_keyboardControlScheme) {
@@ -122,7 +108,7 @@ void inputHandler::Start() {
 }
 
 void inputHandler::Update() {
-  m_inputHandledFlag = false;
+  state().m_inputHandledFlag = false;
   m_keyboardControlScheme->Poll();
   m_gamepadControlScheme->Poll();
   m_standaloneTouchScreen->Poll();
@@ -152,10 +138,12 @@ void inputHandler::OnSceneLoaded() {
   RefreshInputOverride();
 }
 
-void inputHandler::OnApplicationQuit() { m_isApplicationQuitting = true; }
+void inputHandler::OnApplicationQuit() { state().m_isApplicationQuitting = true; }
 
 void inputHandler::OnDestroy() {
-  if (m_instance.get() == this) m_instance = nullptr;
+  if (state().m_instance.get() != this) return;
+  state().m_instance = nullptr;
+  state().frame.device = Type::Unknown;
 }
 
 void inputHandler::RefreshInputOverride() {
@@ -192,6 +180,7 @@ void inputHandler::SwitchDevices() {
   uiDebug::Log(this, line);
 
   m_currentControllerInputType = next;
+  state().frame.device = next;
   if (m_currentControlScheme && m_currentControlScheme->IsActive()) m_currentControlScheme->OnDeactivate();
   if (m_currentTouchScheme && m_currentTouchScheme->IsActive()) m_currentTouchScheme->OnDeactivate();
   switch (next) {
@@ -216,7 +205,8 @@ void inputHandler::SwitchDevices() {
   OnControllerInputTypeChanged.Invoke();
   if (next == Type::Gamepad) {
     const auto w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    if (CursorPosition.x < 0 || CursorPosition.x > w || CursorPosition.y < 0 || CursorPosition.y > h) CenterCursor();
+    const Vector2 c = state().frame.cursor;
+    if (c.x < 0 || c.x > w || c.y < 0 || c.y > h) CenterCursor();
   }
 }
 
@@ -249,9 +239,9 @@ bool inputHandler::IsPressed(InputAction a, bool _ignoreInputHandled) {
   controlScheme* s = scheme();
   if (!s || navigationBlocked(a)) return false;
   if (_ignoreInputHandled) return s->IsInputActionPressed(a);
-  if (m_inputHandledFlag) return false;
-  m_inputHandledFlag = s->IsInputActionPressed(a);
-  return m_inputHandledFlag;
+  if (state().m_inputHandledFlag) return false;
+  state().m_inputHandledFlag = s->IsInputActionPressed(a);
+  return state().m_inputHandledFlag;
 }
 
 bool inputHandler::IsReleased(InputAction a) {
@@ -415,7 +405,7 @@ void inputHandler::EndRebind() {
 }
 
 bool inputHandler::IsListeningForRebind() {
-  inputHandler* h = m_instance.get();
+  inputHandler* h = state().m_instance.get();
   return h && (h->m_listeningForRebind || h->m_rebindFrameIgnore);
 }
 
@@ -437,7 +427,7 @@ void inputHandler::OnInputFieldExited(engine::Component* _field) {
 }
 
 engine::Component* inputHandler::ActiveInputField() {
-  inputHandler* h = m_instance.get();
+  inputHandler* h = state().m_instance.get();
   return h ? h->m_activatedInputField.get() : nullptr;
 }
 
@@ -468,9 +458,9 @@ void inputHandler::ReinitialiseGamepad() {
 // ---- the virtual pointer -----------------------------------------------------------------------------------------
 
 void inputHandler::CenterCursor() {
-  CursorPosition = {static_cast<float>(engine::Screen::width()) / 2.0f,
+  state().frame.cursor = {static_cast<float>(engine::Screen::width()) / 2.0f,
                     static_cast<float>(engine::Screen::height()) / 2.0f};
-  if (uiCursor* c = m_cursor.get()) c->SetCursorPosition(CursorPosition.x, CursorPosition.y);
+  if (uiCursor* c = m_cursor.get()) c->SetCursorPosition(state().frame.cursor.x, state().frame.cursor.y);
 }
 
 void inputHandler::RegisterCursor(uiCursor* _cursor) { m_cursor = _cursor; }
@@ -545,8 +535,8 @@ bool inputHandler::IsTouchDown(int i) {
 }
 
 void inputHandler::SetMotionControl() {
-  if (TiltControl == tiltMode::none) {
-    TiltControl = tiltMode::right;
+  if (state().TiltControl == tiltMode::none) {
+    state().TiltControl = tiltMode::right;
     return;
   }
   if (inputHandler* h = Instance()) h->CenterCursor();
@@ -564,17 +554,19 @@ void inputHandler::updateMenuTouchLatch() {
 }
 
 void inputHandler::moveVirtualCursor() {
+  runState& run = state();
+  frameValues& frame = run.frame;
   if (m_currentControllerInputType != Type::Gamepad) {
-    CursorPosition = Input::mousePosition();
-    CursorDelta = {};
+    frame.cursor = Input::mousePosition();
+    frame.delta = {};
     return;
   }
   if (!MouseEventsActive()) return;
-  Vector2 d = TiltControl != tiltMode::none ? m_currentControlScheme->GetAxisTilt(TiltControl)
-                                            : m_currentControlScheme->GetAxis2DRaw(InputAction::Gameplay_CursorMove);
-  CursorDelta = d;
+  Vector2 d = run.TiltControl != tiltMode::none ? m_currentControlScheme->GetAxisTilt(run.TiltControl)
+                                                : m_currentControlScheme->GetAxis2DRaw(InputAction::Gameplay_CursorMove);
+  frame.delta = d;
   if (d.x == 0 && d.y == 0) return;
-  if (TiltControl == tiltMode::none) {
+  if (run.TiltControl == tiltMode::none) {
     // Quadratic response: half deflection moves at a quarter of full speed.
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
     const float m = std::min(len, 1.0f);
@@ -582,9 +574,9 @@ void inputHandler::moveVirtualCursor() {
   }
   const float k = CurrentJoystickSpeed() * engine::Time::deltaTime * 60.0f;
   d = {d.x * k, d.y * k};
-  CursorDelta = d;
-  CursorPosition = {std::clamp(CursorPosition.x + d.x, 0.0f, static_cast<float>(engine::Screen::width())),
-                    std::clamp(CursorPosition.y + d.y, 0.0f, static_cast<float>(engine::Screen::height()))};
+  frame.delta = d;
+  frame.cursor = {std::clamp(frame.cursor.x + d.x, 0.0f, static_cast<float>(engine::Screen::width())),
+                  std::clamp(frame.cursor.y + d.y, 0.0f, static_cast<float>(engine::Screen::height()))};
 }
 
 void inputHandler::updatePointerButton() {
@@ -617,7 +609,7 @@ void inputHandler::castPointer() {
   if (!m_cachedPointerEventData) m_cachedPointerEventData = std::make_unique<engine::PointerEventData>();
   engine::PointerEventData& e = *m_cachedPointerEventData;
   if (m_currentControllerInputType != Type::Touch) {
-    e.position = CursorPosition;
+    e.position = state().frame.cursor;
   } else if (touchCount() > 0) {
     e.position = GetTouch(0).position;
   }
@@ -661,7 +653,7 @@ bool inputHandler::uiMouseButton(int button, MouseQuery q) const {
 bool inputHandler::GetMouseButtonDown(int b) { return uiMouseButton(b, MouseQuery::Down); }
 bool inputHandler::GetMouseButtonUp(int b) { return uiMouseButton(b, MouseQuery::Up); }
 bool inputHandler::GetMouseButton(int b) { return uiMouseButton(b, MouseQuery::Held); }
-Vector2 inputHandler::mousePosition() { return CursorPosition; }
+Vector2 inputHandler::mousePosition() { return state().frame.cursor; }
 
 Vector2 inputHandler::mouseScrollDelta() {
   const Vector2 d = Input::mouseScrollDelta();
@@ -685,7 +677,7 @@ float inputHandler::GetAxisRaw(const std::string& name) {
 }
 
 bool inputHandler::GetButtonDown(const std::string& name) {
-  if (IsListeningForRebind() || m_inputHandledFlag) return false;
+  if (IsListeningForRebind() || state().m_inputHandledFlag) return false;
   if (!m_currentControlScheme) return Input::GetButtonDown(name);
   if (name == "Submit") return m_currentControlScheme->IsSubmitButtonPressed();
   if (name == "Cancel") return m_currentControlScheme->IsCancelButtonPressed();

@@ -74,13 +74,31 @@ class inputHandler : public engine::Component, public engine::ui::BaseInput {
   engine::Vector2 m_uiNavAxis;
   float m_uiJoystickAxialDeadZone = 0.1f;
 
-  // ---- process-wide state -----------------------------------------------------------------------
-  static inline engine::Ref<inputHandler> m_instance;
-  static inline bool m_isApplicationQuitting = false;
-  static inline bool m_inputHandledFlag = false;
-  static inline bool m_debugLoggingEnabled = false;
-  static inline engine::Vector2 CursorPosition, CursorDelta;  // screen pixels, origin bottom-left
-  static inline tiltMode TiltControl = tiltMode::none;
+  // ---- what the handler produces once each frame, for the game to read -------------------------
+  struct frameValues {
+    engine::Vector2 cursor;  // the virtual pointer, screen pixels, origin bottom-left
+    engine::Vector2 delta;   // its movement this frame
+    ControllerInputType device = ControllerInputType::Unknown;  // the active family
+  };
+
+  // ---- state that outlives an instance: one per world, so a fresh world starts fresh ----------
+  struct runState : engine::WorldService {
+    frameValues frame;
+    engine::Ref<inputHandler> m_instance;
+    bool m_isApplicationQuitting = false;
+    bool m_inputHandledFlag = false;
+    bool m_debugLoggingEnabled = false;
+    tiltMode TiltControl = tiltMode::none;
+    bool missingLogged = false;  // "Could not find..." said since the last instance went away
+    int lastSearchFrame = -1;
+  };
+  static runState& state() { return engine::World::currentService<runState>(); }
+  static const frameValues& Frame() { return state().frame; }
+  static engine::Vector2 CursorPosition() { return state().frame.cursor; }
+  static void set_CursorPosition(engine::Vector2 _position) { state().frame.cursor = _position; }
+  static engine::Vector2 CursorDelta() { return state().frame.delta; }
+
+  // The events exist from the start, so listeners may join before any handler does.
   static inline input_types::Signal OnControllerInputTypeChanged;
   static inline input_types::Signal OnInputRebindCaptured, OnInputRebindComplete;
 
@@ -92,8 +110,6 @@ class inputHandler : public engine::Component, public engine::ui::BaseInput {
   // A persistent object carrying a handler with the keyboard scheme asset, for a game whose scenes
   // do not bring one.
   static inputHandler* CreatePersistent(engine::World& _world);
-  // Forgets the process-wide state (a new run, tests).
-  static void ResetStatics();
 
   void fields(engine::Fields& f) override;
   void Awake() override;
@@ -160,9 +176,9 @@ class inputHandler : public engine::Component, public engine::ui::BaseInput {
   static bool JoyconLeft() { return false; }
   void ReinitialiseGamepad();
 
-  static void ToggleDebugLogging() { m_debugLoggingEnabled = !m_debugLoggingEnabled; }
+  static void ToggleDebugLogging() { state().m_debugLoggingEnabled = !state().m_debugLoggingEnabled; }
   // A navigation element was submitted or left-clicked: the frame's press is taken.
-  static void OnUIElementPressed(engine::Component* /*_element*/) { m_inputHandledFlag = true; }
+  static void OnUIElementPressed(engine::Component* /*_element*/) { state().m_inputHandledFlag = true; }
 
   // ---- the virtual pointer ----------------------------------------------------------------------------
   void CenterCursor();

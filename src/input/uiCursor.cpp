@@ -138,7 +138,7 @@ void uiCursor::ShowCursor(bool v) {
 }
 
 void uiCursor::RefreshCursorVisibility() {
-  if (behaviour == CursorBehaviour::Custom || !inputHandler::m_instance.get()) return;
+  if (behaviour == CursorBehaviour::Custom || !inputHandler::state().m_instance.get()) return;
   switch (inputHandler::CurrentControllerInputType()) {
     case Type::Gamepad:
     case Type::Touch: ShowCursor(false); break;
@@ -190,8 +190,8 @@ void uiCursor::showImages() {
 
 void uiCursor::Update() {
   const float dt = engine::Time::deltaTime;
-  if (behaviour != CursorBehaviour::Custom && inputHandler::m_instance.get()) {
-    SetCursorPosition(inputHandler::CursorPosition.x, inputHandler::CursorPosition.y);
+  if (behaviour != CursorBehaviour::Custom && inputHandler::state().m_instance.get()) {
+    SetCursorPosition(inputHandler::Frame().cursor.x, inputHandler::Frame().cursor.y);
     if (behaviour == CursorBehaviour::Default)
       SetCursorState(inputHandler::IsPointerOverObject() ? cursorState::valid : cursorState::none);
   }

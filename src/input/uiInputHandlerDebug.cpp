@@ -88,7 +88,7 @@ void uiInputHandlerDebug::showFamily() {
 }
 
 void uiInputHandlerDebug::Update() {
-  const engine::Vector2 p = inputHandler::CursorPosition;
+  const engine::Vector2 p = inputHandler::CursorPosition();
   const float dx = p.x - m_prevPointerPos.x, dy = p.y - m_prevPointerPos.y;
   if (dx * dx + dy * dy >= 1e-10f) {
     char buf[64];

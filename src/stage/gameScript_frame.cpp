@@ -24,7 +24,7 @@ bool OverInterface() {
 }
 
 // The input handler's cursor, in screen pixels: the one place the stage reads it.
-engine::Vector2 HandlerCursor() { return inputHandler::CursorPosition; }
+engine::Vector2 HandlerCursor() { return inputHandler::Frame().cursor; }
 }  // namespace
 
 // ---- selection collider ---------------------------------------------------------------------------------
@@ -68,7 +68,8 @@ float gameScript::frameInput::rumblePan() const {
 gameScript::frameInput gameScript::ReadInput() {
     frameInput in;
     const float dt = engine::Time::deltaTime;
-    const bool kbm = inputHandler::CurrentControllerInputType() != Type::Gamepad;
+    const inputHandler::frameValues& frame = inputHandler::Frame();
+    const bool kbm = frame.device != Type::Gamepad;
     in.overInterface = OverInterface();
     in.pan = inputHandler::GetAxis2DRaw(Action::Gameplay_ScreenPanMove) * (dt * -60.0f * 0.25f);
     const float scale = m_camera.pixelSize * m_camera.zoom;
@@ -76,7 +77,7 @@ gameScript::frameInput gameScript::ReadInput() {
     if (kbm) in.pan = in.pan - engine::Input::mouseScrollDelta() / (2.0f * scale);
     if (inputHandler::IsDown(Action::Gameplay_ScreenPan)) {
         if (kbm) in.pan = in.pan + inputHandler::GetAxis2DRaw(Action::Gameplay_CursorMove) / scale;
-        else in.pan = in.pan + inputHandler::CursorDelta / (100.0f * scale);
+        else in.pan = in.pan + frame.delta / (100.0f * scale);
     }
     in.cursor = HandlerCursor();
     in.liftPress = inputHandler::IsPressed(Action::Gameplay_LiftAndPlace, false);
@@ -224,7 +225,7 @@ void gameScript::OnControllerInputTypeChanged() {
         }
     } else if (device == Type::Gamepad) {
         // The gamepad cursor carries on where the finger left the item.
-        inputHandler::CursorPosition = m_touch.position;
+        inputHandler::set_CursorPosition(m_touch.position);
     }
 }
 

@@ -1,4 +1,4 @@
-// A process-wide board of named text states with change listeners: screens publish what they are
+// A board of named text states (one per world) with change listeners: screens publish what they are
 // doing under a name ("album", "photo", "photoMode"), and readers such as the input prompts react
 // without knowing the screens.
 #pragma once
@@ -55,6 +55,8 @@ private:
         std::map<std::string, std::optional<std::string>, std::less<>> stateMap;
         std::map<std::string, std::vector<OnStateChanged>, std::less<>> listeners;
     };
+    // The board lives in the current world: listeners are objects of that world.
+    struct boardService;
     static board& get();
 };
 

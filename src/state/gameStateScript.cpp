@@ -101,8 +101,8 @@ engine::Color gameStateScript::GetValidationColor(int32_t _index) {
     const auto& colors = s_instance != nullptr ? s_instance->m_validationColors : none;
     if (_index >= 0 && static_cast<size_t>(_index) < colors.size()) return colors[static_cast<size_t>(_index)];
     // A stored value from a longer list (or a bad caller) falls back to the default colour.
-    if (!colors.empty() && !s_warnedHighlight) {
-        s_warnedHighlight = true;
+    if (!colors.empty() && !flags().s_warnedHighlight) {
+        flags().s_warnedHighlight = true;
         engine::Log::Warning("gameStateScript.GetValidationColor : index " + std::to_string(_index) +
                              " is outside the " + std::to_string(colors.size()) +
                              " validation colours, using the first");
@@ -128,13 +128,13 @@ void gameStateScript::set_ConstrainCursor(bool _value) {
     engine::Log::Info(std::string("setting constraincursor to ") + (_value ? "True" : "False") +
                       " | player prefs is now " + std::to_string(PlayerPrefs::GetInt(prefKeys::cursorConstrain)));
     PrefSaveDirty();
-    s_confineInGame = _value;
+    flags().s_confineInGame = _value;
     if (uiCursor* cursor = GetCursor()) cursor->set_confineInGame(_value);
 }
 
-void gameStateScript::PrefSaveDirty() { s_prefSaveDirty = true; }
+void gameStateScript::PrefSaveDirty() { flags().s_prefSaveDirty = true; }
 
-bool gameStateScript::PrefSaveNow() { return s_prefSaveDirty && PlayerPrefs::Save(); }
+bool gameStateScript::PrefSaveNow() { return flags().s_prefSaveDirty && PlayerPrefs::Save(); }
 
 void gameStateScript::SetPathScreenshot(const std::string& _path) { SetPath(prefKeys::pathScreenshot, _path); }
 void gameStateScript::SetPathVideo(const std::string& _path) { SetPath(prefKeys::pathVideo, _path); }
@@ -153,16 +153,16 @@ std::string gameStateScript::GetPathGif() {
 
 // ---- deferred album save ---------------------------------------------------------------------
 
-void gameStateScript::SaveNeeded() { s_saveNeeded = true; }
+void gameStateScript::SaveNeeded() { flags().s_saveNeeded = true; }
 
 void gameStateScript::DiskSaveNow() {
     saveData::RetryMainWrite();
     saveData::RetryUnwritten();
-    s_saveTimer = 0.0f;
-    if (!s_saveNeeded) return;
-    s_saveNeeded = false;
+    flags().s_saveTimer = 0.0f;
+    if (!flags().s_saveNeeded) return;
+    flags().s_saveNeeded = false;
     // Nothing to write is not a failure; a failed write stays pending for the next save point.
-    if (saveData::m_data && !saveData::SaveAlbumToDisk()) s_saveNeeded = true;
+    if (saveData::store().m_data && !saveData::SaveAlbumToDisk()) flags().s_saveNeeded = true;
 }
 
 // ---- stage checksums -------------------------------------------------------------------------

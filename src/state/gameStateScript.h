@@ -75,11 +75,11 @@ public:
     // ---- deferred album save ------------------------------------------------------------------
     // The current album has changes not yet written.
     static void SaveNeeded();
-    static bool IsSaveNeeded() { return s_saveNeeded; }
+    static bool IsSaveNeeded() { return flags().s_saveNeeded; }
     // The album that was dirty is no longer the current one (its changes are kept by the save data).
     static void SaveWritten() {
-        s_saveNeeded = false;
-        s_saveTimer = 0.0f;
+        flags().s_saveNeeded = false;
+        flags().s_saveTimer = 0.0f;
     }
     // Writes the album now when it is dirty; a failed write keeps it dirty. A main-file write that
     // failed earlier is tried again first.
@@ -99,14 +99,6 @@ public:
     std::vector<engine::Color> m_validationColors;
     std::shared_ptr<checksumData> m_checksums;
     std::shared_ptr<stickerData> m_stickerData;
-
-    // ---- run-time state (process-wide) --------------------------------------------------------
-    static inline bool s_prefSaveDirty = false;
-    static inline bool s_saveNeeded = false;
-    static inline float s_saveTimer = 0.0f;
-    // The last value written to the cursor's confine flag (the cursor reads it once it exists).
-    static inline bool s_confineInGame = true;
-    static inline bool s_warnedHighlight = false;
 
     // ---- localisation ----
     // One per font group: the fonts of each style, by font name (data/fonts/<name>.json), and the
@@ -155,6 +147,24 @@ public:
     enum class fadeState : int32_t { none = 0, loading = 1, fadeInOnly = 2, fadeIn = 3, fadeOut = 4 };
     enum class albumLoadState : int32_t { none = 0, game = 1, complete = 2, saveError = 3 };
 
+    // The service's run-time flags live in the current world, so they work before the component
+    // exists (tests, tools) and a fresh world starts with none set.
+    struct runFlags : engine::WorldService {
+        bool s_prefSaveDirty = false;
+        bool s_saveNeeded = false;
+        float s_saveTimer = 0.0f;
+        // The last value written to the cursor's confine flag (the cursor reads it once it exists).
+        bool s_confineInGame = true;
+        bool s_warnedHighlight = false;
+        bool s_fullscreenExclusive = false;
+        bool s_fromStage = false, s_loadStage = false, s_quickTitleReturn = false;
+        int s_playbackStage = 0;
+        std::shared_ptr<engine::Sprite> s_stickerUnlock;
+        albumLoadState s_albumLoad = albumLoadState::none;
+        int s_albumPage = 0;
+    };
+    static runFlags& flags() { return engine::World::currentService<runFlags>(); }
+
     static constexpr float c_saveDelay = 5.0f;
     static constexpr float c_saveDelayMin = 1.0f;
     static constexpr int m_tutorialTurnUnlock = 6, m_tutorialZoneChangeUnlock = 7, m_tutorialFloorplanUnlock = 8,
@@ -175,24 +185,24 @@ public:
     // A player action: the deferred write comes at least a second after the last one.
     static void GameAction();
 
-    static void SetFromStage() { s_fromStage = true; }
-    static bool IsFromStage() { return std::exchange(s_fromStage, false); }
-    static void SetLoadStage() { s_loadStage = true; }
-    static bool IsLoadStage() { return std::exchange(s_loadStage, false); }
+    static void SetFromStage() { flags().s_fromStage = true; }
+    static bool IsFromStage() { return std::exchange(flags().s_fromStage, false); }
+    static void SetLoadStage() { flags().s_loadStage = true; }
+    static bool IsLoadStage() { return std::exchange(flags().s_loadStage, false); }
     // 0 none, 1 record an animated picture, 2 animate, 3 animate and record a video.
-    static void SetPlaybackStage(int mode) { s_playbackStage = mode; }
-    static int IsPlaybackStage() { return std::exchange(s_playbackStage, 0); }
-    static void SetStickerUnlock(std::shared_ptr<engine::Sprite> sprite) { s_stickerUnlock = std::move(sprite); }
-    static std::shared_ptr<engine::Sprite> GetStickerUnlock() { return std::exchange(s_stickerUnlock, nullptr); }
-    static void SetQuickTitleReturn() { s_quickTitleReturn = true; }
-    static bool IsQuickTitleReturn() { return std::exchange(s_quickTitleReturn, false); }
-    static void SetAlbumLoadGame() { s_albumLoad = albumLoadState::game; }
-    static void SetAlbumSaveError() { s_albumLoad = albumLoadState::saveError; }
-    static void SetAlbumLoadComplete() { s_albumLoad = albumLoadState::complete; }
-    static albumLoadState GetAlbumLoad() { return std::exchange(s_albumLoad, albumLoadState::none); }
-    static bool CheckAlbumLoad() { return s_albumLoad == albumLoadState::game; }
-    static int albumPage() { return s_albumPage; }
-    static void set_albumPage(int page) { s_albumPage = page; }
+    static void SetPlaybackStage(int mode) { flags().s_playbackStage = mode; }
+    static int IsPlaybackStage() { return std::exchange(flags().s_playbackStage, 0); }
+    static void SetStickerUnlock(std::shared_ptr<engine::Sprite> sprite) { flags().s_stickerUnlock = std::move(sprite); }
+    static std::shared_ptr<engine::Sprite> GetStickerUnlock() { return std::exchange(flags().s_stickerUnlock, nullptr); }
+    static void SetQuickTitleReturn() { flags().s_quickTitleReturn = true; }
+    static bool IsQuickTitleReturn() { return std::exchange(flags().s_quickTitleReturn, false); }
+    static void SetAlbumLoadGame() { flags().s_albumLoad = albumLoadState::game; }
+    static void SetAlbumSaveError() { flags().s_albumLoad = albumLoadState::saveError; }
+    static void SetAlbumLoadComplete() { flags().s_albumLoad = albumLoadState::complete; }
+    static albumLoadState GetAlbumLoad() { return std::exchange(flags().s_albumLoad, albumLoadState::none); }
+    static bool CheckAlbumLoad() { return flags().s_albumLoad == albumLoadState::game; }
+    static int albumPage() { return flags().s_albumPage; }
+    static void set_albumPage(int page) { flags().s_albumPage = page; }
 
     // Album flags in the current album's unlocks (marked dirty only on a change).
     static bool tutorialTurn();
@@ -241,13 +251,6 @@ public:
     std::shared_ptr<engine::AsyncSceneLoad> m_sceneLoad;
     bool m_pulseAnimate = true;
     bool m_resetControls = false;  // "resetcontrols" on the command line, applied at start
-
-    static inline bool s_fullscreenExclusive = false;
-    static inline bool s_fromStage = false, s_loadStage = false, s_quickTitleReturn = false;
-    static inline int s_playbackStage = 0;
-    static inline std::shared_ptr<engine::Sprite> s_stickerUnlock;
-    static inline albumLoadState s_albumLoad = albumLoadState::none;
-    static inline int s_albumPage = 0;
 
     // The deferred write's clock: one frame's time while the album is dirty.
     static void StepSaveTimer(float dt);

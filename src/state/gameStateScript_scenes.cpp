@@ -36,7 +36,7 @@ std::vector<std::pair<int, gameStateScript::ResolutionTarget>>& ResolutionTarget
 void gameStateScript::ReadCommandLine(const std::vector<std::string>& args) {
     for (std::string arg : args) {
         std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (EndsWith(arg, "exclusive")) s_fullscreenExclusive = true;
+        if (EndsWith(arg, "exclusive")) flags().s_fullscreenExclusive = true;
         else if (EndsWith(arg, "nopulse")) m_pulseAnimate = false;
         else if (EndsWith(arg, "resetcontrols")) m_resetControls = true;
     }
@@ -50,8 +50,8 @@ void gameStateScript::Start() {
         if (std::exchange(m_resetControls, false)) handler->RevertToDefaultBindings(false);
         handler->RegisterCursor(m_cursor.get());
     }
-    s_confineInGame = ConstrainCursor();
-    if (uiCursor* cursor = m_cursor.get()) cursor->set_confineInGame(s_confineInGame);
+    flags().s_confineInGame = ConstrainCursor();
+    if (uiCursor* cursor = m_cursor.get()) cursor->set_confineInGame(flags().s_confineInGame);
     if (!gameObject().GetComponent<statsScript>()) gameObject().AddComponent<statsScript>();
     saveData::LoadMain();
 }
@@ -170,14 +170,14 @@ void gameStateScript::Update() {
 }
 
 void gameStateScript::StepSaveTimer(float dt) {
-    if (!s_saveNeeded && !saveData::HasUnwritten()) return;
-    s_saveTimer += dt;
+    if (!flags().s_saveNeeded && !saveData::HasUnwritten()) return;
+    flags().s_saveTimer += dt;
     // The write resets the timer and keeps the album dirty when it fails, so a failing disk is
     // tried again one delay later rather than every frame.
-    if (s_saveTimer > c_saveDelay) DiskSaveNow();
+    if (flags().s_saveTimer > c_saveDelay) DiskSaveNow();
 }
 
-void gameStateScript::GameAction() { s_saveTimer = std::min(s_saveTimer, c_saveDelay - c_saveDelayMin); }
+void gameStateScript::GameAction() { flags().s_saveTimer = std::min(flags().s_saveTimer, c_saveDelay - c_saveDelayMin); }
 
 void gameStateScript::OnApplicationQuit() { DiskSaveNow(); }
 

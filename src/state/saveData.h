@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "engine/math/vector.h"
 #include "grid/saveRecords.h"
 
@@ -143,16 +144,13 @@ class saveData {
   // Largest file read (compressed and decompressed): a full album is well under a megabyte.
   static constexpr std::size_t c_maxFileSize = 64u << 20;
 
-  // The current album's file number (-1 for none), the main record (null until loaded), the
-  // current album (null for none) and one summary per listed album, in list order.
-  static inline int m_index = -1;
-  static inline std::shared_ptr<saveDataMain> m_main;
-  static inline std::shared_ptr<saveDataGame> m_data;
-  static inline std::vector<saveScrape> m_scrape;
-  static inline bool s_savesApplied = false;
+  // The save data of the run lives in the current world (a fresh world starts with none); the
+  // static operations below are its facade.
+  struct saveStore;
+  static saveStore& store();
 
   // ---- queries --------------------------------------------------------------------------------
-  static bool SaveActive() { return m_index >= 0; }
+  static bool SaveActive();
   static int SaveCount();
   static int MaxSaves() { return c_maxSaves; }
   static bool AlbumsExist();
@@ -223,10 +221,10 @@ class saveData {
   // Albums left while their changes could not be written are kept by number and written at every
   // later save point until that works or the number goes.
   static void RetryUnwritten();
-  static bool HasUnwritten() { return !s_unwritten.empty(); }
+  static bool HasUnwritten();
   static void ForgetUnwritten(int _index);
   // The current album stands in for a file that could not be read; it is never written.
-  static bool IsStandIn() { return s_standIn; }
+  static bool IsStandIn();
   // Forgets all save data of the run, as before the first LoadMain (tests start from here).
   static void Reset();
 
@@ -241,12 +239,23 @@ class saveData {
   static bool WriteAlbum(int _index, const saveDataGame& _game);
   // Before another album becomes current: keeps the current one when its changes are still unwritten.
   static void KeepUnwritten();
+};
 
-  static inline bool s_standIn = false;
+struct saveData::saveStore : engine::WorldService {
+  // The current album's file number (-1 for none), the main record (null until loaded), the
+  // current album (null for none) and one summary per listed album, in list order.
+  int m_index = -1;
+  std::shared_ptr<saveDataMain> m_main;
+  std::shared_ptr<saveDataGame> m_data;
+  std::vector<saveScrape> m_scrape;
+  bool s_savesApplied = false;
+  // The current album stands in for a file that could not be read.
+  bool s_standIn = false;
   // The main file could not be read: it is kept, and the record lives in memory only.
-  static inline bool s_mainUnreadable = false;
+  bool s_mainUnreadable = false;
   // Suffix under which the old main file is kept before the first write over it ("" for none).
-  static inline std::string s_mainSetAside;
-  static inline bool s_mainWritePending = false;
-  static inline std::map<int, std::shared_ptr<saveDataGame>> s_unwritten;
+  std::string s_mainSetAside;
+  bool s_mainWritePending = false;
+  // Albums left with changes not yet written, by file number.
+  std::map<int, std::shared_ptr<saveDataGame>> s_unwritten;
 };

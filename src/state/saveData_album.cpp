@@ -10,7 +10,7 @@ namespace Log = engine::Log;
 
 namespace {
 
-saveData::saveDataGame* Album() { return saveData::m_index >= 0 ? saveData::m_data.get() : nullptr; }
+saveData::saveDataGame* Album() { return saveData::store().m_index >= 0 ? saveData::store().m_data.get() : nullptr; }
 
 // The stage record at that index of the current album; null (with a warning naming the operation
 // when warn is set) for no album or an index outside its stages.
@@ -150,10 +150,10 @@ std::string saveData::FormatName(const std::string& _name) { return CutUtf16(_na
 
 void saveData::RefreshFirstScrape() {
     // Only the current album's own summary: a stand-in that is not listed first refreshes nothing.
-    if (!m_data || m_scrape.empty() || !m_main || !m_main->saves || m_main->saves->empty() ||
-        m_main->saves->front() != m_index)
+    if (!store().m_data || store().m_scrape.empty() || !store().m_main || !store().m_main->saves || store().m_main->saves->empty() ||
+        store().m_main->saves->front() != store().m_index)
         return;
-    m_scrape.front() = saveScrape(*m_data);
+    store().m_scrape.front() = saveScrape(*store().m_data);
 }
 
 void saveData::Save(const std::string& _name) {

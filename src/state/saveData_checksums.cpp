@@ -4,10 +4,10 @@
 
 bool saveData::CompareChecksums(int _stageIndex, const std::string& _zone, const std::string& _item, bool _strict) {
     if (_zone.empty() || _item.empty()) return true;
-    if (m_index < 0 || !m_data || !m_data->stages || _stageIndex < 0 ||
-        static_cast<std::size_t>(_stageIndex) >= m_data->stages->size())
+    if (store().m_index < 0 || !store().m_data || !store().m_data->stages || _stageIndex < 0 ||
+        static_cast<std::size_t>(_stageIndex) >= store().m_data->stages->size())
         return true;
-    const saveDataStage& stage = (*m_data->stages)[static_cast<std::size_t>(_stageIndex)];
+    const saveDataStage& stage = (*store().m_data->stages)[static_cast<std::size_t>(_stageIndex)];
     const std::string savedZone = stage.checksumZone ? *stage.checksumZone : std::string();
     if (!stage.checksumZone || savedZone != _zone) {
         engine::Log::Warning("stage " + std::to_string(_stageIndex) + " checksumZone mismatch\nzone : " + _zone +

@@ -31,8 +31,8 @@ std::vector<std::int32_t> List(const saveArray<std::int32_t>& _saves) {
 }
 
 bool Listed(int _index) {
-    if (!saveData::m_main || !saveData::m_main->saves) return false;
-    const auto& s = *saveData::m_main->saves;
+    if (!saveData::store().m_main || !saveData::store().m_main->saves) return false;
+    const auto& s = *saveData::store().m_main->saves;
     return std::find(s.begin(), s.end(), _index) != s.end();
 }
 
@@ -77,6 +77,12 @@ void WriteFile(const std::string& _path, const std::vector<std::uint8_t>& _nrbf)
 
 }  // namespace
 
+saveData::saveStore& saveData::store() { return engine::World::currentService<saveStore>(); }
+
+bool saveData::SaveActive() { return store().m_index >= 0; }
+bool saveData::IsStandIn() { return store().s_standIn; }
+bool saveData::HasUnwritten() { return !store().s_unwritten.empty(); }
+
 std::string saveData::MainPath() { return engine::files::PersistentDataPath() + "/main.sav"; }
 
 std::string saveData::AlbumPath(int _index) {
@@ -85,7 +91,7 @@ std::string saveData::AlbumPath(int _index) {
 
 int saveData::FreeFileNumber() {
     for (int n = 0; n <= c_maxFileNumber; ++n)
-        if (!Listed(n) && !s_unwritten.count(n) && !saveFile::Taken(AlbumPath(n))) return n;
+        if (!Listed(n) && !store().s_unwritten.count(n) && !saveFile::Taken(AlbumPath(n))) return n;
     return -1;
 }
 
@@ -100,12 +106,12 @@ std::string saveData::CheckShape(saveDataGame& _game) {
 // ---- reading ---------------------------------------------------------------------------------
 
 void saveData::LoadMain() {
-    s_savesApplied = false;
-    s_mainUnreadable = false;
-    s_mainSetAside.clear();
-    s_mainWritePending = false;
+    store().s_savesApplied = false;
+    store().s_mainUnreadable = false;
+    store().s_mainSetAside.clear();
+    store().s_mainWritePending = false;
     const std::string path = MainPath();
-    m_main.reset();
+    store().m_main.reset();
     if (saveFile::Taken(path)) Log::Info("存在存档");
     saveFile::result file = saveFile::ReadGzip(path, c_maxFileSize);
     switch (file.state) {
@@ -114,30 +120,30 @@ void saveData::LoadMain() {
             break;
         case saveFile::status::unreadable:
             Log::Warning("LoadMain : " + file.message);
-            s_mainUnreadable = true;
+            store().s_mainUnreadable = true;
             break;
         case saveFile::status::damaged:
             Log::Warning("LoadMain : " + file.message);
-            s_mainSetAside = ".damaged";
+            store().s_mainSetAside = ".damaged";
             break;
         case saveFile::status::read:
             try {
                 auto stored = DecodeMain(file.bytes);
                 if (stored->ver() < c_ver) {
                     Log::Warning("old save, discarding");
-                    s_mainSetAside = ".v1";
+                    store().s_mainSetAside = ".v1";
                 } else {
-                    m_main = stored;
+                    store().m_main = stored;
                     Log::Info(path + " loaded successfully");
                     Log::Info("加载成功");
                 }
             } catch (const std::exception& e) {
                 Log::Warning(std::string("LoadMain : ") + e.what());
-                s_mainSetAside = ".damaged";
+                store().s_mainSetAside = ".damaged";
             }
             break;
     }
-    if (!m_main) m_main = std::make_shared<saveDataMain>();
+    if (!store().m_main) store().m_main = std::make_shared<saveDataMain>();
 
     // Match the album files. Each file is read and decoded on its own (side by side: a full album
     // takes some milliseconds), then the results are taken in listing order.
@@ -195,14 +201,14 @@ void saveData::LoadMain() {
     auto add = [&](int n) {
         if (found.count(n) && std::find(list.begin(), list.end(), n) == list.end()) list.push_back(n);
     };
-    for (std::int32_t n : List(m_main->saves)) add(n);
+    for (std::int32_t n : List(store().m_main->saves)) add(n);
     for (int n : foundOrder) add(n);
-    m_main->saves = MakeSaveArray(list);
-    m_scrape.clear();
-    for (std::int32_t n : list) m_scrape.push_back(found.at(n));
-    if (!m_main->stickers) m_main->stickers = MakeSaveArray<bool>();
-    if (!m_main->unlocks) m_main->unlocks = MakeSaveArray<bool>();
-    s_savesApplied = true;
+    store().m_main->saves = MakeSaveArray(list);
+    store().m_scrape.clear();
+    for (std::int32_t n : list) store().m_scrape.push_back(found.at(n));
+    if (!store().m_main->stickers) store().m_main->stickers = MakeSaveArray<bool>();
+    if (!store().m_main->unlocks) store().m_main->unlocks = MakeSaveArray<bool>();
+    store().s_savesApplied = true;
     Log::Info("SAVE2");
 }
 
@@ -226,50 +232,50 @@ std::shared_ptr<saveData::saveDataGame> saveData::ReadAlbum(const std::string& _
 
 bool saveData::Load(int _index) {
     // A stand-in is not the album: asking for it again reads the file again.
-    if (_index == m_index && m_data && !s_standIn) return true;
+    if (_index == store().m_index && store().m_data && !store().s_standIn) return true;
     if (_index < 0 || _index > c_maxFileNumber) {
         Log::Warning("saveData.Load : there is no album number " + std::to_string(_index));
         return false;
     }
     gameStateScript::DiskSaveNow();
     KeepUnwritten();
-    m_index = _index;
-    m_data.reset();
-    s_standIn = false;
+    store().m_index = _index;
+    store().m_data.reset();
+    store().s_standIn = false;
     const std::string path = AlbumPath(_index);
-    if (auto kept = s_unwritten.find(_index); kept != s_unwritten.end()) {
+    if (auto kept = store().s_unwritten.find(_index); kept != store().s_unwritten.end()) {
         // Changes that could not be written yet are newer than the file: they come back, still to write.
-        m_data = kept->second;
-        s_unwritten.erase(kept);
+        store().m_data = kept->second;
+        store().s_unwritten.erase(kept);
         gameStateScript::SaveNeeded();
         Log::Info(path + " taken back with changes not yet written");
     } else {
-        m_data = ReadAlbum(path);
+        store().m_data = ReadAlbum(path);
     }
-    if (!m_data) {
+    if (!store().m_data) {
         // An empty album stands in and is never written: not over a file it failed to read, and not
         // as a new empty file under a number the album scene is about to drop.
-        m_data = std::make_shared<saveDataGame>();
-        s_standIn = true;
+        store().m_data = std::make_shared<saveDataGame>();
+        store().s_standIn = true;
         return false;
     }
-    if (std::string shape = CheckShape(*m_data); !shape.empty()) Log::Warning("Load : " + path + ": " + shape);
-    if (m_data->name) m_data->name = MakeSaveString(FormatName(*m_data->name));
+    if (std::string shape = CheckShape(*store().m_data); !shape.empty()) Log::Warning("Load : " + path + ": " + shape);
+    if (store().m_data->name) store().m_data->name = MakeSaveString(FormatName(*store().m_data->name));
 
-    if (!m_main) m_main = std::make_shared<saveDataMain>();
-    std::vector<std::int32_t> list = List(m_main->saves);
+    if (!store().m_main) store().m_main = std::make_shared<saveDataMain>();
+    std::vector<std::int32_t> list = List(store().m_main->saves);
     if (!list.empty() && list.front() == _index) {
-        if (!m_scrape.empty()) m_scrape.front() = saveScrape(*m_data);
+        if (!store().m_scrape.empty()) store().m_scrape.front() = saveScrape(*store().m_data);
         return true;
     }
     std::vector<std::int32_t> newList{_index};
-    std::vector<saveScrape> newScrape{saveScrape(*m_data)};
+    std::vector<saveScrape> newScrape{saveScrape(*store().m_data)};
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i] == _index) continue;
         newList.push_back(list[i]);
-        if (i < m_scrape.size()) newScrape.push_back(m_scrape[i]);
+        if (i < store().m_scrape.size()) newScrape.push_back(store().m_scrape[i]);
     }
-    m_scrape = std::move(newScrape);
+    store().m_scrape = std::move(newScrape);
     return SaveMain(newList);
 }
 
@@ -281,37 +287,37 @@ bool saveData::LoadFirstSave() {
 // ---- creating and deleting -------------------------------------------------------------------
 
 void saveData::AddCurrentFirst(int _index) {
-    s_standIn = false;
+    store().s_standIn = false;
     if (!SaveAlbumToDisk()) gameStateScript::SaveNeeded();
-    if (!m_main) m_main = std::make_shared<saveDataMain>();
-    m_scrape.insert(m_scrape.begin(), saveScrape(*m_data));
+    if (!store().m_main) store().m_main = std::make_shared<saveDataMain>();
+    store().m_scrape.insert(store().m_scrape.begin(), saveScrape(*store().m_data));
     std::vector<std::int32_t> list{_index};
-    for (std::int32_t n : List(m_main->saves)) list.push_back(n);
+    for (std::int32_t n : List(store().m_main->saves)) list.push_back(n);
     SaveMain(list);
 }
 
 void saveData::NewSave(const std::string& _name, std::int32_t _color) {
     // The album that was current keeps its pending changes.
     gameStateScript::DiskSaveNow();
-    KeepUnwritten();
     const int number = FreeFileNumber();
     if (number < 0) {
         Log::Error("NewSave : every album number from 0 to 9 is taken; no album was created");
         return;
     }
-    m_index = number;
-    m_data = std::make_shared<saveDataGame>(_name, _color);
+    KeepUnwritten();
+    store().m_index = number;
+    store().m_data = std::make_shared<saveDataGame>(_name, _color);
     AddCurrentFirst(number);
 }
 
 int saveData::CloneSave(const std::string& _name, std::int32_t _color) {
-    if (m_index < 0 || !m_data) {
+    if (store().m_index < 0 || !store().m_data) {
         Log::Warning("saveData.CloneSave : no album is current");
         return -1;
     }
-    if (s_standIn) {
+    if (store().s_standIn) {
         // The empty stand-in is not the album the player picked: a copy of it would be an empty album.
-        Log::Warning("saveData.CloneSave : " + AlbumPath(m_index) + " could not be read; there is nothing to copy");
+        Log::Warning("saveData.CloneSave : " + AlbumPath(store().m_index) + " could not be read; there is nothing to copy");
         return -1;
     }
     const int number = FreeFileNumber();
@@ -319,17 +325,17 @@ int saveData::CloneSave(const std::string& _name, std::int32_t _color) {
         Log::Error("CloneSave : every album number from 0 to 9 is taken; no album was created");
         return -1;
     }
-    m_index = number;
-    m_data->name = MakeSaveString(FormatName(_name));
-    m_data->color = _color;
+    store().m_index = number;
+    store().m_data->name = MakeSaveString(FormatName(_name));
+    store().m_data->color = _color;
     AddCurrentFirst(number);
     return number;
 }
 
 bool saveData::Delete() {
-    if (m_index < 0 || !m_data) return false;
-    const std::string path = AlbumPath(m_index);
-    if (s_standIn) {
+    if (store().m_index < 0 || !store().m_data) return false;
+    const std::string path = AlbumPath(store().m_index);
+    if (store().s_standIn) {
         Log::Warning("saveData.Delete : " + path + " could not be read and is kept");
         return false;
     }
@@ -337,21 +343,21 @@ bool saveData::Delete() {
     engine::files::Delete(path);
     std::vector<std::int32_t> list;
     std::vector<saveScrape> scrape;
-    const std::vector<std::int32_t> old = List(m_main ? m_main->saves : nullptr);
+    const std::vector<std::int32_t> old = List(store().m_main ? store().m_main->saves : nullptr);
     for (std::size_t i = 0; i < old.size(); ++i) {
-        if (old[i] == m_index) continue;
+        if (old[i] == store().m_index) continue;
         list.push_back(old[i]);
-        if (i < m_scrape.size()) scrape.push_back(m_scrape[i]);
+        if (i < store().m_scrape.size()) scrape.push_back(store().m_scrape[i]);
     }
-    m_scrape = std::move(scrape);
+    store().m_scrape = std::move(scrape);
     SaveMain(list);
-    m_index = -1;
-    m_data.reset();
+    store().m_index = -1;
+    store().m_data.reset();
     return true;
 }
 
 bool saveData::DeleteAllData() {
-    for (std::int32_t n : List(m_main ? m_main->saves : nullptr)) {
+    for (std::int32_t n : List(store().m_main ? store().m_main->saves : nullptr)) {
         const std::string path = AlbumPath(n);
         if (engine::files::Exists(path)) {
             Log::Info("deleting " + path);
@@ -364,38 +370,28 @@ bool saveData::DeleteAllData() {
         engine::files::Delete(main);
     }
     Reset();
-    m_main = std::make_shared<saveDataMain>();
+    store().m_main = std::make_shared<saveDataMain>();
     LoadMain();
-    m_index = -1;
-    m_data.reset();
+    store().m_index = -1;
+    store().m_data.reset();
     return false;
 }
 
 void saveData::Reset() {
-    m_index = -1;
-    m_data.reset();
-    m_main.reset();
-    m_scrape.clear();
-    s_savesApplied = false;
-    s_standIn = false;
-    s_mainUnreadable = false;
-    s_mainSetAside.clear();
-    s_mainWritePending = false;
-    s_unwritten.clear();
-    gameStateScript::s_saveNeeded = false;
-    gameStateScript::s_saveTimer = 0.0f;
+    store() = saveStore{};
+    gameStateScript::SaveWritten();
 }
 
 // ---- writing ---------------------------------------------------------------------------------
 
 bool saveData::SaveAlbumToDisk() {
-    if (!m_data || m_index < 0) return false;
-    if (s_standIn) {
-        Log::Warning("SaveAlbumToDisk : " + AlbumPath(m_index) +
+    if (!store().m_data || store().m_index < 0) return false;
+    if (store().s_standIn) {
+        Log::Warning("SaveAlbumToDisk : " + AlbumPath(store().m_index) +
                      " could not be read; it is kept and the empty album is not written");
         return false;
     }
-    return WriteAlbum(m_index, *m_data);
+    return WriteAlbum(store().m_index, *store().m_data);
 }
 
 bool saveData::WriteAlbum(int _index, const saveDataGame& _game) {
@@ -411,54 +407,54 @@ bool saveData::WriteAlbum(int _index, const saveDataGame& _game) {
 }
 
 void saveData::KeepUnwritten() {
-    if (!gameStateScript::IsSaveNeeded() || !m_data || m_index < 0 || s_standIn) return;
-    Log::Warning("saveData : " + AlbumPath(m_index) +
+    if (!gameStateScript::IsSaveNeeded() || !store().m_data || store().m_index < 0 || store().s_standIn) return;
+    Log::Warning("saveData : " + AlbumPath(store().m_index) +
                  " could not be written; its changes are kept and written at the next save point");
-    s_unwritten[m_index] = m_data;
+    store().s_unwritten[store().m_index] = store().m_data;
     gameStateScript::SaveWritten();
 }
 
 void saveData::RetryUnwritten() {
-    for (auto it = s_unwritten.begin(); it != s_unwritten.end();)
-        it = WriteAlbum(it->first, *it->second) ? s_unwritten.erase(it) : std::next(it);
+    for (auto it = store().s_unwritten.begin(); it != store().s_unwritten.end();)
+        it = WriteAlbum(it->first, *it->second) ? store().s_unwritten.erase(it) : std::next(it);
 }
 
-void saveData::ForgetUnwritten(int _index) { s_unwritten.erase(_index); }
+void saveData::ForgetUnwritten(int _index) { store().s_unwritten.erase(_index); }
 
 bool saveData::SaveMainToDisk() {
-    if (!m_main) return false;
+    if (!store().m_main) return false;
     const std::string path = MainPath();
-    if (s_mainUnreadable) {
+    if (store().s_mainUnreadable) {
         Log::Warning("SaveMainToDisk : " + path + " could not be read; it is kept and progress is not written");
         return false;
     }
-    if (!s_mainSetAside.empty()) {
+    if (!store().s_mainSetAside.empty()) {
         // The old file is kept under a name nothing reads, never over an earlier copy.
-        const std::string base = path + s_mainSetAside;
+        const std::string base = path + store().s_mainSetAside;
         std::string keep = base;
         for (int k = 2; saveFile::Taken(keep); ++k) keep = base + "." + std::to_string(k);
         if (saveFile::Taken(path)) {
             if (std::rename(path.c_str(), keep.c_str()) != 0) {
                 Log::Warning("SaveMainToDisk : cannot keep " + path + " as " + keep + "; it is not written over");
-                s_mainWritePending = true;
+                store().s_mainWritePending = true;
                 return false;
             }
             Log::Info("kept " + path + " as " + keep);
         }
-        s_mainSetAside.clear();
+        store().s_mainSetAside.clear();
     }
     try {
-        WriteFile(path, EncodeMain(*m_main));
+        WriteFile(path, EncodeMain(*store().m_main));
     } catch (const std::exception& e) {
         Log::Warning(std::string("SaveMainToDisk : ") + e.what());
-        s_mainWritePending = true;
+        store().s_mainWritePending = true;
         return false;
     }
-    s_mainWritePending = false;
+    store().s_mainWritePending = false;
     Log::Info(path + " saved successfully");
     return true;
 }
 
 void saveData::RetryMainWrite() {
-    if (s_mainWritePending) SaveMainToDisk();
+    if (store().s_mainWritePending) SaveMainToDisk();
 }

@@ -15,7 +15,7 @@ bool Flag(const saveArray<bool>& _flags, int _index) {
 }
 
 std::size_t ListSize() {
-    return saveData::m_main && saveData::m_main->saves ? saveData::m_main->saves->size() : 0;
+    return saveData::store().m_main && saveData::store().m_main->saves ? saveData::store().m_main->saves->size() : 0;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ int saveData::SaveCount() { return static_cast<int>(ListSize()); }
 
 bool saveData::AlbumsExist() { return ListSize() > 0; }
 
-bool saveData::SaveDataLoaded() { return m_main != nullptr && s_savesApplied; }
+bool saveData::SaveDataLoaded() { return store().m_main != nullptr && store().s_savesApplied; }
 
 int saveData::GetFileIndex(int _index) {
     if (_index < 0 || static_cast<std::size_t>(_index) >= ListSize()) {
@@ -32,70 +32,70 @@ int saveData::GetFileIndex(int _index) {
                      std::to_string(ListSize()) + " albums");
         return -1;
     }
-    return (*m_main->saves)[static_cast<std::size_t>(_index)];
+    return (*store().m_main->saves)[static_cast<std::size_t>(_index)];
 }
 
-std::vector<saveData::saveScrape> saveData::LoadScrape() { return m_scrape; }
+std::vector<saveData::saveScrape> saveData::LoadScrape() { return store().m_scrape; }
 
-int saveData::GetResume() { return m_main ? m_main->resume : -1; }
+int saveData::GetResume() { return store().m_main ? store().m_main->resume : -1; }
 
 bool saveData::CheckResume() {
-    if (!m_main || ListSize() == 0) return false;
-    if (m_main->resume >= 0) return true;
-    if (!Load(GetFileIndex(0)) || !m_data) return false;
-    if (m_data->stagesComplete < 9) return true;
-    return m_data->stages && std::any_of(m_data->stages->begin(), m_data->stages->end(),
+    if (!store().m_main || ListSize() == 0) return false;
+    if (store().m_main->resume >= 0) return true;
+    if (!Load(GetFileIndex(0)) || !store().m_data) return false;
+    if (store().m_data->stagesComplete < 9) return true;
+    return store().m_data->stages && std::any_of(store().m_data->stages->begin(), store().m_data->stages->end(),
                                          [](const saveDataStage& s) { return s.state < 2; });
 }
 
-bool saveData::HasStickers() { return m_main && m_main->stickers && !m_main->stickers->empty(); }
+bool saveData::HasStickers() { return store().m_main && store().m_main->stickers && !store().m_main->stickers->empty(); }
 
-bool saveData::StickerUnlocked(int _index) { return m_main && Flag(m_main->stickers, _index); }
+bool saveData::StickerUnlocked(int _index) { return store().m_main && Flag(store().m_main->stickers, _index); }
 
-bool saveData::CheckMainUnlock(int _index) { return m_main && Flag(m_main->unlocks, _index); }
+bool saveData::CheckMainUnlock(int _index) { return store().m_main && Flag(store().m_main->unlocks, _index); }
 
 bool saveData::SetResume(int _stageIndex) {
-    if (!m_main) return false;
-    if (m_main->resume == _stageIndex) return true;
-    m_main->resume = _stageIndex;
+    if (!store().m_main) return false;
+    if (store().m_main->resume == _stageIndex) return true;
+    store().m_main->resume = _stageIndex;
     return SaveMainToDisk();
 }
 
 bool saveData::ClearResume() { return SetResume(-1); }
 
 bool saveData::SaveMain(const std::vector<std::int32_t>& _saves) {
-    if (!m_main) return false;
-    if (m_main->saves && *m_main->saves == _saves) return true;
-    m_main->saves = MakeSaveArray(_saves);
-    m_main->resume = -1;
+    if (!store().m_main) return false;
+    if (store().m_main->saves && *store().m_main->saves == _saves) return true;
+    store().m_main->saves = MakeSaveArray(_saves);
+    store().m_main->resume = -1;
     return SaveMainToDisk();
 }
 
 bool saveData::UnlockSticker(int _index) {
-    if (!m_main || !m_main->stickers) return false;
+    if (!store().m_main || !store().m_main->stickers) return false;
     if (_index < 0) {
         Log::Warning("saveData.UnlockSticker : sticker index " + std::to_string(_index) + " is negative");
         return false;
     }
-    if (Flag(m_main->stickers, _index)) return false;
-    auto& flags = *m_main->stickers;
+    if (Flag(store().m_main->stickers, _index)) return false;
+    auto& flags = *store().m_main->stickers;
     if (flags.size() <= static_cast<std::size_t>(_index)) flags.resize(static_cast<std::size_t>(_index) + 1, false);
     flags[static_cast<std::size_t>(_index)] = true;
     return SaveMainToDisk();
 }
 
 bool saveData::UnlockSticker(const std::vector<int>& _indexes) {
-    if (!m_main || !m_main->stickers) return false;
+    if (!store().m_main || !store().m_main->stickers) return false;
     std::vector<int> valid;
     for (int i : _indexes) {
         if (i >= 0) valid.push_back(i);
         else Log::Warning("saveData.UnlockSticker : sticker index " + std::to_string(i) + " is negative");
     }
     if (valid.empty()) return false;
-    auto& flags = *m_main->stickers;
+    auto& flags = *store().m_main->stickers;
     const int largest = *std::max_element(valid.begin(), valid.end());
     const bool allSet = static_cast<std::size_t>(largest) < flags.size() &&
-                        std::all_of(valid.begin(), valid.end(), [&](int i) { return Flag(m_main->stickers, i); });
+                        std::all_of(valid.begin(), valid.end(), [&](int i) { return Flag(store().m_main->stickers, i); });
     if (allSet) return false;
     if (flags.size() <= static_cast<std::size_t>(largest)) flags.resize(static_cast<std::size_t>(largest) + 1, false);
     for (int i : valid) flags[static_cast<std::size_t>(i)] = true;
@@ -103,14 +103,14 @@ bool saveData::UnlockSticker(const std::vector<int>& _indexes) {
 }
 
 bool saveData::SetMainUnlock(int _index) {
-    if (!m_main) return false;
+    if (!store().m_main) return false;
     if (_index < 0) {
         Log::Warning("saveData.SetMainUnlock : unlock index " + std::to_string(_index) + " is negative");
         return false;
     }
-    if (Flag(m_main->unlocks, _index)) return false;
-    if (!m_main->unlocks) m_main->unlocks = MakeSaveArray<bool>();
-    auto& flags = *m_main->unlocks;
+    if (Flag(store().m_main->unlocks, _index)) return false;
+    if (!store().m_main->unlocks) store().m_main->unlocks = MakeSaveArray<bool>();
+    auto& flags = *store().m_main->unlocks;
     if (flags.size() <= static_cast<std::size_t>(_index)) flags.resize(static_cast<std::size_t>(_index) + 1, false);
     flags[static_cast<std::size_t>(_index)] = true;
     return SaveMainToDisk();
@@ -123,9 +123,9 @@ std::int32_t saveData::RemoveMissingSave(int _index) {
         return 0;
     }
     const auto at = static_cast<std::size_t>(_index);
-    std::int32_t color = at < m_scrape.size() ? m_scrape[at].color : 0;
-    if (at < m_scrape.size()) m_scrape.erase(m_scrape.begin() + static_cast<std::ptrdiff_t>(at));
-    std::vector<std::int32_t> list = *m_main->saves;
+    std::int32_t color = at < store().m_scrape.size() ? store().m_scrape[at].color : 0;
+    if (at < store().m_scrape.size()) store().m_scrape.erase(store().m_scrape.begin() + static_cast<std::ptrdiff_t>(at));
+    std::vector<std::int32_t> list = *store().m_main->saves;
     ForgetUnwritten(list[at]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
     SaveMain(list);

@@ -1,11 +1,8 @@
 // How the save records are stored: their classes and members, in the order
 // the files hold them.
 #include "engine/io/nrbf_map.h"
+#include "input/gameLibrary.h"
 #include "state/saveData.h"
-
-namespace {
-const char* const kGameLibrary = "Assembly-Gamecode, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-}
 
 namespace engine::nrbf {
 

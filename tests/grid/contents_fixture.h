@@ -88,10 +88,10 @@ protected:
     void SetUp() override {
         engine::Assets::SetDataRoot(TARROWICK_TEST_DATA);
         itemScript::InitMaterials({});
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
-        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
-        saveData::m_index = 0;
         world = std::make_unique<engine::World>();
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::store().m_index = 0;
         ASSERT_TRUE(world->LoadSceneFromJson(gridtest::ReadTestFile("grid/contents.json"), "contents",
                                              "grid/contents.json"));
         ASSERT_TRUE(world->loadErrors().empty()) << world->loadErrors().front();
@@ -108,9 +108,6 @@ protected:
     void TearDown() override {
         statsScript::s_specialEventWatch = nullptr;
         world.reset();
-        saveData::m_main.reset();
-        saveData::m_data.reset();
-        saveData::m_index = -1;
         itemScript::s_materials.clear();
         itemScript::s_touchMode = false;
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");

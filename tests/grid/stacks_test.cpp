@@ -220,7 +220,7 @@ TEST_F(Stacks, LinkingRenumbersAndUnlinkingKeepsWhatRestsAbove) {
 TEST_F(Stacks, TheStackCountPlugInAwardsAtTheFifthItem) {
     statsScript* stats = world->CreateObject("GameState")->AddComponent<statsScript>();
     stats->MapStickers({"sticker_blocks"});
-    saveData::m_main = std::make_shared<saveData::saveDataMain>();
+    saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
     std::vector<itemScript*> blocks;
     auto awarded = [&]() {
         const auto& q = stats->m_pendingAchievements;
@@ -235,7 +235,6 @@ TEST_F(Stacks, TheStackCountPlugInAwardsAtTheFifthItem) {
         blocks.push_back(b);
         EXPECT_EQ(awarded(), i == 4) << "after item " << i + 1;
     }
-    saveData::m_main.reset();
 }
 
 TEST_F(Stacks, ATwoWayBaseTurnsAFourWayChildWithIt) {

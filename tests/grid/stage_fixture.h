@@ -29,10 +29,10 @@ protected:
         engine::Assets::SetDataRoot(TARROWICK_TEST_DATA);
         engine::Random::Seed(7);
         itemScript::InitMaterials({});
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
-        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
-        saveData::m_index = 0;
         world = std::make_unique<engine::World>();
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::store().m_index = 0;
         ASSERT_TRUE(world->LoadSceneFromJson(gridtest::ReadTestFile(Scene()), "stage", Scene()));
         ASSERT_TRUE(world->loadErrors().empty()) << world->loadErrors().front();
         game = world->FindObjectOfType<gameScript>();
@@ -45,9 +45,6 @@ protected:
     }
     void TearDown() override {
         world.reset();
-        saveData::m_main.reset();
-        saveData::m_data.reset();
-        saveData::m_index = -1;
         itemScript::s_materials.clear();
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
     }

@@ -30,7 +30,7 @@ TEST_F(StickerAreaVariants, UnknownOrMissingVariantNamesMeanTheFirstVariant) {
     };
     for (const Case& c : cases) {
         stats->m_pendingAchievements.clear();
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
         stickerUnlockAreaScript* area = Area(stickerUnlockAreaScript::unlockType::any, {c.entry});
         area->m_useVariants = true;
         area->Register(z);

@@ -18,9 +18,9 @@ protected:
     using S = statsScript::stickers;
     void SetUp() override {
         Grid2Test::SetUp();
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
-        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
-        saveData::m_index = 0;
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::store().m_index = 0;
         z = LoadKitchen();  // loading replaces the scene: the service comes after it
         ASSERT_NE(z, nullptr);
         stats = world->CreateObject("GameState")->AddComponent<statsScript>();
@@ -44,12 +44,6 @@ protected:
         m->m_variants = {itemScript::artVariant(""), itemScript::artVariant("Plus"), itemScript::artVariant("Equals")};
         m->m_currentVariant = variant == "Plus" ? 1 : variant == "Equals" ? 2 : 0;
         return m;
-    }
-    void TearDown() override {
-        saveData::m_main.reset();
-        saveData::m_data.reset();
-        saveData::m_index = -1;
-        Grid2Test::TearDown();
     }
     bool Awarded() const {
         const auto& q = stats->m_pendingAchievements;

@@ -138,7 +138,7 @@ TEST_F(Turning, TheMannequinDabsWhenItReachesReverseFlippedFromNormalOrReverse) 
         SCOPED_TRACE(testing::Message() << row.name << " from " << engine::EnumName(row.from) << " " << row.direction);
         events().clear();
         stats->m_pendingAchievements.clear();
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
         itemScript* item = NewItem(row.name);
         item->SetState(row.from);
         ASSERT_TRUE(item->AdvanceState(row.direction));

@@ -180,7 +180,7 @@ TEST_F(Handler, ThePressIsTakenOnceAFrameUnlessTheAskerOnlyLooks) {
   EXPECT_FALSE(handler->GetButtonDown("Submit"));
   EXPECT_FALSE(handler->GetButtonDown("Cancel"));
   Frame();
-  EXPECT_FALSE(inputHandler::m_inputHandledFlag);
+  EXPECT_FALSE(inputHandler::state().m_inputHandledFlag);
   EXPECT_TRUE(inputHandler::IsDown(InputAction::Gameplay_LiftAndPlace));
 
   backend.InjectKey(KeyCode::Escape, true);
@@ -220,7 +220,7 @@ TEST_F(Handler, SensitivityStepsAndRefusals) {
     EXPECT_NEAR(handler->m_joystickSpeed, speeds[step], 0.006f) << step;
     EXPECT_EQ(engine::PlayerPrefs::GetInt("inputHandler.js"), step);
   }
-  gameStateScript::s_prefSaveDirty = false;
+  gameStateScript::flags().s_prefSaveDirty = false;
   for (int bad : {10, -1}) {
     LogCapture log;
     inputHandler::set_CurrentJoystickSensitivity(bad);
@@ -229,10 +229,10 @@ TEST_F(Handler, SensitivityStepsAndRefusals) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("inputHandler.js"), 9);
   }
   inputHandler::set_CurrentJoystickSensitivity(9);  // unchanged: nothing written
-  EXPECT_FALSE(gameStateScript::s_prefSaveDirty);
+  EXPECT_FALSE(gameStateScript::flags().s_prefSaveDirty);
   inputHandler::set_AreAnalogSticksReversed(true);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("inputHandler.asr"), 1);
-  EXPECT_TRUE(gameStateScript::s_prefSaveDirty);
+  EXPECT_TRUE(gameStateScript::flags().s_prefSaveDirty);
   EXPECT_FLOAT_EQ(inputHandler::CurrentJoystickSpeed(), 20.0f);  // 1920 wide: ratio 1
 }
 
@@ -250,23 +250,23 @@ TEST_F(Handler, TheGamepadCursorRespondsQuadraticallyAndStopsAtTheEdges) {
   pad->stick = {1, 0};
   Frame();
   ASSERT_EQ(family(), Type::Gamepad);
-  inputHandler::CursorPosition = {960, 540};
+  inputHandler::set_CursorPosition({960, 540});
   Frame();
   const float full = 18.11111f * kDt * 60.0f;
-  EXPECT_NEAR(inputHandler::CursorPosition.x, 960 + full, 1e-3f);
-  EXPECT_NEAR(inputHandler::CursorDelta.x, full, 1e-4f);
+  EXPECT_NEAR(inputHandler::CursorPosition().x, 960 + full, 1e-3f);
+  EXPECT_NEAR(inputHandler::CursorDelta().x, full, 1e-4f);
   pad->stick = {0.5f, 0};
   Frame();
-  EXPECT_NEAR(inputHandler::CursorDelta.x, full / 4, 1e-4f);  // half deflection, a quarter of the speed
+  EXPECT_NEAR(inputHandler::CursorDelta().x, full / 4, 1e-4f);  // half deflection, a quarter of the speed
   pad->stick = {-3, 4};  // beyond full deflection counts as full
   Frame();
-  EXPECT_NEAR(std::hypot(inputHandler::CursorDelta.x, inputHandler::CursorDelta.y), full, 1e-3f);
+  EXPECT_NEAR(std::hypot(inputHandler::CursorDelta().x, inputHandler::CursorDelta().y), full, 1e-3f);
   pad->stick = {1, 1};
   for (int i = 0; i < 200; ++i) Frame();
-  EXPECT_EQ(inputHandler::CursorPosition, Vector2(1920, 1080));
+  EXPECT_EQ(inputHandler::CursorPosition(), Vector2(1920, 1080));
   pad->stick = {-1, -1};
   for (int i = 0; i < 200; ++i) Frame();
-  EXPECT_EQ(inputHandler::CursorPosition, Vector2(0, 0));
+  EXPECT_EQ(inputHandler::CursorPosition(), Vector2(0, 0));
 
   // A switch to the gamepad with the cursor off screen centres it.
   pad->stick = {};
@@ -277,8 +277,8 @@ TEST_F(Handler, TheGamepadCursorRespondsQuadraticallyAndStopsAtTheEdges) {
   ASSERT_EQ(family(), Type::Keyboard);
   pad->stick = {0.01f, 0};
   Frame();
-  EXPECT_NEAR(inputHandler::CursorPosition.x, 960, 0.01f);
-  EXPECT_NEAR(inputHandler::CursorPosition.y, 540, 0.01f);
+  EXPECT_NEAR(inputHandler::CursorPosition().x, 960, 0.01f);
+  EXPECT_NEAR(inputHandler::CursorPosition().y, 540, 0.01f);
 }
 
 TEST_F(Handler, AGamepadHoldIsOneClickUnlessTheSceneLetsItDrag) {
@@ -331,7 +331,6 @@ TEST_F(Handler, NavigationAxesHaveADeadZoneAndTheWheelTurnsItsX) {
 TEST_F(Handler, WithoutAnInstanceQueriesAnswerTheirDefaultsAndTheMissIsLoggedOnce) {
   world.reset();
   world = std::make_unique<engine::World>();
-  inputHandler::ResetStatics();
   LogCapture log;
   for (int frame = 0; frame < 3; ++frame) {
     Frame();

@@ -30,13 +30,11 @@ class InputTest : public ::testing::Test {
     engine::PlayerPrefs::Open(dir + "/prefs.json");
     engine::Input::Reset();
     engine::Time::Reset();
-    inputHandler::ResetStatics();
     engine::Screen::SetBackend(&backend);
   }
   void TearDown() override {
     engine::Screen::SetBackend(nullptr);
     engine::Input::Reset();
-    inputHandler::ResetStatics();
     m_hadHome ? (void)setenv("TARROWICK_DATA_HOME", m_oldHome.c_str(), 1) : (void)unsetenv("TARROWICK_DATA_HOME");
     engine::PlayerPrefs::Open(dir + "/gone/prefs.json");
     std::filesystem::remove_all(dir);

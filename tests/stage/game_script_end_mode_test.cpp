@@ -22,7 +22,6 @@ using fx = gameScript::validationEffect;
 class EndMode : public ::testing::Test {
 protected:
     void SetUp() override {
-        inputHandler::ResetStatics();
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
             {"name": "Game", "components": [{"type": "Camera"}, {"type": "cameraOverlayScript", "enabled": false},

@@ -27,7 +27,6 @@ using cs = uiCursor::cursorState;
 class Hover : public ::testing::Test {
 public:
     void SetUp() override {
-        inputHandler::ResetStatics();
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
             {"name": "Game", "components": [{"type": "Camera"}, {"type": "gameScript", "m_zones": [{"ref": "Room"}]}]},

@@ -31,7 +31,6 @@ const char* kScene = R"({"objects": [
 class StageStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        inputHandler::ResetStatics();
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(kScene, sceneName, "start.json"));
         game = world->FindObjectOfType<gameScript>();

@@ -15,7 +15,6 @@
 class StageOneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        inputHandler::ResetStatics();
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         world = std::make_unique<engine::World>();
         ASSERT_TRUE(world->LoadScene("1_childRoom"));

@@ -39,7 +39,6 @@ protected:
         Log::SetPrintLevel(LogLevel::Warning);
         World::SetRenderPhase(nullptr);
         engine::Input::Reset();
-        inputHandler::ResetStatics();
         Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         world = std::make_unique<World>();
         inputHandler::CreatePersistent(*world);

@@ -27,15 +27,13 @@ protected:
         dir = tmpl;
         file = dir + "/prefs.json";
         PlayerPrefs::Open(file);
-        gameStateScript::s_prefSaveDirty = false;
     }
     void TearDown() override {
-        gameStateScript::s_prefSaveDirty = false;
-        gameStateScript::s_warnedHighlight = false;
         PlayerPrefs::Open(dir + "/gone.json");
         fs::remove_all(dir);
     }
     std::string dir, file;
+    engine::World world;  // fresh service flags for each test
 };
 
 TEST_F(ServicePrefs, AccessSettingsKeepOnlyWhatDiffersFromTheDefault) {
@@ -54,17 +52,17 @@ TEST_F(ServicePrefs, AccessSettingsKeepOnlyWhatDiffersFromTheDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        gameStateScript::s_prefSaveDirty = false;
+        gameStateScript::flags().s_prefSaveDirty = false;
         gameStateScript::SetAccessSetting(c.setting, c.value);
         EXPECT_EQ(PlayerPrefs::HasKey(c.key), c.stored);
         EXPECT_EQ(gameStateScript::GetAccessSetting(c.setting), c.value);
-        EXPECT_TRUE(gameStateScript::s_prefSaveDirty);
+        EXPECT_TRUE(gameStateScript::flags().s_prefSaveDirty);
     }
-    gameStateScript::s_prefSaveDirty = false;
+    gameStateScript::flags().s_prefSaveDirty = false;
     gameStateScript::ResetAccessSetting(A::zonefade);
     EXPECT_FALSE(PlayerPrefs::HasKey("access_zonefade"));
     EXPECT_EQ(gameStateScript::GetAccessSetting(A::zonefade), 0);
-    EXPECT_TRUE(gameStateScript::s_prefSaveDirty);
+    EXPECT_TRUE(gameStateScript::flags().s_prefSaveDirty);
 }
 
 TEST_F(ServicePrefs, CaptureFoldersEndInOneSeparatorAndFallBackWhenEmpty) {
@@ -102,11 +100,11 @@ TEST_F(ServicePrefs, ShuffleSpeedAndCursor) {
     EXPECT_FALSE(PlayerPrefs::HasKey("audio_shuffle"));
     EXPECT_FALSE(gameStateScript::AudioShuffle());
 
-    gameStateScript::s_prefSaveDirty = false;
+    gameStateScript::flags().s_prefSaveDirty = false;
     EXPECT_EQ(gameStateScript::playbackSpeed(), 2);
     gameStateScript::set_playbackSpeed(0);
     EXPECT_EQ(gameStateScript::playbackSpeed(), 0);
-    EXPECT_FALSE(gameStateScript::s_prefSaveDirty);  // the speed slider does not mark the store
+    EXPECT_FALSE(gameStateScript::flags().s_prefSaveDirty);  // the speed slider does not mark the store
 
     EXPECT_TRUE(gameStateScript::ConstrainCursor());
     EXPECT_EQ(gameStateScript::GetCursor(), nullptr);
@@ -115,11 +113,11 @@ TEST_F(ServicePrefs, ShuffleSpeedAndCursor) {
     EXPECT_TRUE(log.Contains("setting constraincursor to False | player prefs is now 0", LogLevel::Info));
     EXPECT_EQ(PlayerPrefs::GetInt("cursor_constrain", 7), 0);
     EXPECT_FALSE(gameStateScript::ConstrainCursor());
-    EXPECT_FALSE(gameStateScript::s_confineInGame);
-    EXPECT_TRUE(gameStateScript::s_prefSaveDirty);
+    EXPECT_FALSE(gameStateScript::flags().s_confineInGame);
+    EXPECT_TRUE(gameStateScript::flags().s_prefSaveDirty);
     gameStateScript::set_ConstrainCursor(true);
     EXPECT_TRUE(log.Contains("setting constraincursor to True | player prefs is now 1", LogLevel::Info));
-    EXPECT_TRUE(gameStateScript::s_confineInGame);
+    EXPECT_TRUE(gameStateScript::flags().s_confineInGame);
 }
 
 TEST_F(ServicePrefs, SaveNowWritesAfterOneMarkedChangeAndEveryLaterCall) {

@@ -42,8 +42,6 @@ protected:
         SaveFolder::SetUp();
         m_previousRoot = Assets::DataRoot();
         Assets::SetDataRoot(std::string(TARROWICK_TEST_DATA) + "/state");
-        gameStateScript::s_saveNeeded = false;
-        gameStateScript::s_saveTimer = 0.0f;
         world = std::make_unique<World>();
         world->LoadSceneFromJson(R"({"objects": [{"name": "Start"}]})", "start");
         Object* copy = engine::Instantiate(world->LoadTemplateFromJson(kService, "templates/service.json"));
@@ -55,7 +53,6 @@ protected:
     void TearDown() override {
         world.reset();
         gameStateScript::s_instance = nullptr;
-        gameStateScript::s_saveNeeded = false;
         Assets::SetDataRoot(m_previousRoot);
         SaveFolder::TearDown();
     }
@@ -74,8 +71,8 @@ protected:
     // An album that writes to save0.sav.
     void DirtyAlbum() {
         saveData::LoadMain();
-        saveData::m_index = 0;
-        saveData::m_data = std::make_shared<saveData::saveDataGame>("album", 2);
+        saveData::store().m_index = 0;
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("album", 2);
         gameStateScript::SaveNeeded();
     }
 
@@ -196,7 +193,7 @@ TEST_F(ServiceTest, DeferredSaveComesASecondAfterTheLastAction) {
     gameStateScript::GameAction();
     Run(0.7f);
     gameStateScript::GameAction();
-    EXPECT_NEAR(gameStateScript::s_saveTimer, 4.0f, 1e-4);
+    EXPECT_NEAR(gameStateScript::flags().s_saveTimer, 4.0f, 1e-4);
     Run(0.9f);  // 6.1 s
     EXPECT_FALSE(Has("save0.sav"));
     Run(0.2f);  // 6.3 s
@@ -219,7 +216,7 @@ TEST_F(ServiceTest, AFailedDeferredWriteIsRetriedOneDelayLater) {
     std::filesystem::create_directory(Path("save0.sav"));  // the rename over it fails
     Run(5.1f);
     EXPECT_TRUE(gameStateScript::IsSaveNeeded());
-    EXPECT_LT(gameStateScript::s_saveTimer, kDt * 1.5f) << "the timer starts again";
+    EXPECT_LT(gameStateScript::flags().s_saveTimer, kDt * 1.5f) << "the timer starts again";
     std::filesystem::remove(Path("save0.sav"));
     Run(4.8f);
     EXPECT_FALSE(Has("save0.sav")) << "not retried every frame";
@@ -268,14 +265,14 @@ TEST(GameStateCommandLine, EndingsMatchCaseInsensitivelyFirstMatchOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        gameStateScript::s_fullscreenExclusive = false;
+        gameStateScript::flags().s_fullscreenExclusive = false;
         gameStateScript service;
         service.ReadCommandLine(c.args);
-        EXPECT_EQ(gameStateScript::s_fullscreenExclusive, c.exclusive);
+        EXPECT_EQ(gameStateScript::flags().s_fullscreenExclusive, c.exclusive);
         EXPECT_EQ(service.m_pulseAnimate, c.pulse);
         EXPECT_EQ(service.m_resetControls, c.reset);
     }
-    gameStateScript::s_fullscreenExclusive = false;
+    gameStateScript::flags().s_fullscreenExclusive = false;
 }
 
 class GameClear : public SaveFolder {};
@@ -295,18 +292,18 @@ TEST_F(GameClear, NoticeShowsOnceAcrossStarts) {
 
 // Album flags read and write the current album's unlocks, marking it dirty only on a change.
 TEST_F(GameClear, AlbumFlagsMarkTheAlbumDirtyOnlyOnAChange) {
-    saveData::m_index = 0;
-    saveData::m_data = std::make_shared<saveData::saveDataGame>("album", 1);
-    gameStateScript::s_saveNeeded = false;
+    saveData::store().m_index = 0;
+    saveData::store().m_data = std::make_shared<saveData::saveDataGame>("album", 1);
+    gameStateScript::flags().s_saveNeeded = false;
     gameStateScript::set_tutorialFloorplan(true);
     EXPECT_TRUE(gameStateScript::tutorialFloorplan());
     EXPECT_TRUE(saveData::CheckUnlock(8));
     EXPECT_FALSE(gameStateScript::tutorialTurn());
     EXPECT_TRUE(gameStateScript::IsSaveNeeded());
-    gameStateScript::s_saveNeeded = false;
+    gameStateScript::flags().s_saveNeeded = false;
     gameStateScript::set_tutorialFloorplan(true);
     EXPECT_FALSE(gameStateScript::IsSaveNeeded());
-    gameStateScript::s_saveNeeded = false;
+    gameStateScript::flags().s_saveNeeded = false;
 }
 
 }  // namespace

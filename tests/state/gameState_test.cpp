@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/world.h"
+#include "input/inputHandler.h"
+#include "state/gameStateScript.h"
+#include "state/saveData.h"
 
 namespace {
 
@@ -20,9 +26,7 @@ void Free(const std::string& name) { g_calls.push_back("free:" + name); }
 class GameStateTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
-    void TearDown() override {
-        for (const char* n : {"photoMode", "album", "photo"}) GameState::Remove(n, true);
-    }
+    engine::World world;  // the board belongs to it: each test starts with an empty one
 };
 
 TEST_F(GameStateTest, OnlyAChangeNotifies) {
@@ -100,6 +104,32 @@ TEST_F(GameStateTest, AListenerMayRemoveItselfWhileBeingTold) {
     EXPECT_EQ(once.told, 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"after:photoMode=hiddenHud", "after:photoMode=disabled",
                                                  "late:photoMode=disabled"}));
+}
+
+// A second world (a capture or checksum world beside play) has its own save data, service flags,
+// named states and cursor, and the first finds its own again once the second is gone.
+TEST(WorldState, TwoWorldsShareNoSavesFlagsStatesOrCursor) {
+    engine::World play;
+    saveData::store().m_index = 3;
+    saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+    gameStateScript::SetLoadStage();
+    GameState::Set("album", "entered");
+    inputHandler::set_CursorPosition({40, 30});
+    {
+        engine::World capture;
+        EXPECT_FALSE(saveData::SaveActive());
+        EXPECT_EQ(saveData::store().m_main, nullptr);
+        EXPECT_FALSE(gameStateScript::IsLoadStage());
+        EXPECT_EQ(GameState::Get("album"), std::nullopt);
+        EXPECT_EQ(inputHandler::CursorPosition(), engine::Vector2(0, 0));
+        inputHandler::set_CursorPosition({5, 5});
+        saveData::store().m_index = 1;
+    }
+    EXPECT_EQ(saveData::store().m_index, 3);
+    EXPECT_NE(saveData::store().m_main, nullptr);
+    EXPECT_TRUE(gameStateScript::IsLoadStage());
+    EXPECT_EQ(GameState::Get("album"), std::optional<std::string>("entered"));
+    EXPECT_EQ(inputHandler::CursorPosition(), engine::Vector2(40, 30));
 }
 
 }  // namespace

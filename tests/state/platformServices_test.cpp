@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/core/transform_util.h"
 #include "state/ConsolePlatform.h"
 #include "state/ConsolePreferences.h"
-#include "state/Helpers.h"
 #include "state/OnScreenLog.h"
 #include "state/StatsAndAchievements.h"
-#include "state/TransformUtil.h"
 #include "state/UsernameLabel.h"
+#include "state/listenerHelpers.h"
 #include "state/uiPlatformAdjustScript.h"
 #include "engine/ui/selectable.h"
 #include "ui_fakes.h"

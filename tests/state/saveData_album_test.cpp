@@ -39,10 +39,10 @@ protected:
         SaveFolder::SetUp();
         saveData::LoadMain();
         saveData::NewSave("album", 2);
-        ASSERT_EQ(saveData::m_index, 0);
-        gameStateScript::s_saveNeeded = false;
+        ASSERT_EQ(saveData::store().m_index, 0);
+        gameStateScript::flags().s_saveNeeded = false;
     }
-    static Stage& At(int i) { return saveData::m_data->stages->at(static_cast<std::size_t>(i)); }
+    static Stage& At(int i) { return saveData::store().m_data->stages->at(static_cast<std::size_t>(i)); }
 };
 
 TEST_F(Album, StageRecordsAndCompletion) {
@@ -51,9 +51,9 @@ TEST_F(Album, StageRecordsAndCompletion) {
     played.zones = MakeSaveArray(std::vector<Zone>{MakeZone({MakeItem("mug", 3)})});
     saveData::Save(played, 2, true);
     EXPECT_TRUE(gameStateScript::IsSaveNeeded());
-    EXPECT_EQ(saveData::m_data->stagesComplete, 3);
+    EXPECT_EQ(saveData::store().m_data->stagesComplete, 3);
     saveData::Save(played, 0, true);
-    EXPECT_EQ(saveData::m_data->stagesComplete, 3);  // never lowered
+    EXPECT_EQ(saveData::store().m_data->stagesComplete, 3);  // never lowered
     EXPECT_EQ(saveData::LoadScrape().front().stageComplete, 3);
     EXPECT_EQ(saveData::GetLastStage(), 0);  // stage 1 never started
     EXPECT_TRUE(saveData::GetStageInProgress(2));
@@ -63,8 +63,8 @@ TEST_F(Album, StageRecordsAndCompletion) {
     LogCapture log;
     saveData::Save(played, 8, true);
     saveData::Save(played, -1, false);
-    EXPECT_EQ(saveData::m_data->stages->size(), 8u);
-    EXPECT_EQ(saveData::m_data->stagesComplete, 3);
+    EXPECT_EQ(saveData::store().m_data->stages->size(), 8u);
+    EXPECT_EQ(saveData::store().m_data->stagesComplete, 3);
     EXPECT_FALSE(saveData::CheckStageComplete(12));
     EXPECT_EQ(saveData::GetStage(-3).state, 0);
     EXPECT_FALSE(saveData::GetStageInProgress(9));
@@ -81,7 +81,7 @@ TEST_F(Album, RevisitCopy) {
     saveData::SaveTemp(temp);
     EXPECT_TRUE(saveData::TempStageExists(4));
     EXPECT_FALSE(saveData::TempStageExists(3));
-    gameStateScript::s_saveNeeded = false;
+    gameStateScript::flags().s_saveNeeded = false;
     LogCapture log;
     EXPECT_TRUE(saveData::DiscardTemp());
     EXPECT_TRUE(log.Contains("Deleting Temp Stage 5", LogLevel::Info));
@@ -197,7 +197,7 @@ TEST_F(Album, StageChecksums) {
     EXPECT_FALSE(saveData::CompareChecksums(0, "rooms-a", "items-new", false));
 
     // Through the service: the stage's own texts, then its overrides in order.
-    engine::World world;
+    engine::World& world = *saves;  // the world that holds the save data
     auto* state = world.CreateObject("GameState")->AddComponent<gameStateScript>();
     auto data = std::make_shared<checksumData>();
     data->m_checksumZone = {"rooms-new", "r1"};
@@ -222,7 +222,7 @@ namespace {
 // The sticker service keeps its flags in the save data: an award writes the main file, a toilet
 // flush marks the album for the deferred save.
 TEST_F(Album, StickerAwardsAndToiletFlushesReachTheFiles) {
-    engine::World world;
+    engine::World& world = *saves;  // the world that holds the save data
     auto* stats = world.CreateObject("GameState")->AddComponent<statsScript>();
     stats->MapStickers({"sticker_exclaim", "sticker_brain"});
     world.CreateObject("Game")->AddComponent<gameScript>();

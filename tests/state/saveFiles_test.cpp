@@ -40,7 +40,7 @@ TEST_F(SaveFiles, AlbumListRules) {
              saveData::NewSave("fresh", 3);
          },
          [](SaveFiles& t) {
-             EXPECT_EQ(saveData::m_index, 1);
+             EXPECT_EQ(saveData::store().m_index, 1);
              EXPECT_EQ(List(), (Vec{1, 0, 2}));
              EXPECT_EQ(ScrapeNames(), (std::vector<std::string>{"fresh", "album 0", "album 2"}));
              EXPECT_EQ(*t.StoredAlbum(1)->name, "fresh");
@@ -56,7 +56,7 @@ TEST_F(SaveFiles, AlbumListRules) {
              EXPECT_EQ(List(), (Vec{2, 0, 7}));
              EXPECT_EQ(ScrapeNames(), (std::vector<std::string>{"album 2", "album 0", "album 7"}));
              EXPECT_TRUE(saveData::SaveDataLoaded());
-             EXPECT_EQ(saveData::m_index, -1);
+             EXPECT_EQ(saveData::store().m_index, -1);
          }},
         {"a list of 3 and 1 with only save1.sav becomes [1], without writing main.sav",
          [](SaveFiles& t) {
@@ -94,7 +94,7 @@ TEST_F(SaveFiles, AlbumListRules) {
          [](SaveFiles& t) {
              EXPECT_EQ(t.Bytes("main.sav.v1"), Golden("main_v1"));
              EXPECT_EQ(t.StoredMain()->ver(), 2);
-             EXPECT_EQ(saveData::m_index, 1);
+             EXPECT_EQ(saveData::store().m_index, 1);
          }},
         {"loading the current album answers true and touches neither the pending save nor the list",
          [](SaveFiles& t) {
@@ -147,12 +147,12 @@ TEST_F(SaveFiles, AlbumListRules) {
              saveData::LoadMain();
              ASSERT_TRUE(saveData::Load(0));
              EXPECT_FALSE(saveData::SetUnlock(12, false));
-             EXPECT_EQ(saveData::m_data->unlocks->size(), 11u);
+             EXPECT_EQ(saveData::store().m_data->unlocks->size(), 11u);
              EXPECT_FALSE(gameStateScript::IsSaveNeeded());
              EXPECT_TRUE(saveData::SetUnlock(12, true));
          },
          [](SaveFiles&) {
-             EXPECT_EQ(saveData::m_data->unlocks->size(), 13u);
+             EXPECT_EQ(saveData::store().m_data->unlocks->size(), 13u);
              EXPECT_TRUE(saveData::CheckUnlock(12));
              EXPECT_TRUE(gameStateScript::IsSaveNeeded());
          }},
@@ -164,8 +164,8 @@ TEST_F(SaveFiles, AlbumListRules) {
              saveData::LoadMain();
              ASSERT_TRUE(saveData::Load(0));
              EXPECT_FALSE(saveData::SaveComplete(true));
-             EXPECT_EQ(saveData::m_data->stagesComplete, 7);
-             saveData::m_data->stagesComplete = 8;
+             EXPECT_EQ(saveData::store().m_data->stagesComplete, 7);
+             saveData::store().m_data->stagesComplete = 8;
              EXPECT_TRUE(saveData::SaveComplete(true));
          },
          [](SaveFiles& t) {
@@ -184,8 +184,8 @@ TEST_F(SaveFiles, AlbumListRules) {
              EXPECT_FALSE(saveData::DeleteAllData());
          },
          [](SaveFiles& t) {
-             EXPECT_EQ(saveData::m_index, -1);
-             EXPECT_EQ(saveData::m_data, nullptr);
+             EXPECT_EQ(saveData::store().m_index, -1);
+             EXPECT_EQ(saveData::store().m_data, nullptr);
              EXPECT_EQ(List(), (Vec{3}));
              EXPECT_FALSE(t.Has("main.sav"));
              EXPECT_FALSE(t.Has("save0.sav"));
@@ -274,11 +274,11 @@ TEST_F(SaveFiles, GoldenFilesLoad) {
     for (int n : {0, 1, 2, 4}) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(saveData::Load(n));
-        EXPECT_EQ(saveData::m_data->stages->size(), 8u);
+        EXPECT_EQ(saveData::store().m_data->stages->size(), 8u);
         EXPECT_EQ(List().front(), n);
     }
     // The last one loaded is the album whose stored name ends in a replaced half pair.
-    EXPECT_EQ(saveData::m_data->name->substr(saveData::m_data->name->size() - 3), "\xef\xbf\xbd");
+    EXPECT_EQ(saveData::store().m_data->name->substr(saveData::store().m_data->name->size() - 3), "\xef\xbf\xbd");
 }
 
 // Damaged files next to good albums: the good ones are listed, new albums avoid the damaged files'
@@ -315,9 +315,9 @@ TEST_F(SaveFiles, DamagedFilesAreListedOutAndNeverWrittenOver) {
     EXPECT_EQ(ScrapeNames(), (std::vector<std::string>{"good zero", "good one"}));
 
     saveData::NewSave("new", 0);
-    EXPECT_EQ(saveData::m_index, 3);
+    EXPECT_EQ(saveData::store().m_index, 3);
     saveData::NewSave("newer", 0);
-    EXPECT_EQ(saveData::m_index, 7);
+    EXPECT_EQ(saveData::store().m_index, 7);
     EXPECT_EQ(saveData::CloneSave("clone", 0), 8);
     unchanged("after new and clone");
 
@@ -327,7 +327,7 @@ TEST_F(SaveFiles, DamagedFilesAreListedOutAndNeverWrittenOver) {
         EXPECT_TRUE(log.Contains("Load : ", LogLevel::Warning));
     }
     EXPECT_TRUE(saveData::IsStandIn());
-    EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_EQ(saveData::store().m_index, 2);
     EXPECT_FALSE(saveData::Load(2));  // still not the album
     {
         LogCapture log;
@@ -419,11 +419,11 @@ TEST_F(SaveFiles, ShortStageArraysArePadded) {
         EXPECT_EQ(scrape.stageReached, *scrape.name == "short" ? 2 : -1) << *scrape.name;
     ASSERT_TRUE(saveData::Load(1));
     EXPECT_TRUE(log.Contains("padded to 8", LogLevel::Warning));
-    EXPECT_EQ(saveData::m_data->stages->size(), 8u);
+    EXPECT_EQ(saveData::store().m_data->stages->size(), 8u);
     EXPECT_TRUE(saveData::CheckStageComplete(2));
     EXPECT_FALSE(saveData::CheckStageComplete(7));
     ASSERT_TRUE(saveData::Load(0));
-    EXPECT_EQ(saveData::m_data->stages->size(), 8u);
+    EXPECT_EQ(saveData::store().m_data->stages->size(), 8u);
     EXPECT_EQ(saveData::GetLastStage(), -1);
 }
 
@@ -439,8 +439,8 @@ TEST_F(SaveFiles, CheckResume) {
     WriteMain({0}, -1);
     saveData::LoadMain();
     EXPECT_FALSE(saveData::CheckResume());
-    EXPECT_EQ(saveData::m_index, 0);
-    saveData::m_data->stages->at(5).state = 1;
+    EXPECT_EQ(saveData::store().m_index, 0);
+    saveData::store().m_data->stages->at(5).state = 1;
     EXPECT_TRUE(saveData::CheckResume());
     WriteMain({0}, 2);
     saveData::LoadMain();
@@ -456,7 +456,7 @@ TEST_F(SaveFiles, AnAlbumThatInflatesPastTheLimitIsLeftOut) {
     EXPECT_TRUE(log.Contains("MatchGameSaves : ", LogLevel::Warning));
     EXPECT_EQ(List(), (Vec{1}));
     saveData::NewSave("new", 0);
-    EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_EQ(saveData::store().m_index, 2);
 }
 
 // The album scene's way out of a listed album that no longer loads: the entry goes, a new album of
@@ -473,7 +473,7 @@ TEST_F(SaveFiles, AListedAlbumThatNoLongerLoads) {
     EXPECT_EQ(List(), (Vec{0}));
     EXPECT_EQ(*StoredMain()->saves, (Vec{0}));
     saveData::NewSave("replacement", 6);
-    EXPECT_EQ(saveData::m_index, 2);
+    EXPECT_EQ(saveData::store().m_index, 2);
     EXPECT_EQ(List(), (Vec{2, 0}));
     EXPECT_EQ(Bytes("save1.sav"), garbage);
 }

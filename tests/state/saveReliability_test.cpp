@@ -41,8 +41,8 @@ protected:
         b = BigAlbum("album B", 2);
         WriteAlbum(0, a);
         saveData::LoadMain();
-        saveData::m_index = 0;
-        saveData::m_data = std::make_shared<saveData::saveDataGame>(a);
+        saveData::store().m_index = 0;
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>(a);
     }
     // The file on disk is exactly one of the two albums, and the album list shows it alone.
     void ExpectWhole(const char* when, bool mustBeB) {
@@ -89,7 +89,7 @@ TEST_F(SaveReliability, AWriterKilledAtAnyPointLeavesOneWholeAlbum) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             for (unsigned i = 1;; ++i) {
-                saveData::m_data = std::make_shared<saveData::saveDataGame>(i % 2 ? b : a);
+                saveData::store().m_data = std::make_shared<saveData::saveDataGame>(i % 2 ? b : a);
                 saveData::SaveAlbumToDisk();
             }
         }
@@ -107,7 +107,7 @@ TEST_F(SaveReliability, AFailedWriteKeepsTheOldAlbumAndStaysPending) {
         SCOPED_TRACE(limit);
         WriteAlbum(0, a);
         const int code = InChild(limit, [&](const std::function<void()>& lift) {
-            saveData::m_data = std::make_shared<saveData::saveDataGame>(b);
+            saveData::store().m_data = std::make_shared<saveData::saveDataGame>(b);
             gameStateScript::SaveNeeded();
             gameStateScript::DiskSaveNow();
             const bool fits = limit >= size;
@@ -127,11 +127,11 @@ TEST_F(SaveReliability, AFailedWriteKeepsTheOldAlbumAndStaysPending) {
 TEST_F(SaveReliability, ImmediateWritesThatFailArePending) {
     const int code = InChild(0, [](const std::function<void()>& lift) {
         saveData::NewSave("new", 3);
-        Expect(saveData::m_index == 1 && gameStateScript::IsSaveNeeded(), 11);
-        gameStateScript::s_saveNeeded = false;
+        Expect(saveData::store().m_index == 1 && gameStateScript::IsSaveNeeded(), 11);
+        gameStateScript::flags().s_saveNeeded = false;
         Expect(saveData::CloneSave("clone", 4) == 2 && gameStateScript::IsSaveNeeded(), 12);
-        gameStateScript::s_saveNeeded = false;
-        saveData::m_data->stagesComplete = 8;
+        gameStateScript::flags().s_saveNeeded = false;
+        saveData::store().m_data->stagesComplete = 8;
         Expect(!saveData::SaveComplete(false) && gameStateScript::IsSaveNeeded(), 13);
         lift();
         gameStateScript::DiskSaveNow();
@@ -164,15 +164,15 @@ TEST_F(SaveReliability, AnAlbumLeftWhileTheDiskRefusesKeepsItsChanges) {
         WriteAlbum(1, "other");
         std::filesystem::remove(Path("save2.sav"));
         saveData::LoadMain();
-        saveData::m_index = 0;
-        saveData::m_data = std::make_shared<saveData::saveDataGame>(b);
+        saveData::store().m_index = 0;
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>(b);
         gameStateScript::SaveNeeded();
         const int code = InChild(0, [&](const std::function<void()>& lift) {
             c.leave();
-            Expect(saveData::m_index != 0, 11);
+            Expect(saveData::store().m_index != 0, 11);
             if (c.comeBack) {
                 saveData::Load(0);
-                Expect(saveData::m_data && Nrbf(*saveData::m_data) == Nrbf(b), 12);
+                Expect(saveData::store().m_data && Nrbf(*saveData::store().m_data) == Nrbf(b), 12);
             }
             Expect(Nrbf(*StoredAlbum(0)) == Nrbf(a), 13);
             lift();

@@ -1,16 +1,18 @@
 #pragma once
-// A scratch data folder for one test ($TARROWICK_DATA_HOME), with the save data of the run
-// forgotten before and after, and helpers to lay album and main files into it.
+// A scratch data folder for one test ($TARROWICK_DATA_HOME) and a world of its own, so the save
+// data of the run starts empty, and helpers to lay album and main files into it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/io/gzip.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -24,10 +26,10 @@ protected:
         const char* old = std::getenv("TARROWICK_DATA_HOME");
         oldHome = old != nullptr ? old : "";
         ::setenv("TARROWICK_DATA_HOME", dir.c_str(), 1);
-        saveData::Reset();
+        saves = std::make_unique<engine::World>();
     }
     void TearDown() override {
-        saveData::Reset();
+        saves.reset();
         ::setenv("TARROWICK_DATA_HOME", oldHome.c_str(), 1);
         std::error_code ec;
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
@@ -69,7 +71,7 @@ public:
         return saveData::DecodeGame(engine::gzip::Decompress(Bytes("save" + std::to_string(n) + ".sav")));
     }
     static std::vector<std::int32_t> List() {
-        return saveData::m_main && saveData::m_main->saves ? *saveData::m_main->saves : std::vector<std::int32_t>{};
+        return saveData::store().m_main && saveData::store().m_main->saves ? *saveData::store().m_main->saves : std::vector<std::int32_t>{};
     }
     static std::vector<std::string> ScrapeNames() {
         std::vector<std::string> out;
@@ -79,5 +81,7 @@ public:
 
     std::string dir;
     std::string oldHome;
+    // Holds the save data the test makes (a world the test makes later is newer and holds its own).
+    std::unique_ptr<engine::World> saves;
     engine::LogCapture quiet;  // the save lines are noise in test output
 };

@@ -124,7 +124,7 @@ TEST_F(StageChecksum, SavesAgainstTheComputedTexts) {
     const auto before = Texts([](engine::World&, gameScript& g) { Kitchen(g).m_nodeDataHorizontal[0].m_y += 7; });
     saveData::LoadMain();
     saveData::NewSave("checks", 0);
-    auto& stages = *saveData::m_data->stages;
+    auto& stages = *saveData::store().m_data->stages;
     auto saved = [&](int i, const stageChecksum::texts& t) {
         stages[static_cast<std::size_t>(i)].checksumZone = MakeSaveString(t.zone);
         stages[static_cast<std::size_t>(i)].checksumItem = MakeSaveString(t.item);
@@ -133,7 +133,7 @@ TEST_F(StageChecksum, SavesAgainstTheComputedTexts) {
     saved(1, before);
     saved(2, {before.zone, "older items"});
 
-    engine::World world;
+    engine::World& world = *saves;  // the world that holds the save data
     auto* state = world.CreateObject("GameState")->AddComponent<gameStateScript>();
     auto data = std::make_shared<checksumData>();
     data->m_checksumZone = std::vector<std::string>(3, now.zone);

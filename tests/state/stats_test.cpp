@@ -22,20 +22,15 @@ const std::vector<std::string> kIds = {"sticker_exclaim", "Sticker_Brain", "stic
 class StatsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saveData::m_main = std::make_shared<saveData::saveDataMain>();
-        saveData::m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
-        saveData::m_index = 0;
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::store().m_index = 0;
         stats = world.CreateObject("GameState")->AddComponent<statsScript>();
         stats->MapStickers(kIds);
         world.CreateObject("Game")->AddComponent<gameScript>();
     }
-    void TearDown() override {
-        saveData::m_main.reset();
-        saveData::m_data.reset();
-        saveData::m_index = -1;
-    }
     bool Unlocked(int index) const {
-        const auto& f = *saveData::m_main->stickers;
+        const auto& f = *saveData::store().m_main->stickers;
         return static_cast<size_t>(index) < f.size() && f[static_cast<size_t>(index)];
     }
     engine::World world;
@@ -58,8 +53,8 @@ TEST_F(StatsTest, AStickerIsNewOnlyOnce) {
     EXPECT_EQ(stats->m_pendingAchievements, (std::vector<S>{S::sticker_brain, S::sticker_music}));
 
     // The starting group goes to the front of the queue; again it is not new.
-    saveData::m_main->stickers->resize(4);
-    (*saveData::m_main->stickers)[3] = true;
+    saveData::store().m_main->stickers->resize(4);
+    (*saveData::store().m_main->stickers)[3] = true;
     EXPECT_TRUE(statsScript::AwardSticker(S::initial));
     EXPECT_TRUE(Unlocked(0) && Unlocked(3) && Unlocked(5));
     EXPECT_EQ(stats->m_pendingAchievements.front(), S::initial);
@@ -80,7 +75,7 @@ TEST_F(StatsTest, WithoutAStageOrServiceNothingIsNew) {
     EXPECT_FALSE(statsScript::AwardSticker(S::sticker_music));
     EXPECT_FALSE(Unlocked(4));
 
-    saveData::m_main.reset();  // no main record: nothing to unlock
+    saveData::store().m_main.reset();  // no main record: nothing to unlock
     stats = world.CreateObject("GameState")->AddComponent<statsScript>();
     stats->MapStickers(kIds);
     EXPECT_FALSE(statsScript::AwardSticker(S::sticker_music, true));
@@ -98,15 +93,15 @@ TEST_F(StatsTest, FlushingEveryToiletAwardsTheToiletSticker) {
 
     statsScript::ToiletFlush(static_cast<U>(6));  // beyond the toilets: ignored
     statsScript::ToiletFlush(static_cast<U>(-1));
-    EXPECT_EQ(saveData::m_data->unlocks->size(), 6u);
+    EXPECT_EQ(saveData::store().m_data->unlocks->size(), 6u);
 
     // Another album keeps its own flags; without an album the flush sets nothing.
     auto other = std::make_shared<saveData::saveDataGame>("Winter", 1);
-    saveData::m_data = other;
+    saveData::store().m_data = other;
     statsScript::ToiletFlush(U::toilet_studioapt);
     ASSERT_TRUE(other->unlocks);
     EXPECT_EQ(other->unlocks->size(), 1u);
-    saveData::m_index = -1;
+    saveData::store().m_index = -1;
     statsScript::ToiletFlush(U::toilet_sharehouse);
     EXPECT_EQ(other->unlocks->size(), 1u);
 }
@@ -116,16 +111,16 @@ TEST_F(StatsTest, FlushingEveryToiletAwardsTheToiletSticker) {
 namespace {
 
 TEST(AlbumColorTest, CurrentAlbumsColourOrZero) {
-    saveData::m_index = -1;
-    saveData::m_data.reset();
+    saveData::store().m_index = -1;
+    saveData::store().m_data.reset();
     EXPECT_EQ(saveData::GetAlbumColor(), 0);
-    saveData::m_data = std::make_shared<saveData::saveDataGame>("Autumn", 4);
+    saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Autumn", 4);
     EXPECT_EQ(saveData::GetAlbumColor(), 0);  // loaded but not current
-    saveData::m_index = 2;
+    saveData::store().m_index = 2;
     EXPECT_EQ(saveData::GetAlbumColor(), 4);
-    saveData::m_data.reset();
+    saveData::store().m_data.reset();
     EXPECT_EQ(saveData::GetAlbumColor(), 0);
-    saveData::m_index = -1;
+    saveData::store().m_index = -1;
 }
 
 }  // namespace

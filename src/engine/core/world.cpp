@@ -16,7 +16,8 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+World* g_current = nullptr;  // the newest world that still exists
+std::vector<World*> g_live;  // every world that exists, oldest first: worlds may go in any order
 World* g_stepping = nullptr;
 World* g_resident = nullptr;  // whose clock the Time statics hold
 
@@ -280,7 +281,7 @@ World::World()
     : m_active(std::make_unique<Scene>(*this, "", true)),
       m_persistent(std::make_unique<Scene>(*this, "DontDestroyOnLoad", true)),
       m_templates(std::make_unique<Scene>(*this, "templates", false)) {
-    m_previous = g_current;
+    g_live.push_back(this);
     g_current = this;
     // A new world starts its own clock; the one resident so far keeps its values.
     if (g_resident) g_resident->m_time = Time::Save();
@@ -306,7 +307,8 @@ World::~World() {
     freeScene(*m_persistent);
     freeScene(*m_templates);
     m_routines.Clear();
-    if (g_current == this) g_current = m_previous;
+    std::erase(g_live, this);
+    g_current = g_live.empty() ? nullptr : g_live.back();
     if (g_resident == this) {
         g_resident = nullptr;
         if (g_current) g_current->makeClockResident();

@@ -120,6 +120,15 @@ public:
         m_services.emplace_back(typeid(T), std::make_unique<T>());
         return static_cast<T&>(*m_services.back().second);
     }
+    // The current world's service of type T; with no world, one kept for the process (tools and
+    // tests that build none). Game state reached through static names (the save store, the
+    // game-state flags, the input frame) lives here, so a fresh world starts fresh and two worlds
+    // share none of it.
+    template <class T> static T& currentService() {
+        if (World* w = current()) return w->service<T>();
+        static T loose;
+        return loose;
+    }
     template <class T> T* findService() const {
         for (auto& [type, s] : m_services)
             if (type == typeid(T)) return static_cast<T*>(s.get());
@@ -250,7 +259,6 @@ private:
     std::vector<std::string> m_loadErrors;
     std::vector<std::shared_ptr<AsyncSceneLoad>> m_asyncLoads;
     std::vector<std::pair<std::string, Object*>> m_templateIndex;
-    World* m_previous = nullptr;
 };
 
 // Copies an object and everything below it, named "<name>(Clone)". With a parent, the copy keeps

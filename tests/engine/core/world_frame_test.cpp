@@ -2,6 +2,7 @@
 // what no scene holds at a scene change.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,4 +96,19 @@ TEST(WorldFrame, AWorldGoneHandsTheClockBackToTheOneBefore) {
     }
     EXPECT_EQ(Time::frameCount, 1);
     EXPECT_FLOAT_EQ(Time::deltaTime, 0.1f);
+}
+
+// Worlds may go in any order: the current one is always the newest that still exists.
+TEST(WorldFrame, TheCurrentWorldIsTheNewestStillThereWhateverOrderWorldsGoIn) {
+    World* const before = World::current();
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    {
+        World c;
+        a.reset();  // the oldest goes first
+        EXPECT_EQ(World::current(), &c);
+    }
+    EXPECT_EQ(World::current(), b.get());
+    b.reset();
+    EXPECT_EQ(World::current(), before);
 }

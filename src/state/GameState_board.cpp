@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
-GameState::board& GameState::get() {
-    static board b;  // made on first use, lives for the whole run
-    return b;
-}
+#include "engine/core/world.h"
+
+struct GameState::boardService : engine::WorldService {
+    board b;
+};
+
+GameState::board& GameState::get() { return engine::World::currentService<boardService>().b; }
 
 void GameState::Set(const std::string& name, std::optional<std::string> value) {
     board& b = get();
