@@ -306,7 +306,14 @@ World::~World() {
     freeScene(*m_persistent);
     freeScene(*m_templates);
     m_routines.Clear();
+    // Worlds may go in any order: take this one out of the chain of earlier worlds, so the world
+    // that becomes current is never one already freed.
     if (g_current == this) g_current = m_previous;
+    for (World* w = g_current; w; w = w->m_previous)
+        if (w->m_previous == this) {
+            w->m_previous = m_previous;
+            break;
+        }
     if (g_resident == this) {
         g_resident = nullptr;
         if (g_current) g_current->makeClockResident();
