@@ -99,10 +99,23 @@ void timeOfDayScript::Update() {
 
 void timeOfDayScript::Lighting(float h) {
     // The first volume's weight is the scene's own.
+    if (m_written.size() + 1 != m_points.size()) m_written.assign(m_points.empty() ? 0 : m_points.size() - 1, {});
+    const float dt = engine::Time::deltaTime;
     for (size_t i = 0; i + 1 < m_points.size(); ++i) {
         const timeOfDayPoint& p = m_points[i + 1];
         const timeOfDayPoint& q = m_points[i];
         const float weight = h >= p.m_time ? 1.0f : h < q.m_time ? 0.0f : engine::InverseLerp(q.m_time, p.m_time, h);
+        // The first frame, a step, an end (full or none) and a weight standing off long enough are
+        // written; in between the lighting holds, and with it the picture.
+        written& w = m_written[i];
+        if (weight == w.weight) {
+            w.off = 0;
+            continue;
+        }
+        w.off += dt;
+        const bool end = weight == 0 || weight == 1;
+        if (w.weight >= 0 && !end && std::abs(weight - w.weight) < c_lightingStep && w.off < c_lightingHold) continue;
+        w = {weight, 0};
         WriteWeight(p.m_layer.get(), weight);
     }
 }

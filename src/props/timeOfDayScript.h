@@ -39,6 +39,13 @@ public:
     };
 
     static constexpr float c_syncInterval = 10;  // seconds between refreshes of hour and minute
+    // The lighting is written in steps of this much weight (at most a colour level of the stage's
+    // lighting each): every written weight changes the whole post-processed picture, and the clock
+    // catching up after an item moves the weights a little every frame for seconds.
+    static constexpr float c_lightingStep = 1.0f / 128.0f;
+    // A weight off by less than a step is written after this many seconds, so the creep still moves
+    // the lighting.
+    static constexpr float c_lightingHold = 1;
 
     // ---- game time for everyone: without a live clock the device's local time, activity 0 --------
     static int32_t hour();
@@ -95,5 +102,12 @@ private:
     void Tints();
 
     float m_span = 4;
+    // Per point past the first: the weight last written (below 0 before the first) and the seconds
+    // it has stood off the clock's own.
+    struct written {
+        float weight = -1;
+        float off = 0;
+    };
+    std::vector<written> m_written;
     static inline engine::Ref<timeOfDayScript> s_instance;
 };

@@ -2,10 +2,13 @@
 // pausing, lighting and tints, and game time without a clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/math/mathf.h"
 #include "engine/math/noise.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/postprocess.h"
@@ -203,6 +206,46 @@ TEST_F(Clock, LightingWeightsAndTintsFollowTheHour) {
     EXPECT_FALSE(beam0->activeSelf());
     EXPECT_FALSE(beam1->activeSelf());
     EXPECT_TRUE(wall->activeSelf());
+}
+
+// An item taken out of a box sends the clock after its new target for seconds. The lighting then
+// moves in steps of a 1/128 of weight, each at most a colour level: every written weight changes
+// the whole post-processed picture, so one written every frame would redraw the stage 60 times a
+// second while it catches up. A weight standing off by less than a step is written within a second,
+// so the slow creep still moves the lighting; the first frame and a jumped progress are exact.
+TEST_F(Clock, LightingCatchesUpInStepsNotEveryFrame) {
+    engine::Object* volumes[2];
+    for (int i = 0; i < 2; ++i) volumes[i] = world->CreateObject("Lighting" + std::to_string(i));
+    auto* noon = volumes[1]->AddComponent<testVolume>();
+    timeOfDayScript* clock = Make(8, 18, 10, 0);
+    clock->m_points = {{volumes[0], 8}, {volumes[1], 12}};
+    auto exact = [&] { return engine::InverseLerp(8.0f, 12.0f, clock->GameHour()); };
+    world->Step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(noon->weight, exact());  // the first frame at once
+
+    clock->IncreaseItem();  // an hour of game time to catch up
+    int writes = 0;
+    float last = noon->weight, largest = 0;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+        world->Step(1 / 60.0f);
+        if (noon->weight == last) continue;
+        ++writes;
+        largest = std::max(largest, std::abs(noon->weight - last));
+        last = noon->weight;
+    }
+    EXPECT_GT(exact(), 0.2f);  // most of the way to its target, a quarter of the way to noon
+    EXPECT_LE(writes, 40) << "of 360 frames";
+    EXPECT_LT(largest, 1 / 128.0f + 0.002f);  // a step and at most one frame's move
+    EXPECT_NEAR(noon->weight, exact(), 1 / 128.0f);
+    // Moving by less than a step a second, the weight is still written within the second.
+    const float before = noon->weight;
+    Run(1.05f, 1 / 60.0f);
+    EXPECT_NE(noon->weight, before);
+    EXPECT_NEAR(noon->weight, exact(), 1 / 128.0f);
+
+    clock->SetSaveData(1000);  // a restored stage jumps to the evening
+    world->Step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(noon->weight, 1);
 }
 
 TEST_F(Clock, WithoutALiveClockGameTimeIsTheDevicesAndActivityIsZero) {

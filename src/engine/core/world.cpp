@@ -11,6 +11,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/member_list.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -488,6 +489,7 @@ void World::destroyNow(const std::vector<Object*>& roots) {
     Object::HierarchyChanged();
     // Detach in reverse pre-order of each tree.
     std::unordered_set<Component*> detached;
+    beginDetaching();
     for (size_t k = 0; k < treeStarts.size(); ++k) {
         const size_t start = treeStarts[k], end = k + 1 < treeStarts.size() ? treeStarts[k + 1] : all.size();
         for (size_t i = end; i-- > start;)
@@ -497,6 +499,7 @@ void World::destroyNow(const std::vector<Object*>& roots) {
                 detached.insert(c.get());
             }
     }
+    endDetaching();
     for (auto& e : m_order)
         if (e && detached.count(e)) {
             e = nullptr;
@@ -526,14 +529,39 @@ void World::destroyComponentNow(Component* c) {
 }
 
 void World::freeScene(Scene& s) {
+    std::unordered_set<Component*> detached;
+    beginDetaching();
     for (auto& o : s.m_objects)
         for (auto& c : o->m_components) {
             m_routines.StopAll(c.get());
             c->OnDetached();
-            unregisterComponent(c.get());
+            detached.insert(c.get());
         }
+    endDetaching();
+    if (!detached.empty())
+        for (auto& e : m_order)
+            if (e && detached.count(e)) {
+                e = nullptr;
+                m_orderDirty = true;
+            }
     s.m_roots.clear();
     s.m_objects.clear();
+}
+
+bool World::DeferCompaction(MemberListBase& list) {
+    if (m_detaching == 0) return false;
+    m_compactLater.push_back(&list);
+    return true;
+}
+
+bool MemberListBase::Defer(World* world, MemberListBase& list) { return world && world->DeferCompaction(list); }
+
+void World::endDetaching() {
+    if (--m_detaching > 0) return;
+    // Compacting reads no member: the dying ones are still in memory but not looked at.
+    std::vector<MemberListBase*> lists;
+    lists.swap(m_compactLater);
+    for (MemberListBase* l : lists) l->Compact();
 }
 
 namespace {

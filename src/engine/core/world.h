@@ -95,6 +95,8 @@ public:
     virtual ~WorldService() = default;
 };
 
+class MemberListBase;  // member_list.h
+
 class World {
 public:
     World();
@@ -129,6 +131,11 @@ public:
         static T loose;
         return loose;
     }
+    // While the world detaches many components together, a list (member_list.h) that members
+    // leave is queued to be compacted once at the end: true when queued, false when the list
+    // should compact now.
+    bool DeferCompaction(MemberListBase& list);
+
     template <class T> T* findService() const {
         for (auto& [type, s] : m_services)
             if (type == typeid(T)) return static_cast<T*>(s.get());
@@ -232,6 +239,9 @@ private:
     void moveToScene(Object* o, Scene& s);
     bool lifecycleOn(const Object& o) const;
     void freeScene(Scene& s);
+    // Around a loop detaching many components: lists they leave compact once, at the end.
+    void beginDetaching() { ++m_detaching; }
+    void endDetaching();
     void reportErrors(const std::vector<std::string>& errors);
 
     // Declared first, so services outlive the scenes: components leave their registries while
@@ -248,6 +258,8 @@ private:
     std::string m_pendingScene, m_pendingSceneText, m_pendingSceneFile;
     int m_loadDepth = 0;
     std::unordered_set<Object*> m_dying;
+    int m_detaching = 0;
+    std::vector<MemberListBase*> m_compactLater;
     bool m_hasPendingScene = false;
     bool m_inFrame = false;
     bool m_quitRequested = false;

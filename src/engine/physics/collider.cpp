@@ -21,13 +21,13 @@ ENGINE_REGISTER_COMPONENT(PolygonCollider2D)
 namespace physics {
 // A world's attached colliders, in attachment order.
 struct ColliderRegistry final : WorldService {
-    std::vector<Collider2D*> all;
+    MemberList<Collider2D> all;
 };
 // The current world's, or an empty list while no world exists.
-std::vector<Collider2D*>& registry() {
-    static std::vector<Collider2D*> none;
+const std::vector<Collider2D*>& registry() {
+    static const std::vector<Collider2D*> none;
     World* w = World::current();
-    return w ? w->service<ColliderRegistry>().all : none;
+    return w ? w->service<ColliderRegistry>().all.items() : none;
 }
 }  // namespace physics
 
@@ -43,20 +43,13 @@ Vector2 axisY(const Matrix4x4& m) { return {m.m[4], m.m[5]}; }
 
 Collider2D::Collider2D() : m_serial(s_nextSerial++), m_shape(std::make_unique<physics::WorldShape>()) {}
 
-Collider2D::~Collider2D() { Collider2D::OnDetached(); }
+Collider2D::~Collider2D() = default;  // the world shape goes with the collider
 
 void Collider2D::OnAttached() {
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &w->service<physics::ColliderRegistry>();
-    m_home->all.push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, w->service<physics::ColliderRegistry>().all);
 }
 
-void Collider2D::OnDetached() {
-    if (!m_home) return;
-    std::erase(m_home->all, this);
-    m_home = nullptr;
-}
+void Collider2D::OnDetached() { m_member.Leave(); }
 
 void Collider2D::set_offset(Vector2 offset) {
     m_offset = offset;

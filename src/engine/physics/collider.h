@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 #include "engine/physics/bounds.h"
 
@@ -24,7 +25,6 @@ struct ContactFilter2D;
 
 namespace physics {
 struct WorldShape;  // the cached world-space form of a collider's shape (shape.h)
-struct ColliderRegistry;  // a world's colliders (collider.cpp)
 }
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
@@ -74,7 +74,7 @@ protected:
 
 private:
     uint64_t m_serial = 0;
-    physics::ColliderRegistry* m_home = nullptr;  // the world registry it joined
+    Membership<Collider2D> m_member;  // in the world's colliders
     uint64_t m_shapeVersion = 1;
     mutable uint64_t m_builtShapeVersion = 0;
     mutable uint64_t m_builtTransformVersion = 0;

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace physics {
-std::vector<Collider2D*>& registry();
+const std::vector<Collider2D*>& registry();
 }
 
 namespace {

@@ -73,19 +73,12 @@ const bool s_phaseInstalled = (World::SetRenderPhase([](World& w) { RenderSystem
 }  // namespace
 
 void Camera::OnAttached() {
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &RenderWorld::Of(*w);
-    m_home->cameras.push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, RenderWorld::Of(*w).cameras);
 }
 
-void Camera::OnDetached() {
-    if (!m_home) return;
-    std::erase(m_home->cameras, this);
-    m_home = nullptr;
-}
+void Camera::OnDetached() { m_member.Leave(); }
 
-Camera::~Camera() { OnDetached(); }  // the draw list goes with the camera
+Camera::~Camera() = default;  // the draw list goes with the camera
 
 Framebuffer& Camera::targetImage() const {
     if (m_target) return m_target->image();

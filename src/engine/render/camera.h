@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/framebuffer.h"
@@ -129,7 +130,7 @@ private:
     bool m_customProjection = false;
     Matrix4x4 m_projection;
     float m_projectionSize = 5.0f, m_projectionAspect = 1.0f;  // size and aspect when it was set
-    RenderWorld* m_home = nullptr;  // the registry it joined
+    Membership<Camera> m_member;  // in the world's cameras
     mutable std::unique_ptr<CameraDrawList> m_drawList;
 };
 

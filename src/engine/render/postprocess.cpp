@@ -231,11 +231,9 @@ const std::vector<PostProcessing::Effect>& PostProcessing::effects() { return ef
 
 namespace {
 struct VolumeRegistry final : WorldService {
-    std::vector<PostProcessVolume*> volumes;  // attachment order
+    MemberList<PostProcessVolume> volumes;  // attachment order
 };
 }  // namespace
-
-PostProcessVolume::~PostProcessVolume() { PostProcessVolume::OnDetached(); }
 
 void PostProcessVolume::set_weight(float w) { m_weight = Clamp01(w); }
 
@@ -269,16 +267,15 @@ void PostProcessVolume::fields(Fields& f) {
 }
 
 void PostProcessVolume::OnAttached() {
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &w->service<VolumeRegistry>().volumes;
-    m_home->push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, w->service<VolumeRegistry>().volumes);
 }
 
-void PostProcessVolume::OnDetached() {
-    if (!m_home) return;
-    std::erase(*m_home, this);
-    m_home = nullptr;
+void PostProcessVolume::OnDetached() { m_member.Leave(); }
+
+const std::vector<PostProcessVolume*>& PostProcessVolume::all() {
+    static const std::vector<PostProcessVolume*> none;
+    World* w = World::current();
+    return w ? w->service<VolumeRegistry>().volumes.items() : none;
 }
 
 // ---- the layer and its blend -----------------------------------------------------------------

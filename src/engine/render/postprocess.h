@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/material.h"
@@ -274,7 +275,6 @@ private:
 class PostProcessVolume final : public Component {
     ENGINE_COMPONENT(PostProcessVolume)
 public:
-    ~PostProcessVolume() override;
     // Only global volumes take part.
     // LATER: local volumes (inside a collider, with a blend distance) once a scene needs them.
     bool isGlobal = true;
@@ -293,6 +293,8 @@ public:
 
     // The volume on the active object of that name (or root path) in the current world.
     static PostProcessVolume* Find(std::string_view objectName);
+    // Every volume attached in the current world, in attachment order.
+    static const std::vector<PostProcessVolume*>& all();
 
     void fields(Fields& f) override;  // "isGlobal", "weight", "priority", "sharedProfile"
     void OnAttached() override;
@@ -302,7 +304,7 @@ private:
     float m_weight = 1;
     std::shared_ptr<PostProcessProfile> m_shared;
     std::shared_ptr<PostProcessProfile> m_own;
-    std::vector<PostProcessVolume*>* m_home = nullptr;  // the world's volume list it joined
+    Membership<PostProcessVolume> m_member;  // in the world's volumes
 };
 
 // Loads "profiles/x.json" (registered with engine::Assets).

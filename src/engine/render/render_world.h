@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/member_list.h"
 #include "engine/core/world.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/phases.h"
@@ -24,10 +25,10 @@ public:
     ~RenderWorld() override;
 
     // In attachment order.
-    std::vector<Renderer*> renderers;
-    std::vector<SpriteMask*> masks;
-    std::vector<Camera*> cameras;
-    std::vector<SortingGroup*> groups;
+    MemberList<Renderer> renderers;
+    MemberList<SpriteMask> masks;
+    MemberList<Camera> cameras;
+    MemberList<SortingGroup> groups;
     // Temporary targets handed back, newest last.
     std::vector<std::shared_ptr<RenderTarget>> pool;
     // What cameras without a target draw into and the window presents.

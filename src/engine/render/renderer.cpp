@@ -21,24 +21,15 @@ const Material& defaultMaterial() {
 
 uint64_t NextRenderRegistration() { return nextRegistration()++; }
 
-Renderer::~Renderer() { Renderer::OnDetached(); }
-
 void Renderer::OnAttached() {
     m_registration = NextRenderRegistration();
     touch();
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &RenderWorld::Of(*w);
-    m_home->renderers.push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, RenderWorld::Of(*w).renderers);
 }
 
-void Renderer::OnDetached() {
-    if (!m_home) return;
-    std::erase(m_home->renderers, this);
-    m_home = nullptr;
-}
+void Renderer::OnDetached() { m_member.Leave(); }
 
-const std::vector<Renderer*>& Renderer::all() { return RenderWorld::Current().renderers; }
+const std::vector<Renderer*>& Renderer::all() { return RenderWorld::Current().renderers.items(); }
 
 void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     m_material = std::move(m);

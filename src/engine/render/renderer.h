@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 #include "engine/render/framebuffer.h"
 #include "engine/render/material.h"
@@ -33,7 +34,6 @@ template <class T> void AssetField(Fields& f, std::string_view name, std::shared
 
 class Renderer : public Component {
 public:
-    ~Renderer() override;
 
     // Order within the renderer's sorting group (or among ungrouped renderers); higher draws later.
     int sortingOrder() const { return m_sortingOrder; }
@@ -104,7 +104,7 @@ private:
     MaterialPropertyBlock m_block;
     uint64_t m_registration = 0;
     uint64_t m_stamp = 0;
-    RenderWorld* m_home = nullptr;  // the registry it joined
+    Membership<Renderer> m_member;  // in the world's renderers
 };
 
 }  // namespace engine

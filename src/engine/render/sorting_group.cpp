@@ -11,19 +11,10 @@ ENGINE_REGISTER_COMPONENT(SortingGroup)
 void SortingGroup::fields(Fields& f) { f("sortingOrder", m_sortingOrder); }
 
 void SortingGroup::OnAttached() {
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &RenderWorld::Of(*w);
-    m_home->groups.push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, RenderWorld::Of(*w).groups);
 }
 
-void SortingGroup::OnDetached() {
-    if (!m_home) return;
-    std::erase(m_home->groups, this);
-    m_home = nullptr;
-}
-
-SortingGroup::~SortingGroup() { SortingGroup::OnDetached(); }
+void SortingGroup::OnDetached() { m_member.Leave(); }
 
 bool SortingGroup::grouping() const { return enabled() && gameObject().activeInHierarchy(); }
 

@@ -3,6 +3,7 @@
 // Groups nest; a disabled group (or one on an inactive object) groups nothing.
 #pragma once
 
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -12,7 +13,6 @@ class SortingGroup final : public Component {
 public:
     int sortingOrder() const { return m_sortingOrder; }
     void set_sortingOrder(int order) { m_sortingOrder = order; }
-    ~SortingGroup() override;
 
     void fields(Fields& f) override;  // "sortingOrder"
 
@@ -27,7 +27,7 @@ public:
 
 private:
     int m_sortingOrder = 0;
-    class RenderWorld* m_home = nullptr;  // the registry it joined
+    Membership<SortingGroup> m_member;  // in the world's groups
 };
 
 }  // namespace engine

@@ -31,22 +31,13 @@ void SpriteMask::fields(Fields& f) {
     f("backSortingOrder", m_back);
 }
 
-const std::vector<SpriteMask*>& SpriteMask::all() { return RenderWorld::Current().masks; }
+const std::vector<SpriteMask*>& SpriteMask::all() { return RenderWorld::Current().masks.items(); }
 
 void SpriteMask::OnAttached() {
     m_registration = NextRenderRegistration();
-    World* w = gameObject().world();
-    if (!w || m_home) return;
-    m_home = &RenderWorld::Of(*w);
-    m_home->masks.push_back(this);
+    if (World* w = gameObject().world()) m_member.Join(*this, RenderWorld::Of(*w).masks);
 }
 
-void SpriteMask::OnDetached() {
-    if (!m_home) return;
-    std::erase(m_home->masks, this);
-    m_home = nullptr;
-}
-
-SpriteMask::~SpriteMask() { SpriteMask::OnDetached(); }
+void SpriteMask::OnDetached() { m_member.Leave(); }
 
 }  // namespace engine

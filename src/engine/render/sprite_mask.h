@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/member_list.h"
 #include "engine/core/object.h"
 #include "engine/render/sprite.h"
 
@@ -21,7 +22,6 @@ class SortingGroup;
 class SpriteMask final : public Component {
     ENGINE_COMPONENT(SpriteMask)
 public:
-    ~SpriteMask() override;
     const std::shared_ptr<Sprite>& sprite() const { return m_sprite; }
     void set_sprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
 
@@ -54,7 +54,7 @@ private:
     int m_front = 0;
     int m_back = 0;
     uint64_t m_registration = 0;
-    class RenderWorld* m_home = nullptr;  // the registry it joined
+    Membership<SpriteMask> m_member;  // in the world's masks
 };
 
 }  // namespace engine

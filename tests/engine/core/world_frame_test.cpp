@@ -112,3 +112,20 @@ TEST(WorldFrame, TheCurrentWorldIsTheNewestStillThereWhateverOrderWorldsGoIn) {
     b.reset();
     EXPECT_EQ(World::current(), before);
 }
+
+// Worlds may go in any order (a fixture replacing its world makes the new one before the old one
+// goes): the world that stays current is never one already freed.
+TEST(WorldFrame, WorldsGoneOutOfOrderLeaveTheOneBeforeCurrent) {
+    World outer;
+    outer.Step(0.1f);
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    auto c = std::make_unique<World>();
+    b.reset();  // from the middle
+    a.reset();
+    EXPECT_EQ(World::current(), c.get());
+    c.reset();
+    EXPECT_EQ(World::current(), &outer);
+    EXPECT_EQ(Time::frameCount, 1);  // outer's clock is back
+    EXPECT_FLOAT_EQ(Time::deltaTime, 0.1f);
+}

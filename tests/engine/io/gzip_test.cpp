@@ -15,6 +15,7 @@
 
 #include "engine/io/gzip.h"
 #include "nrbf_fixtures.h"
+#include "../../temp_path.h"
 
 using testing_nrbf::Fixture;
 
@@ -128,7 +129,7 @@ TEST(Gzip, OutputIsOneStandardMemberWhateverTheThreads) {
     for (auto& t : threads) t.join();
     for (auto& a : again) EXPECT_EQ(a, packed);
     // The gzip tool sees one member holding all of it (its size and CRC come from the one trailer).
-    const std::string file = ::testing::TempDir() + "/tarrowick-gzip-" + std::to_string(n) + ".gz";
+    const std::string file = testing_temp::UniquePath("tarrowick-gzip-" + std::to_string(n), ".gz");
     { std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(packed.data()), static_cast<std::streamsize>(packed.size())); }
     std::string listing;
     if (FILE* pipe = popen(("gzip -lv '" + file + "' 2>&1").c_str(), "r")) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/io/png.h"
+#include "../../temp_path.h"
 
 using namespace engine;
 
@@ -19,7 +20,7 @@ RgbaImage pattern(int w, int h) {
 }
 
 std::string tempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("tarrowick_png_") + name)).string();
+    return testing_temp::UniquePath(std::string("tarrowick_png_") + name);
 }
 }  // namespace
 

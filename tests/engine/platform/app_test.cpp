@@ -8,6 +8,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/screen.h"
+#include "../../temp_path.h"
 
 using namespace engine;
 
@@ -173,7 +174,7 @@ TEST(App, TellsWhenTheWindowChangesSize) {
 TEST(App, WritesTheScreenshotOfTheLastFrame) {
     TimeGuard tg;
     Time::targetFrameRate = -1;
-    const std::string path = (std::filesystem::temp_directory_path() / "tarrowick_app_shot.png").string();
+    const std::string path = testing_temp::UniquePath("tarrowick_app_shot", ".png");
     World world;
     auto backend = CreateHeadlessBackend();
     RgbaImage frame(3, 2, {9, 8, 7, 255});

@@ -10,6 +10,7 @@
 #include "engine/render/polyline.h"
 #include "engine/render/sprite_mask.h"
 #include "render_rig.h"
+#include "../../temp_path.h"
 
 using namespace render_test;
 using Rows = std::vector<std::string>;
@@ -112,7 +113,7 @@ TEST_F(SpriteAssets, TemplatesDoNotDraw) {
 // Broken sidecars and sheets: every case is a message naming the file, the field and the reason.
 TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tarrowick-sheets-" + std::to_string(::getpid()));
+    fs::path dir = testing_temp::MakeDir("tarrowick-sheets");
     fs::remove_all(dir);
     fs::create_directories(dir / "sprites");
     Assets::SetDataRoot(dir.string());
@@ -160,7 +161,7 @@ TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
 
 TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tarrowick-outlines-" + std::to_string(::getpid()));
+    fs::path dir = testing_temp::MakeDir("tarrowick-outlines");
     fs::remove_all(dir);
     fs::create_directories(dir / "sprites");
     fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "sprites/sheet.png");
@@ -213,7 +214,7 @@ TEST(Polyline, SimplifyDropsPointsWithinTolerance) {
 
 TEST_F(SpriteAssets, BrokenSidecarsAreReportedNotTrusted) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("tarrowick-sidecars-" + std::to_string(::getpid()));
+    fs::path dir = testing_temp::MakeDir("tarrowick-sidecars");
     fs::remove_all(dir);
     fs::create_directories(dir);
     Assets::SetDataRoot(dir.string());
