@@ -142,10 +142,15 @@ void gameScript::PlayStep(frameInput& in) {
     }
     in.aim = {in.world.x - m_offset.x, in.world.y - m_offset.y};
     int32_t settled = -1;
-    if (m_selectCurrentState == selectionState::raise || m_selectCurrentState == selectionState::chase) {
+    const auto flying = [this] {
+        return m_selectCurrentState == selectionState::raise || m_selectCurrentState == selectionState::chase;
+    };
+    if (flying()) {
         m_hover = hoverResult{};
         RaiseStep(in, engine::Time::deltaTime);
-    } else if (in.cursorLive) {
+    }
+    // A flight that ends this frame hands over to the hover test at once.
+    if (!flying() && in.cursorLive) {
         m_hover = HoverTest(in);
         settled = m_hover.searchNode;
         // LATER: using fixtures.
