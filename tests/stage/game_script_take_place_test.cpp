@@ -50,12 +50,15 @@ protected:
         }
         return -1;
     }
+    // The highest free wall node: lower ones may lie behind a box, which hides them from the cursor.
     int32_t WallNode() const {
+        int32_t best = -1;
         for (int32_t i = 0; i < room->nodeCount(); ++i) {
             const auto& n = room->m_nodes[static_cast<size_t>(i)];
-            if ((n.m_style == Style::vertical || n.m_style == Style::verticalFlipped) && !n.m_used) return i;
+            if ((n.m_style != Style::vertical && n.m_style != Style::verticalFlipped) || n.m_used) continue;
+            if (best < 0 || n.m_y > room->m_nodes[static_cast<size_t>(best)].m_y) best = i;
         }
-        return -1;
+        return best;
     }
     int32_t UsedNodes() const {
         int32_t used = 0;
