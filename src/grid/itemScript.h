@@ -373,7 +373,8 @@ public:
     // or of one key, applied to the polygon collider.
     void SetPolyCollision();
     void SetPolyCollision(itemState _state);
-    // The grid box and grid shadow preview. LATER: drawn with the grid-box rules; nothing until then.
+    // The grid box and grid shadow preview.
+    // LATER: drawn with the grid-box rules; nothing until then.
     void ShowGrid() {}
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
