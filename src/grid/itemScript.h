@@ -373,7 +373,8 @@ public:
     // or of one key, applied to the polygon collider.
     void SetPolyCollision();
     void SetPolyCollision(itemState _state);
-    // The grid box and grid shadow preview; drawn once the grid-box rules exist, until then nothing.
+    // The grid box and grid shadow preview.
+    // LATER: drawn with the grid-box rules; nothing until then.
     void ShowGrid() {}
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
@@ -557,15 +558,19 @@ public:
 
     // ---- hangers, hooks, combine slots and shelf stands ----
     // LATER: the links of hangers, hooks, combine slots and shelf stands come with their rules;
-    // until then a hook is remembered and told it is taken, the other links and their undo forms do nothing,
-    // positions are the base's own and the styles combined and flat.
+    // until then a hook is remembered and told it is taken, an item leaves a combine base, the other
+    // links and their undo forms do nothing, positions are the base's own and the styles combined and flat.
     void Hook(hookScript* _hook);
     void Combine(itemScript* _base) { (void)_base; }
     // Whether _item may go into this base now: a base of its combine family with its slot free.
     bool CombineCheck(const itemScript* _item) const;
     // Whether the item takes a hanging child now.
     bool HangerCheck() const { return m_usesRack && !m_hangerChild; }
-    void Uncombine() {}
+    // Out of its combine base: answers the base's stack height without it, which the caller marks
+    // under the base.
+    int32_t Uncombine();
+    // The base's side of Uncombine: the child leaves the list and the base's masks are sized again.
+    void UncombineWith(itemScript* _combineChild);
     void Hanger(itemScript* _hanger) { (void)_hanger; }
     int32_t Unhanger() { return 0; }
     void Unshelf() {}

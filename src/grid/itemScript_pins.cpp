@@ -2,6 +2,16 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 
+namespace {
+
+// One column along the right wall in world units: 14 pixels across and 7 up. Slots are authored on
+// the left wall, which falls half a pixel per pixel across where the right one rises as much, so a
+// slot's y there gains its own x.
+constexpr float kWallColumnAcross = 0.14f;
+constexpr float kWallColumnRise = 0.07f;
+
+}  // namespace
+
 int32_t itemScript::CheckPinCount(pinState _state) {
     if (_state == m_pinState || m_pinPositions.empty()) return -1;
     if (m_pinState != pinState::none) ClearPins();
@@ -50,7 +60,7 @@ engine::Vector3 itemScript::PinPosition(size_t _slot, itemState _pose) const {
     if (_pose != itemState::wallRight) return slot;
     // On the right wall the slot follows the wall's slant from the far end of the item.
     const float shift = static_cast<float>(m_xWall - 1);
-    return {slot.x + 0.14f * shift, slot.y + slot.x + 0.07f * shift, slot.z};
+    return {slot.x + kWallColumnAcross * shift, slot.y + slot.x + kWallColumnRise * shift, slot.z};
 }
 
 void itemScript::ShowPins(bool _show) {

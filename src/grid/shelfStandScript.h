@@ -10,8 +10,9 @@ class itemScript;
 class shelfStandScript : public engine::Component {
     ENGINE_COMPONENT(shelfStandScript)
 public:
-    // Called once by the zone's set-up. Finding the stand's node and span comes with node picking;
-    // until then it keeps the zone and its index stays -1.
+    // Called once by the zone's set-up.
+    // LATER: finding the stand's node and span, with the shelf stands; it keeps only the zone, and
+    // its index stays -1.
     void Register(zoneScript* zone);
     int32_t index() const { return m_index; }
     // LATER: laying the stand's items out for a held item of that width, with the shelf stands.

@@ -87,14 +87,7 @@ void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
         if (item->Stacked()) {
             int32_t x = 1, y = 1;
             item->GetStackDimentions(x, y);
-            int32_t height = 0;
-            if (item->isOnCombine()) {
-                itemScript* base = item->StackParent();
-                item->Uncombine();
-                height = base ? base->GetStackSize(nullptr) : 0;
-            } else {
-                height = item->Unstack();
-            }
+            const int32_t height = item->isOnCombine() ? item->Uncombine() : item->Unstack();
             SetGrid(node, x, y, true, height);
         } else if (item->isOnHanger()) {
             SetGrid(node, 1, 1, true, item->Unhanger());

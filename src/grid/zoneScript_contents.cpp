@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string>
 
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -37,6 +38,16 @@ template <class T> void EraseRef(std::vector<engine::Ref<T>>& list, const T* val
             list.erase(it);
             return;
         }
+}
+
+// The entry a recorded step names by index; one naming none is reported the same way for every list.
+template <class T>
+T* ByIndex(const std::vector<engine::Ref<T>>& list, int32_t index, const char* operation, const zoneScript* zone) {
+    if (index < 0 || index >= static_cast<int32_t>(list.size())) {
+        engine::Log::Warning(std::string(operation) + " out of range", zone);
+        return nullptr;
+    }
+    return list[static_cast<size_t>(index)].get();
 }
 
 template <class T> int32_t IndexOf(const std::vector<engine::Ref<T>>& list, const T* value) {
@@ -212,13 +223,7 @@ bool zoneScript::CheckOffscreenInvalid() const {
 
 int32_t zoneScript::GetItemIndex(const itemScript* _item) const { return IndexOf(m_items, _item); }
 
-itemScript* zoneScript::GetItemByIndex(int32_t _index) const {
-    if (_index < 0 || _index >= static_cast<int32_t>(m_items.size())) {
-        engine::Log::Warning("GetItemByIndex out of range", this);
-        return nullptr;
-    }
-    return m_items[static_cast<size_t>(_index)].get();
-}
+itemScript* zoneScript::GetItemByIndex(int32_t _index) const { return ByIndex(m_items, _index, "GetItemByIndex", this); }
 
 bool zoneScript::ItemInZone(const itemScript* _item) const { return IndexOf(m_items, _item) != -1; }
 
@@ -235,13 +240,7 @@ bool zoneScript::IsItemLastAddition(itemScript* _item) const {
 
 int32_t zoneScript::GetBoxIndex(const boxScript* _box) const { return IndexOf(m_boxes, _box); }
 
-boxScript* zoneScript::GetBoxByIndex(int32_t _index) const {
-    if (_index < 0 || _index >= static_cast<int32_t>(m_boxes.size())) {
-        engine::Log::Error("GetBoxByIndex out of range", this);
-        return nullptr;
-    }
-    return m_boxes[static_cast<size_t>(_index)].get();
-}
+boxScript* zoneScript::GetBoxByIndex(int32_t _index) const { return ByIndex(m_boxes, _index, "GetBoxByIndex", this); }
 
 bool zoneScript::BoxInZone(const boxScript* _box) const { return IndexOf(m_boxes, _box) != -1; }
 

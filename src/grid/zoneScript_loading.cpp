@@ -414,11 +414,8 @@ void zoneScript::MoveToStartPositions() {
             if (item->Stacked()) {
                 int32_t sx = 0, sy = 0;
                 item->GetStackDimentions(sx, sy);
-                const bool combined = item->isOnCombine();
-                int32_t size = 0;
-                if (combined) item->Uncombine();
-                else size = item->Unstack();
-                if (!combined) SetGrid(node, sx, sy, true, size);
+                const int32_t size = item->isOnCombine() ? item->Uncombine() : item->Unstack();
+                SetGrid(node, sx, sy, true, size);
             } else if (item->m_hangerParent) {
                 const int32_t size = item->Unhanger();
                 SetGrid(node, 1, 1, true, size);

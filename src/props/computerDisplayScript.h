@@ -1,5 +1,6 @@
-// The screen of a device part: a plug-in whose animation the device drives. Its animation, flicker
-// and time reporting come with the devices; until then it is a plain plug-in with neutral answers.
+// The screen of a device part: a plug-in whose animation the device drives.
+// LATER: its animation, flicker and time reporting, with the devices; a plain plug-in with neutral
+// answers until then.
 #pragma once
 
 #include "grid/attachmentBaseScript.h"

@@ -1,5 +1,5 @@
-// A sliding door of a room: an operable fixture that switches the nodes behind it. Its node sets, art and
-// motion come with the door's own behaviour.
+// A sliding door of a room: an operable fixture that switches the nodes behind it.
+// LATER: its node sets, art and motion, with the door's own behaviour.
 #pragma once
 
 #include "props/usableFixture.h"

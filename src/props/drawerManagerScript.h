@@ -14,7 +14,8 @@ class drawerManagerScript : public engine::Component {
     ENGINE_COMPONENT(drawerManagerScript)
 public:
     // Called once by the zone's set-up: registers drawer i with usableIndex + i and returns the
-    // next free usable index. Ground nodes and mask levels come with the stack's own behaviour.
+    // next free usable index.
+    // LATER: ground nodes and mask levels, with the stack's own behaviour.
     int32_t Register(zoneScript* zone, int32_t usableIndex);
     zoneScript* zone() const { return m_zone.get(); }
     // Empties every drawer's item list before a level load.

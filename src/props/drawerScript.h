@@ -14,8 +14,9 @@ class itemScript;
 class drawerScript : public engine::Component {
     ENGINE_COMPONENT(drawerScript)
 public:
-    // Called by its stack's registration. The sound holder, node blocks and motion come with the
-    // drawer's own behaviour; until then it keeps its stack and index and returns no sound holder.
+    // Called by its stack's registration.
+    // LATER: the sound holder, node blocks and motion, with the drawer's own behaviour; it keeps its
+    // stack and index and returns no sound holder until then.
     engine::Object* Register(drawerManagerScript* manager, zoneTypes::direction direction, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
     // The items lying in the drawer (bottom items of their stacks). LATER: hiding them with the

@@ -10,8 +10,8 @@ class zoneScript;
 class environmentLampScript : public engine::Component {
     ENGINE_COMPONENT(environmentLampScript)
 public:
-    // Called once by the zone's set-up; the lamp keeps its usable index, not the zone. Its glow,
-    // cord and sound anchor come with the lamp's own behaviour.
+    // Called once by the zone's set-up; the lamp keeps its usable index, not the zone.
+    // LATER: its glow, cord and sound anchor, with the lamp's own behaviour.
     void Register(zoneScript* zone, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
     // LATER: replaying a recorded use comes with the zone lamps; until then nobody takes it.

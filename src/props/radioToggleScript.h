@@ -8,7 +8,8 @@
 class radioToggleScript : public engine::Component {
     ENGINE_COMPONENT(radioToggleScript)
 public:
-    // Stops the radio's playback; the deck's own behaviour comes with the tape deck.
+    // Stops the radio's playback.
+    // LATER: the deck's own behaviour, with the tape deck.
     virtual void Stop() { ++m_stopCount; }
     int32_t stopCount() const { return m_stopCount; }
 

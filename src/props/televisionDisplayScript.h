@@ -6,8 +6,9 @@
 class televisionDisplayScript : public engine::Component {
     ENGINE_COMPONENT(televisionDisplayScript)
 public:
-    // Called once by its zone's set-up. The screen set-up comes with the television's own
-    // behaviour; until then it only records that it was set up.
+    // Called once by its zone's set-up.
+    // LATER: the screen set-up, with the television's own behaviour; it only records that it was
+    // set up until then.
     void Init() { m_initialised = true; }
     bool initialised() const { return m_initialised; }
 

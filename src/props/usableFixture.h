@@ -1,5 +1,6 @@
 // The part every operable fixture of a room shares: its zone and its usable index, given once by the
-// zone's set-up. Motion, bounce and saving come with the fixture protocol.
+// zone's set-up.
+// LATER: motion, bounce and saving, with the fixture protocol.
 #pragma once
 
 #include <cstdint>

@@ -153,7 +153,7 @@ void gameScript::HistoryRecord(ha action, int value, int node) {
 
 void gameScript::HistorySave(int usableIndex) {
     HistoryRecord(ha::stageUse, usableIndex, -1);
-    // The delayed stage save comes with saving and loading a stage.
+    // LATER: the delayed stage save, with saving and loading a stage.
 }
 
 void gameScript::BounceStart(itemScript* item) {

@@ -62,8 +62,8 @@ public:
     void SetItemPins(itemScript::pinState pinState, itemScript* item) override;
 
     // ---- history, feedback and sound ------------------------------------------------------------
-    // Records one event. Folding of repeated room changes, turns and pick-ups comes with the
-    // history rules; a fixture used twice in a row already cancels out here.
+    // Records one event; a fixture used twice in a row cancels out here.
+    // LATER: folding repeated room changes, turns and pick-ups, with the history rules.
     void HistoryRecord(ha action, int value, int node);
     void HistorySave(int usableIndex);
     void BounceStart(itemScript* item) override;

@@ -154,10 +154,15 @@ void gameScript::PlayStep(frameInput& in) {
     }
     in.aim = {in.world.x - m_selection.offset.x, in.world.y - m_selection.offset.y};
     int32_t settled = -1;
-    if (m_selection.state == selectionState::raise || m_selection.state == selectionState::chase) {
+    const auto flying = [this] {
+        return m_selection.state == selectionState::raise || m_selection.state == selectionState::chase;
+    };
+    if (flying()) {
         m_hover.result = hoverResult{};
         RaiseStep(in, engine::Time::deltaTime);
-    } else if (in.cursorLive) {
+    }
+    // A flight that ends this frame hands over to the hover test at once.
+    if (!flying() && in.cursorLive) {
         m_hover.result = HoverTest(in);
         settled = m_hover.result.searchNode;
         // LATER: using fixtures.

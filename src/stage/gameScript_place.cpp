@@ -15,11 +15,7 @@ int32_t stageLinks::Combine(itemScript& item, itemScript& base) {
     item.Combine(&base);
     return base.size();
 }
-int32_t stageLinks::Uncombine(itemScript& item) {
-    item.Uncombine();
-    itemScript* base = item.StackParent();
-    return base ? base->StackRoot()->size() : 0;
-}
+int32_t stageLinks::Uncombine(itemScript& item) { return item.Uncombine(); }
 engine::Vector3 stageLinks::ShelfGetPosition(const shelfStandScript& stand, const itemScript& item, int32_t slot) {
     (void)item, (void)slot;
     return stand.transform().position();

@@ -14,7 +14,7 @@ ENGINE_REGISTER_COMPONENT(statsScript)
 void statsScript::Awake() { s_instance = this; }
 
 void statsScript::Start() {
-    // Nothing reads the seen flags yet; they are kept as the preferences say.
+    // LATER: what reads the seen flags; they are kept as the preferences say.
     for (auto& [name, value] : engine::EnumTraits<specialEvents>::values())
         m_specialEvents[value] = engine::PlayerPrefs::GetInt("special_" + std::string(name), 0) == 1;
     const gameStateScript* service = gameStateScript::s_instance;

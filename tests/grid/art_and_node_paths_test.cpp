@@ -13,7 +13,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 #include "item_builder.h"
 #include "stage/gameScript.h"
 

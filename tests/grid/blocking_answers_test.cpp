@@ -1,5 +1,5 @@
 // The answer of the blocking tests as doors, drawers and boxes build and read it.
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

@@ -340,14 +340,17 @@ TEST_F(Contents, LookupsByIndexNodeAndLimbo) {
     itemScript* b = Stool(true);
     kitchen->AddItem(a);
     kitchen->AddItem(b);
+    kitchen->AddItem(a);  // handed in again: held and counted once, its index kept
+    EXPECT_EQ(kitchen->m_items.size(), 2u);
     EXPECT_EQ(kitchen->GetItemIndex(b), 1);
     EXPECT_EQ(kitchen->GetItemByIndex(0), a);
     {
+        // A recorded step naming an index the room lacks: both lookups report it alike.
         engine::LogCapture log;
         EXPECT_EQ(kitchen->GetItemByIndex(2), nullptr);
         EXPECT_EQ(kitchen->GetBoxByIndex(0), nullptr);
         EXPECT_TRUE(log.Contains("GetItemByIndex out of range", engine::LogLevel::Warning));
-        EXPECT_TRUE(log.Contains("GetBoxByIndex out of range", engine::LogLevel::Error));
+        EXPECT_TRUE(log.Contains("GetBoxByIndex out of range", engine::LogLevel::Warning));
     }
     EXPECT_TRUE(kitchen->IsItemLastAddition(b));
     EXPECT_FALSE(kitchen->IsItemLastAddition(a));

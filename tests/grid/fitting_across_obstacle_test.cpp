@@ -1,6 +1,6 @@
 // Fitting that has to move the footprint across the axis of the obstacle it met, and may not swing
 // back once it has tried both ways.
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

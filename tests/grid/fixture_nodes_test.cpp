@@ -10,7 +10,7 @@
 #include "grid/groundNodeDefineScript.h"
 #include "grid/hookScript.h"
 #include "grid/rackBarScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

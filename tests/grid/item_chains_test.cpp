@@ -116,6 +116,19 @@ TEST_F(ItemChainTest, CombineBaseHeight) {
     EXPECT_EQ(base->GetStackSize(nullptr), 2);
     EXPECT_EQ(child->GetStackSize(nullptr), 2);
     EXPECT_EQ(base->GetMultiItems(), (std::vector<itemScript*>{base, child}));
+
+    // Taking the taller child out answers the height still standing, which the caller marks.
+    itemScript* tall = NewItem("itemBook");
+    tall->m_sizeCombine = 3;
+    base->m_combineChild.emplace_back(tall);
+    tall->m_stackParent = base;
+    tall->m_combined = true;
+    tall->m_stackCount = 1;
+    EXPECT_EQ(tall->Uncombine(), 2);
+    EXPECT_EQ(tall->StackParent(), nullptr);
+    EXPECT_FALSE(tall->m_combined);
+    EXPECT_EQ(tall->m_stackCount, 0);
+    EXPECT_EQ(base->GetMultiItems(), (std::vector<itemScript*>{base, child}));
 }
 
 TEST_F(ItemChainTest, HangingItems) {

@@ -15,7 +15,7 @@
 #include "grid/itemScript.h"
 #include "grid/simpleLayerMaskScript.h"
 #include "grid/validAreaScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 #include "grid_fixture.h"
 #include "item_builder.h"
 #include "stage/cameraOverlayScript.h"

@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "grid/hookScript.h"
 #include "grid/stickerUnlockAreaScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 #include "sticker_fixture.h"
 #include "state/saveData.h"
 #include "state/statsScript.h"

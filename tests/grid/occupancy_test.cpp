@@ -1,5 +1,5 @@
 // Marking footprints, clearance across linked heights, blocking tests and the item on a node.
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

@@ -1,7 +1,7 @@
 // The developer overlays of the grid: cells coloured by clearance, activity and use, links, and
 // the nodes a set of room masks accepts.
 #include "engine/render/sprite_renderer.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

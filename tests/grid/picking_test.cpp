@@ -4,7 +4,7 @@
 #include <set>
 
 #include "grid/itemScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 
 namespace grid2 {
 namespace {

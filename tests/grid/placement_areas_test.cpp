@@ -13,7 +13,7 @@
 #include "grid/positionSaveScript.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid/validAreaScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 #include "props/itemAnimAudioScript.h"
 
 namespace {

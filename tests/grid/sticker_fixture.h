@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "grid/stickerUnlockAreaScript.h"
-#include "grid2_fixture.h"
+#include "kitchen_room_fixture.h"
 #include "state/saveData.h"
 #include "state/statsScript.h"
 

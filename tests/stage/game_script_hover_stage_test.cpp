@@ -34,13 +34,17 @@ protected:
         return item;
     }
     // The first free node of a style with nothing drawn over it, or -1.
+    // The first free carpet node, or the highest free wall node (lower ones may lie behind a box).
     int32_t NodeOf(bool wall) const {
+        int32_t best = -1;
         for (int32_t i = 0; i < room->nodeCount(); ++i) {
             const auto& n = room->m_nodes[static_cast<size_t>(i)];
             const bool isWall = n.m_style == Style::vertical || n.m_style == Style::verticalFlipped;
-            if (isWall == wall && !n.m_used && (wall || n.m_type == zoneScript::itemNode::nodeType::zone1)) return i;
+            if (isWall != wall || n.m_used || (!wall && n.m_type != zoneScript::itemNode::nodeType::zone1)) continue;
+            if (!wall) return i;
+            if (best < 0 || n.m_y > room->m_nodes[static_cast<size_t>(best)].m_y) best = i;
         }
-        return -1;
+        return best;
     }
     gameScript::hoverResult At(Vector3 p, uiCursor::cursorState* cursor = nullptr) {
         gameScript::frameInput in;

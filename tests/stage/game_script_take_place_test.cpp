@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
@@ -49,12 +50,15 @@ protected:
         }
         return -1;
     }
+    // The highest free wall node: lower ones may lie behind a box, which hides them from the cursor.
     int32_t WallNode() const {
+        int32_t best = -1;
         for (int32_t i = 0; i < room->nodeCount(); ++i) {
             const auto& n = room->m_nodes[static_cast<size_t>(i)];
-            if ((n.m_style == Style::vertical || n.m_style == Style::verticalFlipped) && !n.m_used) return i;
+            if ((n.m_style != Style::vertical && n.m_style != Style::verticalFlipped) || n.m_used) continue;
+            if (best < 0 || n.m_y > room->m_nodes[static_cast<size_t>(best)].m_y) best = i;
         }
-        return -1;
+        return best;
     }
     int32_t UsedNodes() const {
         int32_t used = 0;
@@ -340,6 +344,27 @@ TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
         EXPECT_EQ(game->m_selection.state, s.state);
         EXPECT_EQ(o->activeSelf(), s.shown);
     }
+}
+
+TEST_F(StageTakePlace, TheFrameTheFlightEndsAlreadyLooksForAPlace) {
+    Object* o = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject());
+    game->m_selectCurrentItem = o->GetComponent<itemScript>();
+    game->m_selectCurrentState = gameScript::selectionState::chase;
+    const int32_t node = FloorNode();
+    ASSERT_GE(node, 0);
+    const Vector3 p = room->m_nodes[static_cast<size_t>(node)].m_position;
+    game->m_selectCurrentBezier = {{p.x, p.y}, {p.x, p.y}, {p.x, p.y}, {p.x, p.y}};
+    game->m_selectCurrentBezierLerp = 0.99f;
+    game->m_selectCurrentBezierSpeed = 3;
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vector3 s = cam->WorldToScreenPoint(p);
+    gameScript::frameInput in;
+    in.cursor = {s.x, s.y};
+    in.cursorLive = true;
+    game->PlayStep(in);
+    ASSERT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
+    EXPECT_EQ(game->m_hover.searchNode, node) << "the first held frame previews its place";
 }
 
 TEST_F(StageTakePlace, ClearingTheLastBoxEndsUnpackingAfterTheCountdown) {

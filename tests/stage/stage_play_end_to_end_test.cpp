@@ -245,7 +245,7 @@ protected:
             EXPECT_TRUE(box->Empty());
         }
 
-        // The bean bag waits by the door: carry it to its place.
+        // The bean bag waits beside the desk: carry it to its place.
         itemScript* bag = RoomItem("itemBeanBag");
         EXPECT_NE(bag, nullptr);
         if (bag) {
