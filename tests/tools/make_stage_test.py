@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A data tool (tools/make-stage unless named: make_stage_test.py TOOL OWNED_FOLDER...) reproduces
 its committed output byte for byte: it writes into a scratch folder and every file it writes must
-equal the one under data/, and every file of the folders it owns under data/ must be one it writes."""
+equal the one under data/, and every file of the folders it owns under data/ must be one it writes.
+make-stage also says how many files it wrote."""
 import filecmp, pathlib, subprocess, sys, tempfile
 
 repo = pathlib.Path(__file__).resolve().parents[2]
@@ -16,6 +17,8 @@ with tempfile.TemporaryDirectory() as d:
         sys.exit(1)
     written = sorted(p.relative_to(out) for p in out.rglob("*") if p.is_file())
     problems = []
+    if TOOL == "make-stage" and f"wrote {len(written)} file(s)" not in r.stdout:
+        problems.append(f"{TOOL} does not say what it wrote:\n{r.stdout}")
     for rel in written:
         committed = repo / "data" / rel
         if not committed.exists():

@@ -40,9 +40,12 @@ inline void fromNumbers(const float* in, Vector3& v) { v = {in[0], in[1], in[2]}
 inline void fromNumbers(const float* in, Color& v) { v = {in[0], in[1], in[2], in[3]}; }
 template <class V> constexpr int numberCount() {
     if constexpr (std::is_same_v<V, float>) return 1;
-    else if constexpr (std::is_same_v<V, Vector2>) return 2;
-    else if constexpr (std::is_same_v<V, Vector3>) return 3;
-    else return 4;
+    else if constexpr (std::is_same_v<V, Vector2>)
+        return 2;
+    else if constexpr (std::is_same_v<V, Vector3>)
+        return 3;
+    else
+        return 4;
 }
 }  // namespace detail
 
@@ -52,9 +55,9 @@ public:
 
     struct Property {
         std::string name;
-        std::string parts;  // a letter per number when the parts can be keyed one by one; else empty
-        int count = 0;      // numbers; 0 for a sprite
-        bool holds = false; // each key holds until the next, instead of blending
+        std::string parts;   // a letter per number when the parts can be keyed one by one; else empty
+        int count = 0;       // numbers; 0 for a sprite
+        bool holds = false;  // each key holds until the next, instead of blending
         std::function<void(const Component&, float*)> get;
         std::function<void(Component&, const float*)> set;
         std::function<void(Component&, const std::shared_ptr<Sprite>&)> setSprite;
@@ -65,8 +68,8 @@ public:
     // Color); parts names each number ("" for a single number that has no parts).
     template <class C, class V, class A>
     void numbers(std::string name, const char* parts, V (C::*get)() const, void (C::*set)(A)) {
-        numbers<C>(std::move(name), parts, [get](const C& c) { return (c.*get)(); },
-                   [set](C& c, V v) { (c.*set)(v); });
+        numbers<C>(
+            std::move(name), parts, [get](const C& c) { return (c.*get)(); }, [set](C& c, V v) { (c.*set)(v); });
     }
     // The same through functions, for a value that is not a plain accessor pair; holds: each key
     // holds until the next (a flag).
@@ -114,7 +117,7 @@ private:
 
 #define ENGINE_ANIMATABLE_CAT2(a, b) a##b
 #define ENGINE_ANIMATABLE_CAT(a, b) ENGINE_ANIMATABLE_CAT2(a, b)
-#define ENGINE_REGISTER_ANIMATABLE(T)                                                              \
+#define ENGINE_REGISTER_ANIMATABLE(T)                                                                     \
     static const bool ENGINE_ANIMATABLE_CAT(s_animatable_, __COUNTER__) = ::engine::Animatable::Register( \
         [](const ::engine::Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, &T::animatable);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/log.h"
 
@@ -19,6 +20,12 @@ std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
+}
+
+// Whether the argument, lower-cased, ends with ending (given in lower case).
+bool endsWithLower(std::string_view arg, std::string_view ending) {
+    const std::string l = lower(arg);
+    return l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 void problem(std::string text) {
@@ -53,10 +60,7 @@ const Accepted* findSwitch(std::string_view a) {
 
 // The start-up words are read by their ending, so that is what is accepted too.
 bool isWord(std::string_view a) {
-    const std::string l = lower(a);
-    for (const Accepted& w : kWords)
-        if (l.size() >= w.name.size() && l.compare(l.size() - w.name.size(), w.name.size(), w.name) == 0) return true;
-    return false;
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const Accepted& w) { return endsWithLower(a, w.name); });
 }
 
 std::string KnownSwitches() {
@@ -156,11 +160,7 @@ bool CommandLine::Has(std::string_view name) {
 
 bool CommandLine::HasEnding(std::string_view ending) {
     const std::string e = lower(ending);
-    for (const auto& a : s_args) {
-        const std::string l = lower(a);
-        if (l.size() >= e.size() && l.compare(l.size() - e.size(), e.size(), e) == 0) return true;
-    }
-    return false;
+    return std::any_of(s_args.begin(), s_args.end(), [&](const std::string& a) { return endsWithLower(a, e); });
 }
 
 std::string CommandLine::ValueOf(std::string_view name, std::string fallback) {

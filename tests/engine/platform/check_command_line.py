@@ -43,6 +43,9 @@ CASES = [
     # A display variable naming no server: headless, saying so as when there is no display at all.
     ("a display that is not there", [], {"DISPLAY": ":59317", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None}, 0,
      ["no display", "running headless", 'frames headless of scene "sample"'], ["window opened"], False),
+    # A screenshot that cannot be written is an error, and the last line does not claim it.
+    ("a screenshot that cannot be written", ["--screenshot", "{tmp}/a-file/shot.png"], {}, 1,
+     ["Screenshot :", 'frames headless of scene "sample"'], ["screenshot written", ", screenshot"], False),
     # Under a file-size limit a write fails (the screenshot with an error) and the game is not killed.
     ("writes past the file-size limit", ["--screenshot", "{tmp}/shot.png"], {}, 1,
      ["Screenshot :", 'frames headless of scene "sample"'], ["screenshot written", ", screenshot"], True),
@@ -59,6 +62,7 @@ def main():
     for name, args, env_changes, code, want, unwanted, limited in CASES:
         tmp = tempfile.mkdtemp(prefix="tarrowick-cli-")
         try:
+            pathlib.Path(tmp, "a-file").write_text("not a folder")
             env = dict(os.environ, TARROWICK_DATA_HOME=tmp)
             env.pop("SDL_VIDEODRIVER", None)
             env.pop("DISPLAY", None)
