@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_util.h"
@@ -21,7 +22,9 @@ namespace {
 // Runs the game with args, its output to /dev/null and its data folder `home`; false when it fails.
 bool Run(const std::vector<std::string>& args, const std::string& home) {
     std::vector<char*> argv;
-    std::string binary = TARROWICK_BINARY;
+    // TARROWICK_BENCH_BINARY names another build of the game to time (an A/B in turns).
+    const char* other = std::getenv("TARROWICK_BENCH_BINARY");
+    std::string binary = other && *other ? other : TARROWICK_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> own = args;
     for (auto& a : own) argv.push_back(a.data());

@@ -55,6 +55,9 @@ struct PixelSource {
 
 namespace Png {
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits = {});
+// The same through libpng alone (Decode takes its own faster way for plain 8-bit RGBA and RGB
+// files and leaves the rest to libpng): for tests that hold the two to one another.
+RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
 
 // withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.
