@@ -73,8 +73,8 @@ uint32_t bigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[
 // The sheets the data ships are 8-bit RGBA or RGB with nothing but the image's own chunks: those are
 // read here, inflated by libdeflate (about twice zlib's speed on one core, and zlib was a quarter of
 // the start-up). Anything else, or anything that does not add up (a checksum, a length, a filter,
-// the inflated size), is left to libpng, which reads it or says why not: false, `out` untouched.
-bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, RgbaImage& out) {
+// the inflated size), is left to libpng, which reads it or says why not: false, and `room` not asked.
+bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const PixelRoom& room) {
     size_t pos = 8;
     int64_t w = 0, h = 0;
     int channels = 0;
@@ -117,7 +117,9 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, RgbaImage&
     static thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return false;
-    std::vector<uint8_t> raw(expected);
+    // Kept between sheets: a fresh buffer of a large sheet costs more in page faults than inflating it.
+    static thread_local std::vector<uint8_t> raw;
+    raw.resize(expected);
     size_t got = 0;
     if (libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), raw.data(), raw.size(), &got) !=
             LIBDEFLATE_SUCCESS ||
@@ -157,37 +159,34 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, RgbaImage&
         }
         above = row;
     }
-    RgbaImage img;
-    img.width = int(w), img.height = int(h);
-    img.pixels.resize(size_t(w) * size_t(h) * 4);
+    uint8_t* pixels = room(int(w), int(h));
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* src = &raw[size_t(y) * (rowBytes + 1) + 1];
-        uint8_t* dst = &img.pixels[size_t(y) * size_t(w) * 4];
+        uint8_t* dst = pixels + size_t(y) * size_t(w) * 4;
         if (channels == 4) {
             std::memcpy(dst, src, rowBytes);
             continue;
         }
         for (int64_t x = 0; x < w; ++x, src += 3, dst += 4) dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
     }
-    out = std::move(img);
     return true;
 }
 
-}  // namespace
-
-namespace Png {
-
-RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
+void checkFile(std::span<const uint8_t> bytes, const PngLimits& limits) {
     if (bytes.size() > limits.maxFileBytes) throw PngError("PNG data too large");
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw PngError("not a PNG file");
-    RgbaImage plain;
-    if (decodePlain(bytes, limits, plain)) return plain;
-    return DecodeWithLibpng(bytes, limits);
 }
 
-RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits) {
-    if (bytes.size() > limits.maxFileBytes) throw PngError("PNG data too large");
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw PngError("not a PNG file");
+PixelRoom roomIn(RgbaImage& out) {
+    return [&out](int w, int h) {
+        out.width = w, out.height = h;
+        out.pixels.resize(size_t(w) * size_t(h) * 4);
+        return out.pixels.data();
+    };
+}
+
+// libpng's simplified API into the room the caller gives (the file's size and signature checked).
+void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, const PixelRoom& room) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -201,12 +200,29 @@ RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limi
                        std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " and " +
                        std::to_string(limits.maxPixels) + " pixels");
     img.format = PNG_FORMAT_RGBA;
-    RgbaImage out;
-    out.width = static_cast<int>(w);
-    out.height = static_cast<int>(h);
-    out.pixels.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr))
+    if (!png_image_finish_read(&img, nullptr, room(static_cast<int>(w), static_cast<int>(h)), 0, nullptr))
         throw PngError("bad PNG data: " + pngMessage(img));
+}
+
+}  // namespace
+
+namespace Png {
+
+RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
+    RgbaImage out;
+    DecodeInto(bytes, roomIn(out), limits);
+    return out;
+}
+
+void DecodeInto(std::span<const uint8_t> bytes, const PixelRoom& room, const PngLimits& limits) {
+    checkFile(bytes, limits);
+    if (!decodePlain(bytes, limits, room)) decodeWithLibpng(bytes, limits, room);
+}
+
+RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits) {
+    checkFile(bytes, limits);
+    RgbaImage out;
+    decodeWithLibpng(bytes, limits, roomIn(out));
     return out;
 }
 
