@@ -1,8 +1,11 @@
 #include "engine/io/png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/io/files.h"
 
@@ -65,13 +68,125 @@ void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
     }
 }
 
-}  // namespace
+uint32_t bigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-namespace Png {
+// The sheets the data ships are 8-bit RGBA or RGB with nothing but the image's own chunks: those are
+// read here, inflated by libdeflate (about twice zlib's speed on one core, and zlib was a quarter of
+// the start-up). Anything else, or anything that does not add up (a checksum, a length, a filter,
+// the inflated size), is left to libpng, which reads it or says why not: false, and `room` not asked.
+bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const PixelRoom& room) {
+    size_t pos = 8;
+    int64_t w = 0, h = 0;
+    int channels = 0;
+    std::vector<std::span<const uint8_t>> parts;
+    bool ended = false;
+    while (!ended) {
+        if (b.size() - pos < 12) return false;
+        const uint32_t length = bigEndian(&b[pos]);
+        if (length > 0x7fffffffu || b.size() - pos - 12 < length) return false;
+        const uint8_t* type = &b[pos + 4];
+        const uint8_t* data = type + 4;
+        if (libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian(data + length)) return false;
+        const bool first = pos == 8;
+        pos += size_t(length) + 12;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (!first || length != 13) return false;
+            w = bigEndian(data), h = bigEndian(data + 4);
+            const uint8_t depth = data[8], colour = data[9];
+            if (depth != 8 || (colour != 6 && colour != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
+            if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || w * h > limits.maxPixels) return false;
+            channels = colour == 6 ? 4 : 3;
+        } else if (first) {
+            return false;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            // Only IDAT and IEND may follow the header here, so the data chunks follow one another.
+            parts.push_back({data, length});
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            if (parts.empty() || length != 0) return false;
+            ended = true;
+        } else {
+            return false;  // any other chunk may change what the pixels mean
+        }
+    }
+    if (pos != b.size()) return false;
+    std::vector<uint8_t> joined;
+    if (parts.size() > 1)
+        for (auto part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    const std::span<const uint8_t> stream = parts.size() == 1 ? parts[0] : std::span<const uint8_t>(joined);
+    const size_t rowBytes = size_t(w) * size_t(channels), expected = size_t(h) * (rowBytes + 1);
+    static thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater) return false;
+    // Kept between sheets: a fresh buffer of a large sheet costs more in page faults than inflating it.
+    static thread_local std::vector<uint8_t> raw;
+    raw.resize(expected);
+    size_t got = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), raw.data(), raw.size(), &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != expected)
+        return false;
+    // Undo each row's filter in place, against the row above (zeros above the first).
+    const size_t bpp = size_t(channels);
+    const uint8_t* above = nullptr;
+    for (int64_t y = 0; y < h; ++y) {
+        uint8_t* row = &raw[size_t(y) * (rowBytes + 1)];
+        const uint8_t filter = row[0];
+        uint8_t* px = row + 1;
+        const uint8_t* up = above ? above + 1 : nullptr;
+        switch (filter) {
+            case 0: break;
+            case 1:
+                for (size_t i = bpp; i < rowBytes; ++i) px[i] = uint8_t(px[i] + px[i - bpp]);
+                break;
+            case 2:
+                if (up)
+                    for (size_t i = 0; i < rowBytes; ++i) px[i] = uint8_t(px[i] + up[i]);
+                break;
+            case 3:
+                for (size_t i = 0; i < rowBytes; ++i) {
+                    const unsigned left = i >= bpp ? px[i - bpp] : 0, over = up ? up[i] : 0;
+                    px[i] = uint8_t(px[i] + ((left + over) >> 1));
+                }
+                break;
+            case 4:
+                for (size_t i = 0; i < rowBytes; ++i) {
+                    const int a = i >= bpp ? px[i - bpp] : 0, c = up && i >= bpp ? up[i - bpp] : 0, u = up ? up[i] : 0;
+                    const int p = a + u - c, pa = std::abs(p - a), pb = std::abs(p - u), pc = std::abs(p - c);
+                    px[i] = uint8_t(px[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? u : c));
+                }
+                break;
+            default: return false;
+        }
+        above = row;
+    }
+    uint8_t* pixels = room(int(w), int(h));
+    for (int64_t y = 0; y < h; ++y) {
+        const uint8_t* src = &raw[size_t(y) * (rowBytes + 1) + 1];
+        uint8_t* dst = pixels + size_t(y) * size_t(w) * 4;
+        if (channels == 4) {
+            std::memcpy(dst, src, rowBytes);
+            continue;
+        }
+        for (int64_t x = 0; x < w; ++x, src += 3, dst += 4) dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+    }
+    return true;
+}
 
-RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
+void checkFile(std::span<const uint8_t> bytes, const PngLimits& limits) {
     if (bytes.size() > limits.maxFileBytes) throw PngError("PNG data too large");
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw PngError("not a PNG file");
+}
+
+PixelRoom roomIn(RgbaImage& out) {
+    return [&out](int w, int h) {
+        out.width = w, out.height = h;
+        out.pixels.resize(size_t(w) * size_t(h) * 4);
+        return out.pixels.data();
+    };
+}
+
+// libpng's simplified API into the room the caller gives (the file's size and signature checked).
+void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, const PixelRoom& room) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
@@ -85,12 +200,29 @@ RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
                        std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " and " +
                        std::to_string(limits.maxPixels) + " pixels");
     img.format = PNG_FORMAT_RGBA;
-    RgbaImage out;
-    out.width = static_cast<int>(w);
-    out.height = static_cast<int>(h);
-    out.pixels.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr))
+    if (!png_image_finish_read(&img, nullptr, room(static_cast<int>(w), static_cast<int>(h)), 0, nullptr))
         throw PngError("bad PNG data: " + pngMessage(img));
+}
+
+}  // namespace
+
+namespace Png {
+
+RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
+    RgbaImage out;
+    DecodeInto(bytes, roomIn(out), limits);
+    return out;
+}
+
+void DecodeInto(std::span<const uint8_t> bytes, const PixelRoom& room, const PngLimits& limits) {
+    checkFile(bytes, limits);
+    if (!decodePlain(bytes, limits, room)) decodeWithLibpng(bytes, limits, room);
+}
+
+RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits) {
+    checkFile(bytes, limits);
+    RgbaImage out;
+    decodeWithLibpng(bytes, limits, roomIn(out));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -53,8 +54,18 @@ struct PixelSource {
     const uint8_t* changedRows = nullptr;
 };
 
+// Room for width * height RGBA pixels (rows top first), asked for once the header has been read and
+// checked against the limits; the decode writes every byte of it.
+using PixelRoom = std::function<uint8_t*(int width, int height)>;
+
 namespace Png {
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits = {});
+// The same into memory the caller gives (a texture), which saves a copy of a large sheet. A failed
+// decode may have written part of it.
+void DecodeInto(std::span<const uint8_t> bytes, const PixelRoom& room, const PngLimits& limits = {});
+// The same through libpng alone (Decode takes its own faster way for plain 8-bit RGBA and RGB
+// files and leaves the rest to libpng): for tests that hold the two to one another.
+RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
 
 // withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.

@@ -122,12 +122,14 @@ void Sprite::buildRunsNow() const {
 bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out, std::string* why) {
     out.Resize(0, 0);
     try {
-        RgbaImage img = Png::Decode(bytes);
-        Texture t(img.width, img.height);
-        std::memcpy(t.data(), img.pixels.data(), t.byteSize());
-        out = std::move(t);
+        // Straight into the texture: a sheet is megabytes, and a copy of it is fresh memory.
+        Png::DecodeInto(bytes, [&out](int w, int h) {
+            out.Resize(w, h);
+            return reinterpret_cast<uint8_t*>(out.data());
+        });
         return true;
     } catch (const std::exception& e) {
+        out.Resize(0, 0);
         if (why) *why = e.what();
         return false;
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/io/png.h"
 #include "../../temp_path.h"
@@ -101,4 +103,92 @@ TEST(Png, FailedWriteLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "shot.png"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+// A PNG chunk with its length and checksum.
+void addChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    auto be = [&out](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+    };
+    be(uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    be(uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// An 8-bit file of the given colour type whose rows take the filters 0 to 4 in turn, its data
+// split over two IDAT chunks.
+std::vector<uint8_t> filteredFile(int w, int h, uint8_t colour, uint32_t seed) {
+    const int ch = colour == 6 ? 4 : 3;
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(uint8_t(y % 5));
+        for (int i = 0; i < w * ch; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            raw.push_back(uint8_t(seed >> 24));
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+    uLongf n = packed.size();
+    compress(packed.data(), &n, raw.data(), uLong(raw.size()));
+    packed.resize(n);
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    addChunk(out, "IHDR", {0, 0, uint8_t(w >> 8), uint8_t(w), 0, 0, uint8_t(h >> 8), uint8_t(h), 8, colour, 0, 0, 0});
+    const auto half = packed.begin() + long(packed.size() / 2);
+    addChunk(out, "IDAT", {packed.begin(), half});
+    addChunk(out, "IDAT", {half, packed.end()});
+    addChunk(out, "IEND", {});
+    return out;
+}
+}  // namespace
+
+// Decode reads plain files its own way and leaves the rest to libpng: both give the same pixels for
+// the data's sheets, files of every filter in RGBA and RGB, and our own encoder's files, and the
+// same answer (pixels or a refusal) for thousands of damaged copies of them.
+TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(TARROWICK_SOURCE_DIR) + "/data"))
+        if (e.path().extension() == ".png") {
+            std::FILE* f = std::fopen(e.path().c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            std::vector<uint8_t> bytes(size_t(e.file_size()));
+            ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+            std::fclose(f);
+            files.push_back(std::move(bytes));
+        }
+    ASSERT_FALSE(files.empty());
+    files.push_back(filteredFile(61, 40, 6, 1));
+    files.push_back(filteredFile(37, 35, 2, 2));
+    files.push_back(Png::Encode(pattern(9, 4)));
+    files.push_back(Png::Encode(pattern(9, 4), false));
+    auto outcome = [](auto&& decode, const std::vector<uint8_t>& bytes) {
+        try {
+            RgbaImage img = decode(bytes);
+            return std::to_string(img.width) + "x" + std::to_string(img.height) + ":" +
+                   std::string(img.pixels.begin(), img.pixels.end());
+        } catch (const PngError&) {
+            return std::string("refused");
+        }
+    };
+    auto ours = [](const std::vector<uint8_t>& b) { return Png::Decode(b); };
+    auto theirs = [](const std::vector<uint8_t>& b) { return Png::DecodeWithLibpng(b); };
+    uint32_t rng = 5;
+    for (size_t f = 0; f < files.size(); ++f) {
+        ASSERT_NE(outcome(theirs, files[f]), "refused") << "file " << f;
+        ASSERT_EQ(outcome(ours, files[f]), outcome(theirs, files[f])) << "file " << f;
+        const int rounds = files[f].size() < 4096 ? 300 : 30;  // the sheets are large to decode
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<uint8_t> bad = files[f];
+            rng = rng * 1664525u + 1013904223u;
+            const size_t at = 8 + (rng >> 8) % (bad.size() - 8);
+            switch (round % 3) {
+                case 0: bad[at] ^= uint8_t(1u << (rng % 8)); break;  // a flipped bit (checksums catch most)
+                case 1: bad.resize(at); break;                        // cut short
+                case 2: bad.insert(bad.begin() + long(at), uint8_t(rng)); break;
+            }
+            ASSERT_EQ(outcome(ours, bad), outcome(theirs, bad)) << "file " << f << " round " << round << " at " << at;
+        }
+    }
 }
