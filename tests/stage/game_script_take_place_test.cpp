@@ -286,12 +286,23 @@ TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
 }
 
 TEST_F(StageTakePlace, ClearingTheLastBoxEndsUnpackingAfterTheCountdown) {
+    // While one box stands no countdown starts, however long that takes.
+    boxScript* last = room->m_boxes.back().get();
+    for (const auto& z : game->m_zones)
+        for (const auto& b : z->m_boxes)
+            if (b.get() != last) b->m_active = false;
+    game->CheckAllBoxes();
+    EXPECT_FALSE(game->m_endModeActive);
+    game->EndModeStep(2.0f);
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
     for (const auto& z : game->m_zones) z->m_boxes.clear();
     game->CheckAllBoxes();
     EXPECT_TRUE(game->m_endModeActive);
     game->EndModeStep(1.0f);
     EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
-    game->EndModeStep(0.3f);
+    game->EndModeStep(0.234375f);  // steps exact in binary, so the sum is exactly 1.25 s at the end
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack) << "1.25 s from the last box";
+    game->EndModeStep(0.015625f);
     EXPECT_EQ(game->m_phase, gameScript::gamePhase::validate);
 }
 
