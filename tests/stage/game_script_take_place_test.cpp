@@ -102,6 +102,17 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     // With an item in hand, another box press takes nothing.
     EXPECT_FALSE(Press(sel::box, &box->transform()));
     EXPECT_EQ(game->m_selectCurrentItem.get(), held);
+    // The box it came from stays its box while the cursor is over it, and is forgotten once it leaves.
+    gameScript::frameInput still;
+    game->m_hover = {};
+    game->m_hover.type = sel::box;
+    game->m_hover.target = &box->transform();
+    game->HeldStep(still);
+    EXPECT_EQ(game->m_unboxed.get(), &box->transform());
+    game->m_hover = {};
+    game->m_hover.type = sel::occlusion;
+    game->HeldStep(still);
+    EXPECT_EQ(game->m_unboxed.get(), nullptr);
 }
 
 TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
@@ -154,7 +165,12 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     const int32_t alone = n.m_usedSize;
     const int32_t used = UsedNodes();
 
+    // A book the bedroom refuses, but that takes its base's validity: on a base shown well placed it is
+    // well placed.
+    base->SetDisplay(itemScript::displayType::none, false);
     itemScript* top = hold("itemBook");
+    top->m_stackInheritValid = true;
+    top->m_zonesBedroom = zoneScript::zoneBedroom::nothing;
     game->m_hover = {};
     game->m_hover.type = sel::itemStack;
     game->m_hover.item = base;
@@ -165,6 +181,7 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     game->HeldStep(in);
     EXPECT_EQ(game->m_selectCurrentItem.get(), nullptr);
     EXPECT_EQ(top->StackParent(), base);
+    EXPECT_TRUE(top->isValid()) << "it took its base's validity";
     EXPECT_EQ(top->m_node, node);
     ASSERT_GE(game->m_history.size(), 1u);
     EXPECT_EQ(game->m_history.back().action, static_cast<uint8_t>(ha::itemPlace));
