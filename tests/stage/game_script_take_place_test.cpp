@@ -115,6 +115,21 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     EXPECT_EQ(game->m_unboxed.get(), nullptr);
 }
 
+TEST_F(StageTakePlace, ABoxWithAnotherStandingOnItStaysShut) {
+    ASSERT_GE(room->m_boxes.size(), 2u);
+    boxScript* below = room->m_boxes[0].get();
+    boxScript* above = room->m_boxes[1].get();
+    below->m_stackChild = above;
+    Press(sel::box, &below->transform());
+    EXPECT_FALSE(below->m_open);
+    EXPECT_TRUE(game->m_history.empty());
+    // Once the box on it is gone (hidden), it opens.
+    above->gameObject().SetActive(false);
+    ASSERT_TRUE(Press(sel::box, &below->transform()));
+    EXPECT_TRUE(below->m_open);
+    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxOpen));
+}
+
 TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     // One floor and one wall stand: the footprint marked on placing is the one freed on lifting.
     const struct { const char* name; bool wall; } cases[] = {
