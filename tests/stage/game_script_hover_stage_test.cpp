@@ -170,6 +170,13 @@ TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
     r = At(room->GetGrid(beside));
     EXPECT_EQ(r.type, sel::gridFlat);
     EXPECT_EQ(r.node, beside);
+    // A flat item searches the floor at the aim point, wherever the pointer itself is.
+    gameScript::frameInput in;
+    in.world = {c.x + 5, c.y + 5};
+    in.aim = {room->GetGrid(beside).x, room->GetGrid(beside).y};
+    r = game->HoverTest(in);
+    EXPECT_EQ(r.type, sel::gridFlat);
+    EXPECT_EQ(r.node, beside);
 }
 
 TEST_F(StageHover, TheFrameKeepsTheSearchedNodeForTheNextSearch) {
