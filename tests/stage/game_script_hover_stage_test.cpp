@@ -112,6 +112,38 @@ TEST_F(StageHover, AGameHeldAcrossAnotherTurnsOnceToStackOnIt) {
     EXPECT_TRUE(base->StackCheck(held, true)) << "the held game was not turned to match";
     ASSERT_EQ(game->m_history.events.size(), 1u);
     EXPECT_EQ(game->m_history.events[0].action, static_cast<uint8_t>(gameScript::ha::itemRotate));
+
+    // The way it turns: by its facing, or, when the player turned it this frame, by its flip type.
+    using rt = itemScript::RotateType;
+    using ft = itemScript::flipType;
+    const struct {
+        rt facing;
+        ft flip;
+        bool turnedNow;
+        int direction;
+    } ways[] = {
+        {rt::rightFacing, ft::twoWay, false, -1},
+        {rt::leftFacing, ft::twoWay, false, 1},
+        {rt::rightFacing, ft::FourWay, true, 1},
+        {rt::leftFacing, ft::twoWay, true, -1},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(testing::Message() << "facing " << static_cast<int>(w.facing) << " flip " << static_cast<int>(w.flip)
+                                        << (w.turnedNow ? " turned now" : ""));
+        itemScript* again = Hold("itemBoardGame");
+        again->m_rotateType = w.facing;
+        again->m_flipType = w.flip;
+        again->SetState(itemScript::itemState::flipped);
+        game->selectCollisionSet(again);
+        game->m_history.events.clear();
+        gameScript::frameInput in;
+        in.world = in.aim = {c.x, c.y};
+        in.turnPress = w.turnedNow;
+        EXPECT_EQ(game->HoverTest(in).type, sel::itemStack);
+        ASSERT_EQ(game->m_history.events.size(), 1u);
+        EXPECT_EQ(game->m_history.events[0].value, w.direction);
+        DestroyImmediate(&again->gameObject());
+    }
 }
 
 TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
@@ -140,6 +172,13 @@ TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
     EXPECT_EQ(r.type, sel::itemStack);
     EXPECT_EQ(r.item, base);
     r = At(room->GetGrid(beside));
+    EXPECT_EQ(r.type, sel::gridFlat);
+    EXPECT_EQ(r.node, beside);
+    // A flat item searches the floor at the aim point, wherever the pointer itself is.
+    gameScript::frameInput in;
+    in.world = {c.x + 5, c.y + 5};
+    in.aim = {room->GetGrid(beside).x, room->GetGrid(beside).y};
+    r = game->HoverTest(in);
     EXPECT_EQ(r.type, sel::gridFlat);
     EXPECT_EQ(r.node, beside);
 }

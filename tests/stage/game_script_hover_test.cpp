@@ -55,6 +55,12 @@ public:
         if (object) *object = o;
         return item;
     }
+    // Two nodes in the room, the second `raised` levels above the first.
+    void Nodes(int32_t raised) {
+        zoneScript* room = game->m_zones[0].get();
+        room->m_nodes.resize(2);
+        room->m_nodes[1].m_height = raised;
+    }
     itemScript* Hold(int size) {
         Object* o = world->CreateObject("held");
         auto* item = o->AddComponent<itemScript>();
@@ -105,10 +111,34 @@ TEST_F(Hover, EmptyHandPicksTheRightCandidate) {
          [](Hover& h) { h.Item(5, 1); Object* o; h.Item(1, 1, &o); return o; }, sel::item, cs::valid},
         {"a tie keeps the item examined first",
          [](Hover& h) { Object* o; h.Item(3, 1, &o); h.Item(3, 1); return o; }, sel::item, cs::valid},
+        {"a drawer front of higher order behind an item",
+         [](Hover& h) { h.Item(1, 1); return h.Hit("drawer", 5, 2); }, sel::occlusionDrawer, cs::none},
+        {"a drawer front level with an item of its order",
+         [](Hover& h) { Object* o; h.Item(3, 2, &o); h.Hit("drawer", 3, 2); return o; }, sel::item, cs::valid},
         {"an item with order above 0 over a nearer wall panel",
          [](Hover& h) { h.Hit("Untagged", 1); Object* o; h.Item(5, 1, &o); return o; }, sel::item, cs::valid},
         {"a wall panel nearer than an item of order 0",
          [](Hover& h) { Object* w = h.Hit("Untagged", 1); h.Item(5, 0); return w; }, sel::occlusion, cs::none},
+        // Two items standing on one surface (same height and carrier): the higher order behind does not
+        // take over; on a higher surface it does.
+        {"a higher-order item behind, on the same surface",
+         [](Hover& h) {
+             h.Nodes(0);
+             Object* o;
+             h.Item(1, 1, &o)->m_node = 0;
+             h.Item(5, 2)->m_node = 1;
+             return o;
+         },
+         sel::item, cs::valid},
+        {"a higher-order item behind, on a higher surface",
+         [](Hover& h) {
+             h.Nodes(1);
+             h.Item(1, 1)->m_node = 0;
+             Object* o;
+             h.Item(5, 2, &o)->m_node = 1;
+             return o;
+         },
+         sel::item, cs::valid},
         {"an unmovable item is looked through",
          [](Hover& h) {
              Object* o;

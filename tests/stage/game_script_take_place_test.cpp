@@ -106,6 +106,32 @@ TEST_F(StageTakePlace, AClosedBoxOpensThenHandsOverItsNextItem) {
     // With an item in hand, another box press takes nothing.
     EXPECT_FALSE(Press(sel::box, &box->transform()));
     EXPECT_EQ(game->m_selection.item.get(), held);
+    // The box it came from stays its box while the cursor is over it, and is forgotten once it leaves.
+    gameScript::frameInput still;
+    game->m_hover.result = {};
+    game->m_hover.result.type = sel::box;
+    game->m_hover.result.target = &box->transform();
+    game->HeldStep(still);
+    EXPECT_EQ(game->m_selection.unboxed.get(), &box->transform());
+    game->m_hover.result = {};
+    game->m_hover.result.type = sel::occlusion;
+    game->HeldStep(still);
+    EXPECT_EQ(game->m_selection.unboxed.get(), nullptr);
+}
+
+TEST_F(StageTakePlace, ABoxWithAnotherStandingOnItStaysShut) {
+    ASSERT_GE(room->m_boxes.size(), 2u);
+    boxScript* below = room->m_boxes[0].get();
+    boxScript* above = room->m_boxes[1].get();
+    below->m_stackChild = above;
+    Press(sel::box, &below->transform());
+    EXPECT_FALSE(below->m_open);
+    EXPECT_TRUE(game->m_history.events.empty());
+    // Once the box on it is gone (hidden), it opens.
+    above->gameObject().SetActive(false);
+    ASSERT_TRUE(Press(sel::box, &below->transform()));
+    EXPECT_TRUE(below->m_open);
+    EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxOpen));
 }
 
 TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
@@ -158,7 +184,12 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     const int32_t alone = n.m_usedSize;
     const int32_t used = UsedNodes();
 
+    // A book the bedroom refuses, but that takes its base's validity: on a base shown well placed it is
+    // well placed.
+    base->SetDisplay(itemScript::displayType::none, false);
     itemScript* top = hold("itemBook");
+    top->m_stackInheritValid = true;
+    top->m_zonesBedroom = zoneScript::zoneBedroom::nothing;
     game->m_hover.result = {};
     game->m_hover.result.type = sel::itemStack;
     game->m_hover.result.item = base;
@@ -169,6 +200,7 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     game->HeldStep(in);
     EXPECT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(top->StackParent(), base);
+    EXPECT_TRUE(top->isValid()) << "it took its base's validity";
     EXPECT_EQ(top->m_node, node);
     ASSERT_GE(game->m_history.events.size(), 1u);
     EXPECT_EQ(game->m_history.events.back().action, static_cast<uint8_t>(ha::itemPlace));
@@ -348,14 +380,14 @@ TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
 
 TEST_F(StageTakePlace, TheFrameTheFlightEndsAlreadyLooksForAPlace) {
     Object* o = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject());
-    game->m_selectCurrentItem = o->GetComponent<itemScript>();
-    game->m_selectCurrentState = gameScript::selectionState::chase;
+    game->m_selection.item = o->GetComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::chase;
     const int32_t node = FloorNode();
     ASSERT_GE(node, 0);
     const Vector3 p = room->m_nodes[static_cast<size_t>(node)].m_position;
-    game->m_selectCurrentBezier = {{p.x, p.y}, {p.x, p.y}, {p.x, p.y}, {p.x, p.y}};
-    game->m_selectCurrentBezierLerp = 0.99f;
-    game->m_selectCurrentBezierSpeed = 3;
+    game->m_selection.bezier = {{p.x, p.y}, {p.x, p.y}, {p.x, p.y}, {p.x, p.y}};
+    game->m_selection.bezierLerp = 0.99f;
+    game->m_selection.bezierSpeed = 3;
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
     const Vector3 s = cam->WorldToScreenPoint(p);
@@ -363,17 +395,28 @@ TEST_F(StageTakePlace, TheFrameTheFlightEndsAlreadyLooksForAPlace) {
     in.cursor = {s.x, s.y};
     in.cursorLive = true;
     game->PlayStep(in);
-    ASSERT_EQ(game->m_selectCurrentState, gameScript::selectionState::held);
-    EXPECT_EQ(game->m_hover.searchNode, node) << "the first held frame previews its place";
+    ASSERT_EQ(game->m_selection.state, gameScript::selectionState::held);
+    EXPECT_EQ(game->m_hover.result.searchNode, node) << "the first held frame previews its place";
 }
 
 TEST_F(StageTakePlace, ClearingTheLastBoxEndsUnpackingAfterTheCountdown) {
+    // While one box stands no countdown starts, however long that takes.
+    boxScript* last = room->m_boxes.back().get();
+    for (const auto& z : game->m_zones)
+        for (const auto& b : z->m_boxes)
+            if (b.get() != last) b->m_active = false;
+    game->CheckAllBoxes();
+    EXPECT_FALSE(game->m_endModeActive);
+    game->EndModeStep(2.0f);
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
     for (const auto& z : game->m_zones) z->m_boxes.clear();
     game->CheckAllBoxes();
     EXPECT_TRUE(game->m_endModeActive);
     game->EndModeStep(1.0f);
     EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
-    game->EndModeStep(0.3f);
+    game->EndModeStep(0.234375f);  // steps exact in binary, so the sum is exactly 1.25 s at the end
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack) << "1.25 s from the last box";
+    game->EndModeStep(0.015625f);
     EXPECT_EQ(game->m_phase, gameScript::gamePhase::validate);
 }
 

@@ -192,9 +192,12 @@ TEST_F(Album, StageChecksums) {
         if (c.warning) EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));
         else EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     }
-    // A box still closed makes the lenient check compare the items too.
-    At(0).zones->at(1).boxes->at(0).next = 2;
-    EXPECT_FALSE(saveData::CompareChecksums(0, "rooms-a", "items-new", false));
+    // A box still closed, or open but not cleared away (next 0), makes the lenient check compare the
+    // items too.
+    for (int32_t next : {2, 0}) {
+        At(0).zones->at(1).boxes->at(0).next = next;
+        EXPECT_FALSE(saveData::CompareChecksums(0, "rooms-a", "items-new", false)) << "next " << next;
+    }
 
     // Through the service: the stage's own texts, then its overrides in order.
     engine::World& world = *saves;  // the world that holds the save data
