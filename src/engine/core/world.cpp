@@ -500,11 +500,7 @@ void World::destroyNow(const std::vector<Object*>& roots) {
             }
     }
     endDetaching();
-    for (auto& e : m_order)
-        if (e && detached.count(e)) {
-            e = nullptr;
-            m_orderDirty = true;
-        }
+    forgetInOrder(detached);
     // Objects can only be in their own scene; free them there.
     for (Scene* sc : {m_active.get(), m_persistent.get(), m_templates.get()}) {
         auto& objs = sc->m_objects;
@@ -538,14 +534,18 @@ void World::freeScene(Scene& s) {
             detached.insert(c.get());
         }
     endDetaching();
-    if (!detached.empty())
-        for (auto& e : m_order)
-            if (e && detached.count(e)) {
-                e = nullptr;
-                m_orderDirty = true;
-            }
+    forgetInOrder(detached);
     s.m_roots.clear();
     s.m_objects.clear();
+}
+
+void World::forgetInOrder(const std::unordered_set<Component*>& gone) {
+    if (gone.empty()) return;
+    for (auto& e : m_order)
+        if (e && gone.count(e)) {
+            e = nullptr;
+            m_orderDirty = true;
+        }
 }
 
 bool World::DeferCompaction(MemberListBase& list) {

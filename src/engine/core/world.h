@@ -223,6 +223,8 @@ private:
     Object* newObject(Scene& scene, std::string name, Transform* parent);
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
+    // Takes these components out of the per-frame list in one pass.
+    void forgetInOrder(const std::unordered_set<Component*>& gone);
     // Lifecycle delivery; no-ops while lifecycle is held (loading) or outside live scenes.
     void activate(Component* c);
     void deactivate(Component* c);
