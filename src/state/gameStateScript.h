@@ -107,6 +107,7 @@ public:
     // The last value written to the cursor's confine flag (the cursor reads it once it exists).
     static inline bool s_confineInGame = true;
     static inline bool s_warnedHighlight = false;
+    static inline bool s_warnedIconSize = false;
 
     // ---- localisation ----
     // One per font group: the fonts of each style, by font name (data/fonts/<name>.json), and the
