@@ -32,6 +32,13 @@ class shelfStandScript;
 class timeOfDayScript;
 class uiCursor;
 class hookScript;
+class uiZoneChangeButtons;
+namespace engine::ui {
+class Canvas;
+class Graphic;
+class Image;
+class RectTransform;
+}  // namespace engine::ui
 
 class gameScript : public stageServices {
     ENGINE_COMPONENT(gameScript)
@@ -170,6 +177,8 @@ public:
         engine::Vector2 aim;
         bool overInterface = false;
         engine::Vector2 pan;
+        // The raw Gameplay_ScreenPanMove value (the gamepad's stick scrolls the view by it).
+        engine::Vector2 panMove;
         bool liftPress = false;
         bool turnPress = false;
         bool focus = false;  // Gameplay_Focus held: no target, the held item shown as over its box
@@ -223,8 +232,43 @@ public:
     bool tempStage() const { return m_useTempSave; }
     bool audioLift() const { return m_audioLiftItem.get() != nullptr; }
 
-    // ---- camera (the parts the start needs) ----
+    // ---- camera, zoom and pan (gameScript_camera.cpp, the layout in gameScript_resolution.cpp) ----
+    // Places the camera at the point looked at and refreshes the zoom-out button's off-screen hint.
     void UpdateCamera();
+    // The HUD's scale for the icon-size option.
+    void SetIconSize();
+    // Steps the zoom level by change and eases towards it around the anchor under the pointer.
+    void Zoom(int change);
+    void ZoomIn();
+    void ZoomOut();
+    // The camera offset that keeps the anchor at its screen point across a zoom, kept inside the room.
+    void SetZoomShift(float x, float y, float zoomCurrent, float zoomTarget);
+    // The frame's camera step: zoom easing, edge scrolling and panning inside the room.
+    void CameraStep(const frameInput& in, float dt);
+    // Photo mode's pan: the camera moved by pan within the room's bounds; answers the pan applied.
+    engine::Vector2 PanCamera(float panX, float panY);
+    // The current room's bounds as (min x, min y, max x, max y).
+    engine::Vector4 ZoneBound() const;
+    void PhotoZoom(float zoom);
+    // The HUD buttons and graphics take a room colour.
+    void SetButtonColor(float r, float g, float b, float a);
+    // The zoom factor of a zoom level.
+    float ZoomForLevel(int32_t level) const;
+    // The camera's positions land on hundredths of a unit (halves to even), as the photo and the save keep them.
+    static float SnapToHundredth(float c);
+
+    // ---- room change (gameScript_roomChange.cpp) ----
+    // To the next (1) or previous (-1) room, wrapping round.
+    void ChangeZone(int direction);
+    // From the floor plan: 0 when refused, else the direction on the same floor, -2 up a floor, 2 down.
+    int ChangeZoneTo(int zone);
+    void ChangeZone(int zone, int direction);
+    // The frame's step while a change runs.
+    void ChangeZoneStep(const frameInput& in, float dt);
+    void ChangeZoneUpdate(float value);
+    void ChangeZoneEnd();
+    // The camera's clear colour and the checker behind the rooms.
+    void SetRoomBackground(engine::Color color);
 
     // ---- catalogue and authoring lists ----
     int32_t GetBoxIndex(const std::string& name) const;
@@ -382,7 +426,7 @@ public:
     hoverData m_hover;
 
     // The stage camera: pixel scale, zoom levels and their easing, pinch, shifted zoom, the point looked
-    // at and the edge tracking (gameScript_resolution.cpp).
+    // at and the edge tracking (gameScript_camera.cpp, gameScript_resolution.cpp).
     struct cameraData {
         float zoomOrthoBase = 2.7f;  // camera size at zoom 1
         float aspectRatio = 1;
@@ -403,10 +447,13 @@ public:
         bool track = true;
         bool trackArmed = false;
         float unscaleSize = 1;
+        // The pinch value the last zoom easing saw.
+        float zoomPinchEased = 0;
     };
     cameraData m_camera;
 
-    // A change of room in progress: which way, how far, the colours and camera points it blends.
+    // A change of room in progress: which way, how far, the colours and camera points it blends
+    // (gameScript_roomChange.cpp).
     struct roomChangeData {
         bool active = false;
         bool fade = false;  // a dip to black instead of a slide
@@ -418,6 +465,8 @@ public:
         engine::Vector3 posStart, posEnd;
     };
     roomChangeData m_roomChange;
+    // The room change's sound hook (editor).
+    std::string m_audioZoneChange;
 
     // The stage's history and its replay (the history hooks in gameScript.cpp).
     struct historyData {
@@ -482,13 +531,20 @@ public:
     // room change (editor): the slide amount over the change's progress
     engine::AnimationCurve m_zoneChangeAnim;
     // interface (editor); HUD objects not in a scene are skipped
-    engine::Ref<engine::Object> m_uiScript, m_uiNode, m_uiNodePage, m_canvas;
+    engine::Ref<engine::Object> m_uiScript;
+    engine::Ref<engine::ui::RectTransform> m_uiNode, m_uiNodePage;
+    engine::Ref<engine::ui::Canvas> m_canvas;
     std::vector<engine::Ref<engine::Transform>> m_scaleNodes;
     engine::Ref<uiCursor> m_cursor;
-    engine::Ref<engine::Object> m_zoneChangeButton, m_zoneChangeDisable, m_floorplanButton,
-        m_completeButton, m_ValidateButton, m_ValidateButtonArt, m_touchControls, m_touchControlsItems;
-    std::vector<engine::Ref<engine::Object>> m_buttons, m_buttonsBright, m_buttonsZoom, m_graphics;
-    engine::Ref<engine::Object> m_zoomOut;
+    engine::Ref<uiZoneChangeButtons> m_zoneChangeButton;
+    // Buttons that take no press while a room change runs.
+    std::vector<engine::Ref<engine::ui::Button>> m_zoneChangeDisable;
+    engine::Ref<engine::Object> m_floorplanButton, m_completeButton, m_ValidateButton, m_ValidateButtonArt,
+        m_touchControls, m_touchControlsItems;
+    // HUD colours: m_buttonsZoom is [0] zoom in, [1] zoom out.
+    std::vector<engine::Ref<engine::ui::Button>> m_buttons, m_buttonsBright, m_buttonsZoom;
+    std::vector<engine::Ref<engine::ui::Graphic>> m_graphics;
+    engine::Ref<engine::ui::Image> m_zoomOut;
     bool m_zoomOutOffscreenInvalid = false;
     float m_zoneHintCountdown = 0, m_zoneHintTimer = 0;
     // art

@@ -13,6 +13,8 @@
 #include "input/uiCursor.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
+#include "state/gameStateScript.h"
 
 namespace {
 using Type = input_types::ControllerInputType;
@@ -71,7 +73,8 @@ gameScript::frameInput gameScript::ReadInput() {
     const inputHandler::frameValues& frame = inputHandler::Frame();
     const bool kbm = frame.device != Type::Gamepad;
     in.overInterface = OverInterface();
-    in.pan = inputHandler::GetAxis2DRaw(Action::Gameplay_ScreenPanMove) * (dt * -60.0f * 0.25f);
+    in.panMove = inputHandler::GetAxis2DRaw(Action::Gameplay_ScreenPanMove);
+    in.pan = in.panMove * (dt * -60.0f * 0.25f);
     const float scale = m_camera.pixelSize * m_camera.zoom;
     // The wheel scrolls the view; it never zooms.
     if (kbm) in.pan = in.pan - engine::Input::mouseScrollDelta() / (2.0f * scale);
@@ -114,11 +117,11 @@ void gameScript::Update() {
         } else {
             in = ReadInput();
         }
-        // LATER: a moved axis tells the game-state service of a player action.
+        if (inputHandler::HasAnyAxisMoved()) gameStateScript::GameAction();
         if (m_dateNodeActive) {
             // LATER: the stage intro's step.
         } else if (m_roomChange.active) {
-            // LATER: the room change's step.
+            ChangeZoneStep(in, dt);
         } else {
             PlayStep(in);
         }
@@ -147,7 +150,8 @@ void gameScript::Update() {
 }
 
 void gameScript::PlayStep(frameInput& in) {
-    // LATER: pinch, zoom easing and panning; the turn press.
+    // LATER: the pinch; the turn press.
+    CameraStep(in, engine::Time::deltaTime);
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vector3 w = cam->ScreenToWorldPoint({in.cursor.x, in.cursor.y, 0});
         in.world = {w.x, w.y};
@@ -201,8 +205,10 @@ void gameScript::RefreshCursorState(bool attemptForceCenter) {
             if (attemptForceCenter)
                 if (inputHandler* h = inputHandler::Instance()) h->CenterCursor();
             if (cursor) cursor->ShowCursor(m_gameActive && !m_dateNodeActive);
-            // LATER: a pending delayed lift is carried out here.
-            m_selection.delayedLift = false;
+            if (m_selection.delayedLift) {
+                m_selection.delayedLift = false;
+                LiftItem();
+            }
             m_touch.node = -1;
             m_touch.ignoreRelease = false;
             if (m_touchControls) m_touchControls->SetActive(false);
@@ -218,7 +224,8 @@ void gameScript::OnControllerInputTypeChanged() {
     if (!inputHandler::Instance()) return;
     // LATER: the turn tutorial is configured again for the new device.
     RefreshCursorState(false);
-    // LATER: on keyboard and mouse the zone buttons re-apply their layout.
+    if (inputHandler::CurrentControllerInputType() == Type::Keyboard)
+        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Fix();
     itemScript* held = m_selection.state == selectionState::held ? m_selection.item.get() : nullptr;
     if (!held) return;
     const Type device = inputHandler::CurrentControllerInputType();

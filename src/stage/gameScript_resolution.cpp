@@ -3,7 +3,10 @@
 
 #include "engine/math/mathf.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
 
 void gameScript::SetResolution(int width, int height) {
     // A minimised window reports a zero size: there is nothing to lay out, and dividing by it would
@@ -19,19 +22,46 @@ void gameScript::SetResolution(int width, int height) {
     m_camera.aspectRatio = static_cast<float>(width) / static_cast<float>(height);
     m_camera.zoomOrthoBase = static_cast<float>(height) / 200.0f / static_cast<float>(p);
     if (auto* cam = GetComponent<engine::Camera>()) cam->set_orthographicSize(m_camera.zoomOrthoBase / m_camera.zoom);
-    // LATER: the icon size, the zoom limits, the zoom step and the HUD heights come with the camera's zoom.
+    SetIconSize();
+    m_camera.zoomLevelMin = p > 1 ? -1 : 0;
+    if (p > 1) {
+        // The smallest whole number of screen pixels per texel step that reaches half size.
+        const float step = 1.0f / static_cast<float>(p);
+        float sum = 0;
+        while (sum < 0.5f) sum += step;
+        m_camera.zoomTargetMin = sum;
+    }
+    Zoom(0);
+    const float t = engine::InverseLerp(360, 540, static_cast<float>(height / p));
+    if (engine::ui::RectTransform* node = m_uiNode.get())
+        node->set_sizeDelta({node->sizeDelta().x, engine::Round(engine::Lerp(356, 468, t))});
+    if (engine::ui::RectTransform* page = m_uiNodePage.get())
+        page->set_sizeDelta({page->sizeDelta().x, engine::Round(engine::Lerp(220, 340, t))});
+    // LATER: the photo-mode screen's border sizer re-sizes itself.
 }
 
 void gameScript::UpdateCamera() {
     // While an item is lifted and carried the camera stays put.
-    if (itemMoving) return;
-    float x = m_camera.offset.x, y = m_camera.offset.y;
-    if (!m_camera.zoomShiftActive) {
-        // Whole screen pixels, so the art does not shimmer as the camera settles.
-        const float step = 100.0f * m_camera.pixelSize * m_camera.zoom;
-        x = engine::Round(x * step) / step;
-        y = engine::Round(y * step) / step;
+    if (!itemMoving) {
+        float x = m_camera.offset.x, y = m_camera.offset.y;
+        if (!m_camera.zoomShiftActive) {
+            x = SnapToHundredth(x);
+            y = SnapToHundredth(y);
+        }
+        transform().set_localPosition({x, y, m_camera.offset.z - 35.0f});
     }
-    transform().set_localPosition({x, y, m_camera.offset.z - 35.0f});
-    // LATER: the off-screen invalid hint of the zoom-out button comes with validation.
+    // The zoom-out button hints at an invalid item out of view.
+    const bool effect = m_validation != validationEffect::none &&
+                        (m_validation != validationEffect::zoneChange || m_validationValue > 1);
+    bool offscreen = false;
+    if (effect) {
+        zoneScript* z = zone();
+        offscreen = z && z->CheckOffscreenInvalid();
+    } else if (!m_zoomOutOffscreenInvalid) {
+        return;
+    }
+    if (offscreen == m_zoomOutOffscreenInvalid) return;
+    m_zoomOutOffscreenInvalid = offscreen;
+    if (engine::ui::Image* image = m_zoomOut.get())
+        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) image->set_material(buttons->material(offscreen ? 1 : 0));
 }

@@ -5,7 +5,6 @@
 #include "engine/math/mathf.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/ui/selectable.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
@@ -14,6 +13,7 @@
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 #include "stage/stagePending.h"
+#include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
 
@@ -44,8 +44,9 @@ void gameScript::Start() {
     if (!m_validationOverlay) m_validationOverlay = GetComponent<cameraOverlayScript>();
     // 4.
     m_audioMusicShuffle = gameStateScript::AudioShuffle();
-    // 5. LATER: the icon size comes with the camera's zoom.
+    // 5.
     selectCollisionInit();
+    SetIconSize();
     // 6. LATER: the items-anywhere and invalid-highlight looks come with validation.
     m_roomChange.fade = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::zonefade) > 0;
     // 7.
@@ -67,14 +68,23 @@ void gameScript::Start() {
     m_itemsValidAnywhere = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::itemsanywhere) > 0;
     // 14.
     if (zoneScript* z = zone()) {
-        if (auto* cam = GetComponent<engine::Camera>()) cam->set_backgroundColor(z->m_color);
-        if (engine::Transform* checker = m_checkerBackground.get())
-            if (auto* sr = checker->GetComponent<engine::SpriteRenderer>()) sr->set_color(z->m_color);
+        SetRoomBackground(z->m_color);
         z->SetOutlineColor(z->m_color);
     }
-    // 15, 16. LATER: the zone buttons and the HUD colours come with the stage HUD; a scene without
-    // them skips this.
-    if (m_zones.size() < 2) SetShown(m_zoneChangeButton.get(), false);
+    // 15. The room buttons lead to the last room (left) and the second (right); a scene without them skips this.
+    if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) {
+        if (m_zones.size() < 2) {
+            buttons->Disable();
+        } else {
+            const zoneScript* left = m_zones.back().get();
+            const zoneScript* right = m_zones[1].get();
+            buttons->SetInitial(left ? left->m_type : zoneScript::zoneType::kitchen,
+                                right ? right->m_type : zoneScript::zoneType::kitchen);
+            buttons->Hide();
+        }
+    }
+    // 16.
+    if (zoneScript* z = zone()) SetButtonColor(z->m_color.r, z->m_color.g, z->m_color.b, z->m_color.a);
     // 17.
     m_hover.rayhits.clear();
     m_hover.rayhits.reserve(kRayHits);
@@ -83,7 +93,8 @@ void gameScript::Start() {
     // 18.
     SetShown(m_photomodeButton ? &m_photomodeButton->gameObject() : nullptr, saveData::StickerUnlocked(0));
     SetShown(m_floorplanButton.get(), !m_floorplanData.empty());
-    (void)stagePending::FloorplanTutorialSeen();
+    if (!m_floorplanData.empty() && !stagePending::FloorplanTutorialSeen())
+        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->FloorplanTutorial();
     // 19. Sound positions per room: one wheel per floor, rooms spread evenly around it.
     engine::Object* wheel = gameObject().world()->CreateObject("audioWheel");
     wheel->transform().set_localPosition({0, 0, transform().localPosition().z - m_audioWheelSize});
@@ -160,7 +171,7 @@ void gameScript::Start() {
         UpdateCamera();
     } else {
         SetMusicState("gameplay");
-        SetShown(m_zoneChangeButton.get(), m_zones.size() >= 2);
+        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(true);
         FileSaveAction(false);
     }
     // Only a stage of an album that is current is a place to come back to.
@@ -250,6 +261,16 @@ void gameScript::fieldsPlay(engine::Fields& f) {
     f("m_zoneChangeAnim", m_zoneChangeAnim);
     f("m_scaleNodes", m_scaleNodes);
     f("m_zoneChangeButton", m_zoneChangeButton);
+    f("m_zoneChangeDisable", m_zoneChangeDisable);
+    f("m_audioZoneChange", m_audioZoneChange);
+    f("m_canvas", m_canvas);
+    f("m_uiNode", m_uiNode);
+    f("m_uiNodePage", m_uiNodePage);
+    f("m_buttons", m_buttons);
+    f("m_buttonsBright", m_buttonsBright);
+    f("m_buttonsZoom", m_buttonsZoom);
+    f("m_graphics", m_graphics);
+    f("m_zoomOut", m_zoomOut);
     f("m_photomodeButton", m_photomodeButton);
     f("m_floorplanButton", m_floorplanButton);
     f("m_completeButton", m_completeButton);

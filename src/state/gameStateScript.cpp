@@ -2,6 +2,8 @@
 // Scene loading, the save timer and the one-shot flags are in gameStateScript_scenes.cpp.
 #include "state/gameStateScript.h"
 
+#include <algorithm>
+
 #include "engine/io/files.h"
 #include "engine/platform/command_line.h"
 #include "engine/ui/graphic.h"
@@ -75,7 +77,19 @@ std::string gameStateScript::AccessKey(accessSetting _setting) {
     return std::string(prefKeys::accessPrefix) + std::string(engine::EnumName(_setting));
 }
 
-int32_t gameStateScript::GetAccessSetting(accessSetting _setting) { return PlayerPrefs::GetInt(AccessKey(_setting), 0); }
+int32_t gameStateScript::GetAccessSetting(accessSetting _setting) {
+    const int32_t value = PlayerPrefs::GetInt(AccessKey(_setting), 0);
+    // The HUD scales by pixel scale + icon size and divides by it: only the three offered sizes are sane.
+    if (_setting == accessSetting::iconsize && (value < 0 || value > 2)) {
+        if (!flags().s_warnedIconSize) {
+            flags().s_warnedIconSize = true;
+            engine::Log::Warning("gameStateScript.GetAccessSetting : icon size " + std::to_string(value) +
+                                 " is outside 0..2, using " + std::to_string(std::clamp(value, 0, 2)));
+        }
+        return std::clamp(value, 0, 2);
+    }
+    return value;
+}
 
 void gameStateScript::SetAccessSetting(accessSetting _setting, int32_t _value) {
     if (_value == 0) PlayerPrefs::DeleteKey(AccessKey(_setting));

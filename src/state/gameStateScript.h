@@ -156,6 +156,7 @@ public:
         // The last value written to the cursor's confine flag (the cursor reads it once it exists).
         bool s_confineInGame = true;
         bool s_warnedHighlight = false;
+        bool s_warnedIconSize = false;
         bool s_fullscreenExclusive = false;
         bool s_fromStage = false, s_loadStage = false, s_quickTitleReturn = false;
         int s_playbackStage = 0;

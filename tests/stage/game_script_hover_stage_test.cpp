@@ -187,6 +187,7 @@ TEST_F(StageHover, TheFrameKeepsTheSearchedNodeForTheNextSearch) {
     Hold("itemPuzzleCube");
     const auto& n = room->m_nodes[static_cast<size_t>(NodeOf(false))];
     game->transform().set_position({n.m_position.x, n.m_position.y, -35});
+    game->set_gamePan(false);  // the camera stays where the test put it
     gameScript::frameInput in;
     in.cursor = {400, 200};  // the middle of the 800 x 400 headless screen
     game->m_hover.lastNode = -7;

@@ -7,6 +7,8 @@
 #include "grid/itemScript.h"
 #include "input/uiCursor.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
+#include "state/gameStateScript.h"
 
 namespace {
 
@@ -82,6 +84,38 @@ TEST_F(StageInput, WhilePausedTheHeldItemStaysHiddenAndTheRoomDoesNotReact) {
     Frame();
     EXPECT_TRUE(held->activeSelf());
     EXPECT_EQ(game->m_hover.lastNode, -1);
+}
+
+TEST_F(StageInput, AMovedMouseCountsAsAPlayerAction) {
+    gameStateScript::s_saveTimer = gameStateScript::c_saveDelay;
+    Frame();
+    EXPECT_FLOAT_EQ(gameStateScript::s_saveTimer, gameStateScript::c_saveDelay);  // nothing moved
+    backend.InjectMouseMove({300, 200});
+    Frame();
+    backend.InjectMouseMove({340, 220});
+    Frame();
+    EXPECT_LE(gameStateScript::s_saveTimer, gameStateScript::c_saveDelay - gameStateScript::c_saveDelayMin);
+    gameStateScript::s_saveTimer = 0;
+}
+
+TEST_F(StageInput, ADeviceChangeLiftsAPendingItemAndRefreshesTheRoomButtons) {
+    auto* buttons = world->CreateObject("zoneButtons")->AddComponent<uiZoneChangeButtons>();
+    game->m_zoneChangeButton = buttons;
+    inputHandler* handler = inputHandler::Instance();
+    ASSERT_NE(handler, nullptr);
+    // A touch pick-up waits to lift; on the gamepad it is lifted at once.
+    game->m_selection.item = world->CreateObject("held")->AddComponent<itemScript>();
+    game->m_selection.state = gameScript::selectionState::held;
+    game->DelayLiftItem();
+    handler->m_currentControllerInputType = input_types::ControllerInputType::Gamepad;
+    game->OnControllerInputTypeChanged();
+    EXPECT_FALSE(game->m_selection.delayedLift);
+    ASSERT_FALSE(game->m_history.events.empty());
+    EXPECT_EQ(game->m_history.events.back().action, static_cast<uint8_t>(gameScript::ha::itemPickUp));
+    EXPECT_EQ(buttons->m_fixCount, 0);
+    handler->m_currentControllerInputType = input_types::ControllerInputType::Keyboard;
+    game->OnControllerInputTypeChanged();
+    EXPECT_EQ(buttons->m_fixCount, 1);  // the buttons refresh their look for the mouse
 }
 
 }  // namespace

@@ -170,17 +170,17 @@ TEST_F(StageStart, LayoutFollowsTheScreenAndIgnoresAnEmptyOne) {
     EXPECT_FLOAT_EQ(game->m_camera.aspectRatio, 2400 / 1300.0f);
 }
 
-TEST_F(StageStart, TheCameraLooksAtTheRoomOnWholePixels) {
+TEST_F(StageStart, TheCameraLooksAtTheRoomOnHundredthsOfAUnit) {
     Start();
     game->SetResolution(1600, 800);
-    game->m_camera.offset = {1.004f, 0.5f, 0};
+    game->m_camera.offset = {1.004f, 0.5f, 0};  // a hundredth, as the photo and the save keep it
     game->UpdateCamera();
-    EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.005f);
+    EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.0f);  // hundredths of a unit, halves to even
     EXPECT_FLOAT_EQ(game->transform().localPosition().z, -35);
     game->itemMoving = true;  // an item in flight holds the camera
     game->m_camera.offset = {3, 3, 0};
     game->UpdateCamera();
-    EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.005f);
+    EXPECT_FLOAT_EQ(game->transform().localPosition().x, 1.0f);
 }
 
 TEST_F(StageStart, ABounceDecaysAndForgetsItemsDestroyedMeanwhile) {
