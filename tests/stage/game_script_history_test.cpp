@@ -149,3 +149,32 @@ TEST_F(HistoryTest, SequencesFoldAsTheyAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved room list shorter than the stage's rooms: the rooms it has no record for stay as they are.
+TEST_F(HistoryTest, ARoomListShorterThanTheRoomsLeavesTheRestAsTheyAre) {
+    ASSERT_EQ(game->m_zones.size(), 2u);
+    zoneScript* hall = game->m_zones[1].get();
+    itemScript* plush = NewItem("itemPlush");
+    ASSERT_NE(plush, nullptr);
+    hall->AddItem(plush);
+    const auto hallBefore = hall->GetSaveData();
+    ASSERT_EQ(hallBefore.items->size(), 1u);
+    const std::vector<saveDataZone> kitchenOnly = {saveDataZone(MakeSaveArray<saveDataItem>(), MakeSaveArray<saveDataBox>(),
+                                                                 nullptr, nullptr, nullptr, nullptr, nullptr)};
+    saveData::saveDataStage record;
+    record.zones = MakeSaveArray(kitchenOnly);
+    for (int pass = 0; pass < 2; ++pass) {
+        engine::LogCapture log;
+        if (pass == 0) ASSERT_TRUE(game->FileLoadStage(record));
+        else game->HistoryLoadZones(kitchenOnly);
+        EXPECT_TRUE(log.Contains("1 saved rooms for 2 rooms", engine::LogLevel::Warning));
+        EXPECT_EQ(kitchen->GetSaveData().items->size(), 0u) << "the kitchen took its record";
+        ASSERT_TRUE(hall->GetSaveData().items);
+        EXPECT_EQ(hall->GetSaveData().items->size(), 1u) << "the hall has no record and stays";
+    }
+    game->m_selection.item = nullptr;
+}
+
+}  // namespace
