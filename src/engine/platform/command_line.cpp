@@ -129,6 +129,8 @@ void parse() {
             if (!s->value.empty()) {
                 if (i + 1 >= n) {
                     problem("command line: " + a + " needs a value; ignored");
+                    // Without its number, the album asked for cannot be chosen: the run stops.
+                    if (s->name == "--album") s_options.refused.push_back(a);
                     continue;
                 }
                 v = &s_args[++i];
