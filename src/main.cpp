@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         std::fputs(engine::CommandLine::Usage().c_str(), stdout);
         return 0;
     }
-    if (!opt.unknown.empty()) {
+    if (!opt.unknown.empty() || !opt.refused.empty()) {
         // A mistyped switch or word would otherwise start a run nobody asked for (a window that stays open).
         std::fputs(engine::CommandLine::Usage().c_str(), stderr);
         return 2;
@@ -151,13 +151,17 @@ int main(int argc, char** argv) {
     engine::App app(world, *backend, config);
     // LATER: the start-up chain brings the game-state service (with the input handler and the cursor);
     // until then every scene gets it, whatever --scene names.
-    if (engine::Object* service = world.LoadTemplate("templates/gameState.json"))
-        world.DontDestroyOnLoad(engine::Instantiate(service));
+    engine::Object* service = nullptr;
+    if (engine::Object* tpl = world.LoadTemplate("templates/gameState.json")) {
+        service = engine::Instantiate(tpl);
+        world.DontDestroyOnLoad(service);
+    }
     cursor = gameStateScript::GetCursor();
     if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
-    // A stage started by name plays fresh, outside any album (none is current at start-up), so it
-    // leaves no resume point behind.
+    // A stage started by name plays fresh, outside any album (none is current at start-up, so it
+    // leaves no resume point behind), unless --album makes one current (and --load loads its stage).
     std::string scene = stageLaunch::ChooseScene(opt.stage, opt.scene);
+    if (service) stageLaunch::UseAlbum(*service, opt.album, opt.load, scene);
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");

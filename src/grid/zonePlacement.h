@@ -8,6 +8,7 @@
 
 class drawerScript;
 class shelfStandScript;
+class stageServices;
 
 namespace zonePlacement {
 
@@ -39,5 +40,9 @@ drawerScript* DrawerOf(engine::Transform* _carrier, const engine::Component& _as
 // Exactly the saved pin art of a record: an index outside its table leaves that pin bare, with a
 // warning, and is kept.
 void AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node, const saveDataItem& _data);
+// The same for an item in no room (the stage's snapshot of the item in hand): the record's own pin
+// state picks the table, warnings go out in the asker's name.
+void AddSavedPins(const stageServices& _game, itemScript* _item, itemScript::pinState _state,
+                  const saveDataItem& _data, const engine::Component* _asker);
 
 }  // namespace zonePlacement

@@ -196,11 +196,16 @@ void zoneScript::RestoreFixed(itemScript* _item) {
 void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node,
                                  const saveDataItem& _data) {
     const stageServices* g = _zone.game ? _zone.game.get() : stageServices::Find();
-    if (!_data.pinTypes || _data.pinTypes->empty() || !g) return;
+    if (g) AddSavedPins(*g, _item, _zone.GetPinState(_node), _data, &_zone);
+}
+
+void zonePlacement::AddSavedPins(const stageServices& _game, itemScript* _item, itemScript::pinState _state,
+                                 const saveDataItem& _data, const engine::Component* _asker) {
+    if (!_data.pinTypes || _data.pinTypes->empty()) return;
     const std::string type = _data.type ? *_data.type : std::string();
     const auto savedPins = static_cast<itemScript::pinState>(_data.pinState);
-    const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &g->m_pinboardPins
-                                                    : savedPins == itemScript::pinState::fridge ? &g->m_fridgeMagnets
+    const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &_game.m_pinboardPins
+                                                    : savedPins == itemScript::pinState::fridge ? &_game.m_fridgeMagnets
                                                                                                  : nullptr;
     std::vector<stageServices::pinType> art(_data.pinTypes->size());
     for (size_t k = 0; k < art.size(); ++k) {
@@ -210,7 +215,7 @@ void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int
         else
             engine::Log::Warning("item " + type + " has an invalid pin index " + std::to_string(index) +
                                      ", the pin stays bare",
-                                 &_zone);
+                                 _asker);
     }
-    _item->AddPins(_zone.GetPinState(_node), *_data.pinTypes, art);
+    _item->AddPins(_state, *_data.pinTypes, art);
 }

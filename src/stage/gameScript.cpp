@@ -138,23 +138,7 @@ void gameScript::SetItemPins(itemScript::pinState pinState, itemScript* item) {
     item->AddPins(pinState, indexes, drawn);
 }
 
-// ---- history, feedback and sound ------------------------------------------------------------------
-
-void gameScript::HistoryRecord(ha action, int value, int node) {
-    (void)node;
-    if (!m_history.record || static_cast<int32_t>(m_history.events.size()) >= m_history.max) return;
-    if (action == ha::stageUse && !m_history.events.empty() && m_history.events.back().action == static_cast<uint8_t>(ha::stageUse) &&
-        m_history.events.back().value == static_cast<int16_t>(value)) {
-        m_history.events.pop_back();  // the same fixture used twice in a row undoes itself
-        return;
-    }
-    m_history.events.emplace_back(static_cast<uint8_t>(action), value);
-}
-
-void gameScript::HistorySave(int usableIndex) {
-    HistoryRecord(ha::stageUse, usableIndex, -1);
-    // LATER: the delayed stage save, with saving and loading a stage.
-}
+// ---- feedback and sound ---------------------------------------------------------------------------
 
 void gameScript::BounceStart(itemScript* item) {
     if (!item) return;

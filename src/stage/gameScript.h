@@ -69,10 +69,14 @@ public:
     void SetItemPins(itemScript::pinState pinState, itemScript* item) override;
 
     // ---- history, feedback and sound ------------------------------------------------------------
-    // Records one event; a fixture used twice in a row cancels out here.
-    // LATER: folding repeated room changes, turns and pick-ups, with the history rules.
+    // Records one event (node: the lifted item's node for a pick-up, else -1), folding room steps,
+    // turns, a put-back of the room's last addition and a fixture used twice; every call that is
+    // not capped or switched off tells the game-state service that the player acted.
     void HistoryRecord(ha action, int value, int node);
+    // A fixture use by the room itself (a lamp): recorded, then saved.
     void HistorySave(int usableIndex);
+    // Every room back to a recorded state (the start of a replay); an empty list does nothing.
+    void HistoryLoadZones(const std::vector<saveDataZone>& zones);
     void BounceStart(itemScript* item) override;
     void AudioPlace(itemScript* item, bool collision) override;
     // The place event an item would name; the hooks play nothing.
@@ -200,7 +204,43 @@ public:
     static int32_t StageIndexFromScene(const std::string& sceneName, int32_t fallback);
     // The stage intro; without a counter template it only names the music state.
     void DateNodeStart();
-    void FileSaveAction(bool now);
+    // The load branch of the start: false when the saved record failed its checksums (the album
+    // opens with its save error and the start stops).
+    bool StartLoaded();
+    // ---- saving and loading (gameScript_save.cpp) ----
+    // The save after an action, or on leaving: nothing while an item is in hand; the stage's own
+    // record, or for a stage finished before its temporary record (nothing more on leaving).
+    void FileSaveAction(bool onExit);
+    // The stage record with its photo into the current album; nothing during a replay or without an album.
+    void FileSave(gameEndMode endMode);
+    // The revisit copy: the album's one temporary record, without a photo.
+    void FileSaveTemp();
+    // The finished stage overwritten with the revisited arrangement.
+    void FileSaveReplace() { FileSave(m_endMode); }
+    // The album's record of this stage (its temporary one when that belongs here) restored; false
+    // when it holds no rooms. A stage whose boxes are all gone starts in validate.
+    bool FileLoad();
+    bool FileLoadStage(const saveData::saveDataStage& record);
+    // Whether leaving a revisited finished stage would lose changes to its items.
+    bool CheckUnsavedChanges() const;
+    // The stage photo: 584 x 330 of the view's centre at one screen pixel per art pixel, as PNG
+    // (8-bit RGB); empty when it could not be made.
+    std::vector<uint8_t> ZoneScreenshot();
+    // The stage with the item in hand and what travels with it, in memory only, and its restore.
+    saveData::saveDataSnapshot GetSaveData();
+    void SetSaveData(const saveData::saveDataSnapshot& snapshot);
+    static itemScript::nodeStyle StateToStyle(itemScript::itemState state);
+    // The stage record as a save writes it, for a state and photo.
+    saveData::saveDataStage StageRecord(int32_t state, saveArray<uint8_t> image) const;
+    // How many room records of a saved list apply: the rooms there are, warned about when it differs.
+    size_t RoomRecordCount(size_t saved, const char* operation) const;
+    // Exactly the current room shown.
+    void ShowOnlyCurrentZone();
+    // The camera background, the checker and the room's outline take the room's colour.
+    void ApplyZoneColor(zoneScript& z);
+    // One item of a snapshot made from its template, variant, pose and pins; null (warned) when the
+    // stage has no such type.
+    itemScript* SnapshotItem(const saveDataItem& record);
     int m_inputTypeListener = -1;
 
     bool interfaceActive() const { return m_interfaceActive; }
@@ -468,13 +508,17 @@ public:
     // The room change's sound hook (editor).
     std::string m_audioZoneChange;
 
-    // The stage's history and its replay (the history hooks in gameScript.cpp).
+    // The stage's history and its replay (gameScript_history.cpp), and whether the stage may be saved
+    // (gameScript_save.cpp).
     struct historyData {
         std::vector<historyEvent> events;
         bool record = true;
         // Set at stage start to the room count times c_maxHistoryPerZone.
         int32_t max = c_maxHistoryPerZone;
-        std::vector<int32_t> zones;
+        // The rooms as they were when the history began: where a replay starts.
+        std::vector<saveDataZone> zones;
+        // A stage whose saved record failed its checksums never writes over that record.
+        bool saveRefused = false;
         int32_t playbackMode = 0;
         // A replay that runs without animation keeps the music state.
         bool playbackActive = false;

@@ -104,7 +104,7 @@ void gameScript::Zoom(int change) {
     } else if (!PointerOverInterface() && cam) {
         // The point under the cursor as seen from the offset itself, not from the camera snapped to
         // hundredths: the shift then lands it back within a hundredth whatever the zoom's factor.
-        const engine::Vector2 at = inputHandler::CursorPosition;
+        const engine::Vector2 at = inputHandler::Frame().cursor;
         const engine::Vector3 w = cam->ScreenToWorldPoint({at.x, at.y, 0});
         const engine::Vector3 p = transform().position();
         anchor = engine::Vector2{c.offset.x + w.x - p.x, c.offset.y + w.y - p.y};

@@ -4,6 +4,7 @@
 #include "engine/io/prefs.h"
 #include "engine/math/mathf.h"
 #include "engine/platform/screen.h"
+#include "engine/render/animator.h"
 #include "engine/render/camera.h"
 #include "engine/ui/selectable.h"
 #include "input/inputHandler.h"
@@ -158,21 +159,21 @@ void gameScript::Start() {
     if (zoneScript* z = zone()) z->SetAmbience(&gameObject());
     // 24. What the scene was opened for.
     const int32_t replay = stagePending::ReadReplayMode();
-    if (replay >= 1) {
-        engine::Log::Warning("stage replay is not available yet; starting the stage fresh", this);
-    } else if (stagePending::ReadLoadFlag()) {
-        engine::Log::Warning("loading a saved stage is not available yet; starting the stage fresh", this);
-    }
-    if (m_currentStage == 6)
-        engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
-    if (m_year != 0) {
-        DateNodeStart();
-        if (zoneScript* z = zone()) m_camera.offset = z->m_zoneBounds.center;
-        UpdateCamera();
+    if (replay >= 1) engine::Log::Warning("stage replay is not available yet; starting the stage fresh", this);
+    if (replay < 1 && gameStateScript::IsLoadStage()) {
+        // A saved record that does not fit this stage sends the player back to the album.
+        if (!StartLoaded()) return;
     } else {
-        SetMusicState("gameplay");
-        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(true);
-        FileSaveAction(false);
+        if (m_currentStage == 6) engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
+        if (m_year != 0) {
+            DateNodeStart();
+            if (zoneScript* z = zone()) m_camera.offset = z->m_zoneBounds.center;
+            UpdateCamera();
+        } else {
+            SetMusicState("gameplay");
+            if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(true);
+            FileSaveAction(false);
+        }
     }
     // Only a stage of an album that is current is a place to come back to.
     if (replay == 0 && saveData::SaveActive()) saveData::SetResume(m_currentStage);
@@ -183,6 +184,34 @@ void gameScript::Start() {
     });
 }
 
+bool gameScript::StartLoaded() {
+    if (!gameStateScript::CompareChecksums(m_currentStage, true)) {
+        gameStateScript::set_albumPage(m_currentStage);
+        gameStateScript::SetAlbumSaveError();
+        gameStateScript::LoadSceneFade("album", 0.25f, true);
+        // Until the album opens the stage stands still and records and saves nothing, so the record
+        // that failed is never written over.
+        m_history.record = false;
+        m_history.saveRefused = true;
+        GameActive(false);
+        return false;
+    }
+    m_useTempSave = saveData::TempStageActive(m_currentStage);
+    SetMusicState("gameplay");
+    // A record without rooms leaves the stage as it starts: it plays on, and its first action saves it.
+    (void)FileLoad();
+    // A replay of what comes next starts from the arrangement as loaded.
+    if (m_history.events.empty()) {
+        m_history.zones.clear();
+        for (const auto& z : m_zones) m_history.zones.push_back(z ? z->GetSaveData() : saveDataZone{});
+    }
+    if (auto* animator = GetComponent<engine::Animator>()) animator->Play("post_fadeupFast");
+    if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(true);
+    RefreshCursorState(true);
+    if (m_phase == gamePhase::validate && gameStateScript::GameClear()) SetShown(m_ValidateButton.get(), true);
+    return true;
+}
+
 void gameScript::DateNodeStart() {
     // Without a counter template the stage starts at once.
     if (!m_dateNodeTemplate) {
@@ -191,10 +220,6 @@ void gameScript::DateNodeStart() {
     }
     // LATER: the year counter itself.
     SetMusicState("gameplay");
-}
-
-void gameScript::FileSaveAction(bool) {
-    // LATER: saving the stage and its photo.
 }
 
 void gameScript::GameActive(bool active, bool timeActive) {

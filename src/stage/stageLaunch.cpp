@@ -7,7 +7,12 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/core.h"
 #include "engine/io/files.h"
+#include "stage/gameScript.h"
+#include "state/gameStateScript.h"
+#include "state/saveData.h"
+#include "state/saveFile.h"
 
 namespace stageLaunch {
 namespace {
@@ -40,7 +45,72 @@ bool HasStageController(const std::string& file) {
 
 std::string ScenesFolder() { return engine::Assets::DataRoot() + "/scenes"; }
 
+// Runs the album switches in its first frame: made after the game-state service, before the scene,
+// so its start comes after the service read the saves and before the stage's start.
+class launchAlbumScript : public engine::Component {
+    ENGINE_COMPONENT(launchAlbumScript)
+public:
+    int number = -1;
+    bool load = false;
+    int stage = 0;
+    void Start() override {
+        if (OpenAlbum(number) && load) RequestLoad(stage);
+        engine::Destroy(this);
+    }
+};
+ENGINE_REGISTER_COMPONENT(launchAlbumScript)
+
 }  // namespace
+
+bool OpenAlbum(int number) {
+    if (number < 0 || number > saveData::c_maxFileNumber) return saveData::SaveActive();
+    const std::string path = saveData::AlbumPath(number);
+    if (!saveFile::Taken(path)) {
+        saveData::NewSave("", 0);
+        if (!saveData::SaveActive()) return false;
+        engine::Log::Info("tarrowick: no album " + std::to_string(number) + "; created album " +
+                          std::to_string(saveData::store().m_index));
+        return true;
+    }
+    // Read first, so that a file the game cannot use never becomes current (a stand-in would be).
+    const saveFile::result file = saveFile::ReadGzip(path, saveData::c_maxFileSize);
+    std::string problem = file.message;
+    if (file.state == saveFile::status::read) {
+        try {
+            const auto album = saveData::DecodeGame(file.bytes);
+            if (album && album->ver() < saveData::c_ver) problem = "an album of an old version";
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    } else if (problem.empty()) {
+        problem = "it cannot be read";
+    }
+    if (file.state != saveFile::status::read || !problem.empty()) {
+        engine::Log::Warning("tarrowick: --album " + std::to_string(number) + " : " + path + " : " + problem +
+                             "; no album is current and the file is left as it is");
+        return false;
+    }
+    saveData::Load(number);
+    return saveData::SaveActive() && !saveData::IsStandIn();
+}
+
+void RequestLoad(int stageIndex) {
+    if (!saveData::GetStageInProgress(stageIndex)) {
+        engine::Log::Warning("tarrowick: --load : album " + std::to_string(saveData::store().m_index) +
+                             " holds no saved arrangement of stage " + std::to_string(stageIndex + 1) +
+                             "; starting it fresh");
+        return;
+    }
+    gameStateScript::SetLoadStage();
+}
+
+void UseAlbum(engine::Object& service, int number, bool load, const std::string& scene) {
+    if (number < 0) return;
+    auto* launch = service.AddComponent<launchAlbumScript>();
+    launch->number = number;
+    launch->load = load;
+    launch->stage = gameScript::StageIndexFromScene(scene, 0);
+}
 
 std::vector<std::string> StageScenes() {
     std::vector<std::string> out;

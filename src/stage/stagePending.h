@@ -10,8 +10,6 @@ class zoneScript;
 struct stagePending {
     // LATER: the game-state service's one-shot replay mode (0 none, 1 GIF, 2 watch, 3 watch and record).
     static int32_t ReadReplayMode() { return 0; }
-    // LATER: the game-state service's one-shot "load this saved stage" flag.
-    static bool ReadLoadFlag() { return false; }
     // LATER: the sticker unlock sequence among the controller's children.
     static void StickerUnlockInit(gameScript& game) { (void)game; }
     // LATER: the floor-plan tutorial flag of the main save.

@@ -42,7 +42,6 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         PlayerPrefs::Open(dir + "/prefs.json");
-        inputHandler::ResetStatics();
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(kScene, "3_test", "camera.json"));
         game = world->FindObjectOfType<gameScript>();
@@ -160,7 +159,7 @@ TEST_F(StageCamera, ZoomingAtTheCursorKeepsItsWorldPointUnlessAnEdgeWouldShow) {
     for (const Vector2 at : cursors) {
         for (int change : {1, 1, -1, -1, -1}) {
             SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y) + " by " + std::to_string(change));
-            inputHandler::CursorPosition = at;
+            inputHandler::set_CursorPosition(at);
             const Vector2 before = WorldAt(at);
             game->Zoom(change);
             gameScript::frameInput in = Still(at);
@@ -179,7 +178,7 @@ TEST_F(StageCamera, ZoomingAtTheCursorKeepsItsWorldPointUnlessAnEdgeWouldShow) {
     ASSERT_FLOAT_EQ(game->GetZoom(), 1);
     game->m_camera.offset = {0, 7.9f, 0};
     game->UpdateCamera();
-    inputHandler::CursorPosition = {800, 10};  // the cursor low in the view pulls the view up on zooming out
+    inputHandler::set_CursorPosition({800, 10});  // the cursor low in the view pulls the view up on zooming out
     game->Zoom(-1);
     gameScript::frameInput in = Still({800, 10});
     in.overInterface = true;
@@ -198,7 +197,7 @@ TEST_F(StageCamera, ASmallRoomStaysCentred) {
     EXPECT_NEAR(game->m_camera.offset.y, 0.5f, 1e-3);
     EXPECT_NEAR(game->transform().localPosition().x, 1, 1e-3);
     // A zoom into the small room at its corner still ends centred where the view is bigger.
-    inputHandler::CursorPosition = {1500, 700};
+    inputHandler::set_CursorPosition({1500, 700});
     game->Zoom(1);  // half height 1: the room's half height (1) is not below it
     Steps(Still(), 120);
     EXPECT_NEAR(game->m_camera.offset.x, 1, 1e-3);  // half width 2 is not below the view's 2

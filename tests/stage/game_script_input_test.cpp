@@ -87,15 +87,15 @@ TEST_F(StageInput, WhilePausedTheHeldItemStaysHiddenAndTheRoomDoesNotReact) {
 }
 
 TEST_F(StageInput, AMovedMouseCountsAsAPlayerAction) {
-    gameStateScript::s_saveTimer = gameStateScript::c_saveDelay;
+    gameStateScript::flags().s_saveTimer = gameStateScript::c_saveDelay;
     Frame();
-    EXPECT_FLOAT_EQ(gameStateScript::s_saveTimer, gameStateScript::c_saveDelay);  // nothing moved
+    EXPECT_FLOAT_EQ(gameStateScript::flags().s_saveTimer, gameStateScript::c_saveDelay);  // nothing moved
     backend.InjectMouseMove({300, 200});
     Frame();
     backend.InjectMouseMove({340, 220});
     Frame();
-    EXPECT_LE(gameStateScript::s_saveTimer, gameStateScript::c_saveDelay - gameStateScript::c_saveDelayMin);
-    gameStateScript::s_saveTimer = 0;
+    EXPECT_LE(gameStateScript::flags().s_saveTimer, gameStateScript::c_saveDelay - gameStateScript::c_saveDelayMin);
+    gameStateScript::flags().s_saveTimer = 0;
 }
 
 TEST_F(StageInput, ADeviceChangeLiftsAPendingItemAndRefreshesTheRoomButtons) {

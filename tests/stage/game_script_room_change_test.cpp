@@ -35,7 +35,6 @@ const char* kScene = R"({"objects": [
 class RoomChange : public ::testing::Test {
 protected:
     void SetUp() override {
-        inputHandler::ResetStatics();
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(kScene, "3_test", "rooms.json"));
         game = world->FindObjectOfType<gameScript>();

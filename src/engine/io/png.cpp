@@ -235,7 +235,7 @@ RgbaImage DecodeFile(const std::string& path, const PngLimits& limits) {
     }
 }
 
-std::vector<uint8_t> Encode(const PixelSource& src, bool withAlpha) {
+std::vector<uint8_t> Encode(const PixelSource& src, bool withAlpha, Speed speed) {
     if (!src.rgba || src.width <= 0 || src.height <= 0) throw PngError("nothing to encode");
     const int stride = src.strideBytes ? src.strideBytes : src.width * 4;
     if (stride < src.width * 4) throw PngError("row stride shorter than a row");
@@ -244,6 +244,7 @@ std::vector<uint8_t> Encode(const PixelSource& src, bool withAlpha) {
     img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(src.width);
     img.height = static_cast<png_uint_32>(src.height);
+    if (speed == Speed::fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     ImageGuard guard{&img};
 
     // libpng reads the buffer in the source format (its row stride counts 8-bit components);
@@ -270,13 +271,14 @@ std::vector<uint8_t> Encode(const PixelSource& src, bool withAlpha) {
     }
     // A negative stride makes libpng walk the rows from the last one up.
     const png_int_32 signedStride = src.bottomUp ? -rowStride : rowStride;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, buffer, signedStride, nullptr))
-        throw PngError("PNG encode failed: " + pngMessage(img));
+    // One pass: the buffer is sized for the largest file the pixels can give (libpng's own bound),
+    // rather than encoding once to learn the size and again to write.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&img, out.data(), &size, 0, buffer, signedStride, nullptr))
         throw PngError("PNG encode failed: " + pngMessage(img));
     out.resize(size);
+    out.shrink_to_fit();  // photos are kept in the album: only the file's bytes stay
     return out;
 }
 

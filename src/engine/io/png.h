@@ -68,8 +68,12 @@ void DecodeInto(std::span<const uint8_t> bytes, const PixelRoom& room, const Png
 RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
 
+// How hard the encoder works: standard filters and compression, or fast (no filtering, light
+// compression) for pictures made while the game runs. Either is a standard PNG.
+enum class Speed { standard, fast };
+
 // withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.
-std::vector<uint8_t> Encode(const PixelSource& source, bool withAlpha = true);
+std::vector<uint8_t> Encode(const PixelSource& source, bool withAlpha = true, Speed speed = Speed::standard);
 std::vector<uint8_t> Encode(const RgbaImage& image, bool withAlpha = true);
 // Written through files::WriteAll (a temporary file renamed into place), so a failed write never
 // leaves a truncated picture under the final name.

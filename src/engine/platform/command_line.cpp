@@ -99,6 +99,16 @@ void apply(std::string_view name, const std::string* v) {
     } else if (name == "--stage") {
         // Checked against the stage scenes by the game, which knows them.
         s_options.stage = *v;
+    } else if (name == "--album") {
+        // Album files are numbered with one digit.
+        if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '9') {
+            problem("command line: --album wants an album number from 0 to 9, not \"" + *v + "\"");
+            s_options.refused.push_back("--album " + *v);
+        } else {
+            s_options.album = (*v)[0] - '0';
+        }
+    } else if (name == "--load") {
+        s_options.load = true;
     } else if (name == "--fixed-dt") {
         float dt = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), dt);
@@ -123,6 +133,8 @@ void parse() {
             if (!s->value.empty()) {
                 if (i + 1 >= n) {
                     problem("command line: " + a + " needs a value; ignored");
+                    // Without its number, the album asked for cannot be chosen: the run stops.
+                    if (s->name == "--album") s_options.refused.push_back(a);
                     continue;
                 }
                 v = &s_args[++i];
@@ -134,6 +146,11 @@ void parse() {
         // A mistyped switch ("--frame 10", "-frames", "--scene=x") must not start a run nobody asked for.
         s_options.unknown.push_back(a);
         problem("command line: unknown argument \"" + a + "\"; the known ones are " + KnownSwitches());
+    }
+    // A saved stage belongs to an album: there is nothing to load without one.
+    if (s_options.load && s_options.album < 0 && !s_options.help) {
+        problem("command line: --load needs --album N, the album whose saved stage to load");
+        s_options.refused.push_back("--load");
     }
 }
 }  // namespace

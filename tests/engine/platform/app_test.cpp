@@ -230,6 +230,36 @@ TEST(Screen, AnswersFromTheRunningBackend) {
     EXPECT_EQ(Screen::backend(), nullptr);
 }
 
+TEST(CommandLine, AnAlbumIsOneDigitAndLoadingNeedsOne) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int album;
+        bool load;
+        size_t refused;
+    } cases[] = {
+        {"an album", {"--album", "3"}, 3, false, 0},
+        {"an album and its stage loaded", {"--stage", "1_childRoom", "--load", "--album", "0"}, 0, true, 0},
+        {"two digits", {"--album", "12"}, -1, false, 1},
+        {"no number", {"--album"}, -1, false, 1},
+        {"not a number", {"--album", "x"}, -1, false, 1},
+        {"a negative number", {"--album", "-1"}, -1, false, 1},
+        {"a switch taken for the number", {"--album", "--load"}, -1, false, 1},
+        {"loading without an album", {"--load", "--stage", "1_childRoom"}, -1, true, 1},
+        {"a bad album and loading", {"--album", "a", "--load"}, -1, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        CommandLine::Set(c.args);
+        EXPECT_EQ(CommandLine::options().album, c.album);
+        EXPECT_EQ(CommandLine::options().load, c.load);
+        EXPECT_EQ(CommandLine::options().refused.size(), c.refused);
+        EXPECT_EQ(log.Count(LogLevel::Warning), static_cast<int>(c.refused));
+    }
+    CommandLine::Set(std::vector<std::string>{});
+}
+
 TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
     struct Case {
         const char* name;
