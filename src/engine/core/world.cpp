@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -288,6 +289,11 @@ World::World()
     if (g_resident) g_resident->m_time = Time::Save();
     Time::Reset();
     g_resident = this;
+}
+
+std::size_t World::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 TimeState World::time() const { return g_resident == this ? Time::Save() : m_time; }

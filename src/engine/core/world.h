@@ -115,12 +115,16 @@ public:
     // Brings this world's clock into the Time statics, storing the resident world's away.
     void makeClockResident();
 
-    // The service of type T (a WorldService with a default constructor), made on first use.
+    // The service of type T (a WorldService with a default constructor), made on first use. Each
+    // type has a small number of its own, so the lookup is one index however many services exist
+    // (the frame asks for them many times).
     template <class T> T& service() {
-        for (auto& [type, s] : m_services)
-            if (type == typeid(T)) return static_cast<T&>(*s);
-        m_services.emplace_back(typeid(T), std::make_unique<T>());
-        return static_cast<T&>(*m_services.back().second);
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot < m_serviceSlots.size() && m_serviceSlots[slot]) return static_cast<T&>(*m_serviceSlots[slot]);
+        m_services.push_back(std::make_unique<T>());
+        if (slot >= m_serviceSlots.size()) m_serviceSlots.resize(slot + 1, nullptr);
+        m_serviceSlots[slot] = m_services.back().get();
+        return static_cast<T&>(*m_services.back());
     }
     // The current world's service of type T; with no world, one kept for the process (tools and
     // tests that build none). Game state reached through static names (the save store, the
@@ -137,9 +141,8 @@ public:
     bool DeferCompaction(MemberListBase& list);
 
     template <class T> T* findService() const {
-        for (auto& [type, s] : m_services)
-            if (type == typeid(T)) return static_cast<T*>(s.get());
-        return nullptr;
+        const std::size_t slot = ServiceSlot<T>();
+        return slot < m_serviceSlots.size() ? static_cast<T*>(m_serviceSlots[slot]) : nullptr;
     }
 
     // Whether a scene load drops the cached assets nothing holds any more (off by default, so tests
@@ -248,7 +251,13 @@ private:
 
     // Declared first, so services outlive the scenes: components leave their registries while
     // the scenes are freed.
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldService>>> m_services;
+    std::vector<std::unique_ptr<WorldService>> m_services;  // in the order they were made
+    std::vector<WorldService*> m_serviceSlots;             // by ServiceSlot<T>()
+    static std::size_t NextServiceSlot();
+    template <class T> static std::size_t ServiceSlot() {
+        static const std::size_t slot = NextServiceSlot();
+        return slot;
+    }
     TimeState m_time;  // the clock while another world's is in the Time statics
     std::unique_ptr<Scene> m_active;
     std::unique_ptr<Scene> m_persistent;
