@@ -181,6 +181,14 @@ TEST_F(RoomChange, TheFadeSwapsTheRoomsOncePastTheMiddle) {
     EXPECT_FLOAT_EQ(game->m_camera.offset.x, 1);  // straight to the hall's centre
     EXPECT_EQ(Room(0)->transform().localPosition(), (Vector3{0, 0, 0}));  // nothing slides
     EXPECT_EQ(Room(1)->transform().localPosition(), (Vector3{0, 0, 0}));
+    Finish();
+    // A curve that never passes the middle still shows the new room at the end.
+    game->m_zoneChangeAnim = AnimationCurve({{0, 0, 0, 0}, {1, 0.25f, 0, 0}});
+    game->ChangeZone(1);
+    EXPECT_EQ(game->m_currentZone, 2);
+    Finish();
+    EXPECT_TRUE(Room(2)->gameObject().activeSelf());
+    EXPECT_FALSE(Room(1)->gameObject().activeSelf());
 }
 
 TEST_F(RoomChange, TheColourBlendsTheShorterWayRoundTheHue) {
