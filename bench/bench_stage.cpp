@@ -1,7 +1,9 @@
 // The first stage, "1_childRoom", at 1600 x 800 with an item in hand over the bedroom's far corner:
-// one frame of the game (update, hover test, render) and the hover test with its target search.
+// one frame of the game (update, hover test, render) and the hover test with its target search; a
+// frame while the camera pans, and one in the middle of a room change with both rooms drawn.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -147,5 +149,53 @@ void BM_StageHover(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StageHover)->Unit(benchmark::kMicrosecond);
+
+// The camera moving every frame, zoomed in so the room is larger than the view: every frame is drawn
+// afresh. The point looked at swings up and down across the room, a new place every frame.
+void BM_StageFramePanning(benchmark::State& state) {
+    Stage stage;
+    gameScript& game = *stage.game;
+    // An item in hand holds the camera: the hand is emptied first.
+    engine::Destroy(&game.m_selection.item->gameObject());
+    game.m_selection.item = nullptr;
+    game.m_selection.state = gameScript::selectionState::none;
+    game.selectCollisionSet(nullptr);
+    game.itemMoving = false;
+    game.Zoom(1);
+    for (int i = 0; i < 60; ++i) stage.world->Step(1 / 150.0f);
+    const float centre = game.zone()->m_zoneBounds.center.y;
+    int frame = 0;
+    double travel = 0;
+    for (auto _ : state) {
+        const float before = game.transform().position().y;
+        game.m_camera.offset.y = centre + 0.4f * std::sin(0.2f * static_cast<float>(frame++));
+        stage.world->Step(1 / 150.0f);
+        travel += std::abs(game.transform().position().y - before);
+    }
+    state.counters["zoom"] = game.GetZoom();
+    // How far the camera moved a frame, on average (units).
+    state.counters["travel"] = travel / double(state.iterations());
+}
+BENCHMARK(BM_StageFramePanning)->Unit(benchmark::kMicrosecond);
+
+// Half way through a room change: the bedroom and a copy of it slide side by side. The stage has one
+// room, so its copy stands in for the second.
+void BM_StageFrameRoomChange(benchmark::State& state) {
+    Stage stage;
+    gameScript& game = *stage.game;
+    zoneScript* room = game.zone();
+    engine::Object* copy = engine::Instantiate(&room->gameObject());
+    copy->SetActive(false);
+    game.m_zones.emplace_back(copy->GetComponent<zoneScript>());
+    game.ChangeZone(1);
+    int frame = 0;
+    for (auto _ : state) {
+        // Between 0.3 and 0.7 of the way, a new place every frame, never reaching the end.
+        game.m_roomChange.lerp = 0.3f + 0.02f * static_cast<float>(frame++ % 20);
+        stage.world->Step(1 / 150.0f);
+    }
+    state.counters["changing"] = game.m_roomChange.active ? 1 : 0;
+}
+BENCHMARK(BM_StageFrameRoomChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

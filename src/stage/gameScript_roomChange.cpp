@@ -249,6 +249,8 @@ void gameScript::SetRoomBackground(engine::Color color) {
 }
 
 void gameScript::ChangeZoneEnd() {
+    // A fade whose curve never passed the middle has not shown the new room yet: show it now.
+    if (zoneScript* z = zone(); z && m_roomChange.fade && !z->gameObject().activeSelf()) ChangeZoneUpdate(1);
     m_roomChange.active = false;
     const int32_t previous = m_roomChange.previous;
     if (previous != m_currentZone && previous >= 0 && previous < static_cast<int32_t>(m_zones.size()))

@@ -13,6 +13,7 @@
 #include "input/inputHandler.h"
 #include "stage/gameScript.h"
 #include "stage/uiZoneChangeButtons.h"
+#include "stage_one_fixture.h"
 
 using namespace engine;
 
@@ -180,6 +181,14 @@ TEST_F(RoomChange, TheFadeSwapsTheRoomsOncePastTheMiddle) {
     EXPECT_FLOAT_EQ(game->m_camera.offset.x, 1);  // straight to the hall's centre
     EXPECT_EQ(Room(0)->transform().localPosition(), (Vector3{0, 0, 0}));  // nothing slides
     EXPECT_EQ(Room(1)->transform().localPosition(), (Vector3{0, 0, 0}));
+    Finish();
+    // A curve that never passes the middle still shows the new room at the end.
+    game->m_zoneChangeAnim = AnimationCurve({{0, 0, 0, 0}, {1, 0.25f, 0, 0}});
+    game->ChangeZone(1);
+    EXPECT_EQ(game->m_currentZone, 2);
+    Finish();
+    EXPECT_TRUE(Room(2)->gameObject().activeSelf());
+    EXPECT_FALSE(Room(1)->gameObject().activeSelf());
 }
 
 TEST_F(RoomChange, TheColourBlendsTheShorterWayRoundTheHue) {
@@ -255,6 +264,50 @@ TEST(RoomChangeButtons, KeepWhatTheyAreToldAndStayOffOnceDisabled) {
     EXPECT_FALSE(o->activeSelf());
     b->Show(true);
     EXPECT_FALSE(b->m_shown);
+}
+
+// The first stage's bedroom and a built copy of it as a second room: the item in hand is offered a
+// place in the room it was carried to.
+using RoomChangeStageOne = StageOneTest;
+
+TEST_F(RoomChangeStageOne, TheCarriedItemIsPreviewedInTheNewRoom) {
+    Object* copy = Instantiate(&room->gameObject());
+    auto* other = copy->GetComponent<zoneScript>();
+    other->Init(game);
+    copy->SetActive(false);
+    game->m_zones.emplace_back(other);
+    itemScript* tpl = game->GetItemType("itemPuzzleCube");
+    ASSERT_NE(tpl, nullptr);
+    auto* item = Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+    game->m_selection.item = item;
+    game->m_selection.state = gameScript::selectionState::held;
+    game->selectCollisionSet(item);
+    game->ChangeZone(1);
+    gameScript::frameInput in;
+    for (int i = 0; i < 60 && game->m_roomChange.active; ++i) game->ChangeZoneStep(in, 1 / 60.0f);
+    ASSERT_FALSE(game->m_roomChange.active);
+    EXPECT_EQ(game->zone(), other);
+    EXPECT_FALSE(room->gameObject().activeSelf());
+    EXPECT_TRUE(item->gameObject().activeSelf());
+    // A free floor node of the new room under the aim point.
+    int32_t node = -1;
+    for (int32_t i = 0; i < other->nodeCount() && node < 0; ++i) {
+        const auto& n = other->m_nodes[static_cast<size_t>(i)];
+        if (!n.m_used && n.m_style == zoneScript::itemNode::nodeStyle::flat &&
+            n.m_type == zoneScript::itemNode::nodeType::zone1)
+            node = i;
+    }
+    ASSERT_GE(node, 0);
+    const Vector3 at = other->m_nodes[static_cast<size_t>(node)].m_position;
+    in.world = {at.x, at.y};
+    in.aim = in.world;
+    const auto r = game->HoverTest(in);
+    EXPECT_EQ(r.type, gameScript::selectionType::gridFlat);
+    EXPECT_EQ(r.searchNode, node);
+    game->m_hover.result = r;
+    game->HeldStep(in);
+    EXPECT_TRUE(game->itemHeld());
+    EXPECT_NEAR(item->transform().position().x, other->GetGrid(r.node).x, 0.2f);
 }
 
 }  // namespace
