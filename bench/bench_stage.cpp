@@ -1,6 +1,7 @@
 // The first stage, "1_childRoom", at 1600 x 800 with an item in hand over the bedroom's far corner:
 // one frame of the game (update, hover test, render) and the hover test with its target search; a
 // frame while the camera pans, and one in the middle of a room change with both rooms drawn.
+#include <filesystem>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/io/png.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "grid/itemScript.h"
@@ -19,6 +21,9 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "state/saveData.h"
+
+#include <stdlib.h>
 
 // Every allocation of the process, counted, so that a frame's can be told.
 namespace {
@@ -197,5 +202,63 @@ void BM_StageFrameRoomChange(benchmark::State& state) {
     state.counters["changing"] = game.m_roomChange.active ? 1 : 0;
 }
 BENCHMARK(BM_StageFrameRoomChange)->Unit(benchmark::kMicrosecond);
+
+// Saving: an album current in a scratch data folder (nothing is written to disk here; the album's file
+// is written later by the deferred save), the stage unpacked.
+struct SavingStage : Stage {
+    std::string dir;
+    SavingStage() {
+        char tmpl[] = "/tmp/bench-stage-save-XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+        setenv("TARROWICK_DATA_HOME", dir.c_str(), 1);
+        saveData::Reset();
+        saveData::LoadMain();
+        saveData::NewSave("bench", 0);
+        game->m_selection.item = nullptr;
+        game->m_selection.state = gameScript::selectionState::none;
+    }
+    ~SavingStage() {
+        saveData::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// A stage save: every room's record, the 1024 x 512 photo render, its 584 x 330 RGB PNG, into the album.
+void BM_StageFileSave(benchmark::State& state) {
+    SavingStage stage;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        stage.game->FileSave(gameScript::gameEndMode::unfinished);
+        bytes = saveData::GetStage(0).image->size();
+    }
+    state.counters["photoBytes"] = double(bytes);
+}
+BENCHMARK(BM_StageFileSave)->Unit(benchmark::kMicrosecond);
+
+// The revisit copy: the same record without a photo.
+void BM_StageFileSaveTemp(benchmark::State& state) {
+    SavingStage stage;
+    for (auto _ : state) stage.game->FileSaveTemp();
+}
+BENCHMARK(BM_StageFileSaveTemp)->Unit(benchmark::kMicrosecond);
+
+// The photo alone (render and encode), and its floor: the encode of the same 584 x 330 block, fast
+// (as the photo is written) and standard.
+void BM_StagePhoto(benchmark::State& state) {
+    SavingStage stage;
+    for (auto _ : state) benchmark::DoNotOptimize(stage.game->ZoneScreenshot());
+}
+BENCHMARK(BM_StagePhoto)->Unit(benchmark::kMicrosecond);
+
+void BM_StagePhotoEncode(benchmark::State& state) {
+    SavingStage stage;
+    const engine::RgbaImage photo = engine::Png::Decode(stage.game->ZoneScreenshot());
+    const auto speed = state.range(0) ? engine::Png::Speed::fast : engine::Png::Speed::standard;
+    size_t bytes = 0;
+    for (auto _ : state) bytes = engine::Png::Encode(engine::PixelSource{photo.pixels.data(), photo.width, photo.height, 0, false}, false, speed).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_StagePhotoEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

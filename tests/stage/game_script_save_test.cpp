@@ -353,6 +353,21 @@ TEST_P(StageSave, ASnapshotKeepsAHeldStackOfThree) {
     game->SetSaveData(edited);
     EXPECT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(game->m_selection.state, gameScript::selectionState::none);
+
+    // A held poster whose second pin names no pin art keeps that slot bare and the rest as saved.
+    Open(false);
+    edited.items = MakeSaveArray<saveDataItem>();
+    saveDataItem poster = snap.items->front();
+    poster.type = MakeSaveString("itemPoster");
+    poster.state = poster.flatState = 0;
+    poster.pinState = static_cast<int32_t>(itemScript::pinState::pinboard);
+    poster.pinTypes = MakeSaveArray<int32_t>({0, 99});
+    edited.items->push_back(poster);
+    LogCapture pins;
+    game->SetSaveData(edited);
+    ASSERT_NE(game->m_selection.item.get(), nullptr);
+    EXPECT_TRUE(pins.Contains("invalid pin index 99", LogLevel::Warning));
+    EXPECT_EQ(game->m_selection.item->m_pinTypes, (std::vector<int32_t>{0, 99})) << "kept for the next save";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageSave, ::testing::Values("1_childRoom"));

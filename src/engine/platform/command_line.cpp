@@ -63,15 +63,29 @@ bool isWord(std::string_view a) {
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const Accepted& w) { return endsWithLower(a, w.name); });
 }
 
+// "--frames N": the switch and what it takes. Appended piece by piece: GCC's restrict check takes
+// the concatenation of short constant texts for an overlapping copy.
+std::string Named(const Accepted& s) {
+    std::string out(s.name);
+    if (!s.value.empty()) {
+        out += ' ';
+        out += s.value;
+    }
+    return out;
+}
+
 std::string KnownSwitches() {
     std::string out;
     for (const Accepted& s : kSwitches) {
         if (s.name.size() < 3) continue;  // "-h" is --help again
-        out += out.empty() ? "" : ", ";
-        out += std::string(s.name) + (s.value.empty() ? "" : " " + std::string(s.value));
+        if (!out.empty()) out += ", ";
+        out += Named(s);
     }
     out += ", the words";
-    for (const Accepted& w : kWords) out += " " + std::string(w.name);
+    for (const Accepted& w : kWords) {
+        out += ' ';
+        out += w.name;
+    }
     return out + " and --";
 }
 
@@ -103,7 +117,7 @@ void apply(std::string_view name, const std::string* v) {
         // Album files are numbered with one digit.
         if (v->size() != 1 || (*v)[0] < '0' || (*v)[0] > '9') {
             problem("command line: --album wants an album number from 0 to 9, not \"" + *v + "\"");
-            s_options.refused.push_back("--album " + *v);
+            s_options.refused.push_back(std::string(name) + ' ' + *v);
         } else {
             s_options.album = (*v)[0] - '0';
         }
@@ -197,7 +211,7 @@ std::string CommandLine::Usage() {
     };
     std::string out = "usage: tarrowick [SWITCH...] [WORD...] [-- ARGUMENT...]\n";
     for (const Accepted& s : kSwitches)
-        out += row(std::string(s.name) + (s.value.empty() ? "" : " " + std::string(s.value)), s.help);
+        out += row(Named(s), s.help);
     out += "start-up words (in any case, with or without dashes):\n";
     for (const Accepted& w : kWords) out += row(std::string(w.name), w.help);
     out += row("--", "ends the list: what follows is left to the game as it stands");
