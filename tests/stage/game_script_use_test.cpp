@@ -282,3 +282,35 @@ TEST(StageYear, AYearWithoutItsCounterWarnsOnceAndTheStageGoesOnWithoutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two-floor test stage of tests/data/floors (tools/make-floors-stage) loads clean and starts with
+// every room built: the ground floor's two rooms and the upper one, which lies higher on its plan.
+TEST(FloorsStage, ThreeRoomsOnTwoFloorsLoadAndStart) {
+    engine::Assets::SetDataRoot(TARROWICK_TEST_DATA);
+    auto world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadSceneFromJson(gridtest::ReadTestFile("floors/stage.json"), "3_floors", "floors/stage.json"));
+    ASSERT_TRUE(world->loadErrors().empty()) << world->loadErrors().front();
+    world->Step(0.02f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->m_zones.size(), 3u);
+    const int32_t floors[] = {0, 1, 0};
+    const int32_t nodes[] = {30, 12, 20};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        zoneScript* z = game->m_zones[k].get();
+        EXPECT_EQ(z->m_floorplanFloor, floors[k]);
+        EXPECT_EQ(z->nodeCount(), nodes[k]);
+        EXPECT_EQ(z->gameObject().activeSelf(), k == 0) << "only the first room is shown";
+        EXPECT_EQ(z->game.get(), game);
+    }
+    EXPECT_GT(game->m_zones[1]->m_floorplanPosition.y, game->m_zones[0]->m_floorplanPosition.y);
+    EXPECT_GT(game->m_zones[1]->m_floorplanPosition.y, game->m_zones[2]->m_floorplanPosition.y);
+    world.reset();
+    itemScript::s_materials.clear();
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+}
+
+}  // namespace
