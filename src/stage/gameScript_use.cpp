@@ -179,7 +179,8 @@ void gameScript::UseFixture(const hoverResult& hover) {
             break;
         case sel::usableDoorSlide:
             if (doorSlidingScript* door = On<doorSlidingScript>(t)) moved = door->Use();
-            else if (doorSlidingProxyScript* panel = On<doorSlidingProxyScript>(t)) moved = panel->Use();
+            else if (doorSlidingProxyScript* panel = On<doorSlidingProxyScript>(t))
+                moved = panel->Use();
             break;
         case sel::usableDoorFold:
             if (doorFoldingScript* door = On<doorFoldingScript>(t)) moved = door->Use();
@@ -188,8 +189,7 @@ void gameScript::UseFixture(const hoverResult& hover) {
             // Lamps and other interactive objects record their own history.
             if (t) t->gameObject().SendMessage("Use");
             return;
-        default:
-            return;
+        default: return;
     }
     if (moved >= 0) list.push_back(moved);
     // The fixtures' states reach the save at the next save point.

@@ -237,7 +237,9 @@ TEST_F(StageUse, FixturesStillToComeAnswerNothingAndRecordNothing) {
     const struct {
         sel type;
         const char* tag;
-    } cases[] = {{sel::usableDoorSlide, "doorSlide"}, {sel::usableDoorFold, "doorFold"}, {sel::usableGeneric, "interact"}};
+    } cases[] = {{sel::usableDoorSlide, "doorSlide"},
+                 {sel::usableDoorFold, "doorFold"},
+                 {sel::usableGeneric, "interact"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         engine::Object* o = world->CreateObject(c.tag);
