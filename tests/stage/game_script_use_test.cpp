@@ -233,6 +233,29 @@ TEST_F(StageUse, AUseWithAnItemInHandKeepsItAndOnlyAPressUses) {
     EXPECT_EQ(Events(*game), (std::vector{Ev(ha::stageUse, a->usableIndex())}));
 }
 
+TEST_F(StageUse, OnTouchATapUsesAndADoorShutOverTheShownNodeSendsTheHeldItemBackToTheFinger) {
+    inputHandler::CreatePersistent(*world);
+    inputHandler::Instance()->m_currentControllerInputType = Type::Touch;
+    auto* held = world->CreateObject("itemHeld")->AddComponent<itemScript>();
+    game->m_selection.item = held;
+    game->m_selection.state = gameScript::selectionState::held;
+    a->SetSaveData(true);
+    ASSERT_TRUE(Active(kCupboard[0]));
+    game->m_hover.lastNode = kCupboard[0];
+    game->m_touch.node = kCupboard[0];
+    game->m_hover.result = {};
+    game->m_hover.result.type = sel::usableDoorHinge;
+    game->m_hover.result.target = &a->transform();
+    gameScript::frameInput in;
+    in.tap = true;
+    ASSERT_TRUE(game->UseStep(in));
+    EXPECT_FALSE(Active(kCupboard[0])) << "the door shut over it";
+    EXPECT_TRUE(game->m_touch.ignoreRestOfTouch);
+    EXPECT_EQ(game->m_touch.node, -1);
+    EXPECT_EQ(game->m_selection.item.get(), held);
+    EXPECT_EQ(Events(*game), (std::vector{Ev(ha::stageUse, a->usableIndex())}));
+}
+
 TEST_F(StageUse, FixturesStillToComeAnswerNothingAndRecordNothing) {
     const struct {
         sel type;
