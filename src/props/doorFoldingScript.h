@@ -12,6 +12,9 @@ public:
     bool isOpen() const { return m_open; }
     bool GetSaveData() const { return m_open; }
     void SetSaveData(bool _open) { m_open = _open; }
+    // The player's use: the usable index of the door that moved, or -1. LATER: the door's motion;
+    // until then it never moves.
+    int32_t Use() { return -1; }
 
     bool m_open = false;
 };

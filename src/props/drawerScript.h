@@ -28,6 +28,12 @@ public:
     // items lie at the node itself and the drawer counts as closed.
     engine::Vector3 GetOffset() const { return {0, 0, 0}; }
     bool isActive() const { return false; }
+    // The player's use: its usable index, or -1, with every drawer or door that started to move added
+    // to the list. LATER: the drawer's motion, with the drawer stacks; until then it never moves.
+    int32_t Use(std::vector<int32_t>& _useList) {
+        (void)_useList;
+        return -1;
+    }
 
     std::vector<engine::Ref<itemScript>> m_items;
 

@@ -188,6 +188,10 @@ public:
         bool focus = false;  // Gameplay_Focus held: no target, the held item shown as over its box
         bool cursorLive = true;
         int32_t cursorState = 0;  // uiCursor::cursorState
+        // Touch with an item held: the frame after a single touch began, the finger moving.
+        bool tap = false;
+        // The held item turned this frame (the hover test's automatic turn and turn sound).
+        bool turned = false;
         // Where across the screen the cursor is (0 left, 1 right), for a rumble's pan.
         float rumblePan() const;
     };
@@ -424,6 +428,31 @@ public:
     void ShelfOffset(int32_t value);
     void SetItemPins(int32_t node, itemScript* item);
 
+    // ---- turning, interacting and using fixtures (gameScript_use.cpp) ----
+    void bindings(engine::Bindings& b) override;
+    // The touch turn button: the held item turns on the next touch reading.
+    void Rotate();
+    // The touch interact button: a selected, not yet lifted item interacts as often as it can, stays
+    // placed, and the stage is saved once.
+    void Interact();
+    // Whether the world point under a screen point lies inside the item's collider.
+    bool ItemTap(itemScript* item, float x, float y);
+    void PositionTouchControls();
+    void HideTouchControls();
+    // The touch reading's part for the turn button: a press of it is this frame's turn press.
+    // LATER: the rest of the touch reading.
+    void ReadTouchTurn(frameInput& in);
+    // The turn press on the held item, before the raise and the hover test; true when it turned.
+    bool TurnStep(frameInput& in);
+    // With an empty hand, the turn press over a placed item lets it interact; true when it did.
+    bool InteractStep(const frameInput& in);
+    // A press over a door, drawer or interactive object uses it; true when it did.
+    bool UseStep(const frameInput& in);
+    void UseFixture(const hoverResult& hover);
+    void TutorialTurnComplete();
+    // The save after an interaction, asked with the hand empty.
+    void SaveAfterUse();
+
     // ==== run-time state by topic: no data sets these; each topic's file works on its own member ====
     // The item in hand: how it is held, its flight out of its box and the free collider copying its shape
     // (gameScript_take.cpp, gameScript_place.cpp, the collider in gameScript_frame.cpp).
@@ -542,6 +571,14 @@ public:
         int32_t node = -1;
     };
     touchData m_touch;
+
+    // The saves interactions asked for (gameScript_use.cpp): how many, and whether the last was
+    // asked with something in hand, which a save skips.
+    struct useData {
+        int32_t saves = 0;
+        bool savedHolding = false;
+    };
+    useData m_use;
 
     // ---- fields: stage ----
     gamePhase m_phase = gamePhase::unpack;

@@ -113,6 +113,7 @@ void gameScript::Update() {
             // LATER: touch reading; until then a touch moves nothing in the room.
             in.cursor = HandlerCursor();
             in.cursorLive = false;
+            ReadTouchTurn(in);
             m_touch.interfacePress = false;
         } else {
             in = ReadInput();
@@ -156,6 +157,7 @@ void gameScript::PlayStep(frameInput& in) {
         const engine::Vector3 w = cam->ScreenToWorldPoint({in.cursor.x, in.cursor.y, 0});
         in.world = {w.x, w.y};
     }
+    TurnStep(in);
     in.aim = {in.world.x - m_selection.offset.x, in.world.y - m_selection.offset.y};
     int32_t settled = -1;
     const auto flying = [this] {
@@ -169,8 +171,12 @@ void gameScript::PlayStep(frameInput& in) {
     if (!flying() && in.cursorLive) {
         m_hover.result = HoverTest(in);
         settled = m_hover.result.searchNode;
-        // LATER: using fixtures.
-        if (!TakeStep(in) && m_selection.state == selectionState::held) HeldStep(in);
+        if (!TakeStep(in) && !InteractStep(in)) {
+            // A fixture used with an item in hand keeps it in hand, shown where the cursor is.
+            frameInput held = in;
+            if (UseStep(in)) held.liftPress = false;
+            if (m_selection.state == selectionState::held) HeldStep(held);
+        }
         if (m_hover.result.searchNode >= 0) settled = m_hover.result.searchNode;
     } else {
         m_hover.result = hoverResult{};

@@ -155,7 +155,14 @@ void gameScript::Start() {
     if (timeOfDayScript* tod = m_todScript.get()) tod->SetItemFull(total);
     // 22.
     stagePending::StickerUnlockInit(*this);
-    // 23. LATER: the turn tutorial.
+    // 23. LATER: the turn tutorial's art.
+    if (gameStateScript::tutorialTurn()) m_tutorialTurn = tutorialState::complete;
+    // A year with no counter to show it would leave the stage without its buttons and its first
+    // save: the stage goes on as one without a year.
+    if (m_year != 0 && !m_dateNodeTemplate) {
+        engine::Log::Warning("m_year " + std::to_string(m_year) + " has no m_dateNodeTemplate to show it; the stage starts without its year", this);
+        m_year = 0;
+    }
     if (zoneScript* z = zone()) z->SetAmbience(&gameObject());
     // 24. What the scene was opened for.
     const int32_t replay = stagePending::ReadReplayMode();

@@ -1,0 +1,3 @@
+#include "props/doorSlidingProxyScript.h"
+
+ENGINE_REGISTER_COMPONENT(doorSlidingProxyScript)
