@@ -158,11 +158,12 @@ void gameScript::Start() {
     // 23. LATER: the turn tutorial's art.
     if (gameStateScript::tutorialTurn()) m_tutorialTurn = tutorialState::complete;
     // A year with no counter to show it would leave the stage without its buttons and its first
-    // save: the stage goes on as one without a year.
-    if (m_year != 0 && !m_dateNodeTemplate) {
-        engine::Log::Warning("m_year " + std::to_string(m_year) + " has no m_dateNodeTemplate to show it; the stage starts without its year", this);
-        m_year = 0;
-    }
+    // save: the stage goes on as one without a year (its camera still starts on the room's centre).
+    const bool yearIntro = m_year != 0 && m_dateNodeTemplate;
+    if (m_year != 0 && !m_dateNodeTemplate)
+        engine::Log::Warning("m_year " + std::to_string(m_year) +
+                                 " has no m_dateNodeTemplate to show it; the stage starts without its year",
+                             this);
     if (zoneScript* z = zone()) z->SetAmbience(&gameObject());
     // 24. What the scene was opened for.
     const int32_t replay = stagePending::ReadReplayMode();
@@ -173,10 +174,11 @@ void gameScript::Start() {
     } else {
         if (m_currentStage == 6) engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
         if (m_year != 0) {
-            DateNodeStart();
+            if (yearIntro) DateNodeStart();
             if (zoneScript* z = zone()) m_camera.offset = z->m_zoneBounds.center;
             UpdateCamera();
-        } else {
+        }
+        if (!yearIntro) {
             SetMusicState("gameplay");
             if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(true);
             FileSaveAction(false);

@@ -280,7 +280,7 @@ TEST_F(StageUse, FixturesStillToComeAnswerNothingAndRecordNothing) {
     }
 }
 
-// A stage with a year and no counter to show it starts as a stage without a year (its room buttons
+// A stage with a year and no counter to show it starts as a stage without a year intro (its room buttons
 // shown, its first save made), warned once.
 TEST(StageYear, AYearWithoutItsCounterWarnsOnceAndTheStageGoesOnWithoutIt) {
     engine::LogCapture log;
@@ -295,7 +295,7 @@ TEST(StageYear, AYearWithoutItsCounterWarnsOnceAndTheStageGoesOnWithoutIt) {
     world->Step(0.02f);
     auto* game = world->FindObjectOfType<gameScript>();
     ASSERT_NE(game, nullptr);
-    EXPECT_EQ(game->m_year, 0);
+    EXPECT_EQ(game->m_year, 2009) << "the year itself is kept";
     EXPECT_EQ(game->m_musicState, "gameplay");
     int warnings = 0;
     for (const auto& line : log.lines())
