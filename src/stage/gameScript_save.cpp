@@ -11,6 +11,7 @@
 #include "grid/zonePlacement.h"
 #include "props/timeOfDayScript.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
 
@@ -145,9 +146,7 @@ bool gameScript::FileLoad() {
 }
 
 void gameScript::ApplyZoneColor(zoneScript& z) {
-    if (auto* cam = GetComponent<engine::Camera>()) cam->set_backgroundColor(z.m_color);
-    if (engine::Transform* checker = m_checkerBackground.get())
-        if (auto* sr = checker->GetComponent<engine::SpriteRenderer>()) sr->set_color(z.m_color);
+    SetRoomBackground(z.m_color);
     z.SetOutlineColor(z.m_color);
 }
 
@@ -198,9 +197,17 @@ bool gameScript::FileLoadStage(const saveData::saveDataStage& record) {
         z.gameObject().SetActive(true);
         z.SetAmbience(&gameObject());
         ApplyZoneColor(z);
-        // LATER: with more than one room the room-change buttons take their initial neighbours
-        // (SetInitial of the previous and next rooms' types) and the HUD buttons the room colour.
-        if (m_zones.size() > 1) ConfigureZoneButtons(true);
+        if (m_zones.size() > 1) {
+            // The buttons lead to the rooms either side, wrapping round.
+            const size_t n = m_zones.size(), at = static_cast<size_t>(saved);
+            const zoneScript* previous = m_zones[(at + n - 1) % n].get();
+            const zoneScript* next = m_zones[(at + 1) % n].get();
+            if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get())
+                buttons->SetInitial(previous ? previous->m_type : zoneScript::zoneType::kitchen,
+                                    next ? next->m_type : zoneScript::zoneType::kitchen);
+            SetButtonColor(z.m_color.r, z.m_color.g, z.m_color.b, z.m_color.a);
+            ConfigureZoneButtons(true);
+        }
     }
     // 7.
     SetAudioWheel(m_currentZone);

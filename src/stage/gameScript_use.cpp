@@ -27,7 +27,10 @@ template <class T> T* On(engine::Transform* t) { return t ? t->gameObject().GetC
 void gameScript::bindings(engine::Bindings& b) {
     b.method("Rotate", &gameScript::Rotate);
     b.method("Interact", &gameScript::Interact);
-    // LATER: the room-change and zoom buttons' operations join here with the camera.
+    // The HUD's room and zoom buttons.
+    b.method("ChangeZone", static_cast<void (gameScript::*)(int)>(&gameScript::ChangeZone));
+    b.method("ZoomIn", &gameScript::ZoomIn);
+    b.method("ZoomOut", &gameScript::ZoomOut);
 }
 
 // ---- the touch buttons ------------------------------------------------------------------------------

@@ -103,6 +103,19 @@ TEST_F(RoomChange, NextAndPreviousWrapRoundAndRecordTheirStep) {
     EXPECT_FALSE(Room(2)->gameObject().activeSelf());
 }
 
+// The HUD's buttons reach the stage by name, as their bindings in the scene data do.
+TEST_F(RoomChange, TheHudButtonsChangeRoomAndZoomByName) {
+    game->gameObject().SendMessage("ChangeZone", 1);
+    EXPECT_EQ(game->m_currentZone, 1);
+    EXPECT_TRUE(game->m_roomChange.active);
+    Finish();
+    const float zoom = game->m_camera.zoomTarget;
+    game->gameObject().SendMessage("ZoomIn");
+    EXPECT_GT(game->m_camera.zoomTarget, zoom);
+    game->gameObject().SendMessage("ZoomOut");
+    EXPECT_FLOAT_EQ(game->m_camera.zoomTarget, zoom);
+}
+
 TEST_F(RoomChange, TheFloorPlanGivesTheDirectionAndRefusesTheCurrentRoom) {
     LogCapture log;
     EXPECT_EQ(game->ChangeZoneTo(0), 0);
