@@ -436,7 +436,8 @@ void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, c
                              Framebuffer* also) {
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
     auto* state = layer && layer->enabled() && !image.empty() ? &layer->state() : nullptr;
-    if (!state || state->blendFrame != Time::frameCount || !state->blendAny) return passThrough(image, source, also, rect);
+    if (!state || state->blendFrame != Time::frameCount || !state->blendAny)
+        return passThrough(image, source, also, rect);
     ApplyBuiltIns(*state, nullptr, layer->blended(ColorGrading::kType), layer->blended(Vignette::kType), image, &rect,
                   source, also);
 }
@@ -482,8 +483,8 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer
         passThrough(image, nullptr, also, all);
         return;
     }
-    ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType), layer->blended(Vignette::kType),
-                  image, nullptr, source, also);
+    ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType),
+                  layer->blended(Vignette::kType), image, nullptr, source, also);
 }
 
 }  // namespace engine

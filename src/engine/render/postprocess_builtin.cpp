@@ -360,9 +360,9 @@ namespace {
 }  // namespace avx2
 TARROWICK_AVX2_END
 
-void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom, const PostProcessEffectSettings* grading,
-                   const PostProcessEffectSettings* vignette, Framebuffer& image, const RectInt* rect,
-                   const Framebuffer* source, Framebuffer* also) {
+void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom,
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
+                   Framebuffer& image, const RectInt* rect, const Framebuffer* source, Framebuffer* also) {
     const int W = image.width(), H = image.height();
     if (source && (source == &image || source->width() != W || source->height() != H)) source = nullptr;
     if (also && also == &image) also = nullptr;
@@ -419,7 +419,8 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     const int* ring = plan.vignette ? st.vignetteRing.data() : nullptr;
     uint32_t* copy = also ? also->data() : nullptr;
     if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
-    else sse2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
+    else
+        sse2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
 }
 
 // ---- the custom effects ----------------------------------------------------------------------

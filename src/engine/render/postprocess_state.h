@@ -50,8 +50,9 @@ struct PostProcessLayer::State {
 // run as one pass over each pixel. With also (the image's size), the finished pixels are copied
 // there too, each row while it is still in the cache.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
-                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image,
-                   const RectInt* rect = nullptr, const Framebuffer* source = nullptr, Framebuffer* also = nullptr);
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
+                   Framebuffer& image, const RectInt* rect = nullptr, const Framebuffer* source = nullptr,
+                   Framebuffer* also = nullptr);
 // Whether the fused grading and vignette run eight pixels a step (AVX2, chosen at start when the
 // CPU has it) or four (SSE2); the pixels are the same. False, and nothing changed, when the CPU
 // lacks AVX2.
