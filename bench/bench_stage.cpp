@@ -262,3 +262,42 @@ void BM_StagePhotoEncode(benchmark::State& state) {
 BENCHMARK(BM_StagePhotoEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "engine/render/postprocess.h"
+
+namespace {
+// The render phase of frames whose lighting blend changed: one volume's weight moved a step each
+// frame (as the level clock does while it catches up), so the whole frame is graded and vignetted
+// again. The floor beside it: one memcpy of the frame, timed in the same run.
+void BM_StageRelitFrame(benchmark::State& state) {
+    Stage stage;
+    std::vector<engine::PostProcessVolume*> volumes = stage.world->FindObjectsOfType<engine::PostProcessVolume>();
+    engine::PostProcessVolume* volume = nullptr;
+    for (auto* v : volumes)
+        if (v->weight() > 0.05f && v->weight() < 0.95f) volume = v;
+    if (!volume && !volumes.empty()) volume = volumes.front();
+    if (!volume) return state.SkipWithError("no volume");
+    const float base = volume->weight();
+    std::vector<uint32_t> a(1600 * 800), b(1600 * 800);
+    double ours = 0, floor = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        volume->set_weight(base + ((frame++ & 1) ? 1 / 128.0f : 0) * (base > 0.5f ? -1 : 1));
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::RenderSystem::RenderFrame(*stage.world);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::memcpy(a.data(), b.data(), a.size() * 4);
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        floor += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["memcpy_ms"] = floor / double(state.iterations());
+    state.counters["vs_memcpy"] = ours / std::max(floor, 1e-9);
+}
+BENCHMARK(BM_StageRelitFrame)->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -279,10 +279,15 @@ void RenderSystem::RenderFrame(World& world) {
         dl.Draw(c, false);
         const Framebuffer& scene = dl.sceneImage(fb);
         Framebuffer& post = ui ? dl.postImage(fb) : fb;
+        const bool uiBefore = ui && phases.drawsAfter(c);
         for (const RectInt& r : dl.drawnRects()) {
-            post.CopyRect(scene, r);
-            if (ui) phases.RunAfterCamera(c, post, &r);
-            PostProcessing::ApplyIn(c, post, r);
+            if (uiBefore) {
+                post.CopyRect(scene, r);
+                phases.RunAfterCamera(c, post, &r);
+                PostProcessing::ApplyIn(c, post, r);
+            } else {
+                PostProcessing::ApplyIn(c, post, r, &scene);  // the effects read the scene straight
+            }
         }
         if (ui && uiNow.overlay) {
             // The overlays moved: where, they do not tell, so the whole frame takes them again.
@@ -306,11 +311,18 @@ void RenderSystem::RenderFrame(World& world) {
                 // With overlays to come, the frame before them is kept for finishing in places.
                 const bool keep = ui && &fb == &rw.framebuffer;
                 Framebuffer& post = keep ? dl.postImage(fb) : fb;
-                post.CopyRect(dl.sceneImage(fb), {0, 0, fb.width(), fb.height()});
+                const Framebuffer& scene = dl.sceneImage(fb);
                 dl.set_overdrawn(false);  // the scene image never has UI or effects on it
-                if (ui) phases.RunAfterCamera(c, post);
-                PostProcessing::Apply(c, post);
-                if (keep) fb.CopyRect(post, {0, 0, fb.width(), fb.height()});
+                // The kept frame is finished into the target too, row by row, instead of copied after.
+                Framebuffer* also = keep ? &fb : nullptr;
+                if (ui && phases.drawsAfter(c)) {
+                    post.CopyRect(scene, {0, 0, fb.width(), fb.height()});
+                    phases.RunAfterCamera(c, post);
+                    PostProcessing::Apply(c, post, nullptr, also);
+                } else {
+                    // Nothing goes between the scene and the effects: they read it straight.
+                    PostProcessing::Apply(c, post, &scene, also);
+                }
                 dl.set_postValid(&fb == &rw.framebuffer);
                 if (&fb == &rw.framebuffer) markAll();
             } else {

@@ -7,10 +7,11 @@
 namespace engine {
 
 template <class Fn>
-RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips) {
+RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips,
+                                          DrawsFor draws) {
     Handle h = m_next++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry<Fn>& e) { return o < e.order; });
-    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips});
+    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws)});
     m_uiEdited = true;
     return h;
 }
@@ -28,8 +29,13 @@ RenderPhases::Handle RenderPhases::AddOverlay(Overlay fn, int order, Changed cha
                   ClippedOverlay([fn = std::make_shared<Overlay>(std::move(fn))](Framebuffer& f, const RectInt*) { (*fn)(f); }),
                   order, std::move(changed), false);
 }
-RenderPhases::Handle RenderPhases::AddClippedAfterCamera(ClippedAfterCamera fn, int order, Changed changed) {
-    return insert(m_after, std::move(fn), order, std::move(changed), true);
+RenderPhases::Handle RenderPhases::AddClippedAfterCamera(ClippedAfterCamera fn, int order, Changed changed,
+                                                         DrawsFor draws) {
+    return insert(m_after, std::move(fn), order, std::move(changed), true, std::move(draws));
+}
+
+bool RenderPhases::drawsAfter(const Camera& camera) const {
+    return std::any_of(m_after.begin(), m_after.end(), [&](auto& e) { return !e.draws || e.draws(camera); });
 }
 RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, Changed changed) {
     return insert(m_overlay, std::move(fn), order, std::move(changed), true);

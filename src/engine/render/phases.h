@@ -37,16 +37,21 @@ public:
     using Tap = std::function<void(const Framebuffer& frame)>;
     // True when what the phase draws may differ from what it drew last frame.
     using Changed = std::function<bool()>;
+    // False when an after-camera phase draws nothing for this camera (its image then needs no copy
+    // of the scene to draw on).
+    using DrawsFor = std::function<bool(const Camera& camera)>;
 
     Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
     Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
-    Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {});
+    Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {}, DrawsFor draws = {});
     Handle AddClippedOverlay(ClippedOverlay fn, int order = 0, Changed changed = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
 
     bool hasUI() const { return !m_after.empty() || !m_overlay.empty(); }
+    // Whether any after-camera phase may draw for the camera.
+    bool drawsAfter(const Camera& camera) const;
     bool hasTaps() const { return !m_taps.empty(); }
     bool hasTapsWithoutUI() const;
     // Asks every UI phase's probe (each once a frame): which kinds of phase may draw otherwise.
@@ -71,6 +76,7 @@ private:
         Fn fn;
         Changed changed;
         bool clips;
+        DrawsFor draws;
     };
     struct TapEntry {
         Handle handle;
@@ -78,7 +84,8 @@ private:
         bool withUI;
         bool once;
     };
-    template <class Fn> Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips);
+    template <class Fn>
+    Handle insert(std::vector<Entry<Fn>>& list, Fn fn, int order, Changed changed, bool clips, DrawsFor draws = {});
     template <class E, class Call> void runCopy(const std::vector<E>& list, std::vector<E>& scratch, Call call) const;
     std::vector<Entry<ClippedAfterCamera>> m_after;
     std::vector<Entry<ClippedOverlay>> m_overlay;

@@ -424,21 +424,32 @@ bool PostProcessing::PerPixel(Camera& camera) {
     return true;
 }
 
-void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect) {
+namespace {
+// What the effects leave when they do nothing: the source's pixels in the image, and the image's in also.
+void passThrough(Framebuffer& image, const Framebuffer* source, Framebuffer* also, RectInt rect) {
+    if (source && source != &image) image.CopyRect(*source, rect);
+    if (also && also != &image) also->CopyRect(image, rect);
+}
+}  // namespace
+
+void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, const Framebuffer* source,
+                             Framebuffer* also) {
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
-    if (!layer || !layer->enabled() || image.empty()) return;
-    auto& state = layer->state();
-    if (state.blendFrame != Time::frameCount || !state.blendAny) return;
-    ApplyBuiltIns(state, nullptr, layer->blended(ColorGrading::kType), layer->blended(Vignette::kType), image, &rect);
+    auto* state = layer && layer->enabled() && !image.empty() ? &layer->state() : nullptr;
+    if (!state || state->blendFrame != Time::frameCount || !state->blendAny)
+        return passThrough(image, source, also, rect);
+    ApplyBuiltIns(*state, nullptr, layer->blended(ColorGrading::kType), layer->blended(Vignette::kType), image, &rect,
+                  source, also);
 }
 
-void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
+void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer* source, Framebuffer* also) {
+    const RectInt all{0, 0, image.width(), image.height()};
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
-    if (!layer || !layer->enabled() || image.empty()) return;
+    if (!layer || !layer->enabled() || image.empty()) return passThrough(image, source, also, all);
     auto& state = layer->state();
     const bool any = state.blendFrame == Time::frameCount ? state.blendAny : BlendVolumes(camera, *layer);
     state.blendFrame = -1;
-    if (!any) return;
+    if (!any) return passThrough(image, source, also, all);
 
     PostProcessRenderContext ctx;
     ctx.camera = &camera;
@@ -458,11 +469,22 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image) {
             current = dst;
         }
     };
-    runCustom(PostProcessEvent::BeforeStack);
-    ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType), layer->blended(Vignette::kType),
-                  *current);
-    runCustom(PostProcessEvent::AfterStack);
-    if (current != &image) std::swap(*current, image);
+    bool custom = false;
+    for (const Effect& e : effects())
+        if (e.makeRenderer && state.slot(e).active && state.slot(e).renderer) custom = true;
+    if (custom) {
+        // Custom passes work on whole images of their own.
+        passThrough(image, source, nullptr, all);
+        runCustom(PostProcessEvent::BeforeStack);
+        ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType),
+                      layer->blended(Vignette::kType), *current);
+        runCustom(PostProcessEvent::AfterStack);
+        if (current != &image) std::swap(*current, image);
+        passThrough(image, nullptr, also, all);
+        return;
+    }
+    ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType),
+                  layer->blended(Vignette::kType), image, nullptr, source, also);
 }
 
 }  // namespace engine

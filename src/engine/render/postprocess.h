@@ -238,7 +238,10 @@ public:
     static const std::vector<Effect>& effects();
 
     // The camera's effects over its image (the render system calls this after the camera's UI).
-    static void Apply(Camera& camera, Framebuffer& image);
+    // With a source (the image's size) the effects read it instead, and the image needs no copy of
+    // it first; with also, the finished image is copied there too, row by row while it is warm.
+    static void Apply(Camera& camera, Framebuffer& image, const Framebuffer* source = nullptr,
+                      Framebuffer* also = nullptr);
     // A hash of what Apply would do to the camera's image now (the blended settings of its live
     // volumes; textures by identity): equal signatures over an unchanged scene give equal pixels,
     // so the frame need not be drawn again. 0 for a camera without post-processing.
@@ -247,7 +250,8 @@ public:
     // no custom effect), so that the image can be finished where the scene changed.
     static bool PerPixel(Camera& camera);
     // Apply inside rect alone, with the blend Signature made this frame (PerPixel must hold).
-    static void ApplyIn(Camera& camera, Framebuffer& image, RectInt rect);
+    static void ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, const Framebuffer* source = nullptr,
+                        Framebuffer* also = nullptr);
 
     static void registerEffect(Effect effect);
 };

@@ -1,6 +1,7 @@
 // The built-in effects (bloom, colour grading, vignette) and the three custom full-screen shaders.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <immintrin.h>
@@ -359,11 +360,18 @@ namespace {
 }  // namespace avx2
 TARROWICK_AVX2_END
 
-void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom, const PostProcessEffectSettings* grading,
-                   const PostProcessEffectSettings* vignette, Framebuffer& image, const RectInt* rect,
-                   const Framebuffer* source) {
+void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom,
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
+                   Framebuffer& image, const RectInt* rect, const Framebuffer* source, Framebuffer* also) {
     const int W = image.width(), H = image.height();
     if (source && (source == &image || source->width() != W || source->height() != H)) source = nullptr;
+    if (also && also == &image) also = nullptr;
+    if (also && (also->width() != W || also->height() != H)) {
+        // Not the image's size: finished first, then copied where the two meet.
+        ApplyBuiltIns(st, bloom, grading, vignette, image, rect, source, nullptr);
+        also->CopyRect(image, rect ? *rect : RectInt{0, 0, W, H});
+        return;
+    }
     const RectInt all{0, 0, W, H};
     if (bloom && !rect && static_cast<const Bloom&>(*bloom).intensity.value > 0) {
         if (source) image.CopyRect(*source, all), source = nullptr;
@@ -390,6 +398,7 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     }
     if (!plan.grade && !plan.vignette) {
         if (source) image.CopyRect(*source, rect ? *rect : all);
+        if (also) also->CopyRect(image, rect ? *rect : all);
         return;
     }
     // One pass from the source (or the image itself) to the image: each pixel is read and written
@@ -402,13 +411,16 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         if (source) image.CopyRect(*source, all);
         if (plan.grade) ApplyColorAdjust(plan.table, image);
         if (plan.vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image, nullptr);
+        if (also) also->CopyRect(image, all);
         return;
     }
     const uint32_t* src = source ? source->data() : image.data();
     const uint16_t* weights = plan.vignette ? st.vignette.data() : nullptr;
     const int* ring = plan.vignette ? st.vignetteRing.data() : nullptr;
-    if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), W, H, x0, x1, y0, y1);
-    else sse2::FinishImage(plan, weights, ring, src, image.data(), W, H, x0, x1, y0, y1);
+    uint32_t* copy = also ? also->data() : nullptr;
+    if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
+    else
+        sse2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
 }
 
 // ---- the custom effects ----------------------------------------------------------------------

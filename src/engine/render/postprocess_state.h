@@ -47,10 +47,12 @@ struct PostProcessLayer::State {
 // Bloom, colour grading and vignette in that order; null settings are skipped. With a rect only its
 // pixels are worked, and bloom (which spreads light) must be off. With a source (the image's size)
 // the effects read it and write the image, which needs no copy of it first; grading and vignette
-// run as one pass over each pixel.
+// run as one pass over each pixel. With also (the image's size), the finished pixels are copied
+// there too, each row while it is still in the cache.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
-                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette, Framebuffer& image,
-                   const RectInt* rect = nullptr, const Framebuffer* source = nullptr);
+                   const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
+                   Framebuffer& image, const RectInt* rect = nullptr, const Framebuffer* source = nullptr,
+                   Framebuffer* also = nullptr);
 // Whether the fused grading and vignette run eight pixels a step (AVX2, chosen at start when the
 // CPU has it) or four (SSE2); the pixels are the same. False, and nothing changed, when the CPU
 // lacks AVX2.

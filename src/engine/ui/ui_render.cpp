@@ -170,9 +170,14 @@ void InstallCanvasPhases(World& world) {
     // Camera-bound canvases right after their camera, overlays over everything once the cameras are done.
     // Each with a change probe, so that a still frame with UI is not drawn again either.
     CanvasPhases* st = &state;
-    phases.AddClippedAfterCamera(
-        [w](Camera& camera, Framebuffer& target, const RectInt* clip) { RenderCanvases(*w, target, &camera, clip); }, 0,
-        [w, st] { return canvasesChanged(*w, false, st->afterCamera); });
+    phases.AddClippedAfterCamera([w](Camera& camera, Framebuffer& target,
+                                     const RectInt* clip) { RenderCanvases(*w, target, &camera, clip); },
+                                 0, [w, st] { return canvasesChanged(*w, false, st->afterCamera); },
+                                 [w](const Camera& camera) {
+                                     for (Canvas* c : Canvas::RootCanvases(*w))
+                                         if (c->bound(&camera)) return true;
+                                     return false;
+                                 });
     phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); }, 0,
                              [w, st] { return canvasesChanged(*w, true, st->overlay); });
 }

@@ -431,8 +431,19 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
                     for (int x = 0; x < W; ++x)
                         if (x >= x0 && x < x1 && y >= y0 && y < y1) got.row(y)[x] = next();
             }
-            ApplyBuiltIns(st, nullptr, &g, &v, got, withRect ? &rect : nullptr, fromSource ? &source : nullptr);
+            // Some rounds finish into a second image too: the worked pixels land there, the rest stand.
+            const bool withCopy = round % 4 == 1;
+            Framebuffer copied(W, H), copyExpected(W, H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) copied.row(y)[x] = next();
+            copyExpected = copied;
+            copyExpected.CopyRect(expected, {x0, y0, x1 - x0, y1 - y0});
+            ApplyBuiltIns(st, nullptr, &g, &v, got, withRect ? &rect : nullptr, fromSource ? &source : nullptr,
+                          withCopy ? &copied : nullptr);
             ASSERT_EQ(got, expected) << (wide ? "avx2" : "sse2") << " round " << round << " " << W << "x" << H;
+            if (withCopy) {
+                ASSERT_EQ(copied, copyExpected) << (wide ? "avx2" : "sse2") << " round " << round << " copy";
+            }
         }
     }
     SetPostProcessWide(true);
