@@ -22,7 +22,8 @@ struct PreviewedStack {
         engine::Object* z = world->CreateObject("BenchZone");
         zone = z->AddComponent<zoneScript>();
         for (int i = 0; i < 4; ++i)
-            zone->m_nodeDataHorizontal.emplace_back(100 + 14 * i, 50 + 7 * i, 0, 99, zoneScript::itemNode::nodeType::zone1,
+            zone->m_nodeDataHorizontal.emplace_back(100 + 14 * i, 50 + 7 * i, 0, 99,
+                                                    zoneScript::itemNode::nodeType::zone1,
                                                     zoneScript::itemNode::audioSurface::tile, false, 0, 0, 0);
         zone->BeginGrid();
         auto sprite = std::make_shared<engine::Sprite>();

@@ -18,7 +18,8 @@ namespace {
 constexpr int kX = 20, kY = 20;
 
 engine::Vector2 At(int i, int j) {
-    return {static_cast<float>(400 + 14 * i - 14 * j + 1) * 0.01f, (static_cast<float>(100 + 7 * i + 7 * j) + 0.5f) * 0.01f};
+    return {static_cast<float>(400 + 14 * i - 14 * j + 1) * 0.01f,
+            (static_cast<float>(100 + 7 * i + 7 * j) + 0.5f) * 0.01f};
 }
 
 struct Stage {
@@ -34,7 +35,8 @@ struct Stage {
         engine::Object* pivot = world->CreateObject("art", &o->transform());
         item->m_artPivot = &pivot->transform();
         item->m_renderer = world->CreateObject("main", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
-        item->m_rendererShadow = world->CreateObject("shadow", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
+        item->m_rendererShadow =
+            world->CreateObject("shadow", &pivot->transform())->AddComponent<engine::SpriteRenderer>();
         item->m_variants = {itemScript::artVariant(""), itemScript::artVariant("Red")};
         item->m_stackID = item->m_stackAllowed = family;
         item->m_xWidth = x;
@@ -78,7 +80,8 @@ struct Stage {
         auto add = [&](const std::string& name, int i, int j, int32_t stackCount, int32_t boxIndex, int32_t moveState,
                        engine::Vector3 move) {
             const engine::Vector2 p = At(i, j);
-            zone->m_loadedItemData.push_back(itemData(name, p.x, p.y, 0, stackCount, boxIndex, 0, -1, moveState, move, ""));
+            zone->m_loadedItemData.push_back(
+                itemData(name, p.x, p.y, 0, stackCount, boxIndex, 0, -1, moveState, move, ""));
         };
         // Boxes along the first rows: 4 boxes of 3 by 3.
         for (int k = 0; k < 4; ++k) {
@@ -87,7 +90,8 @@ struct Stage {
         }
         int count = 0;
         // 60 packed items, 15 per box.
-        for (int n = 0; n < 60; ++n, ++count) add(n % 2 ? "itemCup" : "itemBook|Red", n % kX, 4 + n / kX, 0, n % 4, -1, {});
+        for (int n = 0; n < 60; ++n, ++count)
+            add(n % 2 ? "itemCup" : "itemBook|Red", n % kX, 4 + n / kX, 0, n % 4, -1, {});
         // 20 plate stacks of two, fixed.
         for (int n = 0; n < 20; ++n, count += 2) {
             add("itemPlate", n, 8, 0, -2, -1, {});

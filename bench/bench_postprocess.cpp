@@ -65,7 +65,8 @@ void run(benchmark::State& state, const Framebuffer& source) {
         ApplyColorAdjust(table, work);
         benchmark::DoNotOptimize(work.data());
     }
-    state.counters["pixels_per_s"] = benchmark::Counter(double(state.iterations()) * 1600 * 800, benchmark::Counter::kIsRate);
+    state.counters["pixels_per_s"] = benchmark::Counter(double(state.iterations()) * 1600 * 800,
+                                                        benchmark::Counter::kIsRate);
 }
 
 // The lit first stage's grading and vignette (its noon profile).
@@ -87,8 +88,8 @@ struct Lit {
 // is set. It reads the baked table and weights the renderer made.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vignette,
-                                                const uint32_t* src, uint32_t* dst, size_t n) {
+void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vignette, const uint32_t* src,
+                uint32_t* dst, size_t n) {
     const __m256 k0 = _mm256_set1_ps(t.m[0]), k1 = _mm256_set1_ps(t.m[1]), k2 = _mm256_set1_ps(t.m[2]),
                  k3 = _mm256_set1_ps(t.m[3]), k4 = _mm256_set1_ps(t.m[4]), k5 = _mm256_set1_ps(t.m[5]),
                  k6 = _mm256_set1_ps(t.m[6]), k7 = _mm256_set1_ps(t.m[7]), k8 = _mm256_set1_ps(t.m[8]),
@@ -96,7 +97,8 @@ void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vig
                  lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(255.0f);
     const __m256i byte = _mm256_set1_epi32(255), alpha = _mm256_set1_epi32(int(0xff000000u));
     const __m256i full = _mm256_set1_epi32(256), half = _mm256_set1_epi32(128);
-    const __m256i tr = _mm256_set1_epi32(int((vignette & 255) << 16)), tg = _mm256_set1_epi32(int(((vignette >> 8) & 255) << 16)),
+    const __m256i tr = _mm256_set1_epi32(int((vignette & 255) << 16)),
+                  tg = _mm256_set1_epi32(int(((vignette >> 8) & 255) << 16)),
                   tb = _mm256_set1_epi32(int(((vignette >> 16) & 255) << 16));
     auto channel = [&](__m256 r, __m256 g, __m256 b, __m256 kr, __m256 kg, __m256 kb, __m256 o) {
         __m256 v = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, r), _mm256_mul_ps(kg, g)),
@@ -112,14 +114,16 @@ void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vig
             const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(v, byte));
             const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte));
             const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
-            R = channel(r, g, b, k0, k1, k2, o0), G = channel(r, g, b, k3, k4, k5, o1), B = channel(r, g, b, k6, k7, k8, o2);
+            R = channel(r, g, b, k0, k1, k2, o0), G = channel(r, g, b, k3, k4, k5, o1),
+            B = channel(r, g, b, k6, k7, k8, o2);
             A = _mm256_and_si256(v, alpha);
             lastIn = v, have = true;
         }
         const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
         __m256i out;
         if (_mm256_testz_si256(w, w)) {
-            out = _mm256_or_si256(_mm256_or_si256(R, _mm256_slli_epi32(G, 8)), _mm256_or_si256(_mm256_slli_epi32(B, 16), A));
+            out = _mm256_or_si256(_mm256_or_si256(R, _mm256_slli_epi32(G, 8)),
+                                  _mm256_or_si256(_mm256_slli_epi32(B, 16), A));
         } else {
             // (a (256 - w) + b w + 128) >> 8 per channel: one multiply-add of the pairs (a, b) and (256 - w, w).
             const __m256i ww = _mm256_or_si256(_mm256_sub_epi32(full, w), _mm256_slli_epi32(w, 16));
@@ -223,4 +227,3 @@ void BM_ColorAdjustNoise(benchmark::State& state) { run(state, NoiseFrame()); }
 BENCHMARK(BM_ColorAdjustNoise)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -60,14 +60,15 @@ struct Room {
         };
         for (int i = 0; i < 8; ++i) {  // masks: floors of a few zones
             Object* o = world.CreateObject("mask");
-            o->transform().set_position({float(int(next() % 1400) - 700) / 100.0f, float(int(next() % 600) - 300) / 100.0f, 0});
+            o->transform().set_position(
+                {float(int(next() % 1400) - 700) / 100.0f, float(int(next() % 600) - 300) / 100.0f, 0});
             o->AddComponent<SpriteMask>()->set_sprite(blob(96, 64, 99));
         }
         for (int i = 0; i < count; ++i) {
             Object* o = world.CreateObject("item");
             // Whole pixels, as the game snaps everything.
-            o->transform().set_position({float(int(next() % 1600) - 800) / 100.0f, float(int(next() % 800) - 400) / 100.0f,
-                                         float(next() % 100) / 10.0f});
+            o->transform().set_position({float(int(next() % 1600) - 800) / 100.0f,
+                                         float(int(next() % 800) - 400) / 100.0f, float(next() % 100) / 10.0f});
             if (!moving) moving = o;
             auto* r = o->AddComponent<SpriteRenderer>();
             r->set_sprite(sprites[next() % sprites.size()]);
@@ -158,7 +159,8 @@ void renderBanded(benchmark::State& state, Room& room) {
 
 void renderWhole(benchmark::State& state, Room& room) {
     if (state.range(0) == 1) renderWithPeers(state, room);
-    else renderBanded(state, room);
+    else
+        renderBanded(state, room);
 }
 
 void BM_RenderRoom(benchmark::State& state) {
@@ -222,7 +224,8 @@ void BM_BlitSprite64(benchmark::State& state) {
     Object* o = world.CreateObject("s");
     o->AddComponent<SpriteRenderer>()->set_sprite(blob(64, 64, 1));
     for (auto _ : state) c->Render();
-    state.counters["pixels_per_s"] = benchmark::Counter(double(state.iterations()) * 64 * 64, benchmark::Counter::kIsRate);
+    state.counters["pixels_per_s"] = benchmark::Counter(double(state.iterations()) * 64 * 64,
+                                                        benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BlitSprite64);
 
@@ -243,7 +246,8 @@ void BM_RenderRoomBlendPaths(benchmark::State& state) {
             room.cam->drawList().RedrawAll();
             room.world.Step(1.0f / 60.0f);
             benchmark::DoNotOptimize(room.target->image().data());
-            samples[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            samples[i].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
     }
     auto median = [](std::vector<double> v) {

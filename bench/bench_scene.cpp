@@ -22,7 +22,9 @@ enum Kind { kFlat = 0, kDeep = 1, kSprites = 2 };
 // deep: chains of 10 000, each object the only child of the one before.
 std::string SceneText(Kind kind, int count) {
     const int chain = kind == kDeep ? 10000 : 1;
-    const char* components = kind == kSprites ? ", \"components\": [{\"type\": \"SpriteRenderer\", \"sortingOrder\": 3}]" : "";
+    const char* components = kind == kSprites
+                                 ? ", \"components\": [{\"type\": \"SpriteRenderer\", \"sortingOrder\": 3}]"
+                                 : "";
     std::string s = "{\"objects\": [";
     for (int i = 0; i < count; ++i) {
         const bool first = i % chain == 0;

@@ -256,7 +256,10 @@ void BM_StagePhotoEncode(benchmark::State& state) {
     const engine::RgbaImage photo = engine::Png::Decode(stage.game->ZoneScreenshot());
     const auto speed = state.range(0) ? engine::Png::Speed::fast : engine::Png::Speed::standard;
     size_t bytes = 0;
-    for (auto _ : state) bytes = engine::Png::Encode(engine::PixelSource{photo.pixels.data(), photo.width, photo.height, 0, false}, false, speed).size();
+    for (auto _ : state)
+        bytes = engine::Png::Encode(engine::PixelSource{photo.pixels.data(), photo.width, photo.height, 0, false},
+                                    false, speed)
+                    .size();
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_StagePhotoEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

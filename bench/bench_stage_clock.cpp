@@ -74,8 +74,8 @@ void BM_StageAfterTake(benchmark::State& state) {
     }
     state.counters["relit"] = double(relit) / double(state.iterations());
     // Seconds a frame, shown with a unit prefix (u for microseconds).
-    state.counters["per_frame"] =
-        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StageAfterTake)->Arg(0)->Arg(1)->ArgName("take")->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -27,7 +27,11 @@ std::shared_ptr<Sprite> icon(uint32_t seed, int n) {
             bool rim = x == 0 || y == 0 || x == n - 1 || y == n - 1;
             bool corner = (x < 3 || x > n - 4) && (y < 3 || y > n - 4);
             uint8_t shade = uint8_t(80 + (seed * 31 + x * 3 + y * 7) % 150);
-            tex->SetPixel(x, y, {shade, uint8_t(200 - shade / 2), uint8_t(shade / 2 + 60), uint8_t(corner ? 0 : rim ? 140 : 255)});
+            tex->SetPixel(x, y,
+                          {shade, uint8_t(200 - shade / 2), uint8_t(shade / 2 + 60),
+                           uint8_t(corner ? 0
+                                   : rim  ? 140
+                                          : 255)});
         }
     return Sprite::Create(tex, {0, 0, n, n});
 }

@@ -22,9 +22,18 @@ struct Room {
             if (i % 3 == 0) {
                 auto* p = o->AddComponent<PolygonCollider2D>();
                 // An isometric box outline of twelve points, as sprite outlines come.
-                p->set_points({{0, -0.07f}, {-0.07f, -0.035f}, {-0.14f, 0}, {-0.14f, 0.08f}, {-0.14f, 0.17f},
-                               {-0.07f, 0.2f}, {0, 0.24f}, {0.07f, 0.2f}, {0.14f, 0.17f}, {0.14f, 0.08f},
-                               {0.14f, 0}, {0.07f, -0.035f}});
+                p->set_points({{0, -0.07f},
+                               {-0.07f, -0.035f},
+                               {-0.14f, 0},
+                               {-0.14f, 0.08f},
+                               {-0.14f, 0.17f},
+                               {-0.07f, 0.2f},
+                               {0, 0.24f},
+                               {0.07f, 0.2f},
+                               {0.14f, 0.17f},
+                               {0.14f, 0.08f},
+                               {0.14f, 0},
+                               {0.07f, -0.035f}});
             } else if (i % 3 == 1) {
                 o->AddComponent<CapsuleCollider2D>()->set_size({0.14f, 0.3f});
             } else {

@@ -54,7 +54,8 @@ std::string CheckOneMember(const Bytes& packed, const Bytes& data) {
     if (rc != Z_STREAM_END) return "zlib stopped with " + std::to_string(rc);
     if (left != 0) return std::to_string(left) + " bytes after the first member";
     out.resize(total);
-    if (out != data) return "zlib read back other bytes (" + std::to_string(total) + " of " + std::to_string(data.size()) + ")";
+    if (out != data)
+        return "zlib read back other bytes (" + std::to_string(total) + " of " + std::to_string(data.size()) + ")";
     return {};
 }
 

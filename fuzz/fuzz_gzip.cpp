@@ -7,10 +7,10 @@
 #include "engine/io/gzip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  try {
-    auto out = engine::gzip::Decompress({data, size}, 1u << 20);
-    if (engine::gzip::Decompress(engine::gzip::Compress(out)) != out) std::abort();
-  } catch (const std::runtime_error&) {
-  }
-  return 0;
+    try {
+        auto out = engine::gzip::Decompress({data, size}, 1u << 20);
+        if (engine::gzip::Decompress(engine::gzip::Compress(out)) != out) std::abort();
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
 }

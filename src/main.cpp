@@ -145,7 +145,9 @@ int main(int argc, char** argv) {
     engine::Framebuffer shot;
     if (!opt.screenshot.empty()) {
         engine::RenderWorld::Of(world).phases.AddCaptureTap([&shot](const engine::Framebuffer& f) { shot = f; });
-        config.screenshotFrame = [&shot] { return engine::PixelSource{shot.bytes(), shot.width(), shot.height(), 0, false}; };
+        config.screenshotFrame = [&shot] {
+            return engine::PixelSource{shot.bytes(), shot.width(), shot.height(), 0, false};
+        };
     }
 
     engine::App app(world, *backend, config);
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
     const int code = app.Run();
     engine::PlayerPrefs::SaveIfChanged();
     if (backend->headless())
-        engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" +
-                          scene + "\"" + (app.screenshotWritten() ? ", screenshot " + opt.screenshot : ""));
+        engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" + scene +
+                          "\"" + (app.screenshotWritten() ? ", screenshot " + opt.screenshot : ""));
     return code;
 }

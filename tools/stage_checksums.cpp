@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc) engine::Assets::SetDataRoot(argv[++i]);
-        else scenes.push_back(arg);
+        else
+            scenes.push_back(arg);
     }
     if (scenes.empty()) {
         std::cerr << "usage: stage_checksums [--data DIR] SCENE.json...\n";

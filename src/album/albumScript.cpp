@@ -7,7 +7,8 @@
 ENGINE_REGISTER_COMPONENT(albumScript)
 
 namespace {
-const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(3, &gameStateScript::ResolutionToFirst<albumScript>);
+const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(3,
+                                                                     &gameStateScript::ResolutionToFirst<albumScript>);
 }  // namespace
 
 void albumScript::SetResolution(int, int) {}

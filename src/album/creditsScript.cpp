@@ -5,7 +5,8 @@
 ENGINE_REGISTER_COMPONENT(creditsScript)
 
 namespace {
-const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(5, &gameStateScript::ResolutionToFirst<creditsScript>);
+const bool s_resolutionTarget =
+    gameStateScript::AddResolutionTarget(5, &gameStateScript::ResolutionToFirst<creditsScript>);
 }  // namespace
 
 void creditsScript::SetResolution(int, int) {}

@@ -5,7 +5,8 @@
 ENGINE_REGISTER_COMPONENT(stickerSceneScript)
 
 namespace {
-const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(4, &gameStateScript::ResolutionToFirst<stickerSceneScript>);
+const bool s_resolutionTarget =
+    gameStateScript::AddResolutionTarget(4, &gameStateScript::ResolutionToFirst<stickerSceneScript>);
 }  // namespace
 
 void stickerSceneScript::SetResolution(int, int) {}

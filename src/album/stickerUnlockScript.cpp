@@ -121,7 +121,8 @@ void stickerUnlockScript::UnlockStickerInAlbum(std::shared_ptr<engine::Sprite> s
     const engine::Camera* camera = cameraObject != nullptr ? cameraObject->GetComponent<engine::Camera>() : nullptr;
     Vector2 buttonPoint, ballPoint;
     if (buttonRect != nullptr && albumRect != nullptr &&
-        ui::RectTransform::ScreenPointToLocalPointInRectangle(*albumRect, ScreenPivot(*buttonRect), camera, buttonPoint) &&
+        ui::RectTransform::ScreenPointToLocalPointInRectangle(*albumRect, ScreenPivot(*buttonRect), camera,
+                                                              buttonPoint) &&
         ui::RectTransform::ScreenPointToLocalPointInRectangle(*albumRect, ScreenPivot(*ball), camera, ballPoint))
         SetEnds(buttonPoint - ballPoint);
     else

@@ -33,8 +33,10 @@ template <engine::NamedEnum E> void FlagField(engine::Fields& f, std::string_vie
         for (const auto& e : *it) {
             E one{};
             if (e.is_string() && engine::EnumFromName(e.get<std::string>(), one)) bits |= static_cast<U>(one);
-            else if (e.is_number_integer()) bits |= static_cast<U>(e.get<int64_t>());
-            else f.context().Error(name, "unknown flag " + e.dump());
+            else if (e.is_number_integer())
+                bits |= static_cast<U>(e.get<int64_t>());
+            else
+                f.context().Error(name, "unknown flag " + e.dump());
         }
         value = static_cast<E>(bits);
     } else {

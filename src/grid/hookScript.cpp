@@ -20,8 +20,7 @@ void hookScript::Register(zoneScript* zone) {
     // Data may lack parts of a hook: the node still comes, the missing part is skipped later.
     const std::string& name = gameObject().name;
     if (!m_collision) engine::Log::Warning("hook " + name + " has no collider", this);
-    if (m_states.size() == 1)
-        engine::Log::Warning("hook " + name + " has only its free art, no occupied art", this);
+    if (m_states.size() == 1) engine::Log::Warning("hook " + name + " has only its free art, no occupied art", this);
 
     if (!zone) return;
     const int32_t size = m_size < 1 ? 99 : m_size;

@@ -36,8 +36,8 @@ public:
     engine::Ref<engine::Collider2D> m_collision;
     int32_t m_size = 0;
     engine::Vector3 m_groundPosition;
-    engine::Ref<engine::SpriteRenderer> m_sprite;                // optional art
-    std::vector<std::shared_ptr<engine::Sprite>> m_states;       // [0] free, [1] occupied
+    engine::Ref<engine::SpriteRenderer> m_sprite;           // optional art
+    std::vector<std::shared_ptr<engine::Sprite>> m_states;  // [0] free, [1] occupied
     hookType m_hookType = hookType::hook;
     zoneScript::itemNode::nodeType m_nodeType = zoneScript::itemNode::nodeType::zone2;
 };

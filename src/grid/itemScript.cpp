@@ -99,13 +99,31 @@ bool PoseFootprint(const itemScript& it, itemState s, int32_t& x, int32_t& y) {
         case itemState::rack:
         case itemState::rackFlipped:
         case itemState::hanger:
-        case itemState::hangerFlipped: x = 1; y = 1; return true;
-        case itemState::standing: x = it.m_xStanding; y = it.m_yStanding; return true;
-        case itemState::standingFlipped: x = it.m_yStanding; y = it.m_xStanding; return true;
+        case itemState::hangerFlipped:
+            x = 1;
+            y = 1;
+            return true;
+        case itemState::standing:
+            x = it.m_xStanding;
+            y = it.m_yStanding;
+            return true;
+        case itemState::standingFlipped:
+            x = it.m_yStanding;
+            y = it.m_xStanding;
+            return true;
         case itemState::wallRight:
-        case itemState::wallLeft: x = it.m_xWall; y = it.m_yWall; return true;
-        case itemState::bar: x = 1; y = it.m_barWidth; return true;
-        case itemState::barFlipped: x = it.m_barWidth; y = 1; return true;
+        case itemState::wallLeft:
+            x = it.m_xWall;
+            y = it.m_yWall;
+            return true;
+        case itemState::bar:
+            x = 1;
+            y = it.m_barWidth;
+            return true;
+        case itemState::barFlipped:
+            x = it.m_barWidth;
+            y = 1;
+            return true;
         default: return false;
     }
 }
@@ -213,11 +231,21 @@ int32_t itemScript::fullStackCount() const {
 // ---- sound ids -------------------------------------------------------------------------------------
 
 std::string itemScript::audioID::GetID(std::string& _surface) const {
-    const std::pair<const char*, const std::string*> table[] = {
-        {"bed", &m_bed},       {"benchtop", &m_benchtop}, {"box", &m_box},       {"carpet", &m_carpet},
-        {"ceramic", &m_ceramic}, {"glass", &m_glass},     {"linoleum", &m_linoleum}, {"plastic", &m_plastic},
-        {"shelf", &m_shelf},   {"sink", &m_sink},         {"stove", &m_stove},   {"tile", &m_tile},
-        {"woodfloor", &m_woodfloor}, {"stacked", &m_stacked}, {"hang", &m_hang}};
+    const std::pair<const char*, const std::string*> table[] = {{"bed", &m_bed},
+                                                                {"benchtop", &m_benchtop},
+                                                                {"box", &m_box},
+                                                                {"carpet", &m_carpet},
+                                                                {"ceramic", &m_ceramic},
+                                                                {"glass", &m_glass},
+                                                                {"linoleum", &m_linoleum},
+                                                                {"plastic", &m_plastic},
+                                                                {"shelf", &m_shelf},
+                                                                {"sink", &m_sink},
+                                                                {"stove", &m_stove},
+                                                                {"tile", &m_tile},
+                                                                {"woodfloor", &m_woodfloor},
+                                                                {"stacked", &m_stacked},
+                                                                {"hang", &m_hang}};
     std::string id;
     for (auto& [name, field] : table)
         if (_surface == name) {
@@ -233,12 +261,12 @@ size_t WhiteSpaceAt(const std::string& s, size_t p) {
     const auto b = [&](size_t i) { return p + i < s.size() ? static_cast<unsigned char>(s[p + i]) : 0u; };
     const unsigned c = b(0);
     if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-    if (c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;                    // U+0085, U+00A0
-    if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                      // U+1680
+    if (c == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;  // U+0085, U+00A0
+    if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;    // U+1680
     if (c == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-        return 3;                                                                  // U+2000-200A, 2028, 2029, 202F
-    if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                      // U+205F
-    if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                      // U+3000
+        return 3;                                             // U+2000-200A, 2028, 2029, 202F
+    if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
+    if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
     return 0;
 }
 
@@ -247,7 +275,8 @@ std::string TrimWhiteSpace(const std::string& s) {
     size_t first = 0;
     while (first < s.size())
         if (const size_t n = WhiteSpaceAt(s, first)) first += n;
-        else break;
+        else
+            break;
     size_t last = s.size();
     for (bool trimmed = true; trimmed && last > first;) {
         trimmed = false;
@@ -263,13 +292,12 @@ std::string TrimWhiteSpace(const std::string& s) {
 }  // namespace
 
 std::string itemScript::audioID::EvaulateSurface(const std::string& _id, std::string& _surface) {
-    static const char* const kSuffixes[] = {"_bed",   "_benchtop", "_box",  "_carpet", "_ceramic",
-                                            "_glass", "_linoleum", "_plastic", "_shelf", "_sink",
+    static const char* const kSuffixes[] = {"_bed",   "_benchtop", "_box",       "_carpet",  "_ceramic",
+                                            "_glass", "_linoleum", "_plastic",   "_shelf",   "_sink",
                                             "_stove", "_tile",     "_woodfloor", "_stacked", "_hang"};
     for (const char* s : kSuffixes) {
         const std::string suffix = s;
-        if (_id.size() < suffix.size() || _id.compare(_id.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
+        if (_id.size() < suffix.size() || _id.compare(_id.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
         _surface = suffix.substr(1);
         std::string out = _id;
         for (size_t p = out.find(suffix); p != std::string::npos; p = out.find(suffix, p)) out.erase(p, suffix.size());
@@ -337,7 +365,8 @@ void itemScript::fields(engine::Fields& f) {
     if (f.reading()) {
         if (f.node().is_object() && f.node().contains("m_audioID")) m_audioID.emplace();
         if (m_audioID) f("m_audioID", *m_audioID);
-        else if (auto* seen = f.context().seen) seen->emplace_back("m_audioID");
+        else if (auto* seen = f.context().seen)
+            seen->emplace_back("m_audioID");
     } else if (m_audioID) {
         f("m_audioID", *m_audioID);
     }

@@ -399,9 +399,9 @@ public:
     };
     // The one placing routine.
     void Position(const positioning& _at);
-    void Position(engine::Vector3 _position, positionAction _action, bool _unboxed, itemScript* _stacked,
-                  int32_t _node, int32_t _maskLevel, int32_t _foreground, engine::Transform* _parent,
-                  nodeStyle _style, int32_t _sizeBoost) {
+    void Position(engine::Vector3 _position, positionAction _action, bool _unboxed, itemScript* _stacked, int32_t _node,
+                  int32_t _maskLevel, int32_t _foreground, engine::Transform* _parent, nodeStyle _style,
+                  int32_t _sizeBoost) {
         Position(positioning{_position, _action, _unboxed, _stacked, _node, _maskLevel, _foreground, _parent, _style,
                              _sizeBoost});
     }
@@ -619,4 +619,3 @@ private:
 
 public:
 };
-

@@ -80,8 +80,10 @@ void itemScript::SetArt() {
     const artVariant& v = art();
     const SpriteRef* s = &v.main;
     if (m_state == itemState::flipped && v.flipped) s = &v.flipped;
-    else if (m_state == itemState::wallLeft) s = &v.wall;
-    else if (m_state == itemState::wallRight) s = v.wallFlipped ? &v.wallFlipped : &v.wall;
+    else if (m_state == itemState::wallLeft)
+        s = &v.wall;
+    else if (m_state == itemState::wallRight)
+        s = v.wallFlipped ? &v.wallFlipped : &v.wall;
     for (auto& r : m_renderers)
         if (r) r->set_sprite(*s);
 }

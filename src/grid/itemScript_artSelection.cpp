@@ -164,7 +164,8 @@ void itemScript::SetState(itemState requested) {
             case S::reverseFlipped:
                 showArt(Choose(v.reverseFlipped, v.reverse));
                 if (v.reverseFlippedShadow) showShadow({v.reverseFlippedShadow, false});
-                else showShadow({v.reverseShadow ? v.reverseShadow : v.mainShadow, true});
+                else
+                    showShadow({v.reverseShadow ? v.reverseShadow : v.mainShadow, true});
                 offsetCollider(-m_flippableOffsetCol);
                 break;
             case S::hooked:
@@ -313,7 +314,8 @@ void itemScript::SetState(itemState requested) {
             if (x < y) r0End += 0.5f;
             SetRange(m_renderers[0].get(), r0Start, r0End);
             const bool hanger = IsHangerPose(state);
-            if (hanger && !m_renderersBack.empty() && m_renderersBack[0]) SetRange(m_renderersBack[0].get(), r0Start, r0End);
+            if (hanger && !m_renderersBack.empty() && m_renderersBack[0])
+                SetRange(m_renderersBack[0].get(), r0Start, r0End);
             for (size_t k = 1; k < m_renderers.size(); ++k) {
                 engine::SpriteRenderer* r = m_renderers[k].get();
                 if (!r) continue;

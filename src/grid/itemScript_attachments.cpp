@@ -101,7 +101,8 @@ void itemScript::SetAttachmentStates(const std::vector<int32_t>& _attachmentStat
             return;
         }
         std::vector<int32_t> values(_attachmentStates.begin() + static_cast<std::ptrdiff_t>(index),
-                                    _attachmentStates.begin() + static_cast<std::ptrdiff_t>(index + static_cast<size_t>(n)));
+                                    _attachmentStates.begin() +
+                                        static_cast<std::ptrdiff_t>(index + static_cast<size_t>(n)));
         a->SetAttachmentValues(values);
         index += static_cast<size_t>(n);
     }

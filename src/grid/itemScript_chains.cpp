@@ -12,8 +12,10 @@ int32_t itemScript::Node() const {
     const itemScript* it = this;
     for (int guard = 0; guard < kMaxChain; ++guard) {
         if (const itemScript* down = it->m_stackParent.get()) it = down;
-        else if (const itemScript* up = it->m_hangerParent.get()) it = up;
-        else return it->m_node;
+        else if (const itemScript* up = it->m_hangerParent.get())
+            it = up;
+        else
+            return it->m_node;
     }
     engine::Log::Warning(TypeName() + " : Node chain does not end", this);
     return -1;

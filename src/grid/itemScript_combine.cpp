@@ -8,9 +8,8 @@ bool itemScript::CombineCheck(const itemScript* _item) const {
         _item->m_stackChild)
         return false;
     const int32_t depth = _item->combineDepth();
-    return std::none_of(m_combineChild.begin(), m_combineChild.end(), [depth](const engine::Ref<itemScript>& c) {
-        return c && c->combineDepth() == depth;
-    });
+    return std::none_of(m_combineChild.begin(), m_combineChild.end(),
+                        [depth](const engine::Ref<itemScript>& c) { return c && c->combineDepth() == depth; });
 }
 
 int32_t itemScript::Uncombine() {
@@ -24,6 +23,7 @@ int32_t itemScript::Uncombine() {
 }
 
 void itemScript::UncombineWith(itemScript* _combineChild) {
-    std::erase_if(m_combineChild, [_combineChild](const engine::Ref<itemScript>& c) { return c.get() == _combineChild; });
+    std::erase_if(m_combineChild,
+                  [_combineChild](const engine::Ref<itemScript>& c) { return c.get() == _combineChild; });
     SetMaskLevel(m_maskId, GetStackSize(nullptr));
 }

@@ -82,7 +82,8 @@ void itemScript::PropagateDisplay(displayType _display) {
         if (!it->MultiItem()) continue;
         // Only a valid or invalid look is re-judged for what rests on the item.
         zoneScript* zone = nullptr;
-        if (d == displayType::none || d == displayType::invalid) zone = it->gameObject().GetComponentInParent<zoneScript>(true);
+        if (d == displayType::none || d == displayType::invalid)
+            zone = it->gameObject().GetComponentInParent<zoneScript>(true);
         const int32_t node = it->Node();
         auto judged = [&](itemScript* child) {
             const auto style = zone->GetStyle<itemScript>(node);
@@ -221,7 +222,8 @@ void itemScript::ConfigureDepth(int32_t _foreground) {
         }
     }
     if (m_stackParent && m_stackShadow) m_shadowDepth = -0.003f;
-    if (engine::SpriteRenderer* shadow = m_rendererShadow.get()) shadow->transform().set_localPosition({0, 0, m_shadowDepth});
+    if (engine::SpriteRenderer* shadow = m_rendererShadow.get())
+        shadow->transform().set_localPosition({0, 0, m_shadowDepth});
     ShowGrid();
 }
 

@@ -47,7 +47,8 @@ void itemScript::ChangeShaderTwo() {
     const float t = alphaSpeed * dt;
     alphavalue = fraction <= 0.5f ? engine::Lerp(1.0f, 0.1f, t) : engine::Lerp(0.1f, 1.0f, t);
     // One blink material per item, made once; the item's own material is kept to give back.
-    if (!m_blinkMaterial) m_blinkMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Custom/ShaderForTest2"));
+    if (!m_blinkMaterial)
+        m_blinkMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Custom/ShaderForTest2"));
     if (!m_blinking) {
         m_blinkSavedMaterial = r->sharedMaterial();
         r->set_sharedMaterial(m_blinkMaterial);
@@ -78,7 +79,8 @@ bool itemScript::OverlayOn() {
 void itemScript::Update() {
     if (OverlayOn()) {
         if (m_invalid) ChangeShaderTwo();
-        else ChangeShaderDefault();
+        else
+            ChangeShaderDefault();
     } else if (m_blinking) {
         // The overlay went off mid-blink: the item shows its own material again.
         if (engine::SpriteRenderer* r = BlinkRenderer()) r->set_sharedMaterial(m_blinkSavedMaterial);

@@ -124,7 +124,8 @@ void itemScript::CreatePackGhost() {
     if (lineTemplate) {
         line = engine::Instantiate(lineTemplate);
     } else {
-        engine::Log::Warning(gameObject().name + " : no line template for the start position line; a plain line is drawn",
+        engine::Log::Warning(gameObject().name +
+                                 " : no line template for the start position line; a plain line is drawn",
                              this);
         line = engine::World::get().CreateObject("m_packMovableLine");
     }
@@ -147,8 +148,8 @@ void itemScript::PackMovableSetSprite() {
     SpriteRef sprite;
     bool mirrored = false;
     if (!m_variants.empty()) {
-        const artVariant& v = m_variants[static_cast<size_t>(std::clamp<int32_t>(
-            m_currentVariant, 0, static_cast<int32_t>(m_variants.size()) - 1))];
+        const artVariant& v = m_variants[static_cast<size_t>(
+            std::clamp<int32_t>(m_currentVariant, 0, static_cast<int32_t>(m_variants.size()) - 1))];
         switch (m_packMovableState) {
             case itemState::flipped:
                 sprite = v.flipped ? v.flipped : v.main;

@@ -25,14 +25,15 @@ void itemScript::ClearPins() {
     m_pinState = pinState::none;
 }
 
-void itemScript::AddPinArt(pinState _state, const std::vector<int32_t>& _pinTypes, const std::vector<pinArt>& _pinData) {
+void itemScript::AddPinArt(pinState _state, const std::vector<int32_t>& _pinTypes,
+                           const std::vector<pinArt>& _pinData) {
     const size_t slots = m_pinPositions.size();
     if (m_pinTypes.size() < slots) m_pinTypes.resize(slots, -1);
     // A save made with fewer slots than the template has now: the slots past its lists stay bare.
     if (_pinTypes.size() < slots || _pinData.size() < slots)
         engine::Log::Warning(gameObject().name + " : " + std::to_string(slots) + " pin slots but " +
-                                 std::to_string(_pinTypes.size()) + " pin types and " + std::to_string(_pinData.size()) +
-                                 " pin arts, the other slots get no pin",
+                                 std::to_string(_pinTypes.size()) + " pin types and " +
+                                 std::to_string(_pinData.size()) + " pin arts, the other slots get no pin",
                              this);
     const bool right = m_state == itemState::wallRight;
     for (size_t i = 0; i < slots; ++i) {

@@ -158,8 +158,8 @@ void itemScript::Position(const positioning& _at) {
         return other->xWidth() != xWidth() || other->yWidth() != yWidth();
     };
     bool noSplit = false;
-    if (_stacked && (_stacked->m_noSplit || ((_style == nodeStyle::flat || _style == nodeStyle::box) &&
-                                             footprintDiffers(_stacked))))
+    if (_stacked && (_stacked->m_noSplit ||
+                     ((_style == nodeStyle::flat || _style == nodeStyle::box) && footprintDiffers(_stacked))))
         noSplit = true;
     else if (const itemScript* hc = m_hangerChild.get();
              hc && m_state != itemState::rack && m_state != itemState::rackFlipped && footprintDiffers(hc))
@@ -175,7 +175,8 @@ void itemScript::Position(const positioning& _at) {
         SumTotalSize(_stacked);
         displayType look = displayType::none;
         if (_action == positionAction::hover) look = s_touchMode ? displayType::touchSelect : displayType::hover;
-        else if (_action == positionAction::placedInvalid) look = displayType::invalid;
+        else if (_action == positionAction::placedInvalid)
+            look = displayType::invalid;
         SetDisplay(look, true);
         m_hangerOverRack = _style == nodeStyle::rack || _style == nodeStyle::rackFlipped;
         std::optional<itemState> pose = PoseOfStyle(_style);
@@ -210,8 +211,7 @@ void itemScript::Position(const positioning& _at) {
 
     // 13. Shadow.
     SetShadow(!carried && (!_stacked || m_stackShadow) && ShadowPose(m_state));
-    if (m_usesRack && m_hangerChild)
-        m_hangerChild->SetShadow(!m_hangerOverRack && !carried && !_stacked);
+    if (m_usesRack && m_hangerChild) m_hangerChild->SetShadow(!m_hangerOverRack && !carried && !_stacked);
 
     // 14. Art lift.
     const bool bottomHanger = (_style == nodeStyle::hanger || _style == nodeStyle::hangerFlipped) &&
@@ -220,8 +220,10 @@ void itemScript::Position(const positioning& _at) {
     if (_action == positionAction::hover) {
         const std::optional<itemState> stylePose = PoseOfStyle(_style);
         if (const auto wallOrRack = stylePose ? WallRackLift(*stylePose) : std::nullopt) lift = *wallOrRack;
-        else if (bottomHanger) lift = {{0, -0.04f, 0.025f}, 0};
-        else lift = BaseLift(m_stackID, _stacked != nullptr);
+        else if (bottomHanger)
+            lift = {{0, -0.04f, 0.025f}, 0};
+        else
+            lift = BaseLift(m_stackID, _stacked != nullptr);
     } else if (bottomHanger) {
         lift.pivot = {0, 0, 0.025f};
     }
@@ -232,8 +234,7 @@ void itemScript::Position(const positioning& _at) {
 
     // 16. Shadow depth.
     if (engine::SpriteRenderer* shadow = m_rendererShadow.get())
-        shadow->transform().set_localPosition(
-            {0, lift.shadowY, _stacked && m_stackShadow ? -0.003f : m_shadowDepth});
+        shadow->transform().set_localPosition({0, lift.shadowY, _stacked && m_stackShadow ? -0.003f : m_shadowDepth});
 
     // 17. Collider, 18. plug-ins last, once everything else is in place.
     ChangeCollision(placed);
@@ -355,9 +356,11 @@ void itemScript::SimplePosition(Vector3 _position) {
 void itemScript::SetHover(bool _stacked) {
     Lift lift;
     if (const auto wallOrRack = WallRackLift(m_state)) lift = *wallOrRack;
-    else if ((m_state == itemState::hanger || m_state == itemState::hangerFlipped) && m_hangerType == hangerType::bottom)
+    else if ((m_state == itemState::hanger || m_state == itemState::hangerFlipped) &&
+             m_hangerType == hangerType::bottom)
         lift = {{0, -0.04f, 0.025f}, 0};
-    else lift = BaseLift(m_stackID, _stacked);
+    else
+        lift = BaseLift(m_stackID, _stacked);
     if (engine::Transform* pivot = m_artPivot.get()) pivot->set_localPosition(lift.pivot);
     if (engine::SpriteRenderer* shadow = m_rendererShadow.get())
         shadow->transform().set_localPosition({0, lift.shadowY, _stacked && m_stackShadow ? -0.003f : m_shadowDepth});
@@ -367,7 +370,8 @@ void itemScript::AudioLift(bool _lift) {
     Lift lift{{0, 0, 0}, 0};
     if (_lift) {
         if (const auto wallOrRack = WallRackLift(m_state)) lift = *wallOrRack;
-        else lift = {{0, m_stackID == stackId::bowl && m_stackCount > 0 ? 0.09f : 0.04f, 0}, 0};
+        else
+            lift = {{0, m_stackID == stackId::bowl && m_stackCount > 0 ? 0.09f : 0.04f, 0}, 0};
     }
     if (engine::Transform* pivot = m_artPivot.get()) pivot->set_localPosition(lift.pivot);
     if (engine::SpriteRenderer* shadow = m_rendererShadow.get()) {

@@ -243,8 +243,7 @@ void itemScript::StorePhysics() {
         AddPhysicsProxy(1, 3, m_sizeHanger, -0.24f, S::rack);
     if (m_usesHanger && !pair(&artVariant::hanger, S::hanger, &artVariant::hangerFlipped, S::hangerFlipped))
         AddPhysicsProxy(1, 3, m_sizeHanger, static_cast<float>(m_sizeHanger) * -0.17f - 0.07f, S::hanger);
-    if (m_usesStanding &&
-        !pair(&artVariant::standing, S::standing, &artVariant::standingFlipped, S::standingFlipped))
+    if (m_usesStanding && !pair(&artVariant::standing, S::standing, &artVariant::standingFlipped, S::standingFlipped))
         AddPhysicsProxy(m_xStanding, m_yStanding, m_sizeStanding, 0, S::standing);
     if (m_usesWall && !pair(&artVariant::wall, S::wallLeft, &artVariant::wallFlipped, S::wallRight))
         AddPhysicsProxyFlat(m_xWall, m_yWall, S::wallLeft);

@@ -110,7 +110,8 @@ engine::Vector3 itemScript::StackPosition(const itemScript* _item) const {
             const auto [bx, by] = FlatFootprint();
             const auto [ix, iy] = _item ? _item->FlatFootprint() : std::pair<int32_t, int32_t>{bx, by};
             if (m_stackAllowLarger) {
-                const bool reverse = _item && (_item->m_state == itemState::reverse || _item->m_state == itemState::reverseFlipped);
+                const bool reverse = _item && (_item->m_state == itemState::reverse ||
+                                               _item->m_state == itemState::reverseFlipped);
                 const float dx = reverse ? 0.0f : static_cast<float>(bx - ix);
                 const float dy = reverse ? 0.0f : static_cast<float>(by - iy);
                 ox = 0.14f * (dx - dy);
@@ -194,8 +195,8 @@ int32_t itemScript::Unstack() {
     base->StackOn(nullptr);
     const int32_t s = base->GetStackSize(nullptr);
     // 6.
-    base->PropagateMaskDown(m_maskId, m_maskFrontSortingOrder <= 0 ? m_maskFrontSortingOrder
-                                                                    : m_maskFrontSortingOrder + s - h);
+    base->PropagateMaskDown(m_maskId,
+                            m_maskFrontSortingOrder <= 0 ? m_maskFrontSortingOrder : m_maskFrontSortingOrder + s - h);
     // 7.
     m_stackParent = nullptr;
     if (itemScript* above = m_stackChild.get()) above->PropagateStackCountUp();

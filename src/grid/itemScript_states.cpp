@@ -115,8 +115,9 @@ bool itemScript::CanAdvanceState() const {
     if (m_hangerOverRack) return false;
     if (m_flipType != flipType::none) return true;
     // A holder that lost its plug-in cannot take the turn.
-    return std::any_of(m_attachments.begin(), m_attachments.end(),
-                       [](const auto& t) { return t && t->gameObject().template GetComponent<attachmentBaseScript>(); });
+    return std::any_of(m_attachments.begin(), m_attachments.end(), [](const auto& t) {
+        return t && t->gameObject().template GetComponent<attachmentBaseScript>();
+    });
 }
 
 bool itemScript::AdvanceState(int32_t _direction) {
@@ -217,8 +218,10 @@ bool itemScript::AdvanceState(int32_t _direction) {
 
 bool itemScript::AdvanceStateAutoRotate(int32_t _direction) {
     if (!IsFloorState(m_state)) {
-        if (m_flipType == flipType::FourWay) m_lastFlatState = FourWayStep(m_lastFlatState, Forward(_direction, m_rotateType));
-        else if (m_flipType == flipType::twoWay) m_lastFlatState = TwoWayStep(m_lastFlatState);
+        if (m_flipType == flipType::FourWay)
+            m_lastFlatState = FourWayStep(m_lastFlatState, Forward(_direction, m_rotateType));
+        else if (m_flipType == flipType::twoWay)
+            m_lastFlatState = TwoWayStep(m_lastFlatState);
     } else if (m_usesHolder) {
         FlipHolderVariant(*this);
     }

@@ -58,9 +58,9 @@ saveDataItem itemScript::GetSaveData(bool _movable) {
     std::vector<int32_t> values = GetAttachmentStates();
     saveArray<int32_t> pins;
     if (!m_pinTypes.empty()) pins = MakeSaveArray(m_pinTypes);
-    return saveDataItem(Node(), m_stackCount, MakeSaveString(TypeName()), m_currentVariant,
-                                  _movable, static_cast<int32_t>(m_state), static_cast<int32_t>(m_lastFlatState),
-                                  static_cast<int32_t>(m_pinState), pins, MakeSaveArray(std::move(values)));
+    return saveDataItem(Node(), m_stackCount, MakeSaveString(TypeName()), m_currentVariant, _movable,
+                        static_cast<int32_t>(m_state), static_cast<int32_t>(m_lastFlatState),
+                        static_cast<int32_t>(m_pinState), pins, MakeSaveArray(std::move(values)));
 }
 
 // ---- removal --------------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ public:
     int32_t m_height = 0;
     int32_t m_size = 1;
     std::vector<engine::Ref<engine::SpriteRenderer>> m_renderers;  // the slices, m_segments + 1
-    engine::Ref<rackBarScript> m_parent;  // the editor outline only
+    engine::Ref<rackBarScript> m_parent;                           // the editor outline only
     engine::Vector3 m_groundPosition;
     int32_t m_groundDepth = 0;
 

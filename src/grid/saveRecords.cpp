@@ -2,10 +2,9 @@
 
 #include <utility>
 
-saveDataItem::saveDataItem(std::int32_t _grid, std::int32_t _stackOrder, saveString _type,
-                                     std::int32_t _variant, bool _movable, std::int32_t _state,
-                                     std::int32_t _flatState, std::int32_t _pinState,
-                                     saveArray<std::int32_t> _pinTypes, saveArray<std::int32_t> _attachmentStates)
+saveDataItem::saveDataItem(std::int32_t _grid, std::int32_t _stackOrder, saveString _type, std::int32_t _variant,
+                           bool _movable, std::int32_t _state, std::int32_t _flatState, std::int32_t _pinState,
+                           saveArray<std::int32_t> _pinTypes, saveArray<std::int32_t> _attachmentStates)
     : grid(_grid),
       stackOrder(_stackOrder),
       type(std::move(_type)),
@@ -17,10 +16,9 @@ saveDataItem::saveDataItem(std::int32_t _grid, std::int32_t _stackOrder, saveStr
       pinTypes(std::move(_pinTypes)),
       attachmentStates(std::move(_attachmentStates)) {}
 
-saveDataZone::saveDataZone(saveArray<saveDataItem> _items, saveArray<saveDataBox> _boxes,
-                                     saveArray<bool> _doorHinge, saveArray<bool> _doorSlide,
-                                     saveArray<bool> _doorFold, saveArray<saveDataDrawerManager> _drawerManager,
-                                     saveArray<bool> _environmentMisc)
+saveDataZone::saveDataZone(saveArray<saveDataItem> _items, saveArray<saveDataBox> _boxes, saveArray<bool> _doorHinge,
+                           saveArray<bool> _doorSlide, saveArray<bool> _doorFold,
+                           saveArray<saveDataDrawerManager> _drawerManager, saveArray<bool> _environmentMisc)
     : items(std::move(_items)),
       boxes(std::move(_boxes)),
       doorHinge(std::move(_doorHinge)),

@@ -83,7 +83,8 @@ bool stickerUnlockAreaScript::MagnetRow(itemScript* item) const {
             itemScript* next = z->GetItemOnGrid(node, dir);
             if (!next || !next->m_magnet || std::find(row.begin(), row.end(), next) != row.end()) break;
             if (dir < 0) row.insert(row.begin(), next);
-            else row.push_back(next);
+            else
+                row.push_back(next);
             node = next->Node();
         }
     }

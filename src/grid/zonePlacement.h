@@ -42,7 +42,7 @@ drawerScript* DrawerOf(engine::Transform* _carrier, const engine::Component& _as
 void AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node, const saveDataItem& _data);
 // The same for an item in no room (the stage's snapshot of the item in hand): the record's own pin
 // state picks the table, warnings go out in the asker's name.
-void AddSavedPins(const stageServices& _game, itemScript* _item, itemScript::pinState _state,
-                  const saveDataItem& _data, const engine::Component* _asker);
+void AddSavedPins(const stageServices& _game, itemScript* _item, itemScript::pinState _state, const saveDataItem& _data,
+                  const engine::Component* _asker);
 
 }  // namespace zonePlacement

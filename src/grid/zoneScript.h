@@ -78,7 +78,8 @@ public:
     void ClearItems();
     // Validity of an item anchored at a node in a style; _baseItem gives the validation footprint.
     bool IsItemValid(itemScript* _item, itemScript* _baseItem, int32_t _node, int32_t _style) const;
-    template <class Style> bool IsItemValid(itemScript* _item, itemScript* _baseItem, int32_t _node, Style _style) const {
+    template <class Style>
+    bool IsItemValid(itemScript* _item, itemScript* _baseItem, int32_t _node, Style _style) const {
         return IsItemValid(_item, _baseItem, _node, static_cast<int32_t>(_style));
     }
     bool IsAllPlantsValid() const;
@@ -166,19 +167,16 @@ public:
     // The passes the stage controller runs over every zone, in this order, sharing one match list.
     void DisconnectItems(std::vector<matchItem>& _matchList, const std::vector<std::string>& _ignoreList,
                          int32_t _zone);
-    void MatchItems(std::vector<matchItem>& _matchList,
-                    const std::vector<MatchReplace>& _replaceArray,
+    void MatchItems(std::vector<matchItem>& _matchList, const std::vector<MatchReplace>& _replaceArray,
                     const std::vector<saveDataItem>& _saveItems, int32_t _zone);
-    void MatchRemaining(std::vector<matchItem>& _matchList,
-                        const std::vector<MatchReplace>& _mimicArray,
+    void MatchRemaining(std::vector<matchItem>& _matchList, const std::vector<MatchReplace>& _mimicArray,
                         const std::vector<saveDataItem>& _saveItems, int32_t _zone, bool _valid);
     void MatchWildcard(std::vector<matchItem>& _matchList);
     // Run once after every zone's MatchWildcard: items the combine fallback put on a listed base join
     // the list of the zone their base stands in (or follow an unplaced base), and every entry still
     // listed goes to its entry zone's limbo, so nothing carried over is lost from the counts and the
     // saves. The list itself is left for the controller's report.
-    static void MatchFinish(std::vector<matchItem>& _matchList,
-                            const std::vector<engine::Ref<zoneScript>>& _zones);
+    static void MatchFinish(std::vector<matchItem>& _matchList, const std::vector<engine::Ref<zoneScript>>& _zones);
 
     void fields(engine::Fields& f) override;
 
@@ -366,7 +364,8 @@ public:
     std::vector<int32_t> GetAllGridsWithinPolygon(const std::vector<std::vector<engine::Vector2>>& _polygon,
                                                   bool _wallNodes) const;
     // The same with a polygon collider, by the physics engine's own point test (edges inside).
-    template <class Polygon> std::vector<int32_t> GetAllGridsWithinPolygon(const Polygon* _polygon, bool _wallNodes) const {
+    template <class Polygon>
+    std::vector<int32_t> GetAllGridsWithinPolygon(const Polygon* _polygon, bool _wallNodes) const {
         std::vector<int32_t> out;
         if (!_polygon) return out;
         for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -404,8 +403,8 @@ public:
     bool CollectRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps,
                      std::vector<int32_t>& _out) const;
     // Applies set(node) to every node of a rectangle, or, with the warning, to none when it leaves the grid.
-    template <class Set> bool SetRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps,
-                                      int32_t _ySteps, Set&& set) {
+    template <class Set>
+    bool SetRect(std::string_view _operation, int32_t _startIndex, int32_t _xSteps, int32_t _ySteps, Set&& set) {
         std::vector<int32_t> rect;
         if (!CollectRect(_operation, _startIndex, _xSteps, _ySteps, rect)) return false;
         for (int32_t idx : rect) set(m_nodes[static_cast<size_t>(idx)]);

@@ -27,7 +27,8 @@ struct FileOpen {
 };
 
 bool IsCombinedState(int32_t state) {
-    return state == static_cast<int32_t>(itemState::combined) || state == static_cast<int32_t>(itemState::combinedFlipped);
+    return state == static_cast<int32_t>(itemState::combined) ||
+           state == static_cast<int32_t>(itemState::combinedFlipped);
 }
 
 positionAction Placed(bool valid) { return valid ? positionAction::placedValid : positionAction::placedInvalid; }
@@ -44,14 +45,14 @@ std::vector<zoneScript::searchNode> Candidates(const zoneScript& z, engine::Vect
         const float dx = n.m_position.x - from.x, dy = n.m_position.y - from.y;
         out.push_back({i, dx * dx + dy * dy});
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const zoneScript::searchNode& a, const zoneScript::searchNode& b) { return a.CompareTo(b) < 0; });
+    std::stable_sort(out.begin(), out.end(), [](const zoneScript::searchNode& a, const zoneScript::searchNode& b) {
+        return a.CompareTo(b) < 0;
+    });
     return out;
 }
 
 // Tries each entry in list order; one that fits is shown and leaves the list.
-template <class Fit>
-void FitEach(std::vector<zoneScript::matchItem>& list, Fit&& fit) {
+template <class Fit> void FitEach(std::vector<zoneScript::matchItem>& list, Fit&& fit) {
     for (size_t k = 0; k < list.size();) {
         zoneScript::matchItem& entry = list[k];
         if (entry.item && fit(entry)) {
@@ -67,8 +68,8 @@ void FitEach(std::vector<zoneScript::matchItem>& list, Fit&& fit) {
 
 // ---- DisconnectItems --------------------------------------------------------------------------------
 
-void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
-                                             const std::vector<std::string>& _ignoreList, int32_t _zone) {
+void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList, const std::vector<std::string>& _ignoreList,
+                                 int32_t _zone) {
     if (!GetComponent<zoneRemapScript>()) return;
     FileOpen open(*this);
     std::vector<itemScript*> items;
@@ -98,11 +99,14 @@ void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
             item->Unshelf();
         } else if (n) {
             if (n->wall()) SetGrid(node, item->m_xWall, item->m_yWall, false, 0);
-            else if (n->m_style == nodeStyle::bar) SetGrid(node, 1, item->m_barWidth, false, 0);
-            else if (n->m_style == nodeStyle::barFlipped) SetGrid(node, item->m_barWidth, 1, false, 0);
+            else if (n->m_style == nodeStyle::bar)
+                SetGrid(node, 1, item->m_barWidth, false, 0);
+            else if (n->m_style == nodeStyle::barFlipped)
+                SetGrid(node, item->m_barWidth, 1, false, 0);
             else if (n->m_style == nodeStyle::rack || n->m_style == nodeStyle::rackFlipped)
                 SetGrid(node, 1, 1, false, item->size());
-            else SetGrid(node, item->xWidth(), item->yWidth(), false, 0);
+            else
+                SetGrid(node, item->xWidth(), item->yWidth(), false, 0);
         }
         if (n)
             if (drawerScript* drawer = zonePlacement::DrawerOf(GetParent(node), *this)) drawer->RemoveItem(item);
@@ -116,7 +120,7 @@ void zoneScript::DisconnectItems(std::vector<matchItem>& _matchList,
 // ---- MatchItems -----------------------------------------------------------------------------------
 
 void zoneScript::MatchItems(std::vector<matchItem>& _matchList, const std::vector<MatchReplace>& _replaceArray,
-                                        const std::vector<saveDataItem>& _saveItems, int32_t _zone) {
+                            const std::vector<saveDataItem>& _saveItems, int32_t _zone) {
     const zoneRemapScript* remap = GetComponent<zoneRemapScript>();
     if (!remap) return;
     FileOpen open(*this);
@@ -159,8 +163,8 @@ void zoneScript::MatchItems(std::vector<matchItem>& _matchList, const std::vecto
             });
             if (base != _matchList.end()) {
                 itemScript* b = base->item.get();
-                item->Position(b->CombinePosition(item->combineDepth()), positionAction::placedValid, false, b, -1, 0, 0,
-                               b->m_artPivot.get(), b->CombineStyle(), 0);
+                item->Position(b->CombinePosition(item->combineDepth()), positionAction::placedValid, false, b, -1, 0,
+                               0, b->m_artPivot.get(), b->CombineStyle(), 0);
                 item->Combine(b);
                 Show(item, true);
                 m_carryCombined.emplace_back(item, b);
@@ -179,8 +183,7 @@ void zoneScript::MatchItems(std::vector<matchItem>& _matchList, const std::vecto
 // ---- MatchRemaining -------------------------------------------------------------------------------
 
 void zoneScript::MatchRemaining(std::vector<matchItem>& _matchList, const std::vector<MatchReplace>& _mimicArray,
-                                            const std::vector<saveDataItem>& _saveItems, int32_t _zone,
-                                            bool _valid) {
+                                const std::vector<saveDataItem>& _saveItems, int32_t _zone, bool _valid) {
     const zoneRemapScript* remap = GetComponent<zoneRemapScript>();
     FileOpen open(*this);
     // 1. A mimicked saved node, else the entry's own place.
@@ -269,8 +272,8 @@ void zoneScript::MatchFinish(std::vector<matchItem>& _matchList, const std::vect
     }
 }
 
-zoneTypes::matchItem::matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position,
-                                itemNode::nodeStyle _style, itemNode::nodeType _type)
+zoneTypes::matchItem::matchItem(itemScript* _item, int32_t _zone, engine::Vector2 _position, itemNode::nodeStyle _style,
+                                itemNode::nodeType _type)
     : item(_item), zone(_zone), position(_position), style(_style), type(_type) {}
 
 
@@ -284,8 +287,8 @@ void zoneTypes::MatchReplace::fields(engine::Fields& f) {
 
 // ---- the two fits -------------------------------------------------------------------------------------
 
-bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engine::Vector2 _startingPos,
-                         nodeType _type, nodeStyle _style) {
+bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engine::Vector2 _startingPos, nodeType _type,
+                         nodeStyle _style) {
     // 1.
     const int32_t xv = _item->xValidate(), yv = _item->yValidate();
     const bool hung = _item->isOnHanger();
@@ -320,21 +323,24 @@ bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engin
             if (top) {
                 const int32_t at = top->Node();
                 const bool stack = top->StackCheck(_item, false) && top->StackValid(GetGridSize(top), _item);
-                const bool combine = !stack && combined && top->CombineCheck(_item) && GetGridSize(top) >= _item->m_sizeCombine;
+                const bool combine = !stack && combined && top->CombineCheck(_item) &&
+                                     GetGridSize(top) >= _item->m_sizeCombine;
                 if (!stack && !combine) continue;
                 const itemScript::nodeStyle style = stack ? GetStyle(at) : top->CombineStyle();
-                const engine::Vector3 position = stack ? top->StackPosition(_item) : top->CombinePosition(_item->combineDepth());
+                const engine::Vector3 position = stack ? top->StackPosition(_item)
+                                                       : top->CombinePosition(_item->combineDepth());
                 const bool valid = _item->m_stackInheritValid ? top->isValid() : IsItemValid(_item, top, at, style);
                 _item->Position(position, Placed(valid), false, top, at, top->m_maskId,
                                 GetGridForeground(at, top->xValidate(), top->yValidate()), top->m_artPivot.get(), style,
                                 GetBoxSize(at));
                 if (stack) _item->Stack(top);
-                else _item->Combine(top);
+                else
+                    _item->Combine(top);
                 placed = at;
             } else if (hung) {
                 itemScript* hanger = FindHanger(node);
-                if (!hanger || !hanger->HangerCheck() || !hanger->isOnRack() || hanger->m_hangerType != _item->m_hangerType ||
-                    _item->m_sizeHanger > GetGridSize(hanger->Node()))
+                if (!hanger || !hanger->HangerCheck() || !hanger->isOnRack() ||
+                    hanger->m_hangerType != _item->m_hangerType || _item->m_sizeHanger > GetGridSize(hanger->Node()))
                     continue;
                 const int32_t at = hanger->Node();
                 const itemScript::nodeStyle style = hanger->HangerStyle();
@@ -348,10 +354,12 @@ bool zoneScript::FitItem(itemScript* _item, const saveDataItem& _saveItem, engin
             }
         } else {
             if (hung) {
-                engine::Log::Warning("item " + _item->gameObject().name + " wants a hanger but there's no item here", this);
+                engine::Log::Warning("item " + _item->gameObject().name + " wants a hanger but there's no item here",
+                                     this);
                 continue;
             }
-            if (combined || !CheckGridSize(node, xv, yv, _item->sizeValidate()) || !CanItemUseNode(node, _item)) continue;
+            if (combined || !CheckGridSize(node, xv, yv, _item->sizeValidate()) || !CanItemUseNode(node, _item))
+                continue;
             engine::Transform* parent = GetParent(node);
             const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
             const engine::Vector3 offset = drawer ? drawer->GetOffset() : engine::Vector3{0, 0, 0};

@@ -223,7 +223,9 @@ bool zoneScript::CheckOffscreenInvalid() const {
 
 int32_t zoneScript::GetItemIndex(const itemScript* _item) const { return IndexOf(m_items, _item); }
 
-itemScript* zoneScript::GetItemByIndex(int32_t _index) const { return ByIndex(m_items, _index, "GetItemByIndex", this); }
+itemScript* zoneScript::GetItemByIndex(int32_t _index) const {
+    return ByIndex(m_items, _index, "GetItemByIndex", this);
+}
 
 bool zoneScript::ItemInZone(const itemScript* _item) const { return IndexOf(m_items, _item) != -1; }
 

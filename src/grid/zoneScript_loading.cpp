@@ -67,8 +67,17 @@ bool IsCombinedPose(itemState _s) { return _s == itemState::combined || _s == it
 zoneScript::itemData::itemData(std::string _name, float _x, float _y, int32_t _state, int32_t _stackCount,
                                int32_t _boxIndex, int32_t _boxState, int32_t _boxOrder, int32_t _moveState,
                                engine::Vector3 _move, std::string _zonePack)
-    : name(std::move(_name)), x(_x), y(_y), state(_state), stackCount(_stackCount), zonePack(std::move(_zonePack)),
-      boxIndex(_boxIndex), boxState(_boxState), boxOrder(_boxOrder), move(_move), moveState(_moveState) {}
+    : name(std::move(_name)),
+      x(_x),
+      y(_y),
+      state(_state),
+      stackCount(_stackCount),
+      zonePack(std::move(_zonePack)),
+      boxIndex(_boxIndex),
+      boxState(_boxState),
+      boxOrder(_boxOrder),
+      move(_move),
+      moveState(_moveState) {}
 
 zoneScript::itemPackType zoneScript::itemData::packState() const {
     if (boxIndex >= 0) return itemPackType::box;
@@ -118,8 +127,13 @@ void zoneScript::zonePackedData::fields(engine::Fields& f) {
 
 zoneScript::boxEntry::boxEntry(int32_t _boxID, int32_t _itemID, itemScript* _item, int32_t _itemVariant,
                                int32_t _itemState, int32_t _boxOrder, bool _zonePacked)
-    : boxID(_boxID), itemID(_itemID), item(_item), itemVariant(_itemVariant), itemState(_itemState),
-      boxOrder(_boxOrder), zonePacked(_zonePacked) {}
+    : boxID(_boxID),
+      itemID(_itemID),
+      item(_item),
+      itemVariant(_itemVariant),
+      itemState(_itemState),
+      boxOrder(_boxOrder),
+      zonePacked(_zonePacked) {}
 
 // ---- LoadItems ------------------------------------------------------------------------------------
 
@@ -158,11 +172,13 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
         const int32_t node = GetClosestGrid(engine::Vector2{d.x, d.y});
         const itemPackType pack = d.packState();
         if (node < 0) {
-            engine::Log::Warning("item position " + PositionText(d.x, d.y) + " does not fit any grid nodes : " + name.type,
+            engine::Log::Warning("item position " + PositionText(d.x, d.y) +
+                                     " does not fit any grid nodes : " + name.type,
                                  this);
             itemScript* parked = ItemLimbo(tpl, variant, d.state);
             if (d.boxIndex >= 0)
-                entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), parked, variant, d.boxState, d.boxOrder, false);
+                entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), parked, variant, d.boxState, d.boxOrder,
+                                     false);
             continue;
         }
         itemScript* item = nullptr;
@@ -173,7 +189,8 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
         const bool parked = item && InLimbo(item);
         switch (pack) {
             case itemPackType::box:
-                entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), item, variant, d.boxState, d.boxOrder, false);
+                entries.emplace_back(d.boxIndex, g->GetItemIndex(name.type), item, variant, d.boxState, d.boxOrder,
+                                     false);
                 break;
             case itemPackType::unmovable:
                 if (_saveLoad || !item || parked) break;
@@ -192,12 +209,14 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
                         item->PackMovablePlace(d.move, true, GetParent(ghost));
                         if (ghost >= 0 &&
                             !SetGrid(ghost, item->packMovableX(), item->packMovableY(), true, item->packMovableSize()))
-                            engine::Log::Warning(gameObject().name + " | " + item->gameObject().name + " failed SetGrid (A)",
+                            engine::Log::Warning(gameObject().name + " | " + item->gameObject().name +
+                                                     " failed SetGrid (A)",
                                                  this);
                     }
                 } else if (state == gameState::pack && GetIsFlatSurface(node) && !item->Stacked() && !item->Shelved()) {
                     if (!SetGrid(node, item->xWidth(), item->yWidth(), true, item->size()))
-                        engine::Log::Warning(gameObject().name + " | " + item->gameObject().name + " failed SetGrid (B)",
+                        engine::Log::Warning(gameObject().name + " | " + item->gameObject().name +
+                                                 " failed SetGrid (B)",
                                              this);
                 }
                 break;
@@ -258,9 +277,9 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
             const itemScript* type = (e.itemID >= 0 && e.itemID < static_cast<int32_t>(g->m_itemTypes.size()))
                                          ? g->m_itemTypes[static_cast<size_t>(e.itemID)].get()
                                          : nullptr;
-            engine::Log::Warning((type ? type->gameObject().name : std::string("unknown item")) + " cannot be packed in a " +
-                                     gameObject().name + " box because the box does not exist! (boxID : " +
-                                     std::to_string(e.boxID) + " )",
+            engine::Log::Warning((type ? type->gameObject().name : std::string("unknown item")) +
+                                     " cannot be packed in a " + gameObject().name +
+                                     " box because the box does not exist! (boxID : " + std::to_string(e.boxID) + " )",
                                  this);
             continue;
         }
@@ -289,7 +308,8 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
             itemScript* it = r.get();
             if (!it) continue;
             if (it->isValid()) it->StartValid();
-            else ++m_validItems;
+            else
+                ++m_validItems;
             it->set_unmovable(true);
         }
     }
@@ -301,8 +321,10 @@ void zoneScript::LoadItems(bool _auto, bool _saveLoad) {
         s->RemoveGaps();
         if (state != gameState::pack) s->SetGrid();
         if (state == gameState::pack) s->SetCollision(false);
-        else if (state == gameState::arrange) s->SetCollision(true);
-        else s->SetCollisionIfUnmovable();
+        else if (state == gameState::arrange)
+            s->SetCollision(true);
+        else
+            s->SetCollisionIfUnmovable();
     }
 
     // 10.
@@ -326,8 +348,8 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
         drawerOpen = drawer->isActive();
     }
     // 2.
-    shelfStandScript* shelf =
-        (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(_node) : nullptr;
+    shelfStandScript* shelf = (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(_node)
+                                                                                                  : nullptr;
     itemScript* base = (_data.stackCount != 0 && !shelf) ? FindTopStack(_node) : nullptr;
     itemScript* hanger = (pose == itemState::hanger || pose == itemState::hangerFlipped) ? FindHanger(_node) : nullptr;
     const nodeStyle nodeKind = GetStyle(_node);
@@ -359,8 +381,9 @@ itemScript* zoneScript::PlaceAuthored(const itemData& _data, itemScript* _templa
     const bool valid = IsItemValid(item, judged, _node, style);
     const int32_t foreground = GetGridForeground(_node, judged->xValidate(), judged->yValidate());
     // 11.
-    item->Position(position, valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
-                   false, base, _node, maskLevel, foreground, parent, style, GetBoxSize(_node));
+    item->Position(position,
+                   valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid, false,
+                   base, _node, maskLevel, foreground, parent, style, GetBoxSize(_node));
     // 12.
     zonePlacement::Link(*this, item, pose, _node, support);
     // 13.
@@ -449,8 +472,8 @@ void zoneScript::MoveToStartPositions() {
             // 2.7
             item->Position(offset + GetGrid(target),
                            valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
-                           false, nullptr, target, GetMaskLevel(target, px, py), GetGridForeground(target, px, py), parent,
-                           style, GetBoxSize(target));
+                           false, nullptr, target, GetMaskLevel(target, px, py), GetGridForeground(target, px, py),
+                           parent, style, GetBoxSize(target));
             // 2.8
             SetGrid(target, item->xWidth(), item->yWidth(), true, item->size());
             AddItem(item);
@@ -592,23 +615,32 @@ bool zoneScript::AddItemMovable(itemScript* _item) {
 // ---- shared with the save restore ------------------------------------------------------------------
 
 zonePlacement::Place zonePlacement::Frame(const zoneScript& _zone, itemScript* _item, itemState _pose, int32_t _node,
-                                          engine::Transform* _carrier, engine::Vector3 _offset, const Support& _support) {
+                                          engine::Transform* _carrier, engine::Vector3 _offset,
+                                          const Support& _support) {
     Place out;
     itemScript* base = _support.base;
     itemScript* hanger = _support.hanger;
     out.parent = _carrier;
     if (base && base->m_artPivot) out.parent = base->m_artPivot.get();
-    else if (hanger && hanger->m_artPivot) out.parent = hanger->m_artPivot.get();
+    else if (hanger && hanger->m_artPivot)
+        out.parent = hanger->m_artPivot.get();
     const bool combined = IsCombinedPose(_pose) && base;
     if (combined) out.style = base->CombineStyle();
-    else if (_support.shelf) out.style = static_cast<nodeStyle>(_support.shelf->NodeStyle());
-    else if (hanger) out.style = hanger->HangerStyle();
-    else out.style = _zone.GetStyle(_node);
+    else if (_support.shelf)
+        out.style = static_cast<nodeStyle>(_support.shelf->NodeStyle());
+    else if (hanger)
+        out.style = hanger->HangerStyle();
+    else
+        out.style = _zone.GetStyle(_node);
     if (_support.shelf) out.position = {0, 0, 0};
-    else if (combined) out.position = base->CombinePosition(_item->combineDepth());
-    else if (hanger) out.position = hanger->HangerPosition(_item);
-    else if (base) out.position = base->StackPosition(_item);
-    else out.position = _offset + _zone.GetGrid(_node);
+    else if (combined)
+        out.position = base->CombinePosition(_item->combineDepth());
+    else if (hanger)
+        out.position = hanger->HangerPosition(_item);
+    else if (base)
+        out.position = base->StackPosition(_item);
+    else
+        out.position = _offset + _zone.GetGrid(_node);
     return out;
 }
 
@@ -631,7 +663,8 @@ void zonePlacement::Link(const zoneScript& _zone, itemScript* _item, itemState _
         _item->Hook(carrier ? carrier->gameObject().GetComponent<hookScript>() : nullptr);
     } else if (_support.base) {
         if (IsCombinedPose(_pose)) _item->Combine(_support.base);
-        else _item->Stack(_support.base);
+        else
+            _item->Stack(_support.base);
     } else if (_support.hanger) {
         _item->Hanger(_support.hanger);
     }

@@ -41,7 +41,8 @@ Vector3 itemNode::WallPosition(int32_t x, int32_t y, int32_t height, nodeType ty
     // Walls do not add y: a wall's depth runs along the wall only.
     float z = -0.06f * static_cast<float>(height);
     if (flipped) z += 0.003f * static_cast<float>(x);
-    else z -= 0.003f * static_cast<float>(x);
+    else
+        z -= 0.003f * static_cast<float>(x);
     if (type == nodeType::zone2) z -= 0.0001f * static_cast<float>(y);
     return {px, py, z};
 }
@@ -124,7 +125,8 @@ void zoneScript::FindNeighbours(std::vector<itemNode>& nodes) {
         const Offset* offsets = OffsetsFor(node.m_style);
         if (!offsets) continue;
         for (size_t slot = 0; slot < 4; ++slot)
-            node.m_connections[slot] = index.at(node.m_x + offsets[slot].dx, node.m_y + offsets[slot].dy, node.m_height);
+            node.m_connections[slot] = index.at(node.m_x + offsets[slot].dx, node.m_y + offsets[slot].dy,
+                                                node.m_height);
     }
 }
 

@@ -60,7 +60,8 @@ bool zoneScript::SetGrid(const gridMark& mark) {
         m_nodes[static_cast<size_t>(idx)].m_used = used;
         m_nodes[static_cast<size_t>(idx)].m_usedSize = usedSize;
     }
-    for (int32_t k : linked) m_nodes[static_cast<size_t>(k)].m_sizeTemp = LinkedClearance(m_nodes, m_nodes[static_cast<size_t>(k)]);
+    for (int32_t k : linked)
+        m_nodes[static_cast<size_t>(k)].m_sizeTemp = LinkedClearance(m_nodes, m_nodes[static_cast<size_t>(k)]);
     m_gridDirty = true;
     return true;
 }
@@ -89,8 +90,7 @@ int32_t Candidate(zoneScript::direction d, int32_t value, int32_t i, int32_t j) 
 }
 }  // namespace
 
-zoneScript::CheckResult zoneScript::CheckGrid(int32_t start, int32_t x, int32_t y, int32_t size,
-                                              direction d) const {
+zoneScript::CheckResult zoneScript::CheckGrid(int32_t start, int32_t x, int32_t y, int32_t size, direction d) const {
     return CheckBlocking("CheckGrid", start, x, y, size, d);
 }
 
@@ -121,7 +121,8 @@ zoneScript::CheckResult zoneScript::CheckBlocking(std::string_view operation, in
     }
     if (value >= 0) {
         if (d == direction::xAxisNeg) value = x - value;
-        else if (d == direction::yAxisNeg) value = y - value;
+        else if (d == direction::yAxisNeg)
+            value = y - value;
     }
     return MakeResult(value, item);
 }

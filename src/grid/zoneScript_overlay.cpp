@@ -40,7 +40,8 @@ void zoneScript::DrawGrid() {
         engine::Object* cell = MakeCell(g, n, &transform());
         Color c{static_cast<float>(n.size()) * 0.1f, 1, n.m_active ? 1.0f : 0.0f, 1};
         if (n.m_used) c = Color{1, 0, 1, 1};
-        else if (n.m_maskLevel == -1) c = Color{1, 0.92f, 0.016f, 1};
+        else if (n.m_maskLevel == -1)
+            c = Color{1, 0.92f, 0.016f, 1};
         cell->GetComponent<engine::SpriteRenderer>()->set_color(c);
         m_gridShow.emplace_back(cell);
         for (int slot = 0; slot < 4; ++slot) {
@@ -97,7 +98,8 @@ void zoneScript::ShowGridValid(zoneKitchen kitchen, zoneBedroom bedroom, zoneBat
         const int32_t mask = n.wall() ? wallMask : floorMask;
         Color c{0.1f, 1, 0.1f, 0.5f};
         if (n.m_type == nodeType::overflow) c = Color{1, 1, 0.1f, 0.5f};
-        else if (t == 0 || (t & mask) == 0) c = Color{1, 0.1f, 0.1f, 0.5f};
+        else if (t == 0 || (t & mask) == 0)
+            c = Color{1, 0.1f, 0.1f, 0.5f};
         cell->GetComponent<engine::SpriteRenderer>()->set_color(c);
     }
 }

@@ -137,14 +137,13 @@ int32_t zoneScript::GetClosestGridNoCheck(Vector2 position, bool boxCheck) const
 }
 
 int32_t zoneScript::FindClosestGrid(Vector2 cursor, bool flat) const {
-    return Nearest(m_nodes, cursor, 0.14f, [flat](const itemNode& n) {
-        return flat ? n.m_style == nodeStyle::flat : IsWallStyle(n.m_style);
-    });
+    return Nearest(m_nodes, cursor, 0.14f,
+                   [flat](const itemNode& n) { return flat ? n.m_style == nodeStyle::flat : IsWallStyle(n.m_style); });
 }
 
 namespace {
-int32_t ClosestStrip(const std::vector<itemNode>& nodes, Vector2 cursor, int32_t size, float minDepth,
-                     int32_t lastNode, nodeStyle a, nodeStyle b) {
+int32_t ClosestStrip(const std::vector<itemNode>& nodes, Vector2 cursor, int32_t size, float minDepth, int32_t lastNode,
+                     nodeStyle a, nodeStyle b) {
     float best = 0.21f;
     int32_t result = -1;
     const bool hasLast = lastNode >= 0 && lastNode < static_cast<int32_t>(nodes.size());
@@ -201,7 +200,8 @@ struct FitAttempt {
     // A blocked step marks an obstacle inside the footprint (2) or just outside its edge (at least 1).
     void block(int p, int32_t step) {
         if (step < r[p]) s[p] = 2;
-        else if (s[p] < 1) s[p] = 1;
+        else if (s[p] < 1)
+            s[p] = 1;
     }
 
     // Walks from a node along side p through the footprint and one step past its edge; visit(node,
@@ -223,7 +223,8 @@ struct FitAttempt {
         walk(from, p, [&](int32_t node, bool inside) {
             if (V || !visible(node)) return;
             if (inside) V = true;
-            else F[p] = true;  // a visible free node just outside the edge on side p
+            else
+                F[p] = true;  // a visible free node just outside the edge on side p
         });
     }
 
@@ -270,9 +271,12 @@ int32_t zoneScript::FitGrid(int32_t start, int32_t xSteps, int32_t ySteps, int32
             return anchor;
         }
         if ((s[3] == 2 || (!V && F[1])) && c > 0 && s[1] == 0) --c;
-        else if ((s[2] == 2 || (!V && F[0])) && n > 0 && s[0] == 0) --n;
-        else if ((s[1] == 2 || (!V && F[3])) && c < X && s[3] == 0) ++c;
-        else if ((s[0] == 2 || (!V && F[2])) && n < Y && s[2] == 0) ++n;
+        else if ((s[2] == 2 || (!V && F[0])) && n > 0 && s[0] == 0)
+            --n;
+        else if ((s[1] == 2 || (!V && F[3])) && c < X && s[3] == 0)
+            ++c;
+        else if ((s[0] == 2 || (!V && F[2])) && n < Y && s[2] == 0)
+            ++n;
         else if ((s[0] == 2 || s[2] == 2) && c > 0 && s[1] == 0 && A[1] <= 1) {
             --c;
             A[1] = 1;

@@ -30,8 +30,8 @@ template <class T> saveArray<bool> OpenFlags(const std::vector<engine::Ref<T>>& 
 }
 
 // Hands saved flags to the fixtures of the same index; what either side lacks stays as it is.
-template <class T, class V> void SetFlags(const std::vector<engine::Ref<T>>& _fixtures, const saveArray<V>& _saved,
-                                          auto&& _set) {
+template <class T, class V>
+void SetFlags(const std::vector<engine::Ref<T>>& _fixtures, const saveArray<V>& _saved, auto&& _set) {
     if (!_saved) return;
     const size_t n = std::min(_saved->size(), _fixtures.size());
     for (size_t i = 0; i < n; ++i)
@@ -57,13 +57,12 @@ saveDataZone zoneScript::GetSaveData() const {
     std::vector<saveDataBox> boxes;
     for (const auto& b : m_boxes) boxes.push_back(b ? b->GetSaveData() : saveDataBox(-1, 0));
     std::vector<saveDataZone::saveDataDrawerManager> drawers;
-    for (const auto& d : m_drawers)
-        drawers.emplace_back(MakeSaveArray(d ? d->GetSaveData() : std::vector<bool>{}));
+    for (const auto& d : m_drawers) drawers.emplace_back(MakeSaveArray(d ? d->GetSaveData() : std::vector<bool>{}));
     std::vector<bool> lamps;
     for (const auto& l : m_lamps) lamps.push_back(l ? l->GetSaveData() : false);
     return saveDataZone(MakeSaveArray(std::move(items)), MakeSaveArray(std::move(boxes)), OpenFlags(m_doors),
-                                  OpenFlags(m_doorsSliding), OpenFlags(m_doorsFolding), MakeSaveArray(std::move(drawers)),
-                                  MakeSaveArray(std::move(lamps)));
+                        OpenFlags(m_doorsSliding), OpenFlags(m_doorsFolding), MakeSaveArray(std::move(drawers)),
+                        MakeSaveArray(std::move(lamps)));
 }
 
 int32_t zoneScript::GetBoxContentCount(int32_t _index) const {
@@ -128,13 +127,14 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     engine::Vector3 offset{0, 0, 0};
     const drawerScript* drawer = zonePlacement::DrawerOf(parent, *this);
     if (drawer) offset = drawer->GetOffset();
-    shelfStandScript* shelf =
-        (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(node) : nullptr;
+    shelfStandScript* shelf = (pose == itemState::standing || pose == itemState::standingFlipped) ? FindShelf(node)
+                                                                                                  : nullptr;
     itemScript* base = (_data.stackOrder != 0 && !shelf) ? FindTopStack(node) : nullptr;
     itemScript* hanger = (pose == itemState::hanger || pose == itemState::hangerFlipped) ? FindHanger(node) : nullptr;
     // 3.
     if (_data.stackOrder != 0 && !shelf && !base) {
-        engine::Log::Warning("item " + type + " has no stack parent | stack order : " + std::to_string(_data.stackOrder),
+        engine::Log::Warning("item " + type +
+                                 " has no stack parent | stack order : " + std::to_string(_data.stackOrder),
                              this);
         return;
     }
@@ -153,19 +153,22 @@ void zoneScript::RestoreItem(const saveDataItem& _data, std::vector<attachmentSt
     item->SetState(_data.state, _data.flatState);
     // 6. A stacked item takes the base's mask id here (the authored load takes its front order).
     int32_t maskLevel = 0;
-    if (!shelf && GetIsFlatSurface(node)) maskLevel = base ? base->m_maskId : GetMaskLevel(node, item->xWidth(), item->yWidth());
+    if (!shelf && GetIsFlatSurface(node))
+        maskLevel = base ? base->m_maskId : GetMaskLevel(node, item->xWidth(), item->yWidth());
     // 7.
     const zonePlacement::Support support{shelf, base, hanger};
     const zonePlacement::Place place = zonePlacement::Frame(*this, item, pose, node, parent, offset, support);
     // 8.
     itemScript* judged = base ? base : item;
-    const bool valid = base && item->m_stackInheritValid ? base->isValid() : IsItemValid(item, judged, node, place.style);
+    const bool valid = base && item->m_stackInheritValid ? base->isValid()
+                                                         : IsItemValid(item, judged, node, place.style);
     // 9.
     zonePlacement::AddSavedPins(*this, item, node, _data);
     // 10.
     const int32_t foreground = GetGridForeground(node, judged->xValidate(), judged->yValidate());
-    item->Position(place.position, valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
-                   false, base, node, maskLevel, foreground, place.parent, place.style, GetBoxSize(node));
+    item->Position(place.position,
+                   valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid, false,
+                   base, node, maskLevel, foreground, place.parent, place.style, GetBoxSize(node));
     // 11.
     zonePlacement::Link(*this, item, pose, node, support);
     // 12, 13. An item failing the size check is reported but kept in the zone's lists, so the next
@@ -193,8 +196,7 @@ void zoneScript::RestoreFixed(itemScript* _item) {
     _item->set_unmovable(true);
 }
 
-void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node,
-                                 const saveDataItem& _data) {
+void zonePlacement::AddSavedPins(const zoneScript& _zone, itemScript* _item, int32_t _node, const saveDataItem& _data) {
     const stageServices* g = _zone.game ? _zone.game.get() : stageServices::Find();
     if (g) AddSavedPins(*g, _item, _zone.GetPinState(_node), _data, &_zone);
 }
@@ -204,9 +206,11 @@ void zonePlacement::AddSavedPins(const stageServices& _game, itemScript* _item, 
     if (!_data.pinTypes || _data.pinTypes->empty()) return;
     const std::string type = _data.type ? *_data.type : std::string();
     const auto savedPins = static_cast<itemScript::pinState>(_data.pinState);
-    const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard ? &_game.m_pinboardPins
-                                                    : savedPins == itemScript::pinState::fridge ? &_game.m_fridgeMagnets
-                                                                                                 : nullptr;
+    const std::vector<stageServices::pinType>* table = savedPins == itemScript::pinState::pinboard
+                                                           ? &_game.m_pinboardPins
+                                                       : savedPins == itemScript::pinState::fridge
+                                                           ? &_game.m_fridgeMagnets
+                                                           : nullptr;
     std::vector<stageServices::pinType> art(_data.pinTypes->size());
     for (size_t k = 0; k < art.size(); ++k) {
         const int32_t index = (*_data.pinTypes)[k];

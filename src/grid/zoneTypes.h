@@ -23,38 +23,112 @@ struct zoneTypes {
 
     // Room kinds; wall nodes of any room count as `wall`.
     enum class zoneType : int32_t {
-        kitchen = 0, bedroom = 1, livingroom = 2, bathroom = 3, wall = 4, diningroom = 5,
-        office = 6, nursery = 7, closet = 8, toilet = 9, foyer = 10
+        kitchen = 0,
+        bedroom = 1,
+        livingroom = 2,
+        bathroom = 3,
+        wall = 4,
+        diningroom = 5,
+        office = 6,
+        nursery = 7,
+        closet = 8,
+        toilet = 9,
+        foyer = 10
     };
 
     // Room vocabularies: each room kind names the node type bits through its own flag set.
     enum class zoneKitchen : int32_t {
-        nothing = 0, floor = 2, shelf = 4, sink = 8, underSink = 16, drawer = 32, prepArea = 64,
-        limitedShelf = 128, stovetop = 256, insideSink = 512, windowsill = 1024, table = 2048,
-        counter = 4096, islandCounter = 8192, cupboard = 16384
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        sink = 8,
+        underSink = 16,
+        drawer = 32,
+        prepArea = 64,
+        limitedShelf = 128,
+        stovetop = 256,
+        insideSink = 512,
+        windowsill = 1024,
+        table = 2048,
+        counter = 4096,
+        islandCounter = 8192,
+        cupboard = 16384
     };
     enum class zoneBedroom : int32_t {
-        nothing = 0, floor = 2, shelf = 4, bed = 8, desk = 16, drawer = 32, deskAlt = 64, pillow = 128,
-        closet = 256, underDesk = 512, underBed = 1024, lowStorage = 2048, cupboard = 4096,
-        bedsideTable = 8192, closetDrawer = 16384, closetShelf = 32768
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        bed = 8,
+        desk = 16,
+        drawer = 32,
+        deskAlt = 64,
+        pillow = 128,
+        closet = 256,
+        underDesk = 512,
+        underBed = 1024,
+        lowStorage = 2048,
+        cupboard = 4096,
+        bedsideTable = 8192,
+        closetDrawer = 16384,
+        closetShelf = 32768
     };
     enum class zoneLivingRoom : int32_t {
-        nothing = 0, floor = 2, shelf = 4, coffeetable = 8, tvstand = 16, drawer = 32, couch = 64,
-        endtable = 128, couchArm = 256, tvstandtop = 512, coffeetableunder = 1024
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        coffeetable = 8,
+        tvstand = 16,
+        drawer = 32,
+        couch = 64,
+        endtable = 128,
+        couchArm = 256,
+        tvstandtop = 512,
+        coffeetableunder = 1024
     };
     enum class zoneBathroom : int32_t {
-        nothing = 0, floor = 2, shelf = 4, sink = 8, underSink = 16, drawer = 32, cistern = 64,
-        bathShelf = 128, showerFloor = 256, tpHolder = 512, bath = 1024, bathMat = 2048
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        sink = 8,
+        underSink = 16,
+        drawer = 32,
+        cistern = 64,
+        bathShelf = 128,
+        showerFloor = 256,
+        tpHolder = 512,
+        bath = 1024,
+        bathMat = 2048
     };
     enum class zoneDiningRoom : int32_t { nothing = 0, floor = 2, shelf = 4, table = 8, zone4 = 16, drawer = 32 };
     enum class zoneOffice : int32_t {
-        nothing = 0, floor = 2, shelf = 4, cabinet = 8, desk = 16, drawer = 32, underdesk = 64, deskAlt = 128
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        cabinet = 8,
+        desk = 16,
+        drawer = 32,
+        underdesk = 64,
+        deskAlt = 128
     };
     enum class zoneNursery : int32_t {
-        nothing = 0, floor = 2, shelf = 4, bed = 8, chair = 16, drawer = 32, changeMat = 64,
-        storageShelf = 128, endTable = 256
+        nothing = 0,
+        floor = 2,
+        shelf = 4,
+        bed = 8,
+        chair = 16,
+        drawer = 32,
+        changeMat = 64,
+        storageShelf = 128,
+        endTable = 256
     };
-    enum class zoneWall : int32_t { nothing = 0, generic = 2, magnetic = 4, pinboard = 8, important = 16, bathroom = 32 };
+    enum class zoneWall : int32_t {
+        nothing = 0,
+        generic = 2,
+        magnetic = 4,
+        pinboard = 8,
+        important = 16,
+        bathroom = 32
+    };
 
     // The way strips, doors, drawer stacks and shelf stands are laid out.
     enum class direction : int32_t { xAxis = 0, yAxis = 1, xAxisNeg = 2, yAxisNeg = 3 };
@@ -67,17 +141,51 @@ struct zoneTypes {
     // A node of the grid.
     struct itemNode {
         enum class nodeStyle : int32_t {
-            flat = 0, hook = 1, vertical = 2, verticalFlipped = 3, hookFlipped = 4, holder = 5,
-            holderFlipped = 6, bar = 7, barFlipped = 8, rack = 9, rackFlipped = 10
+            flat = 0,
+            hook = 1,
+            vertical = 2,
+            verticalFlipped = 3,
+            hookFlipped = 4,
+            holder = 5,
+            holderFlipped = 6,
+            bar = 7,
+            barFlipped = 8,
+            rack = 9,
+            rackFlipped = 10
         };
         enum class nodeType : int32_t {
-            none = 0, zone1 = 2, zone2 = 4, zone3 = 8, zone4 = 16, zone5 = 32, zone6 = 64, zone7 = 128,
-            zone8 = 256, zone9 = 512, zone10 = 1024, zone11 = 2048, zone12 = 4096, zone13 = 8192,
-            zone14 = 16384, zone15 = 32768, overflow = 65536
+            none = 0,
+            zone1 = 2,
+            zone2 = 4,
+            zone3 = 8,
+            zone4 = 16,
+            zone5 = 32,
+            zone6 = 64,
+            zone7 = 128,
+            zone8 = 256,
+            zone9 = 512,
+            zone10 = 1024,
+            zone11 = 2048,
+            zone12 = 4096,
+            zone13 = 8192,
+            zone14 = 16384,
+            zone15 = 32768,
+            overflow = 65536
         };
         enum class audioSurface : int32_t {
-            bed = 0, benchtop = 1, box = 2, carpet = 3, ceramic = 4, glass = 5, linoleum = 6,
-            plastic = 7, shelf = 8, sink = 9, stove = 10, tile = 11, woodfloor = 12
+            bed = 0,
+            benchtop = 1,
+            box = 2,
+            carpet = 3,
+            ceramic = 4,
+            glass = 5,
+            linoleum = 6,
+            plastic = 7,
+            shelf = 8,
+            sink = 9,
+            stove = 10,
+            tile = 11,
+            woodfloor = 12
         };
 
         bool m_active = true;
@@ -110,8 +218,8 @@ struct zoneTypes {
         itemNode(int32_t x, int32_t y, int32_t height, int32_t size, nodeType type, audioSurface audio,
                  engine::Transform* parent, int32_t boxSize);
         // A hook or holder node; hookType holds a hookScript::hookType value.
-        itemNode(engine::Vector3 position, nodeType type, int32_t hookType, int32_t size,
-                 engine::Transform* parent, const std::vector<int32_t>& inverseNodes);
+        itemNode(engine::Vector3 position, nodeType type, int32_t hookType, int32_t size, engine::Transform* parent,
+                 const std::vector<int32_t>& inverseNodes);
         // A rack or bar strip node.
         itemNode(int32_t x, int32_t y, int32_t height, int32_t size, nodeType type, nodeStyle style,
                  const std::vector<int32_t>& inverseNodes);
@@ -223,7 +331,8 @@ struct zoneTypes {
 
         itemData() = default;
         itemData(std::string _name, float _x, float _y, int32_t _state, int32_t _stackCount, int32_t _boxIndex,
-                 int32_t _boxState, int32_t _boxOrder, int32_t _moveState, engine::Vector3 _move, std::string _zonePack);
+                 int32_t _boxState, int32_t _boxOrder, int32_t _moveState, engine::Vector3 _move,
+                 std::string _zonePack);
         itemPackType packState() const;
         void fields(engine::Fields& f);
     };
@@ -284,23 +393,23 @@ struct zoneTypes {
     };
 };
 
-ENGINE_ENUM(zoneTypes::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery,
-            closet, toilet, foyer)
+ENGINE_ENUM(zoneTypes::zoneType, kitchen, bedroom, livingroom, bathroom, wall, diningroom, office, nursery, closet,
+            toilet, foyer)
 ENGINE_ENUM(zoneTypes::direction, xAxis, yAxis, xAxisNeg, yAxisNeg)
-ENGINE_ENUM(zoneTypes::itemNode::nodeStyle, flat, hook, vertical, verticalFlipped, hookFlipped, holder,
-            holderFlipped, bar, barFlipped, rack, rackFlipped)
-ENGINE_ENUM(zoneTypes::itemNode::nodeType, none, zone1, zone2, zone3, zone4, zone5, zone6, zone7, zone8, zone9,
-            zone10, zone11, zone12, zone13, zone14, zone15, overflow)
-ENGINE_ENUM(zoneTypes::itemNode::audioSurface, bed, benchtop, box, carpet, ceramic, glass, linoleum, plastic,
-            shelf, sink, stove, tile, woodfloor)
-ENGINE_ENUM(zoneTypes::zoneKitchen, nothing, floor, shelf, sink, underSink, drawer, prepArea, limitedShelf,
-            stovetop, insideSink, windowsill, table, counter, islandCounter, cupboard)
+ENGINE_ENUM(zoneTypes::itemNode::nodeStyle, flat, hook, vertical, verticalFlipped, hookFlipped, holder, holderFlipped,
+            bar, barFlipped, rack, rackFlipped)
+ENGINE_ENUM(zoneTypes::itemNode::nodeType, none, zone1, zone2, zone3, zone4, zone5, zone6, zone7, zone8, zone9, zone10,
+            zone11, zone12, zone13, zone14, zone15, overflow)
+ENGINE_ENUM(zoneTypes::itemNode::audioSurface, bed, benchtop, box, carpet, ceramic, glass, linoleum, plastic, shelf,
+            sink, stove, tile, woodfloor)
+ENGINE_ENUM(zoneTypes::zoneKitchen, nothing, floor, shelf, sink, underSink, drawer, prepArea, limitedShelf, stovetop,
+            insideSink, windowsill, table, counter, islandCounter, cupboard)
 ENGINE_ENUM(zoneTypes::zoneBedroom, nothing, floor, shelf, bed, desk, drawer, deskAlt, pillow, closet, underDesk,
             underBed, lowStorage, cupboard, bedsideTable, closetDrawer, closetShelf)
-ENGINE_ENUM(zoneTypes::zoneLivingRoom, nothing, floor, shelf, coffeetable, tvstand, drawer, couch, endtable,
-            couchArm, tvstandtop, coffeetableunder)
-ENGINE_ENUM(zoneTypes::zoneBathroom, nothing, floor, shelf, sink, underSink, drawer, cistern, bathShelf,
-            showerFloor, tpHolder, bath, bathMat)
+ENGINE_ENUM(zoneTypes::zoneLivingRoom, nothing, floor, shelf, coffeetable, tvstand, drawer, couch, endtable, couchArm,
+            tvstandtop, coffeetableunder)
+ENGINE_ENUM(zoneTypes::zoneBathroom, nothing, floor, shelf, sink, underSink, drawer, cistern, bathShelf, showerFloor,
+            tpHolder, bath, bathMat)
 ENGINE_ENUM(zoneTypes::zoneDiningRoom, nothing, floor, shelf, table, zone4, drawer)
 ENGINE_ENUM(zoneTypes::zoneOffice, nothing, floor, shelf, cabinet, desk, drawer, underdesk, deskAlt)
 ENGINE_ENUM(zoneTypes::zoneNursery, nothing, floor, shelf, bed, chair, drawer, changeMat, storageShelf, endTable)

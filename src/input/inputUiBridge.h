@@ -13,11 +13,12 @@ class Object;
 }
 
 struct inputUiBridge {
-  // Hits of every UI ray caster at the event's position, topmost first; empty without an event system.
-  static void RaycastAll(const engine::PointerEventData& _eventData, std::vector<engine::ui::RaycastResult>& _results);
-  // The mouse pointer (-1) or a touch pointer (0..) is over a UI object.
-  static bool IsPointerOverGameObject(int _pointerId);
-  static void SetSelectedGameObject(engine::Object* _selected);  // null clears
-  static engine::Object* currentSelectedGameObject();
-  static bool alreadySelecting();  // in the middle of a selection change
+    // Hits of every UI ray caster at the event's position, topmost first; empty without an event system.
+    static void RaycastAll(const engine::PointerEventData& _eventData,
+                           std::vector<engine::ui::RaycastResult>& _results);
+    // The mouse pointer (-1) or a touch pointer (0..) is over a UI object.
+    static bool IsPointerOverGameObject(int _pointerId);
+    static void SetSelectedGameObject(engine::Object* _selected);  // null clears
+    static engine::Object* currentSelectedGameObject();
+    static bool alreadySelecting();  // in the middle of a selection change
 };

@@ -5,7 +5,7 @@
 #include <string_view>
 
 class uiDebug {
- public:
-  static void Log(std::string_view /*_message*/) {}
-  static void Log(const void* /*_context*/, std::string_view /*_message*/) {}
+public:
+    static void Log(std::string_view /*_message*/) {}
+    static void Log(const void* /*_context*/, std::string_view /*_message*/) {}
 };

@@ -5,5 +5,5 @@
 #include "engine/core/core.h"
 
 class uiInputActionIcon : public engine::Component {
-  ENGINE_COMPONENT(uiInputActionIcon)
+    ENGINE_COMPONENT(uiInputActionIcon)
 };

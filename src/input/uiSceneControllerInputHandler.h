@@ -5,8 +5,8 @@
 #include "engine/core/core.h"
 
 class uiSceneControllerInputHandler : public engine::Component {
-  ENGINE_COMPONENT(uiSceneControllerInputHandler)
- public:
-  bool canSimulateMouseUpForGamepad = true;
-  void RefreshUISelection() {}
+    ENGINE_COMPONENT(uiSceneControllerInputHandler)
+public:
+    bool canSimulateMouseUpForGamepad = true;
+    void RefreshUISelection() {}
 };

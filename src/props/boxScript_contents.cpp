@@ -59,8 +59,7 @@ boxScript::boxedItem::boxedItem(itemScript* _item, bool _zonePacked) : m_item(_i
     m_state = _item ? _item->GetState() : -1;
 }
 
-boxScript::boxedItem::boxedItem(itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _state,
-                                bool _zonePacked)
+boxScript::boxedItem::boxedItem(itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _state, bool _zonePacked)
     : m_item(_item), m_itemID(_itemID), m_variant(_variant), m_state(_state), m_zonePacked(_zonePacked) {}
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -146,8 +145,8 @@ void boxScript::set_ArtSprite(const SpriteRef& _sprite) {
 
 // ---- level load ---------------------------------------------------------------------------------
 
-void boxScript::AddContents(zoneScript* _zone, itemScript* _item, int32_t _itemID, int32_t _variant,
-                            int32_t _itemState, int32_t _boxOrder, bool _zonePacked) {
+void boxScript::AddContents(zoneScript* _zone, itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _itemState,
+                            int32_t _boxOrder, bool _zonePacked) {
     boxedItem slot(_item, _itemID, _variant, _itemState, _zonePacked);
     // A damaged order must not make the list grow without bound; no box holds that many slots.
     constexpr int32_t kMaxOrder = 4096;
@@ -197,7 +196,8 @@ void boxScript::Init(zoneScript* _zone) {
         engine::Object* holder = NewChild("contentsMask", art, {m_contentsOffset.x, m_contentsOffset.y, -0.002f});
         holder->AddComponent<engine::SpriteMask>()->set_sprite(m_contentsMaskArt);
         holder->AddComponent<engine::SortingGroup>();
-        engine::Object* open = NewChild("OpenMask", &holder->transform(), {-m_contentsOffset.x, -m_contentsOffset.y, 0});
+        engine::Object* open = NewChild("OpenMask", &holder->transform(),
+                                        {-m_contentsOffset.x, -m_contentsOffset.y, 0});
         m_contentsOpenMask = open->AddComponent<engine::SpriteMask>();
         m_contentsOpenMask->set_enabled(false);
         const float h = Pixel(m_contentsRangeStart);
@@ -221,7 +221,9 @@ void boxScript::Init(zoneScript* _zone) {
         engine::Object* raisedBack = NewChild("raisedItemBack", &raised->transform(), {0, 0, 0});
         NewOutsideRenderer(raisedBack)->set_enabled(false);
         m_contentsItemBack = &raisedBack->transform();
-        if (_zone) m_contentsLevelFull = m_contentsLevel = static_cast<int32_t>(_zone->GetItemsVolume(GetRemainingItemIndexes()));
+        if (_zone)
+            m_contentsLevelFull = m_contentsLevel = static_cast<int32_t>(
+                _zone->GetItemsVolume(GetRemainingItemIndexes()));
         m_contentsPositionEnd = 1;
     }
     // 3-5. LATER: the split art and its depth, the shadow clip and the top-node block come with box
@@ -326,7 +328,8 @@ int32_t boxScript::HandOut(int32_t& _variant, int32_t& _state) {
 void boxScript::Update() {
     const float dt = engine::Time::deltaTime;
     if (m_animMode == boxAnimMode::open) StepOpen(dt);
-    else if (m_animMode == boxAnimMode::foldup) StepFoldUp(dt);
+    else if (m_animMode == boxAnimMode::foldup)
+        StepFoldUp(dt);
 }
 
 void boxScript::ShowFrame(const Art& _frame) {

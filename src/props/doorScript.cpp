@@ -64,7 +64,8 @@ int32_t doorScript::doorFrame::calculateSplits(const zoneScript* zone, float xPo
         auto same = std::find_if(kept.begin(), kept.end(),
                                  [&](const Column& c) { return engine::Approximately(c.position.x, p.x); });
         if (same == kept.end()) kept.push_back({p, index});
-        else if (p.y < same->position.y) *same = {p, index};
+        else if (p.y < same->position.y)
+            *same = {p, index};
     }
     std::stable_sort(kept.begin(), kept.end(),
                      [](const Column& a, const Column& b) { return a.position.x < b.position.x; });
@@ -140,8 +141,8 @@ void doorScript::Register(zoneScript* zone, int32_t usableIndex) {
             engine::Log::Warning(Who() + " | no depth-split material on the stage controller", this);
         if (own && split) own->set_sharedMaterial(split);
         for (int32_t s = 1; s <= k; ++s) {
-            engine::Object* slice =
-                gameObject().world()->CreateObject(gameObject().name + "slice" + std::to_string(s), &transform());
+            engine::Object* slice = gameObject().world()->CreateObject(gameObject().name + "slice" + std::to_string(s),
+                                                                       &transform());
             slice->transform().set_localPosition({0, 0, 0});
             auto* r = slice->AddComponent<engine::SpriteRenderer>();
             if (split) r->set_sharedMaterial(split);
@@ -155,7 +156,8 @@ void doorScript::Register(zoneScript* zone, int32_t usableIndex) {
     if (auto* c = GetComponent<engine::PolygonCollider2D>()) m_pointsClosed = c->points();
     m_pointsOpen.clear();
     if (engine::PolygonCollider2D* open = m_colliderOpen.get()) m_pointsOpen = open->points();
-    else if (n > 0 && m_frames.back().m_frame) m_frames.back().m_frame->GetPhysicsShape(0, m_pointsOpen);
+    else if (n > 0 && m_frames.back().m_frame)
+        m_frames.back().m_frame->GetPhysicsShape(0, m_pointsOpen);
 
     // Behind the door: unusable until it opens (the items there are set when the door first moves).
     m_nodes = zone ? zone->GetAllGridsWithinPolygon(m_polygon.get(), false) : std::vector<int32_t>{};
@@ -287,7 +289,8 @@ int32_t doorScript::Use(std::vector<int32_t>& useList) {
     const int32_t blocked = TrySpace(useList);
     const bool opening = !isOpen();
     if (opening) m_audioOpenPlayed = false;
-    else m_audioClosePlayed = false;
+    else
+        m_audioClosePlayed = false;
     Rumble(m_vibrationTrigger);
     if (blocked != -1) {
         m_bounce = true;
@@ -316,7 +319,8 @@ bool doorScript::TryClose(std::vector<int32_t>& useList) {
 void doorScript::Update() {
     const float dt = engine::Time::deltaTime;
     if (m_moving) Motion(dt);
-    else if (m_bounce) Bounce(dt);
+    else if (m_bounce)
+        Bounce(dt);
 }
 
 void doorScript::Motion(float dt) {

@@ -13,7 +13,8 @@ void itemAnimAudioScript::Init() {
 void itemAnimAudioScript::SetReverb(uint32_t _reverbID) {
     (void)_reverbID;
     Init();
-    if (engine::Object* anchor = m_audio.get()) anchor->transform().set_localPosition({0, 0, -transform().position().z});
+    if (engine::Object* anchor = m_audio.get())
+        anchor->transform().set_localPosition({0, 0, -transform().position().z});
 }
 
 void itemAnimAudioScript::PlaySound(const std::string& _audio) {

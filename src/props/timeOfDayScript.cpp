@@ -55,9 +55,9 @@ void timeOfDayScript::Awake() {
     m_span = m_todEndTime - m_todStartTime;
     if (!(m_span > 0) || !std::isfinite(m_span)) {
         // The progress rates divide by the span: run one game hour instead.
-        engine::Log::Error("timeOfDayScript : " + gameObject().name + " : m_todEndTime " + std::to_string(m_todEndTime) +
-                               " is not above m_todStartTime " + std::to_string(m_todStartTime) +
-                               ", using a span of 1 hour",
+        engine::Log::Error("timeOfDayScript : " + gameObject().name + " : m_todEndTime " +
+                               std::to_string(m_todEndTime) + " is not above m_todStartTime " +
+                               std::to_string(m_todStartTime) + ", using a span of 1 hour",
                            this);
         m_span = 1;
     }
@@ -79,10 +79,9 @@ void timeOfDayScript::HourMinute(float gameHour, int32_t& hour, int32_t& minute)
 
 void timeOfDayScript::Update() {
     const float dt = engine::Time::deltaTime;
-    const float target = m_todItemFull == 0
-                             ? 0.0f
-                             : engine::InverseLerp(0.0f, static_cast<float>(m_todItemFull),
-                                                   static_cast<float>(m_todItemCurrent));
+    const float target = m_todItemFull == 0 ? 0.0f
+                                            : engine::InverseLerp(0.0f, static_cast<float>(m_todItemFull),
+                                                                  static_cast<float>(m_todItemCurrent));
     // The lower bound is positive: the clock creeps on after catching up, also past 1.
     const float rate = engine::Clamp((target - m_todCurrent) * 0.5f, m_intervalMin, m_intervalMax);
     m_todCurrent += rate * dt;

@@ -72,8 +72,7 @@ itemScript* gameScript::GetItemType(const std::string& name) const {
         if (t && t->gameObject().name == lookup) return t.get();
     // Old names are the names saves were written with, so they are matched as asked, unreplaced.
     for (const auto& t : m_itemTypes)
-        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), name) != t->m_oldNames.end())
-            return t.get();
+        if (t && std::find(t->m_oldNames.begin(), t->m_oldNames.end(), name) != t->m_oldNames.end()) return t.get();
     return nullptr;
 }
 
@@ -106,7 +105,8 @@ std::vector<itemScript*> gameScript::GetItemsFromOtherZones(zoneScript* zone) co
 int32_t gameScript::GetItemsVolume(const std::vector<int32_t>& itemIndexes) const {
     int32_t volume = 0;
     for (int32_t index : itemIndexes) {
-        if (index < 0 || index >= static_cast<int32_t>(m_itemTypes.size()) || !m_itemTypes[static_cast<size_t>(index)]) {
+        if (index < 0 || index >= static_cast<int32_t>(m_itemTypes.size()) ||
+            !m_itemTypes[static_cast<size_t>(index)]) {
             engine::Log::Warning("GetItemsVolume out of range " + std::to_string(index), this);
             continue;
         }
@@ -160,7 +160,8 @@ void gameScript::AudioPlace(itemScript* item, bool collision) {
 
 void gameScript::SetMusicState(const std::string& state) {
     if (m_audioMusicShuffle && (state == "gameplay" || state == "radio")) m_musicState = state + "_random";
-    else m_musicState = state;
+    else
+        m_musicState = state;
 }
 
 static void PlaceAtOrigin(engine::Transform& t, engine::Transform* parent) {
@@ -192,7 +193,8 @@ void gameScript::MusicPlayerStop() {
         engine::Log::Warning("MusicPlayerStop called with no musicplayer script", this);
     }
     if (engine::Object* go = m_musicPlayerGO.get()) go->transform().SetParent(nullptr, true);
-    else engine::Log::Warning("MusicPlayerStop called with no musicplayer object", this);
+    else
+        engine::Log::Warning("MusicPlayerStop called with no musicplayer object", this);
 }
 
 void gameScript::MusicPlayerPlace(bool value) {
@@ -201,7 +203,8 @@ void gameScript::MusicPlayerPlace(bool value) {
         engine::Log::Warning("MusicPlayerPlace called with no musicplayer object", this);
         return;
     }
-    auto raised = std::find_if(m_audioRaised.begin(), m_audioRaised.end(), [go](const auto& r) { return r.get() == go; });
+    auto raised = std::find_if(m_audioRaised.begin(), m_audioRaised.end(),
+                               [go](const auto& r) { return r.get() == go; });
     if (value) {
         go->transform().SetParent(m_audioWheel.get(), true);
         if (raised != m_audioRaised.end()) m_audioRaised.erase(raised);

@@ -329,7 +329,10 @@ public:
     std::string AudioPickupEvent(itemScript* item) const;
     void AudioPickup(itemScript* item);
     void PlayAudio(const std::string& event) { (void)event; }
-    static uint32_t GetReverb(zoneScript::zoneType type) { (void)type; return 0; }
+    static uint32_t GetReverb(zoneScript::zoneType type) {
+        (void)type;
+        return 0;
+    }
     void AudioLiftStart(itemScript* item);
     void AudioLiftStartDelay(itemScript* item);
     void AudioLiftEnd();
@@ -674,9 +677,8 @@ public:
     // ==== end of stage play ==========================================================================
 
 private:
-    void fieldsArt(engine::Fields& f);  // with the art code
+    void fieldsArt(engine::Fields& f);   // with the art code
     void fieldsPlay(engine::Fields& f);  // with the stage start
     // The event a pick-up or place hook names.
     std::string AudioHookEvent(itemScript* item, bool collision, bool pickup) const;
 };
-

@@ -25,8 +25,8 @@ using Type = input_types::ControllerInputType;
 // Keeps one axis of the point looked at inside the room, or eases it to the room's centre when the
 // room is smaller than the view. half: the room's half extent, view: the half view now, viewTarget:
 // the half view at the zoom being eased to; move is the frame's pan along the axis.
-void ClampAxis(float& c, float centre, float half, float view, float viewTarget, float move, bool shifting,
-               bool armed, bool frozen, float dt) {
+void ClampAxis(float& c, float centre, float half, float view, float viewTarget, float move, bool shifting, bool armed,
+               bool frozen, float dt) {
     const float lo = centre - half, hi = centre + half;
     if (half < viewTarget || view > half) {
         if (!shifting) c = engine::Lerp(c, centre, 10.0f * dt);
@@ -36,7 +36,8 @@ void ClampAxis(float& c, float centre, float half, float view, float viewTarget,
         if (!shifting) c = hi - view;
     } else if (armed && !frozen) {
         if (move < 0) c = engine::MoveTowards(c, lo + view, -move);
-        else if (move > 0) c = engine::MoveTowards(c, hi - view, move);
+        else if (move > 0)
+            c = engine::MoveTowards(c, hi - view, move);
     }
 }
 
@@ -88,7 +89,8 @@ void gameScript::Zoom(int change) {
     if (inputHandler::CurrentControllerInputType() == Type::Touch) {
         itemScript* held = m_selection.state == selectionState::held ? m_selection.item.get() : nullptr;
         if (engine::Input::touchCount() >= 2 && cam) {
-            const engine::Vector2 mid = (engine::Input::GetTouch(0).position + engine::Input::GetTouch(1).position) * 0.5f;
+            const engine::Vector2 mid = (engine::Input::GetTouch(0).position + engine::Input::GetTouch(1).position) *
+                                        0.5f;
             const engine::Vector3 w = cam->ScreenToWorldPoint({mid.x, mid.y, 0});
             anchor = engine::Vector2{w.x, w.y};
         } else if (held) {
@@ -161,7 +163,9 @@ void gameScript::CameraStep(const frameInput& in, float dt) {
         if (cam) cam->set_orthographicSize(size);
         if (c.zoomShiftActive) {
             // At the settled zoom the anchor lands exactly where it was on screen.
-            const float t = settled ? 1.0f : engine::Clamp01(engine::InverseLerp(c.zoomShiftOrtho.x, c.zoomShiftOrtho.y, size));
+            const float t = settled
+                                ? 1.0f
+                                : engine::Clamp01(engine::InverseLerp(c.zoomShiftOrtho.x, c.zoomShiftOrtho.y, size));
             c.offset.x = c.zoomShiftOrigin.x + (c.zoomShift.x - c.zoomShiftOrigin.x) * t;
             c.offset.y = c.zoomShiftOrigin.y + (c.zoomShift.y - c.zoomShiftOrigin.y) * t;
             c.offset.z = 0;

@@ -113,8 +113,10 @@ std::string gameScript::AudioHookEvent(itemScript* item, bool collision, bool pi
     if (item->isOnRack())
         event = item->m_hangerChild ? (pickup ? "Hanger_Shirt_Hang_Pickup" : "Hanger_Shirt_Hang_Place")
                                     : (pickup ? "Hanger_Hang_Pickup" : "Hanger_Hang_Place");
-    else if (item->isOnHanger()) event = pickup ? "Hanger_Shirt_Off" : "Hanger_Shirt_On";
-    else if (item->Pinboard()) event = m_audioPinboard;
+    else if (item->isOnHanger())
+        event = pickup ? "Hanger_Shirt_Off" : "Hanger_Shirt_On";
+    else if (item->Pinboard())
+        event = m_audioPinboard;
     if (event.empty()) event = m_fallbackAudioID.GetID(surface);
     return event;
 }
@@ -155,7 +157,8 @@ void gameScript::AudioLiftStep(float dt) {
     m_audioLiftLifted = !m_audioLiftLifted;
     item->AudioLift(m_audioLiftLifted);
     if (m_audioLiftLifted) AudioPickup(item);
-    else AudioPlace(item, false);
+    else
+        AudioPlace(item, false);
 }
 
 // ---- music and vibration ----------------------------------------------------------------------------------

@@ -80,13 +80,15 @@ gameScript::frameInput gameScript::ReadInput() {
     if (kbm) in.pan = in.pan - engine::Input::mouseScrollDelta() / (2.0f * scale);
     if (inputHandler::IsDown(Action::Gameplay_ScreenPan)) {
         if (kbm) in.pan = in.pan + inputHandler::GetAxis2DRaw(Action::Gameplay_CursorMove) / scale;
-        else in.pan = in.pan + frame.delta / (100.0f * scale);
+        else
+            in.pan = in.pan + frame.delta / (100.0f * scale);
     }
     in.cursor = HandlerCursor();
     in.liftPress = inputHandler::IsPressed(Action::Gameplay_LiftAndPlace, false);
     in.turnPress = inputHandler::IsPressed(Action::Gameplay_TurnAndInteract, false);
     in.focus = inputHandler::IsDown(Action::Gameplay_Focus);
-    in.cursorState = static_cast<int32_t>(in.overInterface ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
+    in.cursorState = static_cast<int32_t>(in.overInterface ? uiCursor::cursorState::valid
+                                                           : uiCursor::cursorState::none);
     in.cursorLive = true;
     m_touch.interfacePress = false;
     return in;
@@ -187,7 +189,7 @@ void gameScript::PlayStep(frameInput& in) {
 void gameScript::LateUpdate() {
     if (!m_tutorialTurnFade) return;
     engine::Color c = m_tutorialTurn == tutorialState::complete ? engine::Color{1, 0.75f, 0.75f, 1}
-                                                                 : engine::Color{0.5f, 0.5f, 0.5f, 1};
+                                                                : engine::Color{0.5f, 0.5f, 0.5f, 1};
     c.a = std::clamp(m_tutorialTurnLerp, 0.0f, 1.0f);
     if (engine::Object* art = m_tutorialTurnArt.get())
         for (auto* sr : art->GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->set_color(c);

@@ -23,7 +23,8 @@ void gameScript::HistoryRecord(ha action, int value, int node) {
                 int sum = events.back().value + value16;
                 events.pop_back();
                 if (rooms > 0 && sum >= rooms) sum -= rooms;
-                else if (rooms > 0 && sum <= -rooms) sum += rooms;
+                else if (rooms > 0 && sum <= -rooms)
+                    sum += rooms;
                 append = sum != 0;
                 value = sum;
             }
@@ -74,8 +75,7 @@ void gameScript::HistoryRecord(ha action, int value, int node) {
                 append = false;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     // 7.
     if (append) events.emplace_back(static_cast<uint8_t>(action), value);

@@ -50,9 +50,16 @@ bool IsOrderRanked(sel t) { return t == sel::occlusion || IsDrawerLike(t) || t =
 bool IsFlippedState(const itemScript& item) {
     using st = itemScript::itemState;
     switch (item.m_state) {
-        case st::flipped: case st::reverseFlipped: case st::hookedFlipped: case st::standingFlipped:
-        case st::holderFlipped: case st::barFlipped: case st::rackFlipped: case st::hangerFlipped:
-        case st::stackedFlipped: case st::combinedFlipped: return true;
+        case st::flipped:
+        case st::reverseFlipped:
+        case st::hookedFlipped:
+        case st::standingFlipped:
+        case st::holderFlipped:
+        case st::barFlipped:
+        case st::rackFlipped:
+        case st::hangerFlipped:
+        case st::stackedFlipped:
+        case st::combinedFlipped: return true;
         default: return false;
     }
 }
@@ -108,8 +115,10 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
             const int32_t order = SpriteOrder(*col);
             bool wins;
             if (best.type == sel::usableDoorSlide || best.type == sel::usableDoorFold) wins = true;
-            else if (best.type == sel::item) wins = order > best.order || (order == best.order && nearer);
-            else wins = nearer;
+            else if (best.type == sel::item)
+                wins = order > best.order || (order == best.order && nearer);
+            else
+                wins = nearer;
             if (wins) take(drawer ? sel::usableDrawer : sel::occlusionDrawer, t, depth, order);
         } else if (tag == "door") {
             const doorScript* door = o.GetComponent<doorScript>();
@@ -128,8 +137,11 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
             sel type = sel::occlusion;
             if (m_state == gameState::play && box && stageLinks::BoxEmpty(*box)) type = sel::boxEmpty;
             else if (m_state != gameState::pack)
-                type = (t == m_selection.unboxed.get() || (!held && box && stageLinks::BoxCanOpen(*box, z))) ? sel::box : sel::occlusion;
-            else type = m_selectCurrentUnpackMode == 0 ? sel::box : sel::occlusion;
+                type = (t == m_selection.unboxed.get() || (!held && box && stageLinks::BoxCanOpen(*box, z)))
+                           ? sel::box
+                           : sel::occlusion;
+            else
+                type = m_selectCurrentUnpackMode == 0 ? sel::box : sel::occlusion;
             take(type, t, depth, 0);
         } else if (tag == "item") {
             if (m_editCurrentItem) continue;
@@ -140,8 +152,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                 const int32_t order = Order(*hit);
                 bool wins;
                 if (IsOrderRanked(best.type)) {
-                    const bool above = best.type == sel::item && best.item && z && best.item->m_node >= 0 && hit->m_node >= 0 &&
-                                       z->CompareHeight(best.item->m_node, hit->m_node);
+                    const bool above = best.type == sel::item && best.item && z && best.item->m_node >= 0 &&
+                                       hit->m_node >= 0 && z->CompareHeight(best.item->m_node, hit->m_node);
                     wins = (order > best.order && !above) || (order == best.order && nearer);
                 } else {
                     wins = nearer;
@@ -165,7 +177,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                     continue;
                 }
                 if (nearer) {
-                    take(stageLinks::StackCheck(*hit, *held, true) ? sel::itemStack : sel::itemStackFlipped, t, depth, Order(*hit));
+                    take(stageLinks::StackCheck(*hit, *held, true) ? sel::itemStack : sel::itemStackFlipped, t, depth,
+                         Order(*hit));
                     best.item = hit;
                     best.node = hit->m_node;
                 }
@@ -174,7 +187,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
             // LATER: hanger, clothes-over-hanger and combine targets come with the item links.
         } else if (held) {
             if (tag == "shelfStand" && held->isStandable()) {
-                if (shelfStandScript* stand = o.GetComponent<shelfStandScript>()) offerShelf(stand, t, depth, nearer, nullptr);
+                if (shelfStandScript* stand = o.GetComponent<shelfStandScript>())
+                    offerShelf(stand, t, depth, nearer, nullptr);
             } else if (tag == "hook") {
                 hookScript* hook = o.GetComponent<hookScript>();
                 if (!hook) continue;
@@ -221,11 +235,13 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                 itemScript* hit = o.GetComponent<itemScript>();
                 if (!hit || hit == held || hit == compare) continue;
                 const int32_t order = Order(*hit);
-                const bool considered = IsOrderRanked(best.type) ? (order > best.order || (order == best.order && depth < best.depth))
-                                                               : depth < best.depth;
+                const bool considered = IsOrderRanked(best.type)
+                                            ? (order > best.order || (order == best.order && depth < best.depth))
+                                            : depth < best.depth;
                 if (!considered || d >= best.distance) continue;
                 if (!compare->isNonFlatState() && stageLinks::StackCheckIncludeTurned(*hit, *compare, true) &&
-                    stageLinks::StackValid(*hit, z->GetGridSize(hit), *compare) && (!IsDrawerLike(best.type) || order >= best.order)) {
+                    stageLinks::StackValid(*hit, z->GetGridSize(hit), *compare) &&
+                    (!IsDrawerLike(best.type) || order >= best.order)) {
                     best.type = stageLinks::StackCheck(*hit, *compare, true) ? sel::itemStack : sel::itemStackFlipped;
                     best.item = hit;
                     best.node = hit->m_node;
@@ -295,7 +311,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                         best.target = best.drawerFront;
                     }
                 }
-                if (keep && best.item && (engine::Vector2{n->m_position.x, n->m_position.y} - in.aim).sqrMagnitude() >= best.distance)
+                if (keep && best.item &&
+                    (engine::Vector2{n->m_position.x, n->m_position.y} - in.aim).sqrMagnitude() >= best.distance)
                     keep = false;
                 if (keep) {
                     bool turned = false;
@@ -323,17 +340,20 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                 }
             }
             if (held->isBarable()) {
-                const int32_t found = z->GetClosestBar(held->isOnBar() ? in.aim : in.world, held->barSize(), held->m_barWidth,
-                                                       best.depth, m_hover.lastNode);
+                const int32_t found = z->GetClosestBar(held->isOnBar() ? in.aim : in.world, held->barSize(),
+                                                       held->m_barWidth, best.depth, m_hover.lastNode);
                 if (found >= 0) {
                     const zoneScript::itemNode* n = z->NodeAt(found, "HoverTest");
                     const bool along = n && n->m_style == Style::bar;
-                    gridTarget(sel::gridBar, z->FitGrid(found, along ? 1 : held->m_barWidth, along ? held->m_barWidth : 1, held->barSize()),
+                    gridTarget(sel::gridBar,
+                               z->FitGrid(found, along ? 1 : held->m_barWidth, along ? held->m_barWidth : 1,
+                                          held->barSize()),
                                found);
                 }
             }
             if (held->m_usesRack) {
-                const int32_t found = z->GetClosestRack(held->isOnRack() ? in.aim : in.world, held->size(), best.depth, m_hover.lastNode);
+                const int32_t found = z->GetClosestRack(held->isOnRack() ? in.aim : in.world, held->size(), best.depth,
+                                                        m_hover.lastNode);
                 if (found >= 0) gridTarget(sel::gridRack, found, found);  // a rack node needs no fitting
             }
         }
@@ -343,7 +363,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
             int32_t direction;
             const bool right = held->m_rotateType == itemScript::RotateType::rightFacing;
             if (in.turnPress) direction = held->m_flipType == itemScript::flipType::FourWay ? 1 : -1;
-            else direction = right == !IsFlippedState(*held) ? 1 : -1;
+            else
+                direction = right == !IsFlippedState(*held) ? 1 : -1;
             held->AdvanceStateAutoRotate(direction);
             HistoryRecord(ha::itemRotate, direction, -1);
             best.type = best.type == sel::gridFlatFlipped ? sel::gridFlat : sel::itemStack;
@@ -359,7 +380,8 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
         case sel::box: {
             const boxScript* box = best.target ? best.target->GetComponent<boxScript>() : nullptr;
             if (box && stageLinks::BoxClosedOrEmpty(*box)) setCursor(cs::use);
-            else if (!held) setCursor(cs::valid);
+            else if (!held)
+                setCursor(cs::valid);
             break;
         }
         case sel::boxEmpty:

@@ -81,7 +81,8 @@ gameScript::placeTarget gameScript::PlaceTargetFor(const hoverResult& hover, con
             target.mask = z->GetMaskLevel(node, placed->xWidth(), placed->yWidth());
             const bool keep = (type == sel::gridFlat && flatKeeps) ||
                               ((type == sel::gridLeft || type == sel::gridRight) && placed->isOnWall()) ||
-                              (type == sel::gridRack && held->isOnRack()) || (type == sel::gridBar && placed->isOnBar());
+                              (type == sel::gridRack && held->isOnRack()) ||
+                              (type == sel::gridBar && placed->isOnBar());
             if (!keep) target.grabOffset = zero;
             break;
         }
@@ -129,8 +130,10 @@ gameScript::placeTarget gameScript::PlaceTargetFor(const hoverResult& hover, con
     // The pose it takes there: a hanger's, a combine slot's or a shelf stand's style, else the node's.
     target.style = z->GetStyle(node);
     if (type == sel::itemHanger) target.style = other->HangerStyle();
-    else if (type == sel::itemCombine) target.style = other->CombineStyle();
-    else if (IsShelf(type)) target.style = static_cast<NS>(hover.stand->NodeStyle());
+    else if (type == sel::itemCombine)
+        target.style = other->CombineStyle();
+    else if (IsShelf(type))
+        target.style = static_cast<NS>(hover.stand->NodeStyle());
     return target;
 }
 
@@ -152,7 +155,8 @@ void gameScript::HeldStep(const frameInput& in) {
     const placeTarget target = PlaceTargetFor(hover, in);
     if (target.grabOffset) m_selection.offset = *target.grabOffset;
     if (in.liftPress && target.placeable && !m_editorOverGUI) PlaceHeld(target);
-    else Preview(target, in);
+    else
+        Preview(target, in);
 }
 
 void gameScript::Preview(const placeTarget& target, const frameInput& in) {
@@ -176,21 +180,29 @@ void gameScript::Preview(const placeTarget& target, const frameInput& in) {
     if (!compare) compare = held;
     const auto before = compare->m_state;
     // A preview the same as last frame's changes nothing: the item is not positioned (and redrawn) again.
-    const previewKey key{held, static_cast<int32_t>(held->m_state), position, placeable, unboxed,
-                         placeable && OnItem(type) ? other : nullptr, target.mask, foreground,
-                         placeable ? z->GetParent(node) : nullptr, static_cast<int32_t>(style),
+    const previewKey key{held,
+                         static_cast<int32_t>(held->m_state),
+                         position,
+                         placeable,
+                         unboxed,
+                         placeable && OnItem(type) ? other : nullptr,
+                         target.mask,
+                         foreground,
+                         placeable ? z->GetParent(node) : nullptr,
+                         static_cast<int32_t>(style),
                          placeable ? z->GetBoxSize(node) : 0};
     if (!(key == m_hover.lastPreview)) {
-        held->Position({.position = position,
-                        .action = placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
-                        .unboxed = unboxed,
-                        .stacked = key.stacked,
-                        .node = -1,
-                        .maskLevel = target.mask,
-                        .foreground = foreground,
-                        .parent = key.parent,
-                        .style = style,
-                        .sizeBoost = key.boxSize});
+        held->Position(
+            {.position = position,
+             .action = placeable ? itemScript::positionAction::hover : itemScript::positionAction::unplacable,
+             .unboxed = unboxed,
+             .stacked = key.stacked,
+             .node = -1,
+             .maskLevel = target.mask,
+             .foreground = foreground,
+             .parent = key.parent,
+             .style = style,
+             .sizeBoost = key.boxSize});
         m_hover.lastPreview = key;
         m_hover.lastPreview.state = static_cast<int32_t>(held->m_state);
     }
@@ -217,12 +229,15 @@ void gameScript::PlaceHeld(const placeTarget& target) {
         const int32_t hx = other->xWidth(), hy = other->yWidth(), hPixels = other->stackPixelSize();
         AudioPickup(other);
         HistoryRecord(ha::itemPickUp, z->GetItemIndex(other), other->m_node);
-        z->SetGrid({.start = other->m_node, .xSteps = other->xWidth(), .ySteps = other->yWidth(), .used = false,
+        z->SetGrid({.start = other->m_node,
+                    .xSteps = other->xWidth(),
+                    .ySteps = other->yWidth(),
+                    .used = false,
                     .usedSize = other->size()});
         other->RemoveItems(z);
         held->Hanger(other);
-        held->Position({.action = itemScript::positionAction::hover, .maskLevel = target.mask,
-                        .parent = other->m_artPivot.get()});
+        held->Position(
+            {.action = itemScript::positionAction::hover, .maskLevel = target.mask, .parent = other->m_artPivot.get()});
         m_selection.item = other;
         other->Position({.position = RaiseForHanger(target.position, hx, hy, hPixels),
                          .action = itemScript::positionAction::hover,
@@ -253,11 +268,15 @@ void gameScript::PlaceHeld(const placeTarget& target) {
             foregroundNode = base->m_node;
             foregroundItem = base;
         } else {
-            z->SetGrid({.start = other->m_node, .xSteps = other->xWidth(), .ySteps = other->yWidth(), .used = false,
+            z->SetGrid({.start = other->m_node,
+                        .xSteps = other->xWidth(),
+                        .ySteps = other->yWidth(),
+                        .used = false,
                         .usedSize = other->size()});
             at = z->GetGrid(other->m_node);
         }
-        const int32_t foreground = z->GetGridForeground(foregroundNode, foregroundItem->xWidth(), foregroundItem->yWidth());
+        const int32_t foreground = z->GetGridForeground(foregroundNode, foregroundItem->xWidth(),
+                                                        foregroundItem->yWidth());
         other->RemoveItems(z);
         other->Position({.position = {at.x, at.y, at.z + 0.002f},
                          .action = itemScript::positionAction::hover,
@@ -279,17 +298,19 @@ void gameScript::PlaceHeld(const placeTarget& target) {
     const bool onItem = OnItem(type);
     itemScript* footprint = (type == sel::itemStack || type == sel::itemCombine) ? other : placed;
     const int32_t foreground = z->GetGridForeground(node, footprint->xValidate(), footprint->yValidate());
-    const bool valid = onItem && placed->m_stackInheritValid ? other->isValid()
-                                                             : z->IsItemValid(placed, onItem ? other : placed, node, style);
-    placed->Position({.position = target.position,
-                      .action = valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
-                      .stacked = onItem ? other : nullptr,
-                      .node = node,
-                      .maskLevel = target.mask,
-                      .foreground = foreground,
-                      .parent = parent,
-                      .style = style,
-                      .sizeBoost = z->GetBoxSize(node)});
+    const bool valid = onItem && placed->m_stackInheritValid
+                           ? other->isValid()
+                           : z->IsItemValid(placed, onItem ? other : placed, node, style);
+    placed->Position(
+        {.position = target.position,
+         .action = valid ? itemScript::positionAction::placedValid : itemScript::positionAction::placedInvalid,
+         .stacked = onItem ? other : nullptr,
+         .node = node,
+         .maskLevel = target.mask,
+         .foreground = foreground,
+         .parent = parent,
+         .style = style,
+         .sizeBoost = z->GetBoxSize(node)});
     SetItemPins(node, placed);
     int32_t stackX = 1, stackY = 1;
     if (other) other->GetStackDimentions(stackX, stackY);
@@ -303,7 +324,8 @@ void gameScript::PlaceHeld(const placeTarget& target) {
         case sel::gridRack: mark(1, 1, placed->size()); break;
         case sel::gridBar:
             if (style == NS::bar) mark(1, placed->m_barWidth, placed->barSize());
-            else mark(placed->m_barWidth, 1, placed->barSize());
+            else
+                mark(placed->m_barWidth, 1, placed->barSize());
             break;
         case sel::itemStack: mark(stackX, stackY, placed->Stack(other)); break;
         case sel::itemCombine: mark(stackX, stackY, stageLinks::Combine(*placed, *other)); break;

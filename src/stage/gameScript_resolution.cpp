@@ -13,7 +13,8 @@ void gameScript::SetResolution(int width, int height) {
     // poison the camera, so the previous layout stays.
     if (width <= 0 || height <= 0) {
         engine::Log::Warning("SetResolution : ignored the screen size " + std::to_string(width) + " x " +
-                                 std::to_string(height), this);
+                                 std::to_string(height),
+                             this);
         return;
     }
     int p = std::max(1, std::min(width / 800, height / 400));
@@ -63,5 +64,6 @@ void gameScript::UpdateCamera() {
     if (offscreen == m_zoomOutOffscreenInvalid) return;
     m_zoomOutOffscreenInvalid = offscreen;
     if (engine::ui::Image* image = m_zoomOut.get())
-        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) image->set_material(buttons->material(offscreen ? 1 : 0));
+        if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get())
+            image->set_material(buttons->material(offscreen ? 1 : 0));
 }

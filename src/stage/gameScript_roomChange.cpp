@@ -71,7 +71,8 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     // 2. One room to the right records -1, to the left +1.
     int32_t step = m_currentZone - zoneIndex;
     if (direction < 0 && step < 0) step += count;
-    else if (direction > 0 && step > 0) step -= count;
+    else if (direction > 0 && step > 0)
+        step -= count;
     if (zoneIndex == m_currentZone) return;
     // 3.
     HistoryRecord(ha::changeZone, step, -1);
@@ -165,7 +166,8 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     FileSaveAction(false);
     // 22.
     if (m_phase == gamePhase::validate) SetValidation(validationEffect::zoneChange);
-    else ConfigureZoneButtons(false);
+    else
+        ConfigureZoneButtons(false);
 }
 
 void gameScript::ChangeZoneStep(const frameInput& in, float dt) {
@@ -175,12 +177,14 @@ void gameScript::ChangeZoneStep(const frameInput& in, float dt) {
         // LATER: on touch the touch widget is positioned again.
     }
     // A scene without a curve slides evenly.
-    const float value = m_zoneChangeAnim.length() > 0 ? m_zoneChangeAnim.Evaluate(m_roomChange.lerp) : m_roomChange.lerp;
+    const float value = m_zoneChangeAnim.length() > 0 ? m_zoneChangeAnim.Evaluate(m_roomChange.lerp)
+                                                      : m_roomChange.lerp;
     ChangeZoneUpdate(value);
     // The held item travels with the cursor, shown as carried.
     if (itemScript* held = m_selection.state == selectionState::held ? m_selection.item.get() : nullptr) {
         engine::Vector2 at = in.cursor;
-        if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch) at = m_touch.position;
+        if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
+            at = m_touch.position;
         if (engine::Camera* cam = GetComponent<engine::Camera>()) {
             const engine::Vector3 world = cam->ScreenToWorldPoint({at.x, at.y, 0});
             held->Position({.position = {world.x - m_selection.offset.x, world.y - m_selection.offset.y,
@@ -199,7 +203,8 @@ void gameScript::ChangeZoneUpdate(float value) {
     engine::Color::RGBToHSV(rc.colorStart, h0, s0, v0);
     engine::Color::RGBToHSV(rc.colorEnd, h1, s1, v1);
     if (h0 - h1 > 0.5f) h1 += 1;
-    else if (h1 - h0 > 0.5f) h0 += 1;
+    else if (h1 - h0 > 0.5f)
+        h0 += 1;
     const float hue = engine::Repeat(engine::Lerp(h0, h1, value), 1.0f);
     engine::Color blend = engine::Color::HSVToRGB(hue, engine::Lerp(s0, s1, value), engine::Lerp(v0, v1, value));
     blend.a = engine::Lerp(rc.colorStart.a, rc.colorEnd.a, value);

@@ -52,8 +52,8 @@ saveData::saveDataStage gameScript::StageRecord(int32_t state, saveArray<uint8_t
     const timeOfDayScript* tod = m_todScript.get();
     return saveData::saveDataStage(state, m_currentZone, Hundredths(m_camera.offset.x), Hundredths(m_camera.offset.y),
                                    tod ? tod->GetSaveData() : 0, MakeSaveArray(std::move(zones)),
-                                   MakeSaveArray(m_history.events), MakeSaveArray(m_history.zones),
-                                   std::move(image), MakeSaveString(gameStateScript::GetChecksumZone(m_currentStage)),
+                                   MakeSaveArray(m_history.events), MakeSaveArray(m_history.zones), std::move(image),
+                                   MakeSaveString(gameStateScript::GetChecksumZone(m_currentStage)),
                                    MakeSaveString(gameStateScript::GetChecksumItem(m_currentStage)));
 }
 
@@ -65,7 +65,8 @@ void gameScript::FileSaveAction(bool onExit) {
     if (m_selection.item) return;
     // 2, 3.
     if (!m_useTempSave) FileSave(gameEndMode::unfinished);
-    else if (!onExit) FileSaveTemp();
+    else if (!onExit)
+        FileSaveTemp();
 }
 
 void gameScript::FileSave(gameEndMode endMode) {
@@ -130,8 +131,9 @@ std::vector<uint8_t> gameScript::ZoneScreenshot() {
 
 bool gameScript::FileLoad() {
     // 1.
-    const saveData::saveDataStage record =
-        saveData::TempStageExists(m_currentStage) ? saveData::GetTempStage() : saveData::GetStage(m_currentStage);
+    const saveData::saveDataStage record = saveData::TempStageExists(m_currentStage)
+                                               ? saveData::GetTempStage()
+                                               : saveData::GetStage(m_currentStage);
     // 2.
     if (!FileLoadStage(record)) return false;
     // 3.
@@ -173,7 +175,8 @@ bool gameScript::FileLoadStage(const saveData::saveDataStage& record) {
         z->SetSaveData(room);
         if (room.boxes)
             for (size_t j = 0; j < room.boxes->size(); ++j)
-                unboxed += std::max(z->GetBoxContentCount(static_cast<int32_t>(j)) - std::max((*room.boxes)[j].next, 0), 0);
+                unboxed += std::max(z->GetBoxContentCount(static_cast<int32_t>(j)) - std::max((*room.boxes)[j].next, 0),
+                                    0);
     }
     // 4.
     m_currentZone = current;
@@ -335,5 +338,6 @@ void gameScript::SetSaveData(const saveData::saveDataSnapshot& snapshot) {
     bool boxes = false;
     for (const auto& room : m_zones) boxes = boxes || (room && room->BoxesRemain());
     if (boxes) SetPhase(gamePhase::unpack);
-    else if (m_phase == gamePhase::unpack) SetPhase(gamePhase::validate);
+    else if (m_phase == gamePhase::unpack)
+        SetPhase(gamePhase::validate);
 }

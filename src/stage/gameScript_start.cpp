@@ -107,7 +107,8 @@ void gameScript::Start() {
         if (f != 0 && f != 1) {
             // A room drawn on another floor has no place on the wheels: it shares floor 0's.
             engine::Log::Warning("zone " + std::to_string(k) + " is on floor " + std::to_string(f) +
-                                     "; its sounds use floor 0's positions", this);
+                                     "; its sounds use floor 0's positions",
+                                 this);
             f = 0;
         }
         floorOf[k] = f;
@@ -119,7 +120,8 @@ void gameScript::Start() {
         const int f = floorOf[k];
         const int c = seen[static_cast<size_t>(f)]++;
         const float angle = engine::Repeat(-360.0f / static_cast<float>(perFloor[static_cast<size_t>(f)]) *
-                                                   static_cast<float>(c) + (f ? m_audioWheelFloorOffset : 0.0f),
+                                                   static_cast<float>(c) +
+                                               (f ? m_audioWheelFloorOffset : 0.0f),
                                            360.0f);
         m_audioWheelPosition[k] = {angle, -m_audioWheelHeight * static_cast<float>(f),
                                    -(f ? m_audioWheelSize2 : m_audioWheelSize)};
@@ -188,9 +190,8 @@ void gameScript::Start() {
     if (replay == 0 && saveData::SaveActive()) saveData::SetResume(m_currentStage);
     // 25.
     RefreshCursorState(true);
-    m_inputTypeListener = inputHandler::OnControllerInputTypeChanged.AddListener([this] {
-        OnControllerInputTypeChanged();
-    });
+    m_inputTypeListener = inputHandler::OnControllerInputTypeChanged.AddListener(
+        [this] { OnControllerInputTypeChanged(); });
 }
 
 bool gameScript::StartLoaded() {

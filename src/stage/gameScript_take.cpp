@@ -74,16 +74,15 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     // LATER: the turn and room-change tutorial checks.
     m_selection.unboxed = &box->transform();
     m_selection.offset = {};
-    item->Position({.position = {in.world.x, in.world.y, -1},
-                    .action = itemScript::positionAction::unplacable,
-                    .unboxed = true});
+    item->Position(
+        {.position = {in.world.x, in.world.y, -1}, .action = itemScript::positionAction::unplacable, .unboxed = true});
     // The box raises a flat copy of the item's art; a box without contents art gives no curve.
     itemScript::SpriteRef art, artBack;
     bool flipped = false, flippedBack = false;
     engine::Vector2 artOffset;
     item->GetRaiseArt(art, artBack, flipped, flippedBack, artOffset);
     m_selection.bezier = box->RaiseItemStart(art, artBack, flipped, flippedBack, artOffset,
-                                                item->xWidth() * item->yWidth() * item->size());
+                                             item->xWidth() * item->yWidth() * item->size());
     if (m_selection.bezier.size() == 4) {
         m_selection.bezierLerp = 0;
         m_selection.bezierBox = box;
@@ -162,14 +161,19 @@ void gameScript::LiftItem() {
     } else if (node >= 0) {
         const NS style = z->GetStyle(node);
         if (z->GetWall(node)) z->SetGrid({.start = node, .xSteps = lifted->m_xWall, .ySteps = lifted->m_yWall});
-        else if (style == NS::bar) z->SetGrid({.start = node, .ySteps = lifted->m_barWidth});
-        else if (style == NS::barFlipped) z->SetGrid({.start = node, .xSteps = lifted->m_barWidth});
-        else if (style == NS::rack || style == NS::rackFlipped) z->SetGrid({.start = node});
-        else z->SetGrid({.start = node, .xSteps = lifted->xWidth(), .ySteps = lifted->yWidth()});
+        else if (style == NS::bar)
+            z->SetGrid({.start = node, .ySteps = lifted->m_barWidth});
+        else if (style == NS::barFlipped)
+            z->SetGrid({.start = node, .xSteps = lifted->m_barWidth});
+        else if (style == NS::rack || style == NS::rackFlipped)
+            z->SetGrid({.start = node});
+        else
+            z->SetGrid({.start = node, .xSteps = lifted->xWidth(), .ySteps = lifted->yWidth()});
     }
     lifted->RemoveItems(z);
     if (lifted->isStandable()) ShelfOffset(lifted);
-    if (lifted->m_stackAllowed != itemScript::stackId::none) z->OffsetByStackID(static_cast<int32_t>(lifted->m_stackAllowed), true);
+    if (lifted->m_stackAllowed != itemScript::stackId::none)
+        z->OffsetByStackID(static_cast<int32_t>(lifted->m_stackAllowed), true);
     CancelStar();
     lifted->ChangeCollision(false);
 }
@@ -208,7 +212,9 @@ void gameScript::RaiseStep(const frameInput& in, float dt) {
     b[2].y = std::max(b[1].y, b[3].y + 0.25f);
     m_selection.bezierLerp += dt * m_selection.bezierSpeed;
     const float t = std::clamp(m_selection.bezierLerp, 0.0f, 1.0f);
-    auto lerp = [t](engine::Vector2 a, engine::Vector2 c) { return engine::Vector2{a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t}; };
+    auto lerp = [t](engine::Vector2 a, engine::Vector2 c) {
+        return engine::Vector2{a.x + (c.x - a.x) * t, a.y + (c.y - a.y) * t};
+    };
     const engine::Vector2 a = lerp(b[0], b[1]), m = lerp(b[1], b[2]), c = lerp(b[2], b[3]);
     const engine::Vector2 p = lerp(lerp(a, m), lerp(m, c));
     boxScript* box = m_selection.bezierBox.get();
@@ -255,7 +261,8 @@ void gameScript::SetPhase(gamePhase phase) {
     if (phase == gamePhase::validate) {
         // The authoring states only show what is misplaced; play offers an ending when one is due.
         if (m_state != gameState::play) SetValidation(validationEffect::show);
-        else EvaluateStar();
+        else
+            EvaluateStar();
         engine::Log::Info("validate : end mode " + std::string(engine::EnumName(m_endMode)), this);
     } else {
         m_endMode = gameEndMode::unfinished;

@@ -21,8 +21,16 @@ struct gameTypes {
     enum class musicPlayerId : int32_t { player0 = 0, player1 = 1, player2 = 2 };
     // History actions; there is no 0.
     enum class ha : uint8_t {
-        changeZone = 1, boxOpen = 2, boxTake = 3, boxClear = 4, itemRotate = 5, itemInteract = 6,
-        itemPickUp = 7, itemPlace = 8, itemShelf = 9, stageUse = 10
+        changeZone = 1,
+        boxOpen = 2,
+        boxTake = 3,
+        boxClear = 4,
+        itemRotate = 5,
+        itemInteract = 6,
+        itemPickUp = 7,
+        itemPlace = 8,
+        itemShelf = 9,
+        stageUse = 10
     };
 
     // One recorded action of a stage: an action byte and a 16-bit value, stored as the save records keep it.
@@ -43,11 +51,32 @@ struct gameTypes {
     enum class gameEndMode : int32_t { unfinished = 0, allItemsValid = 1, noItemsValid = 2 };
     enum class selectionState : int32_t { none = 0, held = 1, raise = 2, chase = 3 };
     enum class selectionType : int32_t {
-        none = 0, occlusion = 1, occlusionDrawer = 2, box = 3, boxEmpty = 4, usableDrawer = 5,
-        usableDoorHinge = 6, usableDoorSlide = 7, usableDoorFold = 8, usableGeneric = 9, gridFlat = 10,
-        gridFlatFlipped = 11, gridLeft = 12, gridRight = 13, gridRack = 14, gridBar = 15, item = 16,
-        itemStack = 17, itemStackFlipped = 18, itemHanger = 19, itemClothesOverHanger = 20,
-        itemHangerOverClothes = 21, itemShelf = 22, itemCombine = 23, specialHook = 24, specialShelf = 25
+        none = 0,
+        occlusion = 1,
+        occlusionDrawer = 2,
+        box = 3,
+        boxEmpty = 4,
+        usableDrawer = 5,
+        usableDoorHinge = 6,
+        usableDoorSlide = 7,
+        usableDoorFold = 8,
+        usableGeneric = 9,
+        gridFlat = 10,
+        gridFlatFlipped = 11,
+        gridLeft = 12,
+        gridRight = 13,
+        gridRack = 14,
+        gridBar = 15,
+        item = 16,
+        itemStack = 17,
+        itemStackFlipped = 18,
+        itemHanger = 19,
+        itemClothesOverHanger = 20,
+        itemHangerOverClothes = 21,
+        itemShelf = 22,
+        itemCombine = 23,
+        specialHook = 24,
+        specialShelf = 25
     };
     enum class validationEffect : int32_t { none = 0, show = 1, appear = 2, zoneChange = 3, quickFade = 4 };
     enum class tutorialState : int32_t { none = 0, showing = 1, complete = 2 };
@@ -62,7 +91,9 @@ struct gameTypes {
                t == selectionType::itemClothesOverHanger || t == selectionType::itemHangerOverClothes ||
                t == selectionType::itemCombine;
     }
-    static bool IsPlacable(selectionType t) { return IsGrid(t) || (t >= selectionType::itemStack && t <= selectionType::specialShelf); }
+    static bool IsPlacable(selectionType t) {
+        return IsGrid(t) || (t >= selectionType::itemStack && t <= selectionType::specialShelf);
+    }
 };
 
 ENGINE_ENUM(gameTypes::gameState, play, arrange, pack)

@@ -74,4 +74,6 @@ void animTriggerScript::Start() {
 
 void animEventPassthrough::fields(engine::Fields& f) { f("m_event", m_event); }
 
-void animEventPassthrough::bindings(engine::Bindings& b) { b.method("AnimTrigger", &animEventPassthrough::AnimTrigger); }
+void animEventPassthrough::bindings(engine::Bindings& b) {
+    b.method("AnimTrigger", &animEventPassthrough::AnimTrigger);
+}

@@ -17,7 +17,10 @@ struct stageLinks {
     static bool StackValid(const itemScript& base, int32_t gridSize, const itemScript& held);
     static bool StackCheck(const itemScript& base, const itemScript& held, bool turned);
     // LATER: hanging and combining checks of the item links.
-    static bool HangerCheck(const itemScript& item) { (void)item; return false; }
+    static bool HangerCheck(const itemScript& item) {
+        (void)item;
+        return false;
+    }
     static bool CombineCheck(const itemScript& base, const itemScript& held) {
         (void)base, (void)held;
         return false;
@@ -36,7 +39,9 @@ struct stageLinks {
     }
     // Until slots exist an item offered a stand would stand at the stand's own position.
     static engine::Vector3 ShelfGetPosition(const shelfStandScript& stand, const itemScript& item, int32_t slot);
-    static void ShelfAddItem(shelfStandScript& stand, itemScript& item, int32_t slot) { (void)stand, (void)item, (void)slot; }
+    static void ShelfAddItem(shelfStandScript& stand, itemScript& item, int32_t slot) {
+        (void)stand, (void)item, (void)slot;
+    }
     static void ShelfResetPosition(shelfStandScript& stand) { (void)stand; }
     static bool BoxEmpty(const boxScript& box);
     static bool BoxClosedOrEmpty(const boxScript& box);

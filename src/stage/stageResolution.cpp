@@ -3,5 +3,6 @@
 #include "state/gameStateScript.h"
 
 namespace {
-const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(1, &gameStateScript::ResolutionToFirst<gameScript>);
+const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(1,
+                                                                     &gameStateScript::ResolutionToFirst<gameScript>);
 }  // namespace

@@ -19,8 +19,12 @@ public:
     static void SetInt(std::string_view key, int32_t value) { engine::PlayerPrefs::SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { engine::PlayerPrefs::SetFloat(key, value); }
     static void SetString(std::string_view key, std::string_view value) { engine::PlayerPrefs::SetString(key, value); }
-    static int32_t GetInt(std::string_view key, int32_t defaultValue) { return engine::PlayerPrefs::GetInt(key, defaultValue); }
-    static float GetFloat(std::string_view key, float defaultValue) { return engine::PlayerPrefs::GetFloat(key, defaultValue); }
+    static int32_t GetInt(std::string_view key, int32_t defaultValue) {
+        return engine::PlayerPrefs::GetInt(key, defaultValue);
+    }
+    static float GetFloat(std::string_view key, float defaultValue) {
+        return engine::PlayerPrefs::GetFloat(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue) {
         return engine::PlayerPrefs::GetString(key, defaultValue);
     }

@@ -93,7 +93,8 @@ int32_t gameStateScript::GetAccessSetting(accessSetting _setting) {
 
 void gameStateScript::SetAccessSetting(accessSetting _setting, int32_t _value) {
     if (_value == 0) PlayerPrefs::DeleteKey(AccessKey(_setting));
-    else PlayerPrefs::SetInt(AccessKey(_setting), _value);
+    else
+        PlayerPrefs::SetInt(AccessKey(_setting), _value);
     PrefSaveDirty();
 }
 
@@ -132,7 +133,8 @@ void gameStateScript::set_playbackSpeed(int32_t _value) { PlayerPrefs::SetInt(pr
 bool gameStateScript::AudioShuffle() { return PlayerPrefs::GetInt(prefKeys::audioShuffle, 0) > 0; }
 void gameStateScript::set_AudioShuffle(bool _value) {
     if (_value) PlayerPrefs::SetInt(prefKeys::audioShuffle, 1);
-    else PlayerPrefs::DeleteKey(prefKeys::audioShuffle);
+    else
+        PlayerPrefs::DeleteKey(prefKeys::audioShuffle);
     PrefSaveDirty();
 }
 

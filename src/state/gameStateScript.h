@@ -30,7 +30,12 @@ class gameStateScript : public engine::Component {
 public:
     // Accessibility options, stored as "access_" + member name.
     enum class accessSetting : int32_t {
-        zonefade = 0, iconsize = 1, placementhints = 2, itemsanywhere = 3, inputcooldown = 4, invalidhighlight = 5
+        zonefade = 0,
+        iconsize = 1,
+        placementhints = 2,
+        itemsanywhere = 3,
+        inputcooldown = 4,
+        invalidhighlight = 5
     };
 
     static inline gameStateScript* s_instance = nullptr;
@@ -193,8 +198,12 @@ public:
     // 0 none, 1 record an animated picture, 2 animate, 3 animate and record a video.
     static void SetPlaybackStage(int mode) { flags().s_playbackStage = mode; }
     static int IsPlaybackStage() { return std::exchange(flags().s_playbackStage, 0); }
-    static void SetStickerUnlock(std::shared_ptr<engine::Sprite> sprite) { flags().s_stickerUnlock = std::move(sprite); }
-    static std::shared_ptr<engine::Sprite> GetStickerUnlock() { return std::exchange(flags().s_stickerUnlock, nullptr); }
+    static void SetStickerUnlock(std::shared_ptr<engine::Sprite> sprite) {
+        flags().s_stickerUnlock = std::move(sprite);
+    }
+    static std::shared_ptr<engine::Sprite> GetStickerUnlock() {
+        return std::exchange(flags().s_stickerUnlock, nullptr);
+    }
     static void SetQuickTitleReturn() { flags().s_quickTitleReturn = true; }
     static bool IsQuickTitleReturn() { return std::exchange(flags().s_quickTitleReturn, false); }
     static void SetAlbumLoadGame() { flags().s_albumLoad = albumLoadState::game; }

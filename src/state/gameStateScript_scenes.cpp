@@ -37,8 +37,10 @@ void gameStateScript::ReadCommandLine(const std::vector<std::string>& args) {
     for (std::string arg : args) {
         std::transform(arg.begin(), arg.end(), arg.begin(), [](unsigned char c) { return std::tolower(c); });
         if (EndsWith(arg, "exclusive")) flags().s_fullscreenExclusive = true;
-        else if (EndsWith(arg, "nopulse")) m_pulseAnimate = false;
-        else if (EndsWith(arg, "resetcontrols")) m_resetControls = true;
+        else if (EndsWith(arg, "nopulse"))
+            m_pulseAnimate = false;
+        else if (EndsWith(arg, "resetcontrols"))
+            m_resetControls = true;
     }
 }
 
@@ -83,7 +85,8 @@ void gameStateScript::SceneLoad(const std::string& name, bool instant, bool blac
         background->set_color(black ? engine::Color(0, 0, 0, 1) : engine::Color(1, 1, 1, 1));
     m_sceneLoad = gameObject().world()->LoadSceneAsync(name);
     if (instant) SceneLoadAdvance();
-    else m_sceneLoad->allowSceneActivation = false;
+    else
+        m_sceneLoad->allowSceneActivation = false;
 }
 
 void gameStateScript::SceneLoadFade(const std::string& name, float seconds, bool black, bool fadeUp) {
@@ -93,8 +96,8 @@ void gameStateScript::SceneLoadFade(const std::string& name, float seconds, bool
     }
     // A fade that never reaches full opacity would hold this load, and every later one, forever.
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
-        Log::Warning("gameStateScript.LoadSceneFade : a fade of " + std::to_string(seconds) +
-                     " s cannot run; \"" + name + "\" loads at once");
+        Log::Warning("gameStateScript.LoadSceneFade : a fade of " + std::to_string(seconds) + " s cannot run; \"" +
+                     name + "\" loads at once");
         SceneLoad(name, true, black);
         return;
     }
@@ -120,7 +123,8 @@ void gameStateScript::SceneLoadAdvance() {
 void gameStateScript::SceneLoadComplete() {
     DiskSaveNow();
     if (m_fade == fadeState::loading) m_fade = fadeState::fadeOut;
-    else ShowLoadScreen(false);
+    else
+        ShowLoadScreen(false);
     m_sceneLoad.reset();
 }
 
@@ -177,7 +181,9 @@ void gameStateScript::StepSaveTimer(float dt) {
     if (flags().s_saveTimer > c_saveDelay) DiskSaveNow();
 }
 
-void gameStateScript::GameAction() { flags().s_saveTimer = std::min(flags().s_saveTimer, c_saveDelay - c_saveDelayMin); }
+void gameStateScript::GameAction() {
+    flags().s_saveTimer = std::min(flags().s_saveTimer, c_saveDelay - c_saveDelayMin);
+}
 
 void gameStateScript::OnApplicationQuit() { DiskSaveNow(); }
 

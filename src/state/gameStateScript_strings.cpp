@@ -164,9 +164,8 @@ void gameStateScript::SetupLanguage(std::optional<languageId> systemLanguage) {
         const languageData table = languageData::Load(id);
         auto it = std::find_if(table.stringList.begin(), table.stringList.end(),
                                [](const languageData::stringData& d) { return d.id == "language"; });
-        m_languageNames.push_back(it != table.stringList.end() && !it->text.empty()
-                                      ? it->text
-                                      : bracketed(languageData::MemberName(id)));
+        m_languageNames.push_back(
+            it != table.stringList.end() && !it->text.empty() ? it->text : bracketed(languageData::MemberName(id)));
     }
     LoadStrings(m_language);
 }

@@ -23,9 +23,7 @@ constexpr size_t kMaxTableBytes = 8u << 20;
 
 }  // namespace
 
-std::string languageData::MemberName(languageId language) {
-    return std::string(engine::EnumName(language));
-}
+std::string languageData::MemberName(languageId language) { return std::string(engine::EnumName(language)); }
 
 std::string languageData::PathOf(languageId language) { return "languages/" + MemberName(language) + ".json"; }
 
@@ -81,10 +79,9 @@ std::optional<std::string> languageData::StoreLanguageName(std::string_view loca
         return (region == "tw" || region == "hk" || region == "mo") ? "tchinese" : "schinese";
     }
     static const std::pair<const char*, const char*> kNames[] = {
-        {"fr", "french"},    {"de", "german"},     {"es", "latam"},      {"ja", "japanese"},
-        {"ru", "russian"},   {"ko", "koreana"},    {"pt", "brazilian"},  {"pl", "polish"},
-        {"fil", "filipino"}, {"tl", "filipino"},   {"id", "indonesian"}, {"it", "italian"},
-        {"ms", "malay"},     {"tr", "turkish"}};
+        {"fr", "french"},     {"de", "german"},    {"es", "latam"},  {"ja", "japanese"},  {"ru", "russian"},
+        {"ko", "koreana"},    {"pt", "brazilian"}, {"pl", "polish"}, {"fil", "filipino"}, {"tl", "filipino"},
+        {"id", "indonesian"}, {"it", "italian"},   {"ms", "malay"},  {"tr", "turkish"}};
     for (auto& [code, name] : kNames)
         if (lang == code) return std::string(name);
     return std::string("english");
@@ -93,10 +90,9 @@ std::optional<std::string> languageData::StoreLanguageName(std::string_view loca
 languageData::languageId languageData::FromStoreName(std::string_view name) {
     using enum languageId;
     static const std::pair<const char*, languageId> kTable[] = {
-        {"french", fr_FR},   {"german", de_DE},    {"latam", es_LATAM},   {"japanese", ja_JP},
-        {"schinese", zh_CN}, {"tchinese", zh_TW},  {"russian", ru_RU},    {"koreana", ko_KR},
-        {"brazilian", pt_BR}, {"polish", pl_PL},   {"filipino", fil_PH},  {"indonesian", id_ID},
-        {"italian", it_IT},  {"malay", ms_MY},     {"turkish", tr_TR}};
+        {"french", fr_FR},    {"german", de_DE},     {"latam", es_LATAM}, {"japanese", ja_JP},  {"schinese", zh_CN},
+        {"tchinese", zh_TW},  {"russian", ru_RU},    {"koreana", ko_KR},  {"brazilian", pt_BR}, {"polish", pl_PL},
+        {"filipino", fil_PH}, {"indonesian", id_ID}, {"italian", it_IT},  {"malay", ms_MY},     {"turkish", tr_TR}};
     for (auto& [n, id] : kTable)
         if (name == n) return id;
     return en_US;

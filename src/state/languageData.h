@@ -13,8 +13,22 @@
 class languageData {
 public:
     enum class languageId : int32_t {
-        en_US = 0, fr_FR = 1, de_DE = 2, es_LATAM = 3, ja_JP = 4, zh_CN = 5, zh_TW = 6, ru_RU = 7,
-        ko_KR = 8, pt_BR = 9, pl_PL = 10, fil_PH = 11, id_ID = 12, it_IT = 13, ms_MY = 14, tr_TR = 15
+        en_US = 0,
+        fr_FR = 1,
+        de_DE = 2,
+        es_LATAM = 3,
+        ja_JP = 4,
+        zh_CN = 5,
+        zh_TW = 6,
+        ru_RU = 7,
+        ko_KR = 8,
+        pt_BR = 9,
+        pl_PL = 10,
+        fil_PH = 11,
+        id_ID = 12,
+        it_IT = 13,
+        ms_MY = 14,
+        tr_TR = 15
     };
     static constexpr int c_languageCount = 16;
 
@@ -43,5 +57,5 @@ public:
     static languageId FromStoreName(std::string_view name);
 };
 
-ENGINE_ENUM(languageData::languageId, en_US, fr_FR, de_DE, es_LATAM, ja_JP, zh_CN, zh_TW, ru_RU, ko_KR, pt_BR,
-            pl_PL, fil_PH, id_ID, it_IT, ms_MY, tr_TR)
+ENGINE_ENUM(languageData::languageId, en_US, fr_FR, de_DE, es_LATAM, ja_JP, zh_CN, zh_TW, ru_RU, ko_KR, pt_BR, pl_PL,
+            fil_PH, id_ID, it_IT, ms_MY, tr_TR)

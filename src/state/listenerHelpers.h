@@ -14,7 +14,7 @@ public:
     // Disposes the referenced object, when there is one, and clears the reference.
     template <class T> static void Dispose(std::unique_ptr<T>& reference) {
         if (!reference) return;
-        if constexpr (requires(T& t) { t.Dispose(); }) reference->Dispose();
+        if constexpr (requires(T & t) { t.Dispose(); }) reference->Dispose();
         reference.reset();
     }
 };

@@ -15,7 +15,8 @@ void locArtScript::Set() {
     const bool matched = it != m_items.end();
     if (matched && it->m_art) {
         if (auto image = uiImageTarget::Of(gameObject())) image->SetSprite(it->m_art);
-        else if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->set_sprite(it->m_art);
+        else if (auto* renderer = GetComponent<engine::SpriteRenderer>())
+            renderer->set_sprite(it->m_art);
     }
     if (m_hideIfNoMatch) gameObject().SetActive(matched);
 }

@@ -109,10 +109,12 @@ bool saveData::UnsavedChanges(int _stageIndex) {
         if (ItemCount(room) != ItemCount(tempRoom)) return true;
         if (!room.items) continue;
         for (const saveDataItem& item : *room.items) {
-            const bool matched = std::any_of(tempRoom.items->begin(), tempRoom.items->end(), [&](const saveDataItem& t) {
-                return SameText(t.type, item.type) && t.variant == item.variant && t.grid == item.grid &&
-                       t.state == item.state && t.stackOrder == item.stackOrder;
-            });
+            const bool matched = std::any_of(tempRoom.items->begin(), tempRoom.items->end(),
+                                             [&](const saveDataItem& t) {
+                                                 return SameText(t.type, item.type) && t.variant == item.variant &&
+                                                        t.grid == item.grid && t.state == item.state &&
+                                                        t.stackOrder == item.stackOrder;
+                                             });
             if (!matched) return true;
         }
     }
@@ -150,8 +152,8 @@ std::string saveData::FormatName(const std::string& _name) { return CutUtf16(_na
 
 void saveData::RefreshFirstScrape() {
     // Only the current album's own summary: a stand-in that is not listed first refreshes nothing.
-    if (!store().m_data || store().m_scrape.empty() || !store().m_main || !store().m_main->saves || store().m_main->saves->empty() ||
-        store().m_main->saves->front() != store().m_index)
+    if (!store().m_data || store().m_scrape.empty() || !store().m_main || !store().m_main->saves ||
+        store().m_main->saves->empty() || store().m_main->saves->front() != store().m_index)
         return;
     store().m_scrape.front() = saveScrape(*store().m_data);
 }

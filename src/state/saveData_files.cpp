@@ -115,9 +115,7 @@ void saveData::LoadMain() {
     if (saveFile::Taken(path)) Log::Info("存在存档");
     saveFile::result file = saveFile::ReadGzip(path, c_maxFileSize);
     switch (file.state) {
-        case saveFile::status::missing:
-            Log::Warning(path + " not found");
-            break;
+        case saveFile::status::missing: Log::Warning(path + " not found"); break;
         case saveFile::status::unreadable:
             Log::Warning("LoadMain : " + file.message);
             store().s_mainUnreadable = true;
@@ -317,7 +315,8 @@ int saveData::CloneSave(const std::string& _name, std::int32_t _color) {
     }
     if (store().s_standIn) {
         // The empty stand-in is not the album the player picked: a copy of it would be an empty album.
-        Log::Warning("saveData.CloneSave : " + AlbumPath(store().m_index) + " could not be read; there is nothing to copy");
+        Log::Warning("saveData.CloneSave : " + AlbumPath(store().m_index) +
+                     " could not be read; there is nothing to copy");
         return -1;
     }
     const int number = FreeFileNumber();

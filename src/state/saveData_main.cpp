@@ -45,10 +45,12 @@ bool saveData::CheckResume() {
     if (!Load(GetFileIndex(0)) || !store().m_data) return false;
     if (store().m_data->stagesComplete < 9) return true;
     return store().m_data->stages && std::any_of(store().m_data->stages->begin(), store().m_data->stages->end(),
-                                         [](const saveDataStage& s) { return s.state < 2; });
+                                                 [](const saveDataStage& s) { return s.state < 2; });
 }
 
-bool saveData::HasStickers() { return store().m_main && store().m_main->stickers && !store().m_main->stickers->empty(); }
+bool saveData::HasStickers() {
+    return store().m_main && store().m_main->stickers && !store().m_main->stickers->empty();
+}
 
 bool saveData::StickerUnlocked(int _index) { return store().m_main && Flag(store().m_main->stickers, _index); }
 
@@ -89,13 +91,15 @@ bool saveData::UnlockSticker(const std::vector<int>& _indexes) {
     std::vector<int> valid;
     for (int i : _indexes) {
         if (i >= 0) valid.push_back(i);
-        else Log::Warning("saveData.UnlockSticker : sticker index " + std::to_string(i) + " is negative");
+        else
+            Log::Warning("saveData.UnlockSticker : sticker index " + std::to_string(i) + " is negative");
     }
     if (valid.empty()) return false;
     auto& flags = *store().m_main->stickers;
     const int largest = *std::max_element(valid.begin(), valid.end());
     const bool allSet = static_cast<std::size_t>(largest) < flags.size() &&
-                        std::all_of(valid.begin(), valid.end(), [&](int i) { return Flag(store().m_main->stickers, i); });
+                        std::all_of(valid.begin(), valid.end(),
+                                    [&](int i) { return Flag(store().m_main->stickers, i); });
     if (allSet) return false;
     if (flags.size() <= static_cast<std::size_t>(largest)) flags.resize(static_cast<std::size_t>(largest) + 1, false);
     for (int i : valid) flags[static_cast<std::size_t>(i)] = true;
@@ -124,7 +128,8 @@ std::int32_t saveData::RemoveMissingSave(int _index) {
     }
     const auto at = static_cast<std::size_t>(_index);
     std::int32_t color = at < store().m_scrape.size() ? store().m_scrape[at].color : 0;
-    if (at < store().m_scrape.size()) store().m_scrape.erase(store().m_scrape.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < store().m_scrape.size())
+        store().m_scrape.erase(store().m_scrape.begin() + static_cast<std::ptrdiff_t>(at));
     std::vector<std::int32_t> list = *store().m_main->saves;
     ForgetUnwritten(list[at]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));

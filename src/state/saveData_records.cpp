@@ -21,18 +21,17 @@ saveData::saveDataMain::saveDataMain()
     : saves(MakeSaveArray<std::int32_t>()), stickers(MakeSaveArray<bool>()), unlocks(MakeSaveArray<bool>()) {}
 
 saveData::saveDataGame::saveDataGame()
-    : name(MakeSaveString()), unlocks(MakeSaveArray<bool>()), stages(MakeSaveArray<saveDataStage>(std::vector<saveDataStage>(8))) {}
+    : name(MakeSaveString()),
+      unlocks(MakeSaveArray<bool>()),
+      stages(MakeSaveArray<saveDataStage>(std::vector<saveDataStage>(8))) {}
 
 saveData::saveDataGame::saveDataGame(const std::string& _name, std::int32_t _color) : saveDataGame() {
-  name = MakeSaveString(CutUtf16(_name, c_maxName));
-  color = _color;
+    name = MakeSaveString(CutUtf16(_name, c_maxName));
+    color = _color;
 }
 
 saveData::saveScrape::saveScrape(const saveDataGame& _game)
-    : name(_game.name),
-      color(_game.color),
-      stageComplete(_game.stagesComplete),
-      stageReached(GetLastStage(_game)) {}
+    : name(_game.name), color(_game.color), stageComplete(_game.stagesComplete), stageReached(GetLastStage(_game)) {}
 
 saveData::saveScrape::saveScrape(saveString _name, std::int32_t _color, std::int32_t _stageComplete,
                                  std::int32_t _stageReached)
@@ -47,27 +46,27 @@ saveData::saveDataSnapshot::saveDataSnapshot(saveArray<saveDataZone> _zones, std
       itemOffset(_itemOffset) {}
 
 int saveData::GetLastStage(const saveDataGame& _game) {
-  if (!_game.stages) return -1;
-  const auto& stages = *_game.stages;
-  for (std::size_t i = 0; i < stages.size() && i < 8; ++i)
-    if (stages[i].state == 0) return static_cast<int>(i) - 1;
-  return 7;
+    if (!_game.stages) return -1;
+    const auto& stages = *_game.stages;
+    for (std::size_t i = 0; i < stages.size() && i < 8; ++i)
+        if (stages[i].state == 0) return static_cast<int>(i) - 1;
+    return 7;
 }
 
 std::string saveData::CutUtf16(const std::string& _text, std::size_t _units) {
-  std::size_t units = 0, i = 0;
-  while (i < _text.size()) {
-    auto c = static_cast<unsigned char>(_text[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-    std::size_t need = len == 4 ? 2 : 1;  // four-byte sequences are surrogate pairs
-    if (units + need > _units) {
-      // Only the pair's first half fits: it cannot stand alone and is stored
-      // as the replacement character.
-      if (need == 2 && units + 1 == _units) return _text.substr(0, i) + "\xef\xbf\xbd";
-      return _text.substr(0, i);
+    std::size_t units = 0, i = 0;
+    while (i < _text.size()) {
+        auto c = static_cast<unsigned char>(_text[i]);
+        std::size_t len = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
+        std::size_t need = len == 4 ? 2 : 1;  // four-byte sequences are surrogate pairs
+        if (units + need > _units) {
+            // Only the pair's first half fits: it cannot stand alone and is stored
+            // as the replacement character.
+            if (need == 2 && units + 1 == _units) return _text.substr(0, i) + "\xef\xbf\xbd";
+            return _text.substr(0, i);
+        }
+        units += need;
+        i += len;
     }
-    units += need;
-    i += len;
-  }
-  return _text;
+    return _text;
 }

@@ -57,7 +57,8 @@ std::string Sha256Hex(std::string_view _data) {
     tail[n] = 0x80;
     const std::size_t blocks = n + 9 > 64 ? 2 : 1;
     const std::uint64_t bits = static_cast<std::uint64_t>(_data.size()) * 8;
-    for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        tail[blocks * 64 - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
     for (std::size_t b = 0; b < blocks; ++b) Block(h, tail + 64 * b);
     static const char* digits = "0123456789abcdef";
     std::string out;

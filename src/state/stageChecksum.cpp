@@ -22,8 +22,7 @@ namespace stageChecksum {
 
 namespace {
 
-template <class T>
-std::string Name(const engine::Ref<T>& _ref) {
+template <class T> std::string Name(const engine::Ref<T>& _ref) {
     return _ref ? _ref->gameObject().name : std::string("-");
 }
 

@@ -19,7 +19,8 @@ void statsScript::Start() {
         m_specialEvents[value] = engine::PlayerPrefs::GetInt("special_" + std::string(name), 0) == 1;
     const gameStateScript* service = gameStateScript::s_instance;
     if (service != nullptr && service->m_stickerData) MapStickers(service->m_stickerData->ids());
-    else engine::Log::Warning("statsScript : no sticker data; stickers cannot be awarded");
+    else
+        engine::Log::Warning("statsScript : no sticker data; stickers cannot be awarded");
 }
 
 void statsScript::OnDestroy() {
@@ -84,7 +85,8 @@ bool statsScript::AwardSticker(stickers sticker, bool albumUnlock) {
     if (!isNew) return false;
     auto& pending = self->m_pendingAchievements;
     if (sticker == stickers::initial) pending.insert(pending.begin(), sticker);
-    else pending.push_back(sticker);
+    else
+        pending.push_back(sticker);
     return true;
 }
 

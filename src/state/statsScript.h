@@ -32,7 +32,8 @@ public:
     static void StickerAwardEffect();
     // Stops the waiting reports and reports every pending award now.
     static void StickerAwardEffectAll();
-    static constexpr const char* c_reportLine = "statsScript : sticker award noted (no achievement service in this game)";
+    static constexpr const char* c_reportLine =
+        "statsScript : sticker award noted (no achievement service in this game)";
 
     // Maps the vocabulary to the sticker data's ids (ignoring case) and finds the starting stickers.
     // The component's start does this with the game-state service's sticker data.
@@ -57,4 +58,3 @@ private:
     static bool SetAlbumUnlock(int32_t index, bool value);
     static bool AlbumUnlock(int32_t index);
 };
-

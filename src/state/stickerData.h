@@ -20,8 +20,8 @@ public:
     struct sticker {
         std::string id;
         std::shared_ptr<engine::Sprite> sprite;
-        int32_t page = 0;           // the sticker's page in photo mode and the collection
-        engine::Vector2 position;   // its place on the collection page
+        int32_t page = 0;          // the sticker's page in photo mode and the collection
+        engine::Vector2 position;  // its place on the collection page
         void fields(engine::Fields& f);
     };
 

@@ -5,9 +5,7 @@
 
 ENGINE_REGISTER_COMPONENT(uiPlatformAdjustScript)
 
-bool uiPlatformAdjustScript::Acts(platform flags, bool inverse) {
-    return HasFlag(flags, c_thisPlatform) != inverse;
-}
+bool uiPlatformAdjustScript::Acts(platform flags, bool inverse) { return HasFlag(flags, c_thisPlatform) != inverse; }
 
 void uiPlatformAdjustScript::Start() {
     if (!Acts(m_platform, m_inverse)) return;

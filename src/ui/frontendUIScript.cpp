@@ -5,7 +5,8 @@
 ENGINE_REGISTER_COMPONENT(frontendUIScript)
 
 namespace {
-const bool s_resolutionTarget = gameStateScript::AddResolutionTarget(2, &gameStateScript::ResolutionToFirst<frontendUIScript>);
+const bool s_resolutionTarget =
+    gameStateScript::AddResolutionTarget(2, &gameStateScript::ResolutionToFirst<frontendUIScript>);
 }  // namespace
 
 void frontendUIScript::SetResolution(int, int) {}

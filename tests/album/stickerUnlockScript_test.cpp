@@ -96,7 +96,8 @@ TEST_F(StickerUnlock, AStageSequenceRunsThroughItsEvents) {
     int guard = 0;
     while (!unlock->m_ballAnimate && guard++ < 100) {
         world.Step(kDt);
-        const Vector2 e = world.activeScene().Find("Canvas/Unlock/Envelope")->GetComponent<ui::RectTransform>()->anchoredPosition();
+        const Vector2 e =
+            world.activeScene().Find("Canvas/Unlock/Envelope")->GetComponent<ui::RectTransform>()->anchoredPosition();
         EXPECT_EQ(e.y, std::round(e.y));
     }
     ASSERT_TRUE(unlock->m_ballAnimate) << "the state's BallMove event starts the ball";

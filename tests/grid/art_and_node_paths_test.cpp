@@ -85,8 +85,11 @@ TEST_F(ArtAndNodePaths, PosesWithoutOutlinesGetStandInBoxesAndBorrowTheFirstVari
         {S::rack, Box(1, 3, 4, -0.24f)},
         {S::hanger, Box(1, 3, 4, 4 * -0.17f - 0.07f)},
         {S::combined, Box(1, 1, 1, 0.5f)},
-        {S::wallLeft, {{0.07f, -0.11f}, {0.07f - 0.42f, -0.11f + 0.21f}, {0.07f - 0.42f, -0.11f + 0.21f + 0.34f},
-                       {0.07f, -0.11f + 0.34f}}},
+        {S::wallLeft,
+         {{0.07f, -0.11f},
+          {0.07f - 0.42f, -0.11f + 0.21f},
+          {0.07f - 0.42f, -0.11f + 0.21f + 0.34f},
+          {0.07f, -0.11f + 0.34f}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(engine::EnumName(row.pose)));
@@ -111,11 +114,9 @@ TEST_F(ArtAndNodePaths, EachRendererTakesItsOwnCopyOfTheRightSharedMaterial) {
         bool hanger, hook, combine;
         const char *main, *back;
     } rows[] = {
-        {"one part", 1, false, false, false, "m2", nullptr},
-        {"three parts", 3, false, false, false, "m3", nullptr},
+        {"one part", 1, false, false, false, "m2", nullptr}, {"three parts", 3, false, false, false, "m3", nullptr},
         {"hanger", 1, true, false, false, "m3", "m1"},  // hangers draw in two parts
-        {"hook", 1, false, true, false, "m2", "m2"},
-        {"combinable", 1, false, false, true, "m2", nullptr},
+        {"hook", 1, false, true, false, "m2", "m2"},         {"combinable", 1, false, false, true, "m2", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -162,8 +163,8 @@ TEST_F(ArtAndNodePaths, StackedArtIsMirroredWithItsOutlineAndCombinedPosesMirror
         item->SetState(row.pose);
         EXPECT_EQ(item->m_renderer->sprite(), item->m_variants[0].stacked);
         EXPECT_EQ(item->m_renderer->flipX(), row.mirrored);
-        ExpectPoints(item->m_polyCollision->points(), row.mirrored ? itemScript::FlipPoints(stackedOutline)
-                                                                    : stackedOutline);
+        ExpectPoints(item->m_polyCollision->points(),
+                     row.mirrored ? itemScript::FlipPoints(stackedOutline) : stackedOutline);
     }
 
     itemScript* mug = NewItem();
@@ -252,10 +253,18 @@ TEST_F(ArtAndNodePaths, WhiteSpaceAroundARedirectedSoundIdIsTrimmedUnicodeInclud
         const char* out;
     } rows[] = {
         {" Cup_Place _tile", "Cup_Place"},
-        {"\xC2\xA0" "Cup\xE3\x80\x80" "_tile", "Cup"},           // no-break and ideographic spaces
-        {"\xE2\x80\x83" "Cup\xE2\x80\xA8\t_tile", "Cup"},        // em space, line separator
-        {"Caf\xC3\xA9\xC2\xA0_tile", "Caf\xC3\xA9"},              // a letter before the space stays
-        {"\xE2\x80\x8B" "Cup_tile", "\xE2\x80\x8B" "Cup"},        // a zero-width space is no white space
+        {"\xC2\xA0"
+         "Cup\xE3\x80\x80"
+         "_tile",
+         "Cup"},  // no-break and ideographic spaces
+        {"\xE2\x80\x83"
+         "Cup\xE2\x80\xA8\t_tile",
+         "Cup"},                                      // em space, line separator
+        {"Caf\xC3\xA9\xC2\xA0_tile", "Caf\xC3\xA9"},  // a letter before the space stays
+        {"\xE2\x80\x8B"
+         "Cup_tile",
+         "\xE2\x80\x8B"
+         "Cup"},  // a zero-width space is no white space
     };
     for (const Row& row : rows) {
         std::string surface = "woodfloor";
@@ -285,8 +294,8 @@ TEST_F(Grid2Test, APolygonKeepsParentedHookAndHolderNodesButNoOtherParentedNode)
     engine::Object* shelf = world->CreateObject("shelf", &z->transform());
     const int32_t hook = z->AddGrid({1.0f, 0.6f, 0}, &shelf->transform(), 0, nodeType::zone1, 3, {1.0f, 0.5f, 0});
     const int32_t holder = z->AddGrid({1.1f, 0.6f, 0}, &shelf->transform(), 2, nodeType::zone1, 3, {1.1f, 0.5f, 0});
-    const int32_t block =
-        z->ExpandGrid({1.2f, 0.6f, 0}, 1, 1, 1, 2, &shelf->transform(), nodeType::zone1, audioSurface::tile, 0);
+    const int32_t block = z->ExpandGrid({1.2f, 0.6f, 0}, 1, 1, 1, 2, &shelf->transform(), nodeType::zone1,
+                                        audioSurface::tile, 0);
     ASSERT_GE(block, 0);
     const std::vector<std::vector<engine::Vector2>> everything{{{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}};
     EXPECT_EQ(z->GetAllGridsWithinPolygon(everything, false), (std::vector<int32_t>{0, hook, holder}));

@@ -86,7 +86,9 @@ protected:
         for (size_t i = 0; i < seventh.zones.size(); ++i)
             seventh.zones[i]->DisconnectItems(list, ignore, static_cast<int32_t>(i));
     }
-    std::vector<saveDataItem> Records(size_t zone) const { return zone < saved.size() ? saved[zone] : std::vector<saveDataItem>{}; }
+    std::vector<saveDataItem> Records(size_t zone) const {
+        return zone < saved.size() ? saved[zone] : std::vector<saveDataItem>{};
+    }
     void Match(int32_t state) {
         for (size_t i = 0; i < seventh.zones.size(); ++i)
             seventh.zones[i]->MatchItems(list, seventh.game->m_stageMatchReplace, Records(i), static_cast<int32_t>(i));
@@ -166,8 +168,8 @@ TEST_F(Carry, RemapTableGivesNewPlacesAndResolvesOverflow) {
     };
     // Old node 0 is the overflow corner: a 2 by 1 footprint reaches old node 1 (zone1); a 1 by 1
     // one compares no cell and keeps overflow.
-    const Case cases[] = {{0, 2, 1, nodeType::zone1, true}, {0, 1, 1, nodeType::overflow, true},
-                          {0, 1, 2, nodeType::zone1, true}, {5, 1, 1, nodeType::zone1, true},
+    const Case cases[] = {{0, 2, 1, nodeType::zone1, true},  {0, 1, 1, nodeType::overflow, true},
+                          {0, 1, 2, nodeType::zone1, true},  {5, 1, 1, nodeType::zone1, true},
                           {-1, 1, 1, nodeType::none, false}, {20, 1, 1, nodeType::none, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
@@ -307,7 +309,8 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
         ASSERT_TRUE(seventh.Load("carry/7_carryTest.json"));
         kitchen = seventh.zones[0];
         Disconnect(2);
-        auto spoonEntry = std::find_if(list.begin(), list.end(), [](const matchItem& m) { return m.item->TypeName() == "itemSpoon"; });
+        auto spoonEntry = std::find_if(list.begin(), list.end(),
+                                       [](const matchItem& m) { return m.item->TypeName() == "itemSpoon"; });
         ASSERT_NE(spoonEntry, list.end());
         itemScript* spoon = spoonEntry->item.get();
         std::vector<matchItem> before;
@@ -324,7 +327,8 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
             EXPECT_EQ(list[k].position.x, before[k].position.x);
             EXPECT_EQ(list[k].style, before[k].style);
         }
-        auto firstMug = std::find_if(before.begin(), before.end(), [](const matchItem& m) { return m.item->TypeName() == "itemMug"; });
+        auto firstMug = std::find_if(before.begin(), before.end(),
+                                     [](const matchItem& m) { return m.item->TypeName() == "itemMug"; });
         ASSERT_NE(firstMug, before.end());
         itemScript* base = firstMug->item.get();
         EXPECT_EQ(spoon->Node(), -1);
@@ -332,7 +336,8 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
         EXPECT_TRUE(spoon->gameObject().activeSelf());
         EXPECT_FALSE(kitchen->ItemInZone(spoon));
         if (basePlaced) Match(2);
-        else zoneScript::MatchFinish(list, seventh.game->m_zones);
+        else
+            zoneScript::MatchFinish(list, seventh.game->m_zones);
         if (basePlaced) {
             EXPECT_TRUE(kitchen->ItemInZone(base));
             EXPECT_TRUE(kitchen->ItemInZone(spoon));
@@ -355,8 +360,10 @@ TEST_F(Carry, FreeFitFollowsItsAcceptanceRule) {
         bool valid;
     };
     // The cup belongs on the bedroom floor, the lamp does not.
-    const Case cases[] = {{"itemCup", true, true, true}, {"itemCup", false, false, true},
-                          {"itemLamp", true, false, false}, {"itemLamp", false, true, false}};
+    const Case cases[] = {{"itemCup", true, true, true},
+                          {"itemCup", false, false, true},
+                          {"itemLamp", true, false, false},
+                          {"itemLamp", false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.validFlag ? " valid" : " invalid"));
         list.clear();
@@ -364,7 +371,8 @@ TEST_F(Carry, FreeFitFollowsItsAcceptanceRule) {
         ASSERT_TRUE(seventh.Load("carry/7_carryTest.json"));
         bedroom = seventh.zones[1];
         Disconnect(2);
-        auto it = std::find_if(list.begin(), list.end(), [&](const matchItem& m) { return m.item->ItemKey() == c.key; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const matchItem& m) { return m.item->ItemKey() == c.key; });
         ASSERT_NE(it, list.end());
         std::vector<matchItem> one{*it};
         one[0].zone = 1;
@@ -418,7 +426,9 @@ TEST_F(Carry, TheTablesReadVariantsAndStopWhereTheySay) {
     };
     const Case cases[] = {
         {"an ignore key names the variant",
-         [](gameScript& g, zoneScript&) { g.m_stageMatchIgnoreItems = {"itemMug|Partner", "itemMug"}; },
+         [](gameScript& g, zoneScript&) {
+             g.m_stageMatchIgnoreItems = {"itemMug|Partner", "itemMug"};
+         },
          [](itemScript* own, itemScript* partner, int32_t before) {
              ASSERT_TRUE(own && partner);
              EXPECT_EQ(partner->Node(), before) << "ignored: it keeps its authored node";
@@ -426,7 +436,8 @@ TEST_F(Carry, TheTablesReadVariantsAndStopWhereTheySay) {
          }},
         {"the mimic search ends at the first row for the item",
          [](gameScript& g, zoneScript&) {
-             g.m_stageMatchMimic.insert(g.m_stageMatchMimic.begin(), zoneTypes::MatchReplace{"itemSpoon", 0, "itemMug", 1});
+             g.m_stageMatchMimic.insert(g.m_stageMatchMimic.begin(),
+                                        zoneTypes::MatchReplace{"itemSpoon", 0, "itemMug", 1});
          },
          [this](itemScript*, itemScript* partner, int32_t) {
              ASSERT_NE(partner, nullptr);
@@ -479,7 +490,8 @@ TEST_F(Carry, AnOverflowNodeTakesAnItemOnlyWhenItsFootprintHasTheWantedType) {
         bedroom = seventh.zones[1];
         bedroom->m_nodes[static_cast<size_t>(BF(1, 0))].m_type = nodeType::overflow;
         if (otherTypeBeside)
-            for (int32_t n : {BF(2, 0), BF(1, 1), BF(0, 0)}) bedroom->m_nodes[static_cast<size_t>(n)].m_type = nodeType::zone3;
+            for (int32_t n : {BF(2, 0), BF(1, 1), BF(0, 0)})
+                bedroom->m_nodes[static_cast<size_t>(n)].m_type = nodeType::zone3;
         Run(2);
         itemScript* book = One(bedroom, "itemBook");
         ASSERT_NE(book, nullptr);

@@ -92,8 +92,8 @@ protected:
         saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
         saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
         saveData::store().m_index = 0;
-        ASSERT_TRUE(world->LoadSceneFromJson(gridtest::ReadTestFile("grid/contents.json"), "contents",
-                                             "grid/contents.json"));
+        ASSERT_TRUE(
+            world->LoadSceneFromJson(gridtest::ReadTestFile("grid/contents.json"), "contents", "grid/contents.json"));
         ASSERT_TRUE(world->loadErrors().empty()) << world->loadErrors().front();
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
@@ -139,8 +139,8 @@ protected:
     bool PutDown(zoneScript* z, itemScript* item, int32_t node, nodeStyle style = nodeStyle::flat) {
         const bool valid = z->IsItemValid(item, item, node, style);
         item->Position(z->GetGrid(node), valid ? action::placedValid : action::placedInvalid, true, nullptr, node,
-                       z->GetMaskLevel(node, item->xWidth(), item->yWidth()), 0, z->GetParent(node) ? z->GetParent(node) : &z->transform(),
-                       style, z->GetBoxSize(node));
+                       z->GetMaskLevel(node, item->xWidth(), item->yWidth()), 0,
+                       z->GetParent(node) ? z->GetParent(node) : &z->transform(), style, z->GetBoxSize(node));
         item->AddItems(z);
         return valid;
     }

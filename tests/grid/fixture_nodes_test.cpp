@@ -193,12 +193,30 @@ TEST_F(FixtureNodesTest, StripSlicesStepInDepthAndCoverTheSpriteInBands) {
         std::vector<float> depths;
         std::vector<std::pair<float, float>> bands;
     } cases[] = {
-        {K::bar, direction::xAxis, {0.01f, 0.08f, 0.15f, 0.22f}, {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
-        {K::rack, direction::xAxis, {0.08f, 0.15f, 0.22f, 0.29f}, {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
-        {K::bar, direction::xAxisNeg, {0.08f, 0.01f, -0.06f, -0.13f}, {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
-        {K::rack, direction::xAxisNeg, {0.01f, -0.06f, -0.13f, -0.20f}, {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
-        {K::bar, direction::yAxis, {0.01f, 0.08f, 0.15f, 0.22f}, {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
-        {K::bar, direction::yAxisNeg, {0.08f, 0.01f, -0.06f, -0.13f}, {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
+        {K::bar,
+         direction::xAxis,
+         {0.01f, 0.08f, 0.15f, 0.22f},
+         {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
+        {K::rack,
+         direction::xAxis,
+         {0.08f, 0.15f, 0.22f, 0.29f},
+         {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
+        {K::bar,
+         direction::xAxisNeg,
+         {0.08f, 0.01f, -0.06f, -0.13f},
+         {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
+        {K::rack,
+         direction::xAxisNeg,
+         {0.01f, -0.06f, -0.13f, -0.20f},
+         {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
+        {K::bar,
+         direction::yAxis,
+         {0.01f, 0.08f, 0.15f, 0.22f},
+         {{0.27f, 1.11f}, {0.13f, 0.27f}, {-0.01f, 0.13f}, {-0.85f, -0.01f}}},
+        {K::bar,
+         direction::yAxisNeg,
+         {0.08f, 0.01f, -0.06f, -0.13f},
+         {{-0.55f, 0.29f}, {0.29f, 0.43f}, {0.43f, 0.57f}, {0.57f, 1.41f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(engine::EnumName(c.kind)) + " " + std::string(engine::EnumName(c.d)));

@@ -83,7 +83,15 @@ TEST_F(ItemDisplay, EachLookTintsOutlinesAndTagsAsItsTableSays) {
         {D::packed, false, w, true, {0, 0, 1}, {0.25f, 0.25f, 1.25f}, "Outline", "SplitOutline", "GridOutline"},
         {D::packedMovable, false, w, true, {0, 1, 0}, {0.25f, 1.25f, 0.25f}, "Outline", "SplitOutline", "GridOutline"},
         {D::packedMovable, true, w, true, {0, 1, 1}, {0.25f, 1.25f, 1.25f}, "Outline", "SplitOutline", "GridOutline"},
-        {D::packedUnmovable, false, w, true, {1, 1, 0}, {1.25f, 1.25f, 0.25f}, "Outline", "SplitOutline", "GridOutline"},
+        {D::packedUnmovable,
+         false,
+         w,
+         true,
+         {1, 1, 0},
+         {1.25f, 1.25f, 0.25f},
+         "Outline",
+         "SplitOutline",
+         "GridOutline"},
         {D::touchSelect, false, w, false, {}, {}, "", "", ""},
         {D::touchSelectUnplacable, false, {0.6f, 0.6f, 0.6f, 1}, false, {}, {}, "", "", ""},
     };
@@ -292,8 +300,8 @@ TEST_F(ItemDisplay, MaskLevelsOrderAndShowTheMasks) {
         int32_t front, back;  // with size 2
     };
     const Case cases[] = {
-        {-1, 0, true, 3, 0}, {-1, 1, true, 3, -1}, {3, 0, true, 5, 1}, {3, 1, true, 5, 1},
-        {0, 0, false, 0, 0}, {-2, 0, false, 0, 0},
+        {-1, 0, true, 3, 0}, {-1, 1, true, 3, -1}, {3, 0, true, 5, 1},
+        {3, 1, true, 5, 1},  {0, 0, false, 0, 0},  {-2, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " foreground " << c.foreground);

@@ -78,12 +78,12 @@ TEST_F(ItemTest, FootprintsPerPose) {
         int x, y, size;
     };
     const Case cases[] = {
-        {itemState::normal, 3, 1, 2},        {itemState::hooked, 1, 1, 4},    {itemState::hookedFlipped, 1, 1, 4},
-        {itemState::standing, 2, 1, 5},      {itemState::standingFlipped, 1, 2, 5},
-        {itemState::wallRight, 3, 2, 1},     {itemState::wallLeft, 3, 2, 1},  {itemState::holder, 1, 1, 4},
-        {itemState::holderFlipped, 1, 1, 4}, {itemState::bar, 1, 2, 2},       {itemState::barFlipped, 2, 1, 2},
-        {itemState::rack, 1, 1, 3},          {itemState::rackFlipped, 1, 1, 3}, {itemState::hanger, 1, 1, 3},
-        {itemState::hangerFlipped, 1, 1, 3}, {itemState::stacked, 3, 1, 2},
+        {itemState::normal, 3, 1, 2},      {itemState::hooked, 1, 1, 4},          {itemState::hookedFlipped, 1, 1, 4},
+        {itemState::standing, 2, 1, 5},    {itemState::standingFlipped, 1, 2, 5}, {itemState::wallRight, 3, 2, 1},
+        {itemState::wallLeft, 3, 2, 1},    {itemState::holder, 1, 1, 4},          {itemState::holderFlipped, 1, 1, 4},
+        {itemState::bar, 1, 2, 2},         {itemState::barFlipped, 2, 1, 2},      {itemState::rack, 1, 1, 3},
+        {itemState::rackFlipped, 1, 1, 3}, {itemState::hanger, 1, 1, 3},          {itemState::hangerFlipped, 1, 1, 3},
+        {itemState::stacked, 3, 1, 2},
     };
     for (const Case& c : cases) {
         bench->m_state = c.state;
@@ -118,10 +118,12 @@ TEST_F(ItemTest, FootprintsByPlaceStyle) {
         Style style;
         int x, y;
     };
-    const Case cases[] = {{Style::standing, 2, 1}, {Style::standingFlipped, 1, 2}, {Style::wallRight, 3, 2},
-                          {Style::wallLeft, 3, 2}, {Style::bar, 1, 2},             {Style::barFlipped, 2, 1},
-                          {Style::hooked, 1, 1},   {Style::rackFlipped, 1, 1},     {Style::hanger, 1, 1},
-                          {Style::flat, 3, 1},     {Style::box, 3, 1},             {Style::combined, 3, 1}};
+    const Case cases[] = {{Style::standing, 2, 1},  {Style::standingFlipped, 1, 2},
+                          {Style::wallRight, 3, 2}, {Style::wallLeft, 3, 2},
+                          {Style::bar, 1, 2},       {Style::barFlipped, 2, 1},
+                          {Style::hooked, 1, 1},    {Style::rackFlipped, 1, 1},
+                          {Style::hanger, 1, 1},    {Style::flat, 3, 1},
+                          {Style::box, 3, 1},       {Style::combined, 3, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(bench->XValidate(c.style), c.x) << engine::EnumName(c.style);
         EXPECT_EQ(bench->YValidate(c.style), c.y) << engine::EnumName(c.style);

@@ -66,7 +66,8 @@ TEST_F(Loading, PlayCreatesFixedAndMovableItemsAndFillsTheBoxes) {
     // The first book moved to its free start node and marks only that; the second stayed.
     const auto books = Items(bedroom, "itemBook");
     ASSERT_EQ(books.size(), 2u);
-    const auto moved = std::find_if(books.begin(), books.end(), [](const itemScript* b) { return b->Node() == F(6, 2); });
+    const auto moved = std::find_if(books.begin(), books.end(),
+                                    [](const itemScript* b) { return b->Node() == F(6, 2); });
     ASSERT_NE(moved, books.end());
     EXPECT_EQ((*moved)->m_state, itemState::normal);
     EXPECT_TRUE(bedroom->GetGridUsed(F(6, 2), 2, 1));
@@ -122,7 +123,8 @@ TEST_F(Loading, ArrangeCreatesEveryRecordAndHandsPackedItemsToTheirBoxes) {
     EXPECT_TRUE(bedroom->GetGridUsed(F(5, 0), 1, 1)) << "the packed toy stands at its node";
     // The zone record is assigned to the kitchen and bound to the kitchen box's empty toy slot.
     const auto toys = Items(bedroom, "itemToy");
-    const auto zoneToy = std::find_if(toys.begin(), toys.end(), [&](const itemScript* t) { return t->Node() == F(3, 5); });
+    const auto zoneToy = std::find_if(toys.begin(), toys.end(),
+                                      [&](const itemScript* t) { return t->Node() == F(3, 5); });
     ASSERT_NE(zoneToy, toys.end());
     EXPECT_EQ((*zoneToy)->m_boxZone.get(), kitchen);
     boxScript* kitchenBox = kitchen->m_boxes[0].get();
@@ -206,11 +208,15 @@ TEST_F(Loading, BrokenRecordsAreReportedAndTheLoadGoesOn) {
         std::function<void(zoneScript*)> check;
     };
     const std::vector<Case> cases{
-        {"unknown type", [](zoneScript* z) { z->m_loadedItemData.push_back({"itemGhost", 0, 0, 0, 0, -2, 0, -1, -1, {}, ""}); },
-         "item type 'itemGhost' could not be found",
-         [](zoneScript* z) { EXPECT_EQ(z->m_items.size(), 6u); }},
+        {"unknown type",
+         [](zoneScript* z) {
+             z->m_loadedItemData.push_back({"itemGhost", 0, 0, 0, 0, -2, 0, -1, -1, {}, ""});
+         },
+         "item type 'itemGhost' could not be found", [](zoneScript* z) { EXPECT_EQ(z->m_items.size(), 6u); }},
         {"off the grid with a box index",
-         [&](zoneScript* z) { z->m_loadedItemData.push_back({"itemToy|Crimson", offX, offY, 0, 0, 1, 4, -1, -1, {}, ""}); },
+         [&](zoneScript* z) {
+             z->m_loadedItemData.push_back({"itemToy|Crimson", offX, offY, 0, 0, 1, 4, -1, -1, {}, ""});
+         },
          "item position (50.00, 50.00) does not fit any grid nodes : itemToy",
          [](zoneScript* z) {
              ASSERT_EQ(z->m_itemsLimbo.size(), 1u);

@@ -39,17 +39,18 @@ zoneScript::nodeData Data(int x, int y, int h, T type, bool foreground) {
 
 TEST(NodePositions, AuthoredNodesPerListBitForBit) {
     const Expected cases[] = {
-        {"floor", itemNode(Data(100, 50, 2, T::zone1, false), Style::flat).m_position, 0x3f8147ae, 0x3f0147ae, 0x3ec51eb8},
+        {"floor", itemNode(Data(100, 50, 2, T::zone1, false), Style::flat).m_position, 0x3f8147ae, 0x3f0147ae,
+         0x3ec51eb8},
         {"floor foreground", itemNode(Data(100, 50, 2, T::zone1, true), Style::flat).m_position, 0x3f8147ae, 0x3f0147ae,
          0xc0b3ae14},
-        {"floor negative", itemNode(Data(-333, -71, 3, T::zone1, false), Style::flat).m_position, 0xc0547ae1, 0xbf347ae1,
-         0xbf628f5c},
+        {"floor negative", itemNode(Data(-333, -71, 3, T::zone1, false), Style::flat).m_position, 0xc0547ae1,
+         0xbf347ae1, 0xbf628f5c},
         {"floor far foreground", itemNode(Data(1234, 987, 5, T::zone3, true), Style::flat).m_position, 0x41459999,
          0x411e0000, 0x4064cccc},
         {"left wall magnetic", itemNode(Data(100, 50, 1, T::zone2, false), Style::vertical).m_position, 0x3f8147ae,
          0x3f0147ae, 0xbebae148},
-        {"right wall magnetic", itemNode(Data(100, 50, 1, T::zone2, false), Style::verticalFlipped).m_position, 0x3f8147ae,
-         0x3f0147ae, 0x3e70a3d8},
+        {"right wall magnetic", itemNode(Data(100, 50, 1, T::zone2, false), Style::verticalFlipped).m_position,
+         0x3f8147ae, 0x3f0147ae, 0x3e70a3d8},
         {"left wall", itemNode(Data(-250, 611, 4, T::zone1, true), Style::vertical).m_position, 0xc01f5c29, 0x40c3ae14,
          0x3f028f5c},
         {"right wall magnetic far", itemNode(Data(977, -43, 7, T::zone2, false), Style::verticalFlipped).m_position,

@@ -46,8 +46,10 @@ TEST_F(NodesTest, StripStylesFollowKindAndDirection) {
         bool rack;
         D d;
         nodeStyle style;
-    } cases[] = {{true, D::xAxis, nodeStyle::rack},       {true, D::yAxisNeg, nodeStyle::rackFlipped},
-                 {false, D::xAxis, nodeStyle::barFlipped}, {false, D::yAxis, nodeStyle::bar},
+    } cases[] = {{true, D::xAxis, nodeStyle::rack},
+                 {true, D::yAxisNeg, nodeStyle::rackFlipped},
+                 {false, D::xAxis, nodeStyle::barFlipped},
+                 {false, D::yAxis, nodeStyle::bar},
                  {false, D::xAxisNeg, nodeStyle::barFlipped}};
     for (const Case& c : cases) {
         const int32_t s = z->ExpandGridRackBar(c.rack, {1.01f, 0.505f, 0}, c.d, 3, 2, 5, nodeType::zone5, {}, 0);

@@ -110,8 +110,8 @@ TEST_F(OccupancyTest, BlockingTestsByDirection) {
         int32_t size, value;
         itemScript* item;
     } cases[] = {
-        {D::xAxis, 2, 2, second}, {D::xAxisNeg, 2, 3, first}, {D::yAxis, 2, 0, first}, {D::yAxisNeg, 2, 2, first},
-        {D::xAxis, 5, -1, nullptr},  // an item of exactly the tested size does not block
+        {D::xAxis, 2, 2, second},   {D::xAxisNeg, 2, 3, first}, {D::yAxis, 2, 0, first},
+        {D::yAxisNeg, 2, 2, first}, {D::xAxis, 5, -1, nullptr},  // an item of exactly the tested size does not block
     };
     for (const Case& c : cases) {
         const zoneScript::CheckResult r = z->CheckGrid(F(1, 3), 4, 2, c.size, c.d);

@@ -49,13 +49,13 @@ TEST_F(OutlineShading, OutlineUsesTheGlobalColourAndSize) {
     Shader::SetGlobalColor("_OutlineColor", Color(1, 1, 0, 1));
     Shader::SetGlobalFloat("_OutlineSize", 0.02f);  // two art pixels: a disc of radius 2
     EXPECT_EQ(rig.Frame(), (Rows{
-        "..YY..",
-        ".YYYY.",
-        "YYMMYY",
-        "YYMMYY",
-        ".YYYY.",
-        "..YY..",
-    }));
+                               "..YY..",
+                               ".YYYY.",
+                               "YYMMYY",
+                               "YYMMYY",
+                               ".YYYY.",
+                               "..YY..",
+                           }));
     Shader::SetGlobalFloat("_OutlineSize", 0.0f);  // no rim at size 0
     EXPECT_EQ(rig.Frame()[1], "......");
 }
@@ -75,9 +75,9 @@ TEST_F(OutlineShading, SplitOutlineRimIsClippedToTheBandToo) {
     right->SetPropertyBlock(b);
     right->set_color({0, 1, 0, 1});
     EXPECT_EQ(rig.Frame(), (Rows{
-        "..WW..",
-        ".WRGW.",
-        ".WRGW.",
-        "..WW..",
-    }));
+                               "..WW..",
+                               ".WRGW.",
+                               ".WRGW.",
+                               "..WW..",
+                           }));
 }

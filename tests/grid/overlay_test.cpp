@@ -82,8 +82,8 @@ TEST_F(OverlayTest, NameListsForEditorMenus) {
     ASSERT_EQ(rooms.size(), 12u);
     EXPECT_EQ(rooms[0], "show all");
     EXPECT_EQ(rooms[7], "[office]");
-    EXPECT_EQ(zoneScript::ZoneNames(4), (std::vector<std::string>{"show all", "generic", "magnetic", "pinboard",
-                                                                   "important", "bathroom"}));
+    EXPECT_EQ(zoneScript::ZoneNames(4),
+              (std::vector<std::string>{"show all", "generic", "magnetic", "pinboard", "important", "bathroom"}));
     EXPECT_EQ(zoneScript::ZoneNames(8)[8], "closet");
     EXPECT_EQ(zoneScript::ZoneNames(11), std::vector<std::string>{"show all"});
 }

@@ -53,8 +53,10 @@ TEST_F(PackGhost, BoxMembershipAndItsLooks) {
         bool active;
         displayType look;
         bool collides;
-    } cases[] = {{loose, true, displayType::unpacked, true},  {loose, false, displayType::unpacked, true},
-                 {packed, true, displayType::packed, true},   {packed, false, displayType::none, false},
+    } cases[] = {{loose, true, displayType::unpacked, true},
+                 {loose, false, displayType::unpacked, true},
+                 {packed, true, displayType::packed, true},
+                 {packed, false, displayType::none, false},
                  {packed, true, displayType::packed, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item->gameObject().name << (c.active ? " active" : " inactive"));
@@ -76,7 +78,7 @@ TEST_F(PackGhost, PackMarkLooks) {
         int32_t mode;
         displayType look;
         bool packCollision;
-    } cases[] = {{0, displayType::unpacked, true},       {1, displayType::packed, true},
+    } cases[] = {{0, displayType::unpacked, true},        {1, displayType::packed, true},
                  {2, displayType::packedUnmovable, true}, {3, displayType::packedMovable, true},
                  {4, displayType::none, false},           {7, displayType::none, false},
                  {-1, displayType::none, false},          {1, displayType::packed, true}};
@@ -143,8 +145,8 @@ TEST_F(PackGhost, PlacingTheGhost) {
         EXPECT_EQ(it->m_packMovableVisual->position(), (engine::Vector3{1, 2, c.z}));
         EXPECT_FLOAT_EQ(Ghost(it)->color().a, c.alpha);
         EXPECT_EQ(Ghost(it)->sortingOrder(), c.order);
-        EXPECT_EQ(Ghost(it)->maskInteraction(), parent ? engine::SpriteMaskInteraction::VisibleOutsideMask
-                                                        : engine::SpriteMaskInteraction::None);
+        EXPECT_EQ(Ghost(it)->maskInteraction(),
+                  parent ? engine::SpriteMaskInteraction::VisibleOutsideMask : engine::SpriteMaskInteraction::None);
         EXPECT_EQ(Ghost(it)->sharedMaterial(), it->m_packMovableMat);
         EXPECT_EQ(it->m_packMovableMat->GetTag("Outline"), "Outline");
         EXPECT_EQ(it->m_packMovableMat->GetColor("_OutlineColor1"), (engine::Color{0, 0.5f, 0, 1}));

@@ -33,12 +33,13 @@ TEST_F(PickingTest, PickRadiusAlone) {
         int32_t last;
         int32_t expected;
     } cases[] = {
-        {0.1395f, -1, 0}, {0.1405f, -1, -1},  // strictly within 0.14
-        {0.20f, 0, 0},    {0.24f, 0, -1},     // the last node within 0.23
+        {0.1395f, -1, 0},
+        {0.1405f, -1, -1},  // strictly within 0.14
+        {0.20f, 0, 0},
+        {0.24f, 0, -1},  // the last node within 0.23
     };
     for (const Case& c : cases)
-        EXPECT_EQ(z->GetClosestGrid({a.x, a.y + c.offset}, true, 0, 0, 1, kInf, c.last, false), c.expected)
-            << c.offset;
+        EXPECT_EQ(z->GetClosestGrid({a.x, a.y + c.offset}, true, 0, 0, 1, kInf, c.last, false), c.expected) << c.offset;
 }
 
 TEST_F(PickingTest, PassesOverNodesThatCannotTakeTheItem) {
@@ -93,10 +94,16 @@ TEST_F(PickingTest, WallMasksOfMagneticAndPinboardItems) {
     struct Case {
         int32_t mask, x, expected;
     } cases[] = {
-        {magnetic, 100, -1}, {magnetic, 200, 1}, {magnetic, 300, -1},
-        {generic | magnetic, 100, 0}, {generic | magnetic, 200, 1}, {generic | magnetic, 300, -1},
-        {magnetic | pinboard, 100, -1}, {magnetic | pinboard, 300, 2},
-        {0, 100, 0}, {0, 200, -1},
+        {magnetic, 100, -1},
+        {magnetic, 200, 1},
+        {magnetic, 300, -1},
+        {generic | magnetic, 100, 0},
+        {generic | magnetic, 200, 1},
+        {generic | magnetic, 300, -1},
+        {magnetic | pinboard, 100, -1},
+        {magnetic | pinboard, 300, 2},
+        {0, 100, 0},
+        {0, 200, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(pickAt(c.x, c.mask), c.expected) << c.mask << " at " << c.x;
     // Floor searches never see wall nodes, and wall searches no floor nodes.
@@ -188,12 +195,9 @@ TEST_F(FittingTest, EdgesAndTheBlockedCornerPushTheFootprintInward) {
     struct Case {
         int32_t cursor, x, y, size, anchor;
     } cases[] = {
-        {F(0, 0), 3, 2, 1, F(0, 0)},
-        {F(7, 0), 3, 1, 1, F(5, 0)},
-        {F(0, 3), 1, 3, 1, F(0, 2)},
-        {F(6, 3), 2, 3, 1, F(5, 1)},  // (6, 4) is in the corner without clearance
-        {F(5, 5), 3, 2, 1, F(3, 4)},
-        {F(4, 0), 2, 3, 1, F(3, 0)},
+        {F(0, 0), 3, 2, 1, F(0, 0)}, {F(7, 0), 3, 1, 1, F(5, 0)},
+        {F(0, 3), 1, 3, 1, F(0, 2)}, {F(6, 3), 2, 3, 1, F(5, 1)},  // (6, 4) is in the corner without clearance
+        {F(5, 5), 3, 2, 1, F(3, 4)}, {F(4, 0), 2, 3, 1, F(3, 0)},
     };
     for (const Case& c : cases) {
         const int32_t anchor = z->FitGrid(c.cursor, c.x, c.y, c.size);
@@ -232,8 +236,7 @@ TEST_F(FittingTest, EveryFitFoundOnAClutteredFloorIsSound) {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     int found = 0;
     for (int round = 0; round < 40; ++round) {
-        for (int32_t n = 0; n < kFloorX * kFloorY; ++n)
-            z->m_nodes[static_cast<size_t>(n)].m_used = next() % 5 == 0;
+        for (int32_t n = 0; n < kFloorX * kFloorY; ++n) z->m_nodes[static_cast<size_t>(n)].m_used = next() % 5 == 0;
         for (int32_t cursor = 0; cursor < kFloorX * kFloorY; ++cursor) {
             // The pick that chose the cursor node already tested it; fitting does not.
             if (z->m_nodes[static_cast<size_t>(cursor)].m_used || z->m_nodes[static_cast<size_t>(cursor)].size() < 1)
@@ -282,7 +285,7 @@ TEST_F(FittingTest, FitGridSpecialLooksPastTheItemsOwnNodes) {
 
 TEST_F(FittingTest, FootprintTestsAndTypes) {
     EXPECT_TRUE(z->CheckGridSize(F(5, 4), 3, 2));
-    EXPECT_FALSE(z->CheckGridSize(F(6, 4), 3, 2));  // leaves the floor
+    EXPECT_FALSE(z->CheckGridSize(F(6, 4), 3, 2));     // leaves the floor
     EXPECT_FALSE(z->CheckGridSize(F(4, 3), 3, 2, 1));  // runs into the corner
     EXPECT_TRUE(z->CheckGridSize(F(4, 3), 2, 1, 1));
     EXPECT_FALSE(z->CheckGridSize(-1, 1, 1));

@@ -40,8 +40,10 @@ protected:
         switch (kind) {
             case areaType::polygon: {
                 auto* poly = o->AddComponent<engine::PolygonCollider2D>();
-                poly->set_points({{p.x - 0.005f, p.y - 0.005f}, {p.x + 0.005f, p.y - 0.005f},
-                                  {p.x + 0.005f, p.y + 0.005f}, {p.x - 0.005f, p.y + 0.005f}});
+                poly->set_points({{p.x - 0.005f, p.y - 0.005f},
+                                  {p.x + 0.005f, p.y - 0.005f},
+                                  {p.x + 0.005f, p.y + 0.005f},
+                                  {p.x - 0.005f, p.y + 0.005f}});
                 break;
             }
             case areaType::floodfill: o->transform().set_position({p.x, p.y, 0}); break;
@@ -113,8 +115,10 @@ TEST_F(PlacementAreas, TheFirstAreaThatDecidesWins) {
 TEST_F(PlacementAreas, AHeightLimitComesBeforeAnyAreaForOversizeItemsPlacedFlat) {
     engine::Object* o = world->CreateObject("low", &zone->transform());
     const engine::Vector2 p{zone->m_nodes[0].m_position.x, zone->m_nodes[0].m_position.y};
-    o->AddComponent<engine::PolygonCollider2D>()->set_points(
-        {{p.x - 0.005f, p.y - 0.005f}, {p.x + 0.005f, p.y - 0.005f}, {p.x + 0.005f, p.y + 0.005f}, {p.x - 0.005f, p.y + 0.005f}});
+    o->AddComponent<engine::PolygonCollider2D>()->set_points({{p.x - 0.005f, p.y - 0.005f},
+                                                              {p.x + 0.005f, p.y - 0.005f},
+                                                              {p.x + 0.005f, p.y + 0.005f},
+                                                              {p.x - 0.005f, p.y + 0.005f}});
     auto* low = o->AddComponent<limitedHeightAreaScript>();
     low->Register(zone);
     EXPECT_EQ(low->m_nodes, (std::vector<int32_t>{0}));

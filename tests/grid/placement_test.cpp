@@ -45,36 +45,246 @@ TEST_F(Placement, OneCallSetsPoseLookDepthShadowLiftAndCollider) {
         float shadowY;
         bool collider, moving;
     } rows[] = {
-        {"carried boxed", action::unplacable, false, nodeStyle::flat, false, itemState::normal, display::unplacable,
-         false, -1, 20, NAN, false, {0, 0, 0}, 0, false, true},
-        {"carried unboxed", action::unplacable, true, nodeStyle::flat, false, itemState::normal, display::hover, false,
-         -1, 20, NAN, false, {0, 0, 0}, 0, false, true},
-        {"hover flat", action::hover, true, nodeStyle::flat, false, itemState::normal, display::hover, false, F(2, 1),
-         0, kArt, true, {0, 0.04f, 0}, 0, false, true},
-        {"valid flat", action::placedValid, true, nodeStyle::flat, false, itemState::normal, display::none, false,
-         F(2, 1), 0, kArt, true, {0, 0, 0}, 0, true, false},
-        {"invalid flat", action::placedInvalid, true, nodeStyle::flat, false, itemState::normal, display::invalid,
-         true, F(2, 1), 0, kArt, true, {0, 0, 0}, 0, true, false},
-        {"valid box", action::placedValid, true, nodeStyle::box, false, itemState::normal, display::none, false,
-         F(2, 1), 0, kArt * 0.5f, true, {0, 0, 0}, 0, true, false},
-        {"hover wall left", action::hover, true, nodeStyle::wallLeft, false, itemState::wallLeft, display::hover,
-         false, L(1, 0), 0, 0, true, {-0.04f, 0, 0}, -0.04f, false, true},
-        {"hover wall right", action::hover, true, nodeStyle::wallRight, false, itemState::wallRight, display::hover,
-         false, R(1, 0), 0, 0, true, {0.04f, 0, 0}, -0.04f, false, true},
-        {"hover rack", action::hover, true, nodeStyle::rack, false, itemState::rack, display::hover, false, F(2, 1),
-         0, 0, false, {0.01f, 0.03f, 0}, 0, false, true},
-        {"hover rack flipped", action::hover, true, nodeStyle::rackFlipped, false, itemState::rackFlipped,
-         display::hover, false, F(2, 1), 0, 0, false, {-0.01f, 0.03f, 0}, 0, false, true},
-        {"valid hook", action::placedValid, true, nodeStyle::hooked, false, itemState::hooked, display::none, false,
-         F(2, 1), 0, 0, false, {0, 0, 0}, 0, true, false},
-        {"hover bottom hanger", action::hover, true, nodeStyle::hanger, true, itemState::hanger, display::hover, false,
-         F(2, 1), 0, 0, false, {0, -0.04f, 0.025f}, 0, false, true},
-        {"valid bottom hanger", action::placedValid, true, nodeStyle::hangerFlipped, true, itemState::hangerFlipped,
-         display::none, false, F(2, 1), 0, 0, false, {0, 0, 0.025f}, 0, true, false},
-        {"hover top hanger", action::hover, true, nodeStyle::hanger, false, itemState::hanger, display::hover, false,
-         F(2, 1), 0, 0, false, {0, 0.04f, 0}, 0, false, true},
-        {"valid standing", action::placedValid, true, nodeStyle::standing, false, itemState::standing, display::none,
-         false, F(2, 1), 0, 0, true, {0, 0, 0}, 0, true, false},
+        {"carried boxed",
+         action::unplacable,
+         false,
+         nodeStyle::flat,
+         false,
+         itemState::normal,
+         display::unplacable,
+         false,
+         -1,
+         20,
+         NAN,
+         false,
+         {0, 0, 0},
+         0,
+         false,
+         true},
+        {"carried unboxed",
+         action::unplacable,
+         true,
+         nodeStyle::flat,
+         false,
+         itemState::normal,
+         display::hover,
+         false,
+         -1,
+         20,
+         NAN,
+         false,
+         {0, 0, 0},
+         0,
+         false,
+         true},
+        {"hover flat",
+         action::hover,
+         true,
+         nodeStyle::flat,
+         false,
+         itemState::normal,
+         display::hover,
+         false,
+         F(2, 1),
+         0,
+         kArt,
+         true,
+         {0, 0.04f, 0},
+         0,
+         false,
+         true},
+        {"valid flat",
+         action::placedValid,
+         true,
+         nodeStyle::flat,
+         false,
+         itemState::normal,
+         display::none,
+         false,
+         F(2, 1),
+         0,
+         kArt,
+         true,
+         {0, 0, 0},
+         0,
+         true,
+         false},
+        {"invalid flat",
+         action::placedInvalid,
+         true,
+         nodeStyle::flat,
+         false,
+         itemState::normal,
+         display::invalid,
+         true,
+         F(2, 1),
+         0,
+         kArt,
+         true,
+         {0, 0, 0},
+         0,
+         true,
+         false},
+        {"valid box",
+         action::placedValid,
+         true,
+         nodeStyle::box,
+         false,
+         itemState::normal,
+         display::none,
+         false,
+         F(2, 1),
+         0,
+         kArt * 0.5f,
+         true,
+         {0, 0, 0},
+         0,
+         true,
+         false},
+        {"hover wall left",
+         action::hover,
+         true,
+         nodeStyle::wallLeft,
+         false,
+         itemState::wallLeft,
+         display::hover,
+         false,
+         L(1, 0),
+         0,
+         0,
+         true,
+         {-0.04f, 0, 0},
+         -0.04f,
+         false,
+         true},
+        {"hover wall right",
+         action::hover,
+         true,
+         nodeStyle::wallRight,
+         false,
+         itemState::wallRight,
+         display::hover,
+         false,
+         R(1, 0),
+         0,
+         0,
+         true,
+         {0.04f, 0, 0},
+         -0.04f,
+         false,
+         true},
+        {"hover rack",
+         action::hover,
+         true,
+         nodeStyle::rack,
+         false,
+         itemState::rack,
+         display::hover,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {0.01f, 0.03f, 0},
+         0,
+         false,
+         true},
+        {"hover rack flipped",
+         action::hover,
+         true,
+         nodeStyle::rackFlipped,
+         false,
+         itemState::rackFlipped,
+         display::hover,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {-0.01f, 0.03f, 0},
+         0,
+         false,
+         true},
+        {"valid hook",
+         action::placedValid,
+         true,
+         nodeStyle::hooked,
+         false,
+         itemState::hooked,
+         display::none,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {0, 0, 0},
+         0,
+         true,
+         false},
+        {"hover bottom hanger",
+         action::hover,
+         true,
+         nodeStyle::hanger,
+         true,
+         itemState::hanger,
+         display::hover,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {0, -0.04f, 0.025f},
+         0,
+         false,
+         true},
+        {"valid bottom hanger",
+         action::placedValid,
+         true,
+         nodeStyle::hangerFlipped,
+         true,
+         itemState::hangerFlipped,
+         display::none,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {0, 0, 0.025f},
+         0,
+         true,
+         false},
+        {"hover top hanger",
+         action::hover,
+         true,
+         nodeStyle::hanger,
+         false,
+         itemState::hanger,
+         display::hover,
+         false,
+         F(2, 1),
+         0,
+         0,
+         false,
+         {0, 0.04f, 0},
+         0,
+         false,
+         true},
+        {"valid standing",
+         action::placedValid,
+         true,
+         nodeStyle::standing,
+         false,
+         itemState::standing,
+         display::none,
+         false,
+         F(2, 1),
+         0,
+         0,
+         true,
+         {0, 0, 0},
+         0,
+         true,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -84,8 +294,8 @@ TEST_F(Placement, OneCallSetsPoseLookDepthShadowLiftAndCollider) {
         item->SetState(itemState::normal);
         game->itemMoving = false;
         const Vector3 at = row.node >= 0 ? kitchen->GetGrid(row.node) : Vector3{0.5f, 0.5f, 0};
-        item->Position(at, row.act, row.unboxed, nullptr, row.node, 0, 0, row.node >= 0 ? &kitchen->transform() : nullptr,
-                       row.style, 0);
+        item->Position(at, row.act, row.unboxed, nullptr, row.node, 0, 0,
+                       row.node >= 0 ? &kitchen->transform() : nullptr, row.style, 0);
         EXPECT_EQ(item->m_state, row.pose);
         EXPECT_EQ(item->m_display, row.look);
         EXPECT_EQ(item->m_invalid, row.invalid);
@@ -94,7 +304,8 @@ TEST_F(Placement, OneCallSetsPoseLookDepthShadowLiftAndCollider) {
         EXPECT_EQ(item->m_rendererShadow->sortingOrder(), row.order);
         const float z = item->transform().position().z;
         if (std::isnan(row.dz)) EXPECT_EQ(z, -9.0f);
-        else EXPECT_NEAR(z, at.z + row.dz, 1e-5f);
+        else
+            EXPECT_NEAR(z, at.z + row.dz, 1e-5f);
         EXPECT_EQ(item->audioGO()->transform().localPosition().z, -z) << "the sound anchor";
         EXPECT_EQ(item->m_rendererShadow->gameObject().activeSelf(), row.shadow);
         EXPECT_EQ(item->m_showShadow, row.shadow);
@@ -140,9 +351,7 @@ TEST_F(Placement, AForegroundCountBelowTheShortSidePushesAnUnstackedItemBack) {
     } rows[] = {
         {1, 3, 2, false, 0},  // 2 is not below the short side 1
         {2, 3, 2, false, 0},  // nor is a count equal to it
-        {2, 3, 1, false, 6},
-        {2, 3, 1, true, 0},
-        {2, 3, 0, false, 0},
+        {2, 3, 1, false, 6}, {2, 3, 1, true, 0}, {2, 3, 0, false, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.x << "x" << row.y << " count " << row.count);
@@ -178,8 +387,8 @@ TEST_F(Placement, APreviewTakesItsPoseAndLiftFromTheStyleTheFamilyAndTheBase) {
          itemState::normal, 0.04f},
         {"rack user on a base", id::none, true, true, itemState::normal, itemState::normal, nodeStyle::flat,
          itemState::rack, 0.04f},
-        {"rack user on a base, flipped", id::none, true, true, itemState::reverseFlipped,
-         itemState::reverseFlipped, nodeStyle::box, itemState::rackFlipped, 0.04f},
+        {"rack user on a base, flipped", id::none, true, true, itemState::reverseFlipped, itemState::reverseFlipped,
+         nodeStyle::box, itemState::rackFlipped, 0.04f},
         {"rack user on the floor", id::none, true, false, itemState::flipped, itemState::flipped, nodeStyle::flat,
          itemState::flipped, 0.04f},
         {"off the wall onto the floor", id::none, false, false, itemState::reverse, itemState::wallLeft,
@@ -224,8 +433,8 @@ TEST_F(Placement, AReversedToiletRollIsReportedOnlyWhenPutOnItsHolderValid) {
         nodeStyle style;
         bool raised;
     } rows[] = {
-        {action::placedValid, 1, nodeStyle::holder, true},   {action::placedValid, 1, nodeStyle::holderFlipped, true},
-        {action::placedValid, 0, nodeStyle::holder, false},  {action::hover, 1, nodeStyle::holder, false},
+        {action::placedValid, 1, nodeStyle::holder, true},    {action::placedValid, 1, nodeStyle::holderFlipped, true},
+        {action::placedValid, 0, nodeStyle::holder, false},   {action::hover, 1, nodeStyle::holder, false},
         {action::placedInvalid, 1, nodeStyle::holder, false}, {action::placedValid, 1, nodeStyle::flat, false},
     };
     for (const Row& row : rows) {
@@ -334,15 +543,15 @@ TEST_F(Placement, LinkedItemsFollowTheBaseInDrawerLookSplitAndPose) {
 
     // The base put down invalid: the item on it is judged again (a kitchen floor item stays valid)
     // unless it takes its base's validity.
-    base->Position(kitchen->GetGrid(F(1, 1)), action::placedInvalid, true, nullptr, F(1, 1), 0, 0,
-                   &drawer->transform(), nodeStyle::flat, 0);
+    base->Position(kitchen->GetGrid(F(1, 1)), action::placedInvalid, true, nullptr, F(1, 1), 0, 0, &drawer->transform(),
+                   nodeStyle::flat, 0);
     EXPECT_EQ(base->m_display, display::invalid);
     EXPECT_EQ(top->m_display, display::none);
     top->m_stackInheritValid = true;
-    base->Position(kitchen->GetGrid(F(1, 1)), action::placedValid, true, nullptr, F(1, 1), 0, 0,
-                   &drawer->transform(), nodeStyle::flat, 0);
-    base->Position(kitchen->GetGrid(F(1, 1)), action::placedInvalid, true, nullptr, F(1, 1), 0, 0,
-                   &drawer->transform(), nodeStyle::flat, 0);
+    base->Position(kitchen->GetGrid(F(1, 1)), action::placedValid, true, nullptr, F(1, 1), 0, 0, &drawer->transform(),
+                   nodeStyle::flat, 0);
+    base->Position(kitchen->GetGrid(F(1, 1)), action::placedInvalid, true, nullptr, F(1, 1), 0, 0, &drawer->transform(),
+                   nodeStyle::flat, 0);
     EXPECT_EQ(top->m_display, display::invalid);
 
     // Lifted off its base and previewed on the floor: drawn split again.
@@ -390,8 +599,8 @@ TEST_F(Placement, ADrawerWithoutItsScriptIsSkippedWithAWarning) {
     drawer->tag = "drawer";
     itemScript* item = NewItem("itemTrophy");
     engine::LogCapture log;
-    item->Position({0, 0, 0}, action::placedValid, true, nullptr, F(1, 1), 0, 0, &drawer->transform(),
-                   nodeStyle::flat, 0);
+    item->Position({0, 0, 0}, action::placedValid, true, nullptr, F(1, 1), 0, 0, &drawer->transform(), nodeStyle::flat,
+                   0);
     EXPECT_TRUE(item->m_inDrawer);
     EXPECT_TRUE(log.Contains("\"LooseDrawer\" is tagged drawer but has no drawerScript"));
     EXPECT_TRUE(item->collider()->enabled());
@@ -401,14 +610,18 @@ TEST_F(Placement, ADrawerWithoutItsScriptIsSkippedWithAWarning) {
         const char* what;
         std::function<void()> run;
     } rows[] = {
-        {"pack ghost", [&] { NewItem("itemTrophy")->PackMovablePlace({0, 0, 0}, true, &drawer->transform()); }},
+        {"pack ghost",
+         [&] {
+             NewItem("itemTrophy")->PackMovablePlace({0, 0, 0}, true, &drawer->transform());
+         }},
         {"removal", [&] { item->DestroyItem(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         engine::LogCapture again;
         row.run();
-        EXPECT_TRUE(again.Contains("\"LooseDrawer\" is tagged drawer but has no drawerScript", engine::LogLevel::Warning));
+        EXPECT_TRUE(
+            again.Contains("\"LooseDrawer\" is tagged drawer but has no drawerScript", engine::LogLevel::Warning));
     }
 }
 

@@ -47,10 +47,12 @@ TEST_F(Stacks, WhichItemMayRestOnWhich) {
     };
     const std::vector<Case> cases{
         {"same family", [](itemScript&, itemScript&) {}, true, true},
-        {"family outside the allowed set", [](itemScript&, itemScript& i) { i.m_stackAllowed = stackId::plateSmall; }, false, false},
+        {"family outside the allowed set", [](itemScript&, itemScript& i) { i.m_stackAllowed = stackId::plateSmall; },
+         false, false},
         {"a base of no family", [](itemScript& b, itemScript&) { b.m_stackID = stackId::none; }, false, false},
         {"a base on the wall", [](itemScript& b, itemScript&) { b.m_state = itemState::wallLeft; }, false, false},
-        {"a base that takes nothing now (checked)", [](itemScript& b, itemScript&) { b.m_canStackOn = false; }, false, false},
+        {"a base that takes nothing now (checked)", [](itemScript& b, itemScript&) { b.m_canStackOn = false; }, false,
+         false},
         {"orientation must match",
          [](itemScript& b, itemScript& i) {
              b.m_stackStateMatch = true;
@@ -88,15 +90,19 @@ TEST_F(Stacks, WhichItemMayRestOnWhich) {
          },
          false, false},
         {"one-only item on a bottom item", [](itemScript&, itemScript& i) { i.m_stackOneOnly = true; }, true, true},
-        {"one-only item on a stacked base", [](itemScript& b, itemScript& i) {
+        {"one-only item on a stacked base",
+         [](itemScript& b, itemScript& i) {
              b.m_stackCount = 1;
              i.m_stackOneOnly = true;
-         }, false, false},
-        {"carrying a one-only item", [this](itemScript&, itemScript& i) {
+         },
+         false, false},
+        {"carrying a one-only item",
+         [this](itemScript&, itemScript& i) {
              itemScript* top = Make(stackId::book);
              top->m_stackOneOnly = true;
              i.m_stackChild = top;
-         }, false, false},
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -97,13 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
     Meetings, StageOneDrawingOrder,
     ::testing::Values(
         // The bear on the pillow row of the bed, right in front of the poster on the wall behind it.
-        Case{"bear_before_poster", {{"itemPlushBear", 13, 8, 2, kNormal}, {"itemPoster", 8, 0, 2, kWallLeft, true}},
-             430, 80, 70, 70},
+        Case{"bear_before_poster",
+             {{"itemPlushBear", 13, 8, 2, kNormal}, {"itemPoster", 8, 0, 2, kWallLeft, true}},
+             430,
+             80,
+             70,
+             70},
         // The board games as authored, under the bed: the bed hides them, blanket and front alike.
         Case{"games_under_bed", {}, 340, 120, 180, 130},
         // The sticker book on the bookcase top beside and behind the stack of books.
-        Case{"books_before_sticker_book",
-             {{"itemStickerBook", 5, 11, 6, kNormal}}, 280, 50, 80, 80}),
+        Case{"books_before_sticker_book", {{"itemStickerBook", 5, 11, 6, kNormal}}, 280, 50, 80, 80}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,11 +22,9 @@ TEST_F(StickerAreaVariants, UnknownOrMissingVariantNamesMeanTheFirstVariant) {
         int32_t variant;
         bool awards;
     } cases[] = {
-        {"Cup|Blue", "itemCup", 1, true},
-        {"Cup|Blue", "itemCup", 0, false},
-        {"Cup|Green", "itemCup", 0, true},  // not a variant of the cup: its first one
-        {"Cup", "itemCup", 0, true},
-        {"Plate", "itemPlate", 0, true},  // a template without variants
+        {"Cup|Blue", "itemCup", 1, true},  {"Cup|Blue", "itemCup", 0, false},
+        {"Cup|Green", "itemCup", 0, true},                                   // not a variant of the cup: its first one
+        {"Cup", "itemCup", 0, true},       {"Plate", "itemPlate", 0, true},  // a template without variants
     };
     for (const Case& c : cases) {
         stats->m_pendingAchievements.clear();

@@ -114,7 +114,8 @@ TEST_F(Turning, AHolderItemWithoutItsPairPartnerKeepsItsVariantAndWarns) {
         roll->SetState(row.pose);
         engine::LogCapture log;
         if (row.autoRotate) roll->AdvanceStateAutoRotate(1);
-        else EXPECT_FALSE(roll->AdvanceState(1)) << "nothing changed";
+        else
+            EXPECT_FALSE(roll->AdvanceState(1)) << "nothing changed";
         EXPECT_EQ(roll->m_currentVariant, 2);
         EXPECT_EQ(roll->m_state, row.pose);
         EXPECT_TRUE(log.Contains("has no variant 3 to pair with variant 2", engine::LogLevel::Warning));
@@ -128,11 +129,11 @@ TEST_F(Turning, TheMannequinDabsWhenItReachesReverseFlippedFromNormalOrReverse) 
         int32_t direction;
         bool dab;
     } rows[] = {
-        {"itemMannequin", n, -1, true},    // backward from normal
-        {"itemMannequin", r, 1, true},     // forward from reverse
-        {"itemMannequin", f, 1, false},    // flipped to reverse
-        {"itemMannequin", n, 1, false},    // normal to flipped
-        {"itemChair", n, 1, false},        // reverseFlipped, but no mannequin
+        {"itemMannequin", n, -1, true},  // backward from normal
+        {"itemMannequin", r, 1, true},   // forward from reverse
+        {"itemMannequin", f, 1, false},  // flipped to reverse
+        {"itemMannequin", n, 1, false},  // normal to flipped
+        {"itemChair", n, 1, false},      // reverseFlipped, but no mannequin
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.name << " from " << engine::EnumName(row.from) << " " << row.direction);

@@ -23,10 +23,25 @@ class ZoneGridTest : public gridtest::RoomFixture {};
 TEST_F(ZoneGridTest, NodesFollowTheOrderOfTheThreeLists) {
     // The authored 16, then the holder point and the three-segment rail registered among the children.
     ASSERT_EQ(kitchen->m_nodes.size(), 20u);
-    const Style expected[20] = {Style::flat, Style::flat, Style::flat, Style::flat, Style::flat, Style::flat,
-                                Style::bar,  Style::flat, Style::flat, Style::vertical, Style::vertical,
-                                Style::vertical, Style::vertical, Style::verticalFlipped, Style::verticalFlipped,
-                                Style::verticalFlipped, Style::holder, Style::barFlipped, Style::barFlipped,
+    const Style expected[20] = {Style::flat,
+                                Style::flat,
+                                Style::flat,
+                                Style::flat,
+                                Style::flat,
+                                Style::flat,
+                                Style::bar,
+                                Style::flat,
+                                Style::flat,
+                                Style::vertical,
+                                Style::vertical,
+                                Style::vertical,
+                                Style::vertical,
+                                Style::verticalFlipped,
+                                Style::verticalFlipped,
+                                Style::verticalFlipped,
+                                Style::holder,
+                                Style::barFlipped,
+                                Style::barFlipped,
                                 Style::barFlipped};
     for (size_t i = 0; i < 20; ++i) EXPECT_EQ(kitchen->m_nodes[i].m_style, expected[i]) << "node " << i;
     const auto& floor = kitchen->m_nodeDataHorizontal;
@@ -82,10 +97,10 @@ TEST_F(ZoneGridTest, PositionsAndDepthsPerNodeKind) {
 TEST_F(ZoneGridTest, NeighboursOnFloorsAndWalls) {
     using C = std::array<int32_t, 4>;
     const C expected[16] = {
-        {3, 1, -1, -1},  {4, 8, -1, 0},   {5, -1, -1, 1},   {-1, 4, 0, -1}, {-1, 5, 1, 3},    {7, -1, 8, 4},
-        {-1, -1, -1, -1}, {-1, -1, 5, -1}, {5, -1, -1, 1},  // the duplicate of node 2 wins its slots
-        {10, 11, -1, -1}, {-1, -1, 9, -1}, {-1, -1, -1, 9}, {-1, -1, -1, -1},
-        {-1, 14, -1, -1}, {15, -1, -1, 13}, {-1, -1, 14, -1},  // 12 and 13 share a pixel: the later wins
+        {3, 1, -1, -1},   {4, 8, -1, 0},    {5, -1, -1, 1},  {-1, 4, 0, -1},   {-1, 5, 1, 3},
+        {7, -1, 8, 4},    {-1, -1, -1, -1}, {-1, -1, 5, -1}, {5, -1, -1, 1},  // the duplicate of node 2 wins its slots
+        {10, 11, -1, -1}, {-1, -1, 9, -1},  {-1, -1, -1, 9}, {-1, -1, -1, -1}, {-1, 14, -1, -1},
+        {15, -1, -1, 13}, {-1, -1, 14, -1},  // 12 and 13 share a pixel: the later wins
     };
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(kitchen->m_nodes[i].m_connections, expected[i]) << "node " << i;
 }
@@ -99,15 +114,18 @@ TEST_F(ZoneGridTest, LinkingComparesHeightLevelsOnly) {
     };
     using T = itemNode::nodeType;
     using A = itemNode::audioSurface;
-    auto floor = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0}, {14, 7, 0, 99, T::zone1, A::tile, false, 0, 0, 0}},
+    auto floor = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0},
+                        {14, 7, 0, 99, T::zone1, A::tile, false, 0, 0, 0}},
                        Style::flat);
     EXPECT_EQ(floor[0].m_connections[1], 1);
     EXPECT_EQ(floor[1].m_connections[3], 0);
-    auto apart = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0}, {14, 7, 1, 99, T::zone1, A::tile, false, 0, 0, 0}},
+    auto apart = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0},
+                        {14, 7, 1, 99, T::zone1, A::tile, false, 0, 0, 0}},
                        Style::flat);
     EXPECT_EQ(apart[0].m_connections, (std::array<int32_t, 4>{-1, -1, -1, -1}));
     EXPECT_EQ(apart[1].m_connections, (std::array<int32_t, 4>{-1, -1, -1, -1}));
-    auto wall = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0}, {0, 17, 0, 99, T::zone1, A::tile, false, 0, 0, 0}},
+    auto wall = build({{0, 0, 0, 99, T::zone1, A::tile, false, 0, 0, 0},
+                       {0, 17, 0, 99, T::zone1, A::tile, false, 0, 0, 0}},
                       Style::vertical);
     EXPECT_EQ(wall[0].m_connections[0], 1);
     EXPECT_EQ(wall[1].m_connections[2], 0);
@@ -132,8 +150,10 @@ TEST(ZoneLinking, MatchesThePairwiseRuleOnCrowdedGrids) {
     auto pairwise = [&](std::vector<itemNode> nodes) {
         for (size_t k = 0; k < nodes.size(); ++k) {
             itemNode& n = nodes[k];
-            const auto* off = n.m_style == Style::vertical ? &left : n.m_style == Style::verticalFlipped ? &right
-                              : (n.m_style == Style::hook || n.m_style == Style::holder) ? nullptr : &floor;
+            const auto* off = n.m_style == Style::vertical                               ? &left
+                              : n.m_style == Style::verticalFlipped                      ? &right
+                              : (n.m_style == Style::hook || n.m_style == Style::holder) ? nullptr
+                                                                                         : &floor;
             if (!off) continue;
             n.m_connections = {-1, -1, -1, -1};
             for (size_t l = 0; l < nodes.size(); ++l)

@@ -183,7 +183,8 @@ TEST_F(ZoneSave, ARestoredRoomSavesAsItWasSaved) {
     boxScript* large = bedroom->m_boxes[0].get();
     ASSERT_TRUE(large->m_contents);
     EXPECT_TRUE(large->m_contents->enabled());
-    EXPECT_EQ(large->m_contents->sprite(), large->m_contentsArt.at(static_cast<size_t>((*bedroomSaved.boxes)[0].contentArt)));
+    EXPECT_EQ(large->m_contents->sprite(),
+              large->m_contentsArt.at(static_cast<size_t>((*bedroomSaved.boxes)[0].contentArt)));
     EXPECT_EQ(bedroom->GetBoxContentCount(0), 3);
     EXPECT_EQ(bedroom->GetBoxContentCount(2), 0);
     EXPECT_EQ(bedroom->GetBoxContentCount(-1), 0);
@@ -217,31 +218,42 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
     struct Case {
         const char* name;
         std::function<void(saveDataZone&)> breakIt;
-        const char* warning;      // "" for none
-        int32_t itemsLost;        // records the restore skips
+        const char* warning;  // "" for none
+        int32_t itemsLost;    // records the restore skips
         std::function<void()> check;
     };
     const std::vector<Case> cases{
-        {"grid out of range", [&](saveDataZone& z) { find(z, "itemBook").grid = 9999; }, "item itemBook has an invalid grid index", 1, {}},
+        {"grid out of range",
+         [&](saveDataZone& z) { find(z, "itemBook").grid = 9999; },
+         "item itemBook has an invalid grid index",
+         1,
+         {}},
         {"stacked before its base",
          [&](saveDataZone& z) {
              auto& v = *z.items;
-             const auto base = std::find_if(v.begin(), v.end(), [](const saveDataItem& i) { return *i.type == "itemPlate"; });
+             const auto base = std::find_if(v.begin(), v.end(),
+                                            [](const saveDataItem& i) { return *i.type == "itemPlate"; });
              std::iter_swap(base, base + 1);
          },
-         "item itemPlate has no stack parent | stack order : 1", 1, {}},
-        {"unknown type", [&](saveDataZone& z) { *find(z, "itemLamp").type = "itemGone"; }, "item itemGone not found in stage item list", 1, {}},
+         "item itemPlate has no stack parent | stack order : 1",
+         1,
+         {}},
+        {"unknown type",
+         [&](saveDataZone& z) { *find(z, "itemLamp").type = "itemGone"; },
+         "item itemGone not found in stage item list",
+         1,
+         {}},
         {"old name",
          [&](saveDataZone& z) {
              game->GetItemType("itemLamp")->m_oldNames.push_back("itemOldLamp");
              *find(z, "itemLamp").type = "itemOldLamp";
          },
-         "", 0,
-         [this] { EXPECT_EQ(Items(bedroom, "itemLamp").size(), 1u); }},
+         "", 0, [this] { EXPECT_EQ(Items(bedroom, "itemLamp").size(), 1u); }},
         {"bad pin index", [&](saveDataZone& z) { (*find(z, "itemPoster").pinTypes)[1] = 7; },
          "item itemPoster has an invalid pin index 7", 0,
          [this] {
-             EXPECT_EQ(Items(bedroom, "itemPoster").at(0)->m_pinTypes, (std::vector<int32_t>{0, 7})) << "the index is kept";
+             EXPECT_EQ(Items(bedroom, "itemPoster").at(0)->m_pinTypes, (std::vector<int32_t>{0, 7}))
+                 << "the index is kept";
          }},
         {"no pins", [&](saveDataZone& z) { find(z, "itemPoster").pinTypes = nullptr; }, "", 0,
          [this] {
@@ -249,7 +261,8 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
              EXPECT_EQ(poster->m_pinState, itemScript::pinState::none) << "no pins are drawn";
              for (int32_t t : poster->m_pinTypes) EXPECT_EQ(t, -1);
          }},
-        {"footprint off the grid", [&](saveDataZone& z) { find(z, "itemBook").grid = F(7, 5); }, "failed checkGridSize", 0,
+        {"footprint off the grid", [&](saveDataZone& z) { find(z, "itemBook").grid = F(7, 5); }, "failed checkGridSize",
+         0,
          [this] {
              // Kept in the lists and saved again as read; only its footprint is not marked.
              const saveDataZone again = bedroom->GetSaveData();
@@ -263,7 +276,8 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
              EXPECT_FALSE(bedroom->m_boxes[0]->m_open);
              EXPECT_EQ(bedroom->m_boxes[0]->GetSaveData().next, 4) << "closed and full";
          }},
-        {"contentArt outside the pictures", [](saveDataZone& z) { (*z.boxes)[0] = saveDataBox(2, 99); }, "contents picture 99 does not exist", 0,
+        {"contentArt outside the pictures", [](saveDataZone& z) { (*z.boxes)[0] = saveDataBox(2, 99); },
+         "contents picture 99 does not exist", 0,
          [this] {
              boxScript* b = bedroom->m_boxes[0].get();
              EXPECT_TRUE(b->m_open);
@@ -280,8 +294,11 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
              *z.doorHinge = {true, true};
              *z.environmentMisc = {true};
          },
-         "", 0, {}},
-        {"unknown pose", [&](saveDataZone& z) { find(z, "itemBook").state = 999; }, "", 0, [&] {
+         "",
+         0,
+         {}},
+        {"unknown pose", [&](saveDataZone& z) { find(z, "itemBook").state = 999; }, "", 0,
+         [&] {
              const int32_t node = find(good, "itemBook").grid;
              for (itemScript* b : Items(bedroom, "itemBook"))
                  if (b->Node() == node) {
@@ -289,8 +306,11 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
                  }
          }},
         {"no environmentMisc", [](saveDataZone& z) { z.environmentMisc = nullptr; }, "", 0, {}},
-        {"an item on a node it cannot use", [&](saveDataZone& z) { find(z, "itemBook").grid = W(3, 1); },
-         "item itemBook not found in stage item list", 1, {}},
+        {"an item on a node it cannot use",
+         [&](saveDataZone& z) { find(z, "itemBook").grid = W(3, 1); },
+         "item itemBook not found in stage item list",
+         1,
+         {}},
         // A lamp the bedroom refuses, stacked on the fixed plate: it takes the plate's validity when it
         // inherits it, and the room's judgement when it does not.
         {"a refused item inheriting its base's validity",
@@ -338,8 +358,10 @@ TEST_F(ZoneSave, BrokenRecordsAreReportedAndTheRestoreGoesOn) {
         engine::LogCapture log;
         bedroom->SetSaveData(record);
         if (*c.warning) EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning));
-        else EXPECT_FALSE(log.Contains("item ", engine::LogLevel::Warning));
-        EXPECT_EQ(static_cast<int32_t>(bedroom->m_items.size()), static_cast<int32_t>(good.items->size()) - c.itemsLost);
+        else
+            EXPECT_FALSE(log.Contains("item ", engine::LogLevel::Warning));
+        EXPECT_EQ(static_cast<int32_t>(bedroom->m_items.size()),
+                  static_cast<int32_t>(good.items->size()) - c.itemsLost);
         if (c.check) c.check();
     }
 }

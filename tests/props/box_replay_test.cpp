@@ -31,7 +31,10 @@ TEST_F(BoxReplay, SevenSlotsSaveAndRestoreTheirProgress) {
         int32_t taken;  // -1 closed; 7 and folding
         bool fold;
         int32_t next;
-    } cases[] = {{"closed", -1, false, 8}, {"three left", 4, false, 3}, {"emptied", 7, false, 0}, {"folding", 7, true, -1}};
+    } cases[] = {{"closed", -1, false, 8},
+                 {"three left", 4, false, 3},
+                 {"emptied", 7, false, 0},
+                 {"folding", 7, true, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxScript* box = Seven(F(2, 1));

@@ -91,10 +91,11 @@ TEST_F(Box, PackingOrderClashesAppendWithAWarning) {
     engine::LogCapture log;
     box->AddContents(bedroom, nullptr, toy, 0, 0, 1, false);
     box->AddContents(bedroom, nullptr, cup, 0, 0, 1, false);
-    EXPECT_TRUE(log.Contains("item being assigned to boxOrder 1 but a valid item already exists!", engine::LogLevel::Warning));
+    EXPECT_TRUE(
+        log.Contains("item being assigned to boxOrder 1 but a valid item already exists!", engine::LogLevel::Warning));
     box->AddContents(bedroom, nullptr, cup, 1, 0, -5, false);
     EXPECT_TRUE(log.Contains("boxOrder -5", engine::LogLevel::Warning));
-    box->AddContents(bedroom, nullptr, -1, 0, 0, -1, false);  // an unknown type
+    box->AddContents(bedroom, nullptr, -1, 0, 0, -1, false);          // an unknown type
     box->AddContents(bedroom, nullptr, -1, 0, 0, 2000000000, false);  // a damaged order appends
     EXPECT_TRUE(log.Contains("boxOrder 2000000000 past the last place", engine::LogLevel::Warning));
     box->SettleContents();

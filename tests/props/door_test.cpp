@@ -127,8 +127,8 @@ TEST_F(DoorRoom, TheImpactKnocksEachTallItemOfTheBlockedFrameOnce) {
     a->SetSaveData(true);
     itemScript* wide = Put(N(2, 1), 2, 2);  // over (2, 1) and (3, 1), both in frame 2
     itemScript* other = Put(N(3, 2), 3);
-    itemScript* low = Put(N(3, 0), 1);      // frame 1 only, and too low to be hit
-    itemScript* under = Put(N(1, 0), 2);    // under the open door, not in the blocked frame
+    itemScript* low = Put(N(3, 0), 1);    // frame 1 only, and too low to be hit
+    itemScript* under = Put(N(1, 0), 2);  // under the open door, not in the blocked frame
     std::vector<int32_t> list;
     ASSERT_EQ(a->Use(list), -1);
     ASSERT_EQ(a->m_bounceFrame, 2);
@@ -178,9 +178,10 @@ struct RoomState {
 
 TEST_F(DoorRoom, RestoreReplayAndUseLeaveTheSameRoom) {
     enum class Way { restore, jump, watched, use };
-    const std::pair<Way, const char*> ways[] = {
-        {Way::restore, "SetSaveData"}, {Way::jump, "PlaybackUse without animation"},
-        {Way::watched, "PlaybackUse with animation"}, {Way::use, "Use"}};
+    const std::pair<Way, const char*> ways[] = {{Way::restore, "SetSaveData"},
+                                                {Way::jump, "PlaybackUse without animation"},
+                                                {Way::watched, "PlaybackUse with animation"},
+                                                {Way::use, "Use"}};
     for (bool open : {true, false}) {
         RoomState expected;
         for (auto [way, name] : ways) {

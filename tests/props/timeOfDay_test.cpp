@@ -60,9 +60,9 @@ struct ProgressCase {
     const char* name;
     float start, end;
     int32_t full, current;
-    int32_t saved;     // progress in thousandths at the start
-    float seconds;     // of frames of 0.25 s
-    float progress;    // where it must be then
+    int32_t saved;         // progress in thousandths at the start
+    float seconds;         // of frames of 0.25 s
+    float progress;        // where it must be then
     int32_t hour, minute;  // read on the first frame
 };
 
@@ -120,7 +120,8 @@ TEST_F(Clock, HourAndMinuteComeFromTheSpanToTheMillisecond) {
     struct Case {
         float gameHour;
         int32_t hour, minute;
-    } cases[] = {{0, 0, 0}, {6.5f, 6, 30}, {0.99999994f, 1, 0}, {23.999998f, 23, 59}, {24, 0, 0}, {12.9999f, 12, 59}, {25.25f, 1, 15}, {48, 0, 0}};
+    } cases[] = {{0, 0, 0},  {6.5f, 6, 30},      {0.99999994f, 1, 0}, {23.999998f, 23, 59},
+                 {24, 0, 0}, {12.9999f, 12, 59}, {25.25f, 1, 15},     {48, 0, 0}};
     for (const Case& c : cases) {
         int32_t h = -1, m = -1;
         timeOfDayScript::HourMinute(c.gameHour, h, m);
@@ -185,7 +186,7 @@ TEST_F(Clock, LightingWeightsAndTintsFollowTheHour) {
     beams.m_perlinSpread = 3;
     clock->m_tints = {plain, beams};
     clock->m_activity = engine::AnimationCurve::Linear(0, 0, 1, 2);
-    clock->SetSaveData(500);  // 2:00
+    clock->SetSaveData(500);                          // 2:00
     clock->m_intervalMin = clock->m_intervalMax = 0;  // hold the progress still for the check
 
     world->Step(0.25f);

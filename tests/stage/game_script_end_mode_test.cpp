@@ -61,10 +61,13 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
         {"every item valid", 3, false, false, false, mode::unfinished, mode::allItemsValid, fx::none},
         {"some misplaced", 2, false, true, false, mode::unfinished, mode::unfinished, fx::appear},
         {"misplaced, items anywhere", 2, true, false, false, mode::unfinished, mode::allItemsValid, fx::none},
-        {"only the fixed item valid, dark star allowed", 1, false, true, false, mode::unfinished, mode::noItemsValid, fx::none},
-        {"only the fixed item valid, no dark star", 1, false, false, false, mode::unfinished, mode::unfinished, fx::appear},
+        {"only the fixed item valid, dark star allowed", 1, false, true, false, mode::unfinished, mode::noItemsValid,
+         fx::none},
+        {"only the fixed item valid, no dark star", 1, false, false, false, mode::unfinished, mode::unfinished,
+         fx::appear},
         {"all valid beats the dark star", 3, false, true, false, mode::unfinished, mode::allItemsValid, fx::none},
-        {"an item in hand withdraws an ending", 3, false, false, true, mode::allItemsValid, mode::unfinished, fx::appear},
+        {"an item in hand withdraws an ending", 3, false, false, true, mode::allItemsValid, mode::unfinished,
+         fx::appear},
         {"an item in hand offers none", 3, false, false, true, mode::unfinished, mode::unfinished, fx::appear},
     };
     for (const auto& c : cases) {
@@ -83,7 +86,10 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
 }
 
 TEST_F(EndMode, CancellingWithdrawsAnOfferedEndingOnly) {
-    const struct { mode before; fx effect; } cases[] = {
+    const struct {
+        mode before;
+        fx effect;
+    } cases[] = {
         {mode::allItemsValid, fx::show},
         {mode::noItemsValid, fx::show},
         {mode::unfinished, fx::appear},  // nothing offered: the outline keeps growing

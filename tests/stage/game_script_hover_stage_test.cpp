@@ -128,8 +128,8 @@ TEST_F(StageHover, AGameHeldAcrossAnotherTurnsOnceToStackOnIt) {
         {rt::leftFacing, ft::twoWay, true, -1},
     };
     for (const auto& w : ways) {
-        SCOPED_TRACE(testing::Message() << "facing " << static_cast<int>(w.facing) << " flip " << static_cast<int>(w.flip)
-                                        << (w.turnedNow ? " turned now" : ""));
+        SCOPED_TRACE(testing::Message() << "facing " << static_cast<int>(w.facing) << " flip "
+                                        << static_cast<int>(w.flip) << (w.turnedNow ? " turned now" : ""));
         itemScript* again = Hold("itemBoardGame");
         again->m_rotateType = w.facing;
         again->m_flipType = w.flip;

@@ -41,7 +41,7 @@ protected:
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
         world->Step(0.02f);
-        Graphics::SetSize(1600, 800);  // this world's screen; the frame sized it to the headless window's
+        Graphics::SetSize(1600, 800);    // this world's screen; the frame sized it to the headless window's
         game->SetResolution(1600, 800);  // half view 4 x 2 at zoom 1
         game->m_camera.offset = {};
         buttons = world->FindObjectOfType<uiZoneChangeButtons>();
@@ -191,7 +191,7 @@ TEST_F(RoomChange, TheFadeSwapsTheRoomsOncePastTheMiddle) {
     game->ChangeZoneUpdate(0.51f);
     EXPECT_TRUE(Room(1)->gameObject().activeSelf());
     EXPECT_FALSE(Room(0)->gameObject().activeSelf());
-    EXPECT_FLOAT_EQ(game->m_camera.offset.x, 1);  // straight to the hall's centre
+    EXPECT_FLOAT_EQ(game->m_camera.offset.x, 1);                          // straight to the hall's centre
     EXPECT_EQ(Room(0)->transform().localPosition(), (Vector3{0, 0, 0}));  // nothing slides
     EXPECT_EQ(Room(1)->transform().localPosition(), (Vector3{0, 0, 0}));
     Finish();

@@ -308,7 +308,8 @@ TEST_P(StageSave, ASnapshotKeepsAHeldStackOfThree) {
             room->SetGrid(node, books[0]->xWidth(), books[0]->yWidth(), true, books[0]->size());
         } else {
             books[k]->Position(books[k - 1]->StackPosition(books[k]), itemScript::positionAction::placedValid, false,
-                               books[k - 1], node, 0, 0, books[k - 1]->m_artPivot.get(), itemScript::nodeStyle::flat, 0);
+                               books[k - 1], node, 0, 0, books[k - 1]->m_artPivot.get(), itemScript::nodeStyle::flat,
+                               0);
             books[k]->Stack(books[k - 1]);
         }
     }

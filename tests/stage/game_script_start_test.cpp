@@ -52,7 +52,10 @@ protected:
 };
 
 TEST(StageIndex, FromTheSceneNamesFirstDigit) {
-    const struct { const char* name; int32_t expected; } cases[] = {
+    const struct {
+        const char* name;
+        int32_t expected;
+    } cases[] = {
         {"8_house", 7}, {"1_childRoom", 0}, {"0a", 0}, {"9_extra", 8}, {"title", 5}, {"", 5}, {"_1", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(gameScript::StageIndexFromScene(c.name, 5), c.expected) << c.name;
@@ -153,7 +156,10 @@ TEST_F(StageStart, PauseHidesTheHeldItemAndResumeShowsIt) {
 }
 
 TEST_F(StageStart, LayoutFollowsTheScreenAndIgnoresAnEmptyOne) {
-    const struct { int w, h; float pixel, base; } cases[] = {
+    const struct {
+        int w, h;
+        float pixel, base;
+    } cases[] = {
         {800, 400, 1, 2}, {1600, 800, 2, 2}, {1280, 720, 2, 1.8f}, {1279, 720, 1, 3.6f}, {2400, 1300, 3, 1300 / 600.0f},
     };
     for (const auto& c : cases) {

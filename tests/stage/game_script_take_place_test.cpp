@@ -136,7 +136,10 @@ TEST_F(StageTakePlace, ABoxWithAnotherStandingOnItStaysShut) {
 
 TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     // One floor and one wall stand: the footprint marked on placing is the one freed on lifting.
-    const struct { const char* name; bool wall; } cases[] = {
+    const struct {
+        const char* name;
+        bool wall;
+    } cases[] = {
         {"itemPlushBear", false},
         {"itemPoster", true},
     };
@@ -219,8 +222,13 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
 TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
     // The hanger links themselves are still to come: what the stage decides is who ends in the hand,
     // what is recorded and which nodes are freed.
-    const struct { const char* what; sel type; bool roomItemInHand; } cases[] = {
-        {"a garment put on a hanger lying in the room: the hanger comes into the hand", sel::itemClothesOverHanger, true},
+    const struct {
+        const char* what;
+        sel type;
+        bool roomItemInHand;
+    } cases[] = {
+        {"a garment put on a hanger lying in the room: the hanger comes into the hand", sel::itemClothesOverHanger,
+         true},
         {"a held hanger picks up a garment: the hanger stays in hand", sel::itemHangerOverClothes, false},
     };
     for (const auto& c : cases) {
@@ -287,7 +295,8 @@ TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
 TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
     int32_t node = -1;
     for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i)
-        if (!room->m_nodes[static_cast<size_t>(i)].m_used && room->GetPinState(i) == itemScript::pinState::pinboard) node = i;
+        if (!room->m_nodes[static_cast<size_t>(i)].m_used && room->GetPinState(i) == itemScript::pinState::pinboard)
+            node = i;
     ASSERT_GE(node, 0);
     Object* o = Instantiate(&game->GetItemType("itemPoster")->gameObject());
     itemScript* poster = o->GetComponent<itemScript>();
@@ -302,7 +311,10 @@ TEST_F(StageTakePlace, APosterPutOnThePinboardGetsItsPins) {
 TEST_F(StageTakePlace, APlacingFromItsTargetAloneMatchesTheFramesPlacing) {
     // The target names everything a placing needs: put down from it with no frame (as a replay
     // would), the item ends where the hover and press of a frame put it.
-    const struct { const char* name; bool wall; } cases[] = {
+    const struct {
+        const char* name;
+        bool wall;
+    } cases[] = {
         {"itemPlushBear", false},
         {"itemPoster", true},
     };
@@ -366,10 +378,14 @@ TEST_F(StageTakePlace, TheRaiseHandsTheItemOverAtHalfwayAndHoldsItAtTheEnd) {
     o->SetActive(false);
     gameScript::frameInput in;
     in.cursorLive = false;
-    const struct { float dt; gameScript::selectionState state; bool shown; } steps[] = {
-        {0.1f, gameScript::selectionState::raise, false},   // 0.3
-        {0.1f, gameScript::selectionState::chase, true},    // 0.6
-        {0.2f, gameScript::selectionState::held, true},     // 1.2
+    const struct {
+        float dt;
+        gameScript::selectionState state;
+        bool shown;
+    } steps[] = {
+        {0.1f, gameScript::selectionState::raise, false},  // 0.3
+        {0.1f, gameScript::selectionState::chase, true},   // 0.6
+        {0.2f, gameScript::selectionState::held, true},    // 1.2
     };
     for (const auto& s : steps) {
         game->RaiseStep(in, s.dt);

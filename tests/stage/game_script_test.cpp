@@ -40,7 +40,7 @@ TEST_F(GameScriptTest, CatalogueLookups) {
     ASSERT_EQ(game->m_itemTypes.size(), 5u);
     itemScript* bench = game->m_itemTypes[2].get();
     EXPECT_EQ(game->GetItemType("itemBench"), bench);
-    EXPECT_EQ(game->GetItemType("itemStool"), bench);  // refreshed name
+    EXPECT_EQ(game->GetItemType("itemStool"), bench);                       // refreshed name
     EXPECT_EQ(game->GetItemType("itemNovel"), game->m_itemTypes[1].get());  // old name
     EXPECT_EQ(game->GetItemType("itemSofa"), nullptr);
     // A refreshed name without a template of its own still finds the template that lists it as old.

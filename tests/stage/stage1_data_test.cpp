@@ -32,8 +32,7 @@ namespace {
 // intro and advert fields, the zone's level records, the box template). The loader rejects a field
 // its class does not list, so until that code lands these are the only errors a load may give.
 // When a field lands its entry must go: the test fails while an entry is no longer rejected.
-const std::vector<std::pair<std::string, std::string>> kPendingFields = {
-};
+const std::vector<std::pair<std::string, std::string>> kPendingFields = {};
 
 std::string ReadData(const std::string& relative) {
     const auto bytes = files::ReadAll(std::string(TARROWICK_SOURCE_DIR) + "/data/" + relative);

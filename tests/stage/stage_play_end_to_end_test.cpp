@@ -121,7 +121,8 @@ protected:
                     if (std::max(std::abs(i), std::abs(j)) != ring) continue;
                     const Vector2 p{around.x + static_cast<float>(i) * step, around.y + static_cast<float>(j) * step};
                     MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
-                    if ((node < 0 || game->m_hover.result.node == node) && gameScript::IsPlacable(game->m_hover.result.type)) {
+                    if ((node < 0 || game->m_hover.result.node == node) &&
+                        gameScript::IsPlacable(game->m_hover.result.type)) {
                         at = p;
                         return true;
                     }
@@ -272,7 +273,8 @@ protected:
         for (int32_t u = 0; u < room->nodeCount() && !tried; ++u) {
             const auto& n = room->m_nodes[static_cast<size_t>(u)];
             if (!n.m_used || n.m_style != zoneScript::itemNode::nodeStyle::flat) continue;
-            const Vector2 over{n.m_position.x + game->m_selection.offset.x, n.m_position.y + game->m_selection.offset.y};
+            const Vector2 over{n.m_position.x + game->m_selection.offset.x,
+                               n.m_position.y + game->m_selection.offset.y};
             MoveTo(over);
             gameScript::frameInput in;
             in.world = over;

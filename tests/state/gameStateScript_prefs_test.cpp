@@ -44,8 +44,10 @@ TEST_F(ServicePrefs, AccessSettingsKeepOnlyWhatDiffersFromTheDefault) {
         bool stored;
     };
     const Case cases[] = {
-        {A::iconsize, 2, "access_iconsize", true},       {A::iconsize, 0, "access_iconsize", false},
-        {A::zonefade, 1, "access_zonefade", true},       {A::itemsanywhere, 0, "access_itemsanywhere", false},
+        {A::iconsize, 2, "access_iconsize", true},
+        {A::iconsize, 0, "access_iconsize", false},
+        {A::zonefade, 1, "access_zonefade", true},
+        {A::itemsanywhere, 0, "access_itemsanywhere", false},
         {A::invalidhighlight, 3, "access_invalidhighlight", true},
         {A::inputcooldown, -1, "access_inputcooldown", true},
         {A::placementhints, 1, "access_placementhints", true},

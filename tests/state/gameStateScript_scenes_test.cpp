@@ -123,8 +123,8 @@ TEST_F(ServiceTest, FadeWithoutFadeUpHidesTheScreenOnceTheSceneIsUp) {
 // Time 0 is an instant load: no fade, and the screen is shown at the opacity it last had. A time
 // below 0 or not finite would never fade in (and hold every later load back): instant, with a warning.
 TEST_F(ServiceTest, FadeOfTimeZeroLoadsInstantly) {
-    const float times[] = {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const float times[] = {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
     int n = 0;
     for (float seconds : times) {
         SCOPED_TRACE(seconds);
@@ -236,7 +236,7 @@ TEST_F(SaveFolder, TheServiceStartHandsOverTheCursor) {
             "components": [{"type": "gameStateScript", "m_cursor": {"ref": "svc/Cursor", "component": "uiCursor"}}],
             "children": [{"name": "Input", "components": [{"type": "inputHandler"}]},
                          {"name": "Cursor", "components": [{"type": "uiCursor"}]}]})",
-                                                                        "templates/svc.json"));
+                                                                      "templates/svc.json"));
         world.DontDestroyOnLoad(copy);
         world.Step(kDt);
         uiCursor* cursor = gameStateScript::GetCursor();

@@ -18,7 +18,9 @@ std::vector<std::string> g_calls;
 
 struct Recorder {
     std::string tag;
-    void Changed(const std::string& name) { g_calls.push_back(tag + ":" + name + "=" + GameState::Get(name).value_or("null")); }
+    void Changed(const std::string& name) {
+        g_calls.push_back(tag + ":" + name + "=" + GameState::Get(name).value_or("null"));
+    }
 };
 
 void Free(const std::string& name) { g_calls.push_back("free:" + name); }
@@ -58,8 +60,8 @@ TEST_F(GameStateTest, ListenersAreToldInOrderAndRemovedOneOccurrenceAtATime) {
     GameState::AddListener("album", {&b, &Recorder::Changed});
     GameState::AddListener("album", {&a, &Recorder::Changed});  // twice: called twice
     GameState::Set("album", "entered");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:album=entered", "free:album", "b:album=entered",
-                                                 "a:album=entered"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a:album=entered", "free:album", "b:album=entered", "a:album=entered"}));
 
     // Equal means the same function on the same object.
     Recorder a2{"a"};

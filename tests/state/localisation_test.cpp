@@ -187,14 +187,15 @@ TEST_F(LocalisationTest, FadeRevealsWholeCharacters) {
     fakeLabel* text = Label("caption");
     auto* label = text->GetComponent<stringIdScript>();
     const std::string hide = "<color=#00000000>";
-    struct Case { float value; std::string shown; };
+    struct Case {
+        float value;
+        std::string shown;
+    };
     const Case cases[] = {
-        {0.0f, hide + "写真です</color> "},
-        {1.0f, "写真です" + hide + "</color> "},
-        {0.5f, "写真" + hide + "です</color> "},   // 4 characters of 3 bytes each
-        {0.375f, "写真" + hide + "です</color> "}, // 1.5 rounds half to even
-        {2.0f, "写真です" + hide + "</color> "},
-        {-1.0f, hide + "写真です</color> "},
+        {0.0f, hide + "写真です</color> "},        {1.0f, "写真です" + hide + "</color> "},
+        {0.5f, "写真" + hide + "です</color> "},    // 4 characters of 3 bytes each
+        {0.375f, "写真" + hide + "です</color> "},  // 1.5 rounds half to even
+        {2.0f, "写真です" + hide + "</color> "},   {-1.0f, hide + "写真です</color> "},
     };
     for (const auto& c : cases) {
         label->Fade(c.value);
@@ -260,23 +261,27 @@ TEST_F(LocalisationTest, SpacingForOneLanguageIsSetWhenTheLabelIsCreated) {
 // ---- the system language and the stored choice --------------------------------------------------
 
 TEST(SystemLanguage, LocalesMapToTheStoreNamesAndLanguages) {
-    struct Case { const char* locale; std::optional<std::string> store; L language; };
+    struct Case {
+        const char* locale;
+        std::optional<std::string> store;
+        L language;
+    };
     const Case cases[] = {
-        {"fr_FR.UTF-8", "french", L::fr_FR},        {"de_AT", "german", L::de_DE},
-        {"es_MX.UTF-8", "latam", L::es_LATAM},      {"es_ES", "latam", L::es_LATAM},
-        {"ja_JP.eucJP", "japanese", L::ja_JP},      {"zh_CN.UTF-8", "schinese", L::zh_CN},
-        {"zh", "schinese", L::zh_CN},               {"zh_SG", "schinese", L::zh_CN},
-        {"zh_Hans_HK", "schinese", L::zh_CN},       {"zh_TW.Big5", "tchinese", L::zh_TW},
-        {"zh_HK", "tchinese", L::zh_TW},            {"zh-MO", "tchinese", L::zh_TW},
-        {"zh-Hant", "tchinese", L::zh_TW},          {"ru_RU.KOI8-R", "russian", L::ru_RU},
-        {"ko_KR.UTF-8", "koreana", L::ko_KR},       {"pt_BR", "brazilian", L::pt_BR},
-        {"pt_PT", "brazilian", L::pt_BR},           {"pl_PL", "polish", L::pl_PL},
-        {"fil_PH", "filipino", L::fil_PH},          {"tl_PH.UTF-8", "filipino", L::fil_PH},
-        {"id_ID", "indonesian", L::id_ID},          {"it_IT@euro", "italian", L::it_IT},
-        {"ms_MY", "malay", L::ms_MY},               {"tr_TR.UTF-8", "turkish", L::tr_TR},
-        {"en_GB.UTF-8", "english", L::en_US},       {"nl_NL", "english", L::en_US},
-        {"C", std::nullopt, L::en_US},              {"C.UTF-8", std::nullopt, L::en_US},
-        {"POSIX", std::nullopt, L::en_US},          {"", std::nullopt, L::en_US},
+        {"fr_FR.UTF-8", "french", L::fr_FR},   {"de_AT", "german", L::de_DE},
+        {"es_MX.UTF-8", "latam", L::es_LATAM}, {"es_ES", "latam", L::es_LATAM},
+        {"ja_JP.eucJP", "japanese", L::ja_JP}, {"zh_CN.UTF-8", "schinese", L::zh_CN},
+        {"zh", "schinese", L::zh_CN},          {"zh_SG", "schinese", L::zh_CN},
+        {"zh_Hans_HK", "schinese", L::zh_CN},  {"zh_TW.Big5", "tchinese", L::zh_TW},
+        {"zh_HK", "tchinese", L::zh_TW},       {"zh-MO", "tchinese", L::zh_TW},
+        {"zh-Hant", "tchinese", L::zh_TW},     {"ru_RU.KOI8-R", "russian", L::ru_RU},
+        {"ko_KR.UTF-8", "koreana", L::ko_KR},  {"pt_BR", "brazilian", L::pt_BR},
+        {"pt_PT", "brazilian", L::pt_BR},      {"pl_PL", "polish", L::pl_PL},
+        {"fil_PH", "filipino", L::fil_PH},     {"tl_PH.UTF-8", "filipino", L::fil_PH},
+        {"id_ID", "indonesian", L::id_ID},     {"it_IT@euro", "italian", L::it_IT},
+        {"ms_MY", "malay", L::ms_MY},          {"tr_TR.UTF-8", "turkish", L::tr_TR},
+        {"en_GB.UTF-8", "english", L::en_US},  {"nl_NL", "english", L::en_US},
+        {"C", std::nullopt, L::en_US},         {"C.UTF-8", std::nullopt, L::en_US},
+        {"POSIX", std::nullopt, L::en_US},     {"", std::nullopt, L::en_US},
     };
     for (const auto& c : cases) {
         const auto store = languageData::StoreLanguageName(c.locale);

@@ -54,18 +54,20 @@ TEST(PlatformServices, TheInertLayerGivesItsFixedAnswersAndNeverCallsBack) {
     Console::Preferences::Reinitialise();
     std::vector<std::string> lines;
     for (const auto& l : log.lines()) lines.push_back(l.message);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Requesting Stats and Achievements", "Trying to unlock achievement ACH_1",
-                         "Trying to get achievement status for ACH_2", "Trying to get achievement name ACH_3",
-                         "Setting stat boxes", "Getting stat time", "Getting stat items",
-                         "Trying to reset user stats and achievements", "Initialising Preferences",
-                         "Reinitialising Preferences"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Requesting Stats and Achievements", "Trying to unlock achievement ACH_1",
+                                        "Trying to get achievement status for ACH_2",
+                                        "Trying to get achievement name ACH_3", "Setting stat boxes",
+                                        "Getting stat time", "Getting stat items",
+                                        "Trying to reset user stats and achievements", "Initialising Preferences",
+                                        "Reinitialising Preferences"}));
 }
 
 TEST(PlatformServices, AchievementIdsParseAsDecimalIntegers) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"12", 12}, {"0", 0}, {"-5", -5}, {"+3", 3}, {" 7 ", 7}, {"2147483647", 2147483647},
-        {"2147483648", -1}, {"", -1}, {"abc", -1}, {"1.5", -1}, {"12a", -1}, {"0x10", -1}, {"-", -1}, {"+-1", -1},
+        {"12", 12},         {"0", 0},    {"-5", -5},  {"+3", 3},   {" 7 ", 7},  {"2147483647", 2147483647},
+        {"2147483648", -1}, {"", -1},    {"abc", -1}, {"1.5", -1}, {"12a", -1}, {"0x10", -1},
+        {"-", -1},          {"+-1", -1},
     };
     for (auto [id, expected] : cases)
         EXPECT_EQ((PlatformAchievementMapping{"ACH", id}.GetIDAsInt()), expected) << '"' << id << '"';

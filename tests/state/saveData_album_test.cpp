@@ -92,8 +92,8 @@ TEST_F(Album, RevisitCopy) {
 
 TEST_F(Album, UnsavedChangesCompareWhatTheRoomsHold) {
     At(1).state = 2;
-    At(1).zones = MakeSaveArray(std::vector<Zone>{MakeZone({MakeItem("mug", 3), MakeItem("mug", 3)}),
-                                                  MakeZone({MakeItem("lamp", 7, 1)})});
+    At(1).zones = MakeSaveArray(
+        std::vector<Zone>{MakeZone({MakeItem("mug", 3), MakeItem("mug", 3)}), MakeZone({MakeItem("lamp", 7, 1)})});
     struct Case {
         const char* name;
         std::function<void(Stage&)> change;  // applied to a copy of the saved stage
@@ -102,7 +102,9 @@ TEST_F(Album, UnsavedChangesCompareWhatTheRoomsHold) {
     const std::vector<Case> cases = {
         {"the same rooms", [](Stage&) {}, false},
         {"two saved items may match one item",
-         [](Stage& t) { t.zones->at(0).items = MakeSaveArray(std::vector<Item>{MakeItem("mug", 3), MakeItem("mug", 3)}); },
+         [](Stage& t) {
+             t.zones->at(0).items = MakeSaveArray(std::vector<Item>{MakeItem("mug", 3), MakeItem("mug", 3)});
+         },
          false},
         {"an item moved", [](Stage& t) { t.zones->at(1).items->at(0).grid = 8; }, true},
         {"another variant", [](Stage& t) { t.zones->at(1).items->at(0).variant = 0; }, true},
@@ -110,7 +112,12 @@ TEST_F(Album, UnsavedChangesCompareWhatTheRoomsHold) {
         {"an item more", [](Stage& t) { t.zones->at(1).items->push_back(MakeItem("cup", 1)); }, true},
         {"a room missing", [](Stage& t) { t.zones->pop_back(); }, true},
         {"no rooms", [](Stage& t) { t.zones = nullptr; }, true},
-        {"the copy belongs to another stage", [](Stage& t) { t.state = 3; t.zones = nullptr; }, false},
+        {"the copy belongs to another stage",
+         [](Stage& t) {
+             t.state = 3;
+             t.zones = nullptr;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,8 +185,7 @@ TEST_F(Album, StageChecksums) {
         {"a stage beyond the records passes", 9, "x", "y", true, true, nullptr},
         {"another room text fails", 0, "rooms-b", "items-old", false, false,
          "stage 0 checksumZone mismatch\nzone : rooms-b\nsave : rooms-a"},
-        {"an unpacked stage passes a lenient check with other items", 0, "rooms-a", "items-new", false, true,
-         nullptr},
+        {"an unpacked stage passes a lenient check with other items", 0, "rooms-a", "items-new", false, true, nullptr},
         {"and fails a strict one", 0, "rooms-a", "items-new", true, false,
          "stage 0 checksumItem mismatch\nitem : items-new\nsave : items-old"},
         {"a stage never saved fails", 1, "rooms-a", "items-old", false, false,
@@ -190,7 +196,8 @@ TEST_F(Album, StageChecksums) {
         LogCapture log;
         EXPECT_EQ(saveData::CompareChecksums(c.stage, c.zone, c.item, c.strict), c.pass);
         if (c.warning) EXPECT_TRUE(log.Contains(c.warning, LogLevel::Warning));
-        else EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+        else
+            EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     }
     // A box still closed, or open but not cleared away (next 0), makes the lenient check compare the
     // items too.

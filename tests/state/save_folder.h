@@ -49,8 +49,8 @@ public:
     bool Has(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
     void WriteRaw(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(Path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     void WriteAlbum(int n, const saveData::saveDataGame& game) const {
         WriteRaw("save" + std::to_string(n) + ".sav", engine::gzip::Compress(saveData::EncodeGame(game)));
@@ -71,7 +71,8 @@ public:
         return saveData::DecodeGame(engine::gzip::Decompress(Bytes("save" + std::to_string(n) + ".sav")));
     }
     static std::vector<std::int32_t> List() {
-        return saveData::store().m_main && saveData::store().m_main->saves ? *saveData::store().m_main->saves : std::vector<std::int32_t>{};
+        return saveData::store().m_main && saveData::store().m_main->saves ? *saveData::store().m_main->saves
+                                                                           : std::vector<std::int32_t>{};
     }
     static std::vector<std::string> ScrapeNames() {
         std::vector<std::string> out;

@@ -12,15 +12,16 @@ using namespace engine;
 
 namespace {
 
-struct Case { int width, height, scale; float ortho; };
+struct Case {
+    int width, height, scale;
+    float ortho;
+};
 const Case kCases[] = {
-    {1280, 720, 2, 1.8f},   // 1 raised to 2 on a screen of at least 1280 x 720
-    {1920, 1080, 2, 2.7f},
-    {2560, 1440, 3, 2.4f},
-    {800, 600, 1, 3.0f},    // not raised
-    {1200, 800, 1, 4.0f},   // 800 >= 720 but 1200 < 1280: not raised
-    {1366, 700, 1, 3.5f},   // 1366 >= 1280 but 700 < 720: not raised
-    {640, 360, 1, 1.8f},    // below one step: never 0
+    {1280, 720, 2, 1.8f},  // 1 raised to 2 on a screen of at least 1280 x 720
+    {1920, 1080, 2, 2.7f}, {2560, 1440, 3, 2.4f}, {800, 600, 1, 3.0f},  // not raised
+    {1200, 800, 1, 4.0f},                                               // 800 >= 720 but 1200 < 1280: not raised
+    {1366, 700, 1, 3.5f},                                               // 1366 >= 1280 but 700 < 720: not raised
+    {640, 360, 1, 1.8f},                                                // below one step: never 0
     {3840, 2160, 4, 2.7f},
 };
 

@@ -16,7 +16,7 @@ using U = statsScript::unlocks;
 namespace {
 
 // Sticker data ids in data order; the starting stickers are entries 0, 3 and 5.
-const std::vector<std::string> kIds = {"sticker_exclaim", "Sticker_Brain", "sticker_toilet", "sticker_hearts",
+const std::vector<std::string> kIds = {"sticker_exclaim", "Sticker_Brain",    "sticker_toilet", "sticker_hearts",
                                        "sticker_music",   "STICKER_THUMBSUP", "sticker_fashion"};
 
 class StatsTest : public ::testing::Test {
@@ -66,7 +66,7 @@ TEST_F(StatsTest, WithoutAStageOrServiceNothingIsNew) {
     Destroy(world.Find("Game"));
     world.Step(0.01f);
     EXPECT_FALSE(statsScript::AwardSticker(S::sticker_fashion));
-    EXPECT_TRUE(Unlocked(6));  // the flag stays set in the save
+    EXPECT_TRUE(Unlocked(6));                                        // the flag stays set in the save
     EXPECT_TRUE(statsScript::AwardSticker(S::sticker_brain, true));  // remembered for the album
 
     Destroy(&stats->gameObject());

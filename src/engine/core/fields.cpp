@@ -117,8 +117,8 @@ double wholeFloat(const Json& j, double lo, double hi, const std::string& loText
 int64_t readSigned(const Json& j, int64_t lo, int64_t hi) {
     if (!j.is_number()) throw std::runtime_error("expected a whole number");
     if (j.is_number_float())
-        return static_cast<int64_t>(wholeFloat(j, static_cast<double>(lo), static_cast<double>(hi), std::to_string(lo),
-                                               std::to_string(hi)));
+        return static_cast<int64_t>(
+            wholeFloat(j, static_cast<double>(lo), static_cast<double>(hi), std::to_string(lo), std::to_string(hi)));
     if (j.is_number_unsigned()) {
         const uint64_t u = j.get<uint64_t>();
         if (u > static_cast<uint64_t>(hi)) throw outOfRange(j, std::to_string(lo), std::to_string(hi));
@@ -132,7 +132,8 @@ int64_t readSigned(const Json& j, int64_t lo, int64_t hi) {
 uint64_t readUnsigned(const Json& j, uint64_t hi) {
     if (!j.is_number()) throw std::runtime_error("expected a whole number");
     const std::string lo = "0";
-    if (j.is_number_float()) return static_cast<uint64_t>(wholeFloat(j, 0.0, static_cast<double>(hi), lo, std::to_string(hi)));
+    if (j.is_number_float())
+        return static_cast<uint64_t>(wholeFloat(j, 0.0, static_cast<double>(hi), lo, std::to_string(hi)));
     if (j.is_number_unsigned()) {
         const uint64_t u = j.get<uint64_t>();
         if (u > hi) throw outOfRange(j, lo, std::to_string(hi));
@@ -146,7 +147,8 @@ uint64_t readUnsigned(const Json& j, uint64_t hi) {
 double readFloating(const Json& j, double max, int bits) {
     if (!j.is_number()) throw std::runtime_error("expected a number");
     const double d = j.get<double>();
-    if (std::fabs(d) > max) throw std::runtime_error(j.dump() + " is out of range for a " + std::to_string(bits) + "-bit number");
+    if (std::fabs(d) > max)
+        throw std::runtime_error(j.dump() + " is out of range for a " + std::to_string(bits) + "-bit number");
     return d;
 }
 
@@ -224,7 +226,8 @@ void writeString(Json& out, const std::string& v) { out = v; }
 
 void writeEnum(Json& out, int64_t v, std::string_view name) {
     if (name.empty()) out = v;
-    else out = std::string(name);
+    else
+        out = std::string(name);
 }
 
 void writeVector2Int(Json& out, const Vector2Int& v) { out = Json::array({v.x, v.y}); }
@@ -232,7 +235,8 @@ void writeColor32(Json& out, const Color32& v) { out = Json::array({v.r, v.g, v.
 
 void writeAsset(Json& out, const void* asset) {
     if (!asset) out = nullptr;
-    else out = Json{{"asset", Assets::PathOf(asset)}};
+    else
+        out = Json{{"asset", Assets::PathOf(asset)}};
 }
 
 void setArray(Json& out) { out = Json::array(); }
@@ -313,11 +317,11 @@ void readColor(const Json& j, Color& c) {
 }
 
 void readQuaternion(const Json& j, Quaternion& q) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw std::runtime_error("expected Euler [x, y, z] or [x, y, z, w]");
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw std::runtime_error("expected Euler [x, y, z] or [x, y, z, w]");
     for (auto& e : j)
         if (!e.is_number()) throw std::runtime_error("expected numbers");
-    if (j.size() == 3)
-        q = Quaternion::Euler(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]));
+    if (j.size() == 3) q = Quaternion::Euler(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]));
     else
         q = Quaternion(toFloat(j[0]), toFloat(j[1]), toFloat(j[2]), toFloat(j[3])).normalized();
 }
@@ -331,7 +335,8 @@ void queueRef(const Json& j, FieldContext& ctx, const std::string& where, std::f
     auto queue = [&](std::string ref) {
         std::string field = ": " + ctx.component + "." + where;
         if (ctx.current) ctx.pending.push_back({std::move(ref), std::move(field), std::move(apply), ctx.current});
-        else ctx.pending.push_back({std::move(ref), ctx.objectName() + field, std::move(apply)});
+        else
+            ctx.pending.push_back({std::move(ref), ctx.objectName() + field, std::move(apply)});
     };
     if (j.is_object()) {
         if (auto it = j.find("ref"); it != j.end() && it->is_string()) {
@@ -357,8 +362,10 @@ Json argJson(const Arg& a, FieldContext& ctx) {
         [&](const auto& v) -> Json {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, std::monostate>) return Json(nullptr);
-            else if constexpr (std::is_same_v<V, Ref<Object>>) return refJson(v.get(), ctx);
-            else return Json(v);
+            else if constexpr (std::is_same_v<V, Ref<Object>>)
+                return refJson(v.get(), ctx);
+            else
+                return Json(v);
         },
         a);
 }
@@ -368,10 +375,14 @@ void writeRef(Json& out, const Object* o, FieldContext& ctx) { out = refJson(o, 
 
 void readArg(const Json& j, Arg& a, FieldContext& ctx, const std::string& where) {
     if (j.is_null()) a = std::monostate{};
-    else if (j.is_boolean()) a = j.get<bool>();
-    else if (j.is_number_integer()) a = static_cast<int>(j.get<int64_t>());
-    else if (j.is_number()) a = j.get<float>();
-    else if (j.is_string()) a = j.get<std::string>();
+    else if (j.is_boolean())
+        a = j.get<bool>();
+    else if (j.is_number_integer())
+        a = static_cast<int>(j.get<int64_t>());
+    else if (j.is_number())
+        a = j.get<float>();
+    else if (j.is_string())
+        a = j.get<std::string>();
     else if (j.is_object()) {
         a = Ref<Object>();
         queueRef(j, ctx, where, [&a](Object* o) { a = Ref<Object>(o); });
@@ -392,7 +403,8 @@ void readEvent(const Json& j, Event& e, FieldContext& ctx, const std::string& wh
         if (!b.is_object()) throw std::runtime_error("expected a binding object at " + w);
         Event::Binding& out = e.persistent[i];
         if (auto it = b.find("method"); it != b.end() && it->is_string()) out.method = it->get<std::string>();
-        else throw std::runtime_error("binding without \"method\" at " + w);
+        else
+            throw std::runtime_error("binding without \"method\" at " + w);
         if (auto it = b.find("component"); it != b.end() && it->is_string()) out.component = it->get<std::string>();
         if (auto it = b.find("argument"); it != b.end()) readArg(*it, out.argument, ctx, w + ".argument");
         if (auto it = b.find("target"); it != b.end())

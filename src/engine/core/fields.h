@@ -51,18 +51,20 @@ std::vector<std::pair<std::string_view, E>> zipEnumNames(std::string_view list, 
 
 // Names the members of an enum for data files: ENGINE_ENUM(itemScript::itemState, flat, standing, ...).
 // Place it at namespace scope (outside any namespace) after the enum is complete.
-#define ENGINE_ENUM(E, ...)                                                                \
-    template <> struct engine::EnumTraits<E> {                                             \
-        static const std::vector<std::pair<std::string_view, E>>& values() {               \
-            using enum E;                                                                  \
-            static const E vals[] = {__VA_ARGS__};                                         \
-            static const auto v = engine::detail::zipEnumNames<E>(#__VA_ARGS__, vals);     \
-            return v;                                                                      \
-        }                                                                                  \
+#define ENGINE_ENUM(E, ...)                                                            \
+    template <> struct engine::EnumTraits<E> {                                         \
+        static const std::vector<std::pair<std::string_view, E>>& values() {           \
+            using enum E;                                                              \
+            static const E vals[] = {__VA_ARGS__};                                     \
+            static const auto v = engine::detail::zipEnumNames<E>(#__VA_ARGS__, vals); \
+            return v;                                                                  \
+        }                                                                              \
     };
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::values(); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::values();
+};
 
 // The member name of an enum value ("" when it has none); the value of a name.
 template <NamedEnum E> std::string_view EnumName(E value) {
@@ -89,7 +91,7 @@ public:
         Ref<Object> target;
         std::string component;  // type name; empty means every component of the object
         std::string method;
-        Arg argument;           // constant argument; monostate passes the dynamic one through
+        Arg argument;  // constant argument; monostate passes the dynamic one through
     };
     std::vector<Binding> persistent;
 
@@ -186,7 +188,10 @@ private:
 };
 
 template <class T>
-concept FieldRecord = requires(T& t, Fields& f) { t.fields(f); } && !std::is_base_of_v<Component, T>;
+concept FieldRecord = requires(T& t, Fields& f) {
+    t.fields(f);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -309,13 +314,13 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
             if constexpr (IsRef<typename U::value_type>::value) {
                 // References resolve later; address elements by index, the vector is sized now.
                 using Target = std::remove_reference_t<decltype(*std::declval<typename U::value_type>().get())>;
-                detail::queueRef(detail::element(j, i), *m_ctx, w + "[" + std::to_string(i) + "]",
-                                 [&v, i](Object* o) {
-                                     if constexpr (std::is_same_v<Target, Object>) v[i] = o;
-                                     else if constexpr (std::is_same_v<Target, Transform>)
-                                         v[i] = o ? &o->transform() : nullptr;
-                                     else v[i] = o ? o->GetComponent<Target>() : nullptr;
-                                 });
+                detail::queueRef(detail::element(j, i), *m_ctx, w + "[" + std::to_string(i) + "]", [&v, i](Object* o) {
+                    if constexpr (std::is_same_v<Target, Object>) v[i] = o;
+                    else if constexpr (std::is_same_v<Target, Transform>)
+                        v[i] = o ? &o->transform() : nullptr;
+                    else
+                        v[i] = o ? o->GetComponent<Target>() : nullptr;
+                });
             } else {
                 read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
             }
@@ -328,8 +333,10 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         using Target = std::remove_reference_t<decltype(*v.get())>;
         detail::queueRef(j, *m_ctx, std::string(where), [&v](Object* o) {
             if constexpr (std::is_same_v<Target, Object>) v = o;
-            else if constexpr (std::is_same_v<Target, Transform>) v = o ? &o->transform() : nullptr;
-            else v = o ? o->GetComponent<Target>() : nullptr;
+            else if constexpr (std::is_same_v<Target, Transform>)
+                v = o ? &o->transform() : nullptr;
+            else
+                v = o ? o->GetComponent<Target>() : nullptr;
         });
     } else if constexpr (IsSharedPtr<U>::value) {
         using A = typename U::element_type;

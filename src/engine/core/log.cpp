@@ -30,8 +30,7 @@ void Write(LogLevel level, std::string_view message, std::string_view objectName
         print = print || c->m_print;
     }
     if (!print || level < g_printLevel) return;
-    if (objectName.empty())
-        std::fprintf(stderr, "%s: %.*s\n", levelName(level), int(message.size()), message.data());
+    if (objectName.empty()) std::fprintf(stderr, "%s: %.*s\n", levelName(level), int(message.size()), message.data());
     else
         std::fprintf(stderr, "%s: [%.*s] %.*s\n", levelName(level), int(objectName.size()), objectName.data(),
                      int(message.size()), message.data());

@@ -15,7 +15,7 @@ enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
-    std::string object;   // the name of the object the line concerns, empty when none
+    std::string object;  // the name of the object the line concerns, empty when none
     std::string message;
 };
 

@@ -111,7 +111,8 @@ private:
         ++m_left;
         if (m_queued) return;
         if (Defer(m_world, *this)) m_queued = true;
-        else Compact();
+        else
+            Compact();
     }
 
     // Mutable: a read inside a detaching compacts first.

@@ -28,11 +28,11 @@ class Animatable;
 using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
 
 // Names a component type for the data loader and for debug output. Put it in the class body.
-#define ENGINE_COMPONENT(T)                                                  \
-public:                                                                      \
-    static constexpr std::string_view kTypeName = #T;                        \
-    std::string_view typeName() const override { return kTypeName; }        \
-                                                                             \
+#define ENGINE_COMPONENT(T)                                          \
+public:                                                              \
+    static constexpr std::string_view kTypeName = #T;                \
+    std::string_view typeName() const override { return kTypeName; } \
+                                                                     \
 private:
 
 class Component : public Trackable {
@@ -105,7 +105,7 @@ private:
     bool m_started = false;
     bool m_enableCalled = false;  // OnEnable delivered and no OnDisable since
     bool m_destroyPending = false;
-    uint64_t m_order = 0;         // creation order in the world
+    uint64_t m_order = 0;  // creation order in the world
 };
 
 class Transform final : public Component {

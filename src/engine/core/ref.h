@@ -27,8 +27,7 @@ private:
     std::shared_ptr<detail::Life> m_life;
 };
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -41,7 +40,10 @@ public:
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }
-    void reset() { m_ptr = nullptr; m_life.reset(); }
+    void reset() {
+        m_ptr = nullptr;
+        m_life.reset();
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }

@@ -31,8 +31,10 @@ struct ComponentRegistrar {
 
 #define ENGINE_REGISTER_COMPONENT_CAT2(a, b) a##b
 #define ENGINE_REGISTER_COMPONENT_CAT(a, b) ENGINE_REGISTER_COMPONENT_CAT2(a, b)
-#define ENGINE_REGISTER_COMPONENT(T)                                                            \
-    static const ::engine::detail::ComponentRegistrar ENGINE_REGISTER_COMPONENT_CAT(            \
-        s_registrar_, __COUNTER__)(T::kTypeName, [] { return std::make_unique<T>(); });
+#define ENGINE_REGISTER_COMPONENT(T)                                                                                \
+    static const ::engine::detail::ComponentRegistrar ENGINE_REGISTER_COMPONENT_CAT(s_registrar_,                   \
+                                                                                    __COUNTER__)(T::kTypeName, [] { \
+        return std::make_unique<T>();                                                                               \
+    });
 
 }  // namespace engine

@@ -27,8 +27,8 @@ namespace detail {
 struct WaitState {
     enum class Kind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Child };
     Kind kind = Kind::None;
-    double until = 0;      // Seconds: scaled time; Realtime: unscaled time
-    int frame = 0;         // the frame in which the wait began
+    double until = 0;  // Seconds: scaled time; Realtime: unscaled time
+    int frame = 0;     // the frame in which the wait began
     std::function<bool()> predicate;
     RoutineId child = 0;
 };

@@ -20,9 +20,9 @@ struct TimeState {
 };
 
 struct Time {
-    static inline float deltaTime = 0;          // scaled by timeScale
+    static inline float deltaTime = 0;  // scaled by timeScale
     static inline float unscaledDeltaTime = 0;
-    static inline float time = 0;               // scaled time since start
+    static inline float time = 0;  // scaled time since start
     static inline float unscaledTime = 0;
     static inline double realtimeSinceStartup = 0;
     static inline float timeScale = 1;

@@ -172,8 +172,7 @@ private:
             m_ctx.seen = nullptr;
             for (auto& [key, value] : cj.items()) {
                 if (key == "type") continue;
-                if (std::find(seen.begin(), seen.end(), key) == seen.end())
-                    m_ctx.Error(key, "unknown field");
+                if (std::find(seen.begin(), seen.end(), key) == seen.end()) m_ctx.Error(key, "unknown field");
             }
         }
         m_ctx.component.clear();
@@ -354,7 +353,9 @@ Object* World::newObject(Scene& scene, std::string name, Transform* parent) {
     return o;
 }
 
-Object* World::CreateObject(std::string name, Transform* parent) { return newObject(*m_active, std::move(name), parent); }
+Object* World::CreateObject(std::string name, Transform* parent) {
+    return newObject(*m_active, std::move(name), parent);
+}
 
 Object* FindObject(std::string_view nameOrPath) {
     World* w = World::current();
@@ -434,7 +435,8 @@ void World::onHierarchyActiveChanged(Object*, const std::vector<std::pair<Object
             Component* c = r.get();
             if (!c) continue;
             if (now) activate(c);
-            else deactivate(c);
+            else
+                deactivate(c);
         }
     }
 }

@@ -252,7 +252,7 @@ private:
     // Declared first, so services outlive the scenes: components leave their registries while
     // the scenes are freed.
     std::vector<std::unique_ptr<WorldService>> m_services;  // in the order they were made
-    std::vector<WorldService*> m_serviceSlots;             // by ServiceSlot<T>()
+    std::vector<WorldService*> m_serviceSlots;              // by ServiceSlot<T>()
     static std::size_t NextServiceSlot();
     template <class T> static std::size_t ServiceSlot() {
         static const std::size_t slot = NextServiceSlot();

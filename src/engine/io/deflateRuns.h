@@ -20,13 +20,13 @@ unsigned EndPaddings(std::span<const std::uint8_t> stream);
 // How one chunk is written: runs of bytes stored as they are (they look already compressed) or
 // deflated, in order, covering the chunk.
 struct Run {
-  std::size_t begin, end;
-  bool stored;
+    std::size_t begin, end;
+    bool stored;
 };
 struct Runs {
-  static constexpr std::size_t kMax = 16;
-  Run run[kMax];
-  std::size_t count = 0;
+    static constexpr std::size_t kMax = 16;
+    Run run[kMax];
+    std::size_t count = 0;
 };
 // Judges a chunk of at most 64 KiB in 16 KiB blocks, then moves the edges of each deflated run past
 // the 1 KiB windows there that look random, so that a photo's first and last bytes are stored with

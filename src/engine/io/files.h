@@ -42,14 +42,14 @@ std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxSize =
 // store may still find damaged), or a file that exists and could not be read
 // (permission denied, an I/O error, a folder in its place, far too large).
 struct StoredFile {
-  enum class State { Missing, Read, Unreadable };
-  State state = State::Missing;
-  std::vector<std::uint8_t> bytes;  // when Read
-  std::string reason;               // when Unreadable: the system's reason, e.g. "Permission denied"
+    enum class State { Missing, Read, Unreadable };
+    State state = State::Missing;
+    std::vector<std::uint8_t> bytes;  // when Read
+    std::string reason;               // when Unreadable: the system's reason, e.g. "Permission denied"
 
-  bool missing() const { return state == State::Missing; }
-  bool read() const { return state == State::Read; }
-  bool unreadable() const { return state == State::Unreadable; }
+    bool missing() const { return state == State::Missing; }
+    bool read() const { return state == State::Read; }
+    bool unreadable() const { return state == State::Unreadable; }
 };
 
 // Reads a store's file. A file found unreadable is protected for the rest of

@@ -28,7 +28,6 @@ std::vector<std::uint8_t> Compress(std::span<const std::uint8_t> data, int level
 // bytes that are not a gzip member, and when the output would exceed maxSize.
 // A chunk index that does not match its stream is ignored: the stream is then
 // read from start to end, with the same result or error.
-std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data,
-                                     std::size_t maxSize = kDefaultMaxSize);
+std::vector<std::uint8_t> Decompress(std::span<const std::uint8_t> data, std::size_t maxSize = kDefaultMaxSize);
 
 }  // namespace engine::gzip

@@ -68,7 +68,9 @@ void writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
     }
 }
 
-uint32_t bigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // The sheets the data ships are 8-bit RGBA or RGB with nothing but the image's own chunks: those are
 // read here, inflated by libdeflate (about twice zlib's speed on one core, and zlib was a quarter of
@@ -93,8 +95,10 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const Pixe
             if (!first || length != 13) return false;
             w = bigEndian(data), h = bigEndian(data + 4);
             const uint8_t depth = data[8], colour = data[9];
-            if (depth != 8 || (colour != 6 && colour != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0) return false;
-            if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || w * h > limits.maxPixels) return false;
+            if (depth != 8 || (colour != 6 && colour != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0)
+                return false;
+            if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || w * h > limits.maxPixels)
+                return false;
             channels = colour == 6 ? 4 : 3;
         } else if (first) {
             return false;
@@ -167,7 +171,8 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const Pixe
             std::memcpy(dst, src, rowBytes);
             continue;
         }
-        for (int64_t x = 0; x < w; ++x, src += 3, dst += 4) dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
+        for (int64_t x = 0; x < w; ++x, src += 3, dst += 4)
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
     }
     return true;
 }

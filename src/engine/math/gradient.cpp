@@ -9,8 +9,7 @@ namespace engine {
 namespace {
 
 // One channel set over sorted keys; Value is Color or float, read through get().
-template <class Key, class Get>
-auto evaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get get) {
+template <class Key, class Get> auto evaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get get) {
     if (t <= keys.front().time) return get(keys.front());
     if (t > keys.back().time) return get(keys.back());
     // First key at or after t: exists, since t <= back().time.
@@ -21,8 +20,7 @@ auto evaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get 
     return get(k0) + (get(*hi) - get(k0)) * s;
 }
 
-template <class Key>
-void sortByTime(std::vector<Key>& keys) {
+template <class Key> void sortByTime(std::vector<Key>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
 }
 
@@ -41,8 +39,10 @@ void Gradient::sortKeys() {
 Color Gradient::Evaluate(float time) const {
     Color c = Color::white();
     if (!colorKeys.empty())
-        c = evaluateKeys(colorKeys, time, mode, [](const GradientColorKey& k) { return Color(k.color.r, k.color.g, k.color.b, 1); });
-    c.a = alphaKeys.empty() ? 1.0f : evaluateKeys(alphaKeys, time, mode, [](const GradientAlphaKey& k) { return k.alpha; });
+        c = evaluateKeys(colorKeys, time, mode,
+                         [](const GradientColorKey& k) { return Color(k.color.r, k.color.g, k.color.b, 1); });
+    c.a = alphaKeys.empty() ? 1.0f
+                            : evaluateKeys(alphaKeys, time, mode, [](const GradientAlphaKey& k) { return k.alpha; });
     return c;
 }
 

@@ -22,8 +22,7 @@ float Round(float f) {
     float lower = std::floor(f);
     float frac = f - lower;  // exact: the fractional part of a float is representable
     float r;
-    if (frac < 0.5f)
-        r = lower;
+    if (frac < 0.5f) r = lower;
     else if (frac > 0.5f)
         r = lower + 1.0f;
     else

@@ -35,13 +35,18 @@ float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 // The edge gradients of improved noise in the z = 0 plane: (+-1, +-1), (+-1, 0), (0, +-1).
 float grad(int hash, float x, float y) {
     switch (hash & 15) {
-        case 0: case 12: return x + y;
-        case 1: case 14: return -x + y;
+        case 0:
+        case 12: return x + y;
+        case 1:
+        case 14: return -x + y;
         case 2: return x - y;
         case 3: return -x - y;
-        case 4: case 6: return x;
-        case 5: case 7: return -x;
-        case 8: case 10: return y;
+        case 4:
+        case 6: return x;
+        case 5:
+        case 7: return -x;
+        case 8:
+        case 10: return y;
         default: return -y;  // 9, 11, 13, 15
     }
 }

@@ -94,9 +94,7 @@ float Collider2D::depth() const { return worldShape().depth; }
 
 bool Collider2D::OverlapPoint(Vector2 p) const { return physics::Contains(worldShape(), p); }
 
-bool Collider2D::Overlaps(const Collider2D& other) const {
-    return physics::Overlap(worldShape(), other.worldShape());
-}
+bool Collider2D::Overlaps(const Collider2D& other) const { return physics::Overlap(worldShape(), other.worldShape()); }
 
 bool Collider2D::queryable() const {
     if (!enabled()) return false;

@@ -44,8 +44,7 @@ public:
     // Colliders of the world that overlap this one (never itself), in query order (physics2d.h),
     // at most maxResults of them when maxResults >= 0. A disabled or inactive collider overlaps
     // nothing. Returns the number written to results (which is cleared first).
-    int OverlapCollider(const ContactFilter2D& filter, std::vector<Collider2D*>& results,
-                        int maxResults = -1) const;
+    int OverlapCollider(const ContactFilter2D& filter, std::vector<Collider2D*>& results, int maxResults = -1) const;
     // Whether the two shapes overlap, whatever either collider's state.
     bool Overlaps(const Collider2D& other) const;
 

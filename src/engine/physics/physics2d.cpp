@@ -63,9 +63,8 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 const std::vector<Collider2D*>& Physics2D::allColliders() { return physics::registry(); }
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask) {
-    return collect([&](const Collider2D& c) {
-        return layerIn(layerMask, c.gameObject().layer) && c.OverlapPoint(point);
-    });
+    return collect(
+        [&](const Collider2D& c) { return layerIn(layerMask, c.gameObject().layer) && c.OverlapPoint(point); });
 }
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
@@ -104,17 +103,17 @@ void raycastInto(Vector2 origin, Vector2 direction, float distance, int layerMas
 }
 }  // namespace
 
-std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                int layerMask) {
+std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int layerMask) {
     std::vector<RaycastHit2D> hits;
     raycastInto(origin, direction, distance, layerMask, hits);
     return hits;
 }
 
-int Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results,
-                               int maxResults, float distance, int layerMask) {
+int Physics2D::RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results, int maxResults,
+                               float distance, int layerMask) {
     raycastInto(origin, direction, distance, layerMask, results);
-    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
+    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults)
+        results.resize(static_cast<size_t>(maxResults));
     return static_cast<int>(results.size());
 }
 
@@ -130,7 +129,8 @@ int Physics2D::OverlapCollider(const Collider2D& collider, const ContactFilter2D
     collectInto(results, [&](const Collider2D& c) {
         return &c != &collider && filter.accepts(c.gameObject().layer) && collider.Overlaps(c);
     });
-    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults) results.resize(static_cast<size_t>(maxResults));
+    if (maxResults >= 0 && static_cast<int>(results.size()) > maxResults)
+        results.resize(static_cast<size_t>(maxResults));
     return static_cast<int>(results.size());
 }
 

@@ -47,10 +47,10 @@ struct ContactFilter2D {
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
-    Vector2 point;        // where the ray met the shape (the origin for a zero-length ray)
-    Vector2 normal;       // surface normal there; zero when the ray started inside the shape
-    float distance = 0;   // from the origin along the ray
-    float fraction = 0;   // distance / ray length (0 for a zero-length ray)
+    Vector2 point;       // where the ray met the shape (the origin for a zero-length ray)
+    Vector2 normal;      // surface normal there; zero when the ray started inside the shape
+    float distance = 0;  // from the origin along the ray
+    float fraction = 0;  // distance / ray length (0 for a zero-length ray)
 
     Transform* transform() const { return collider ? &collider->transform() : nullptr; }
     explicit operator bool() const { return collider != nullptr; }
@@ -59,8 +59,7 @@ struct RaycastHit2D {
 class Physics2D {
 public:
     // Every collider containing the point, in query order.
-    static std::vector<Collider2D*> OverlapPointAll(Vector2 point,
-                                                    int layerMask = LayerMask::kDefaultRaycastLayers);
+    static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = LayerMask::kDefaultRaycastLayers);
     // The first of them, or null.
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = LayerMask::kDefaultRaycastLayers);
 
@@ -71,9 +70,8 @@ public:
     static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = 0,
                                                 int layerMask = LayerMask::kDefaultRaycastLayers);
     // The same into a caller-kept buffer (cleared first), at most maxResults hits; returns the count.
-    static int RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results,
-                               int maxResults, float distance = 0,
-                               int layerMask = LayerMask::kDefaultRaycastLayers);
+    static int RaycastNonAlloc(Vector2 origin, Vector2 direction, std::vector<RaycastHit2D>& results, int maxResults,
+                               float distance = 0, int layerMask = LayerMask::kDefaultRaycastLayers);
     // The nearest hit, or an empty hit.
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = 0,
                                 int layerMask = LayerMask::kDefaultRaycastLayers);

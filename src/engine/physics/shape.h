@@ -18,11 +18,11 @@ struct WorldShape {
     enum class Kind { Polygon, Round };
     Kind kind = Kind::Polygon;
     std::vector<std::vector<Vector2>> paths;  // Polygon
-    Vector2 a{}, b{};                          // Round: the core segment
-    float radius = 0;                          // Round
+    Vector2 a{}, b{};                         // Round: the core segment
+    float radius = 0;                         // Round
     Aabb box;
-    float depth = 0;  // world z of the collider's centre
-    Vector2 center{}; // world xy of the collider's centre (offset point)
+    float depth = 0;   // world z of the collider's centre
+    Vector2 center{};  // world xy of the collider's centre (offset point)
 
     void computeBox();
 };

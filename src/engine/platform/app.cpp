@@ -47,8 +47,10 @@ bool App::Step() {
     const double now = m_backend.Now();
     float dt;
     if (m_config.fixedDt > 0) dt = m_config.fixedDt;
-    else if (m_last < 0) dt = static_cast<float>(period > 0 ? period : 1.0 / 60.0);
-    else dt = static_cast<float>(now - m_last);
+    else if (m_last < 0)
+        dt = static_cast<float>(period > 0 ? period : 1.0 / 60.0);
+    else
+        dt = static_cast<float>(now - m_last);
     m_last = now;
 
     followWindow();
@@ -83,8 +85,8 @@ bool App::finish() {
     bool ok = true;
     if (!m_config.screenshot.empty()) {
         PixelSource src = m_config.screenshotFrame ? m_config.screenshotFrame()
-                          : m_config.frame                ? m_config.frame()
-                                                          : PixelSource{};
+                          : m_config.frame         ? m_config.frame()
+                                                   : PixelSource{};
         try {
             Png::EncodeFile(m_config.screenshot, src, true);
             m_screenshotWritten = true;

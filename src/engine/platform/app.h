@@ -11,10 +11,10 @@
 namespace engine {
 
 struct AppConfig {
-    int frames = -1;          // -1 runs until quit
-    float fixedDt = 0;        // > 0: every frame advances by this much, whatever the clock says
-    std::string screenshot;   // PNG of the last presented frame, empty for none
-    bool escapeQuits = false; // until the input handler owns the keyboard
+    int frames = -1;           // -1 runs until quit
+    float fixedDt = 0;         // > 0: every frame advances by this much, whatever the clock says
+    std::string screenshot;    // PNG of the last presented frame, empty for none
+    bool escapeQuits = false;  // until the input handler owns the keyboard
     // The pixels of the frame to present; empty means nothing to present.
     std::function<PixelSource()> frame;
     // The pixels the screenshot writes (the game hands in what its capture tap saw); empty: frame.

@@ -23,7 +23,8 @@ std::string variable(const char* name) {
 std::string displayNamed() {
     std::string out;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (!variable(name).empty()) out += (out.empty() ? "" : " and ") + std::string(name) + " \"" + variable(name) + "\"";
+        if (!variable(name).empty())
+            out += (out.empty() ? "" : " and ") + std::string(name) + " \"" + variable(name) + "\"";
     return out;
 }
 }  // namespace

@@ -60,7 +60,8 @@ const Accepted* findSwitch(std::string_view a) {
 
 // The start-up words are read by their ending, so that is what is accepted too.
 bool isWord(std::string_view a) {
-    return std::any_of(std::begin(kWords), std::end(kWords), [&](const Accepted& w) { return endsWithLower(a, w.name); });
+    return std::any_of(std::begin(kWords), std::end(kWords),
+                       [&](const Accepted& w) { return endsWithLower(a, w.name); });
 }
 
 // "--frames N": the switch and what it takes. Appended piece by piece: GCC's restrict check takes
@@ -103,13 +104,15 @@ void apply(std::string_view name, const std::string* v) {
             s_options.frames = frames;
     } else if (name == "--screenshot") {
         if (v->empty()) problem("command line: --screenshot wants a file name; ignored");
-        else s_options.screenshot = *v;
+        else
+            s_options.screenshot = *v;
     } else if (name == "--scene") {
         // A scene is a name below data/scenes, never a path.
         const bool plain = !v->empty() && v->find('/') == std::string::npos && v->find('\\') == std::string::npos &&
                            *v != "." && *v != "..";
         if (!plain) problem("command line: --scene wants a scene name, not \"" + *v + "\"; starting the first stage");
-        else s_options.scene = *v;
+        else
+            s_options.scene = *v;
     } else if (name == "--stage") {
         // Checked against the stage scenes by the game, which knows them.
         s_options.stage = *v;
@@ -185,9 +188,7 @@ void CommandLine::Set(std::vector<std::string> args) {
 const std::vector<std::string>& CommandLine::args() { return s_args; }
 const std::string& CommandLine::program() { return s_program; }
 
-bool CommandLine::Has(std::string_view name) {
-    return std::find(s_args.begin(), s_args.end(), name) != s_args.end();
-}
+bool CommandLine::Has(std::string_view name) { return std::find(s_args.begin(), s_args.end(), name) != s_args.end(); }
 
 bool CommandLine::HasEnding(std::string_view ending) {
     const std::string e = lower(ending);
@@ -206,12 +207,12 @@ const std::vector<std::string>& CommandLine::problems() { return s_problems; }
 std::string CommandLine::Usage() {
     auto row = [](std::string left, std::string_view help) {
         if (left.size() < 24) left.resize(24, ' ');
-        else left += ' ';
+        else
+            left += ' ';
         return "  " + left + std::string(help) + "\n";
     };
     std::string out = "usage: tarrowick [SWITCH...] [WORD...] [-- ARGUMENT...]\n";
-    for (const Accepted& s : kSwitches)
-        out += row(Named(s), s.help);
+    for (const Accepted& s : kSwitches) out += row(Named(s), s.help);
     out += "start-up words (in any case, with or without dashes):\n";
     for (const Accepted& w : kWords) out += row(std::string(w.name), w.help);
     out += row("--", "ends the list: what follows is left to the game as it stands");

@@ -11,13 +11,13 @@ namespace engine {
 
 struct EngineOptions {
     bool headless = false;
-    int frames = -1;           // stop after this many frames; -1 runs until quit
-    std::string screenshot;    // PNG written from the last frame, empty for none
-    std::string scene;         // --scene NAME; empty: the game's first stage
+    int frames = -1;                   // stop after this many frames; -1 runs until quit
+    std::string screenshot;            // PNG written from the last frame, empty for none
+    std::string scene;                 // --scene NAME; empty: the game's first stage
     std::optional<std::string> stage;  // --stage NAME, as given (even empty); none when not given
-    float fixedDt = 0;         // seconds per frame; 0 uses the real clock
-    int album = -1;            // --album N: the album made current; -1 none
-    bool load = false;         // --load: the stage starts as the album saved it
+    float fixedDt = 0;                 // seconds per frame; 0 uses the real clock
+    int album = -1;                    // --album N: the album made current; -1 none
+    bool load = false;                 // --load: the stage starts as the album saved it
     bool help = false;
     std::vector<std::string> unknown;  // arguments before "--" that are neither a switch nor a start-up word
     // Switches the game cannot start with as given (a bad album number, --load without --album):

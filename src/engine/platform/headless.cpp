@@ -47,15 +47,22 @@ void HeadlessBackend::InjectKey(KeyCode key, bool down, const std::string& symbo
     m_pending.push_back([key, down, symbol] {
         if (!symbol.empty()) InputFeed::KeySymbol(key, symbol);
         if (down) InputFeed::KeyDown(key);
-        else InputFeed::KeyUp(key);
+        else
+            InputFeed::KeyUp(key);
     });
 }
-void HeadlessBackend::InjectMouseMove(Vector2 p) { m_pending.push_back([p] { InputFeed::MouseMoved(p); }); }
+void HeadlessBackend::InjectMouseMove(Vector2 p) {
+    m_pending.push_back([p] { InputFeed::MouseMoved(p); });
+}
 void HeadlessBackend::InjectMouseButton(int button, bool down) {
     m_pending.push_back([button, down] { InputFeed::MouseButton(button, down); });
 }
-void HeadlessBackend::InjectWheel(Vector2 d) { m_pending.push_back([d] { InputFeed::Wheel(d); }); }
-void HeadlessBackend::InjectText(const std::string& t) { m_pending.push_back([t] { InputFeed::Text(t); }); }
+void HeadlessBackend::InjectWheel(Vector2 d) {
+    m_pending.push_back([d] { InputFeed::Wheel(d); });
+}
+void HeadlessBackend::InjectText(const std::string& t) {
+    m_pending.push_back([t] { InputFeed::Text(t); });
+}
 void HeadlessBackend::InjectComposition(const std::string& t, int cursor) {
     m_pending.push_back([t, cursor] { InputFeed::Composition(t, cursor); });
 }
@@ -71,7 +78,8 @@ void HeadlessBackend::InjectTouches(const std::vector<Touch>& touches) {
 void HeadlessBackend::InjectController(int slot, const std::string& name, bool added) {
     m_pending.push_back([slot, name, added] {
         if (added) InputFeed::ControllerAdded(slot, name);
-        else InputFeed::ControllerRemoved(slot);
+        else
+            InputFeed::ControllerRemoved(slot);
     });
 }
 void HeadlessBackend::InjectClose() { m_pendingClose = true; }

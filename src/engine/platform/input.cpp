@@ -20,33 +20,96 @@ namespace engine {
 
 namespace {
 
-struct KeyName { int code; std::string_view name; };
+struct KeyName {
+    int code;
+    std::string_view name;
+};
 
 std::vector<KeyName> buildKeyNames() {
     std::vector<KeyName> k = {
-        {0, "None"}, {8, "Backspace"}, {9, "Tab"}, {12, "Clear"}, {13, "Return"}, {19, "Pause"},
-        {27, "Escape"}, {32, "Space"}, {33, "Exclaim"}, {34, "DoubleQuote"}, {35, "Hash"}, {36, "Dollar"},
-        {37, "Percent"}, {38, "Ampersand"}, {39, "Quote"}, {40, "LeftParen"}, {41, "RightParen"},
-        {42, "Asterisk"}, {43, "Plus"}, {44, "Comma"}, {45, "Minus"}, {46, "Period"}, {47, "Slash"},
-        {58, "Colon"}, {59, "Semicolon"}, {60, "Less"}, {61, "Equals"}, {62, "Greater"}, {63, "Question"},
-        {64, "At"}, {91, "LeftBracket"}, {92, "Backslash"}, {93, "RightBracket"}, {94, "Caret"},
-        {95, "Underscore"}, {96, "BackQuote"}, {123, "LeftCurlyBracket"}, {124, "Pipe"},
-        {125, "RightCurlyBracket"}, {126, "Tilde"}, {127, "Delete"}, {266, "KeypadPeriod"},
-        {267, "KeypadDivide"}, {268, "KeypadMultiply"}, {269, "KeypadMinus"}, {270, "KeypadPlus"},
-        {271, "KeypadEnter"}, {272, "KeypadEquals"}, {273, "UpArrow"}, {274, "DownArrow"},
-        {275, "RightArrow"}, {276, "LeftArrow"}, {277, "Insert"}, {278, "Home"}, {279, "End"},
-        {280, "PageUp"}, {281, "PageDown"}, {300, "Numlock"}, {301, "CapsLock"}, {302, "ScrollLock"},
-        {303, "RightShift"}, {304, "LeftShift"}, {305, "RightControl"}, {306, "LeftControl"},
-        {307, "RightAlt"}, {308, "LeftAlt"}, {309, "RightCommand"}, {310, "LeftCommand"},
-        {311, "LeftWindows"}, {312, "RightWindows"}, {313, "AltGr"}, {315, "Help"}, {316, "Print"},
-        {317, "SysReq"}, {318, "Break"}, {319, "Menu"},
+        {0, "None"},
+        {8, "Backspace"},
+        {9, "Tab"},
+        {12, "Clear"},
+        {13, "Return"},
+        {19, "Pause"},
+        {27, "Escape"},
+        {32, "Space"},
+        {33, "Exclaim"},
+        {34, "DoubleQuote"},
+        {35, "Hash"},
+        {36, "Dollar"},
+        {37, "Percent"},
+        {38, "Ampersand"},
+        {39, "Quote"},
+        {40, "LeftParen"},
+        {41, "RightParen"},
+        {42, "Asterisk"},
+        {43, "Plus"},
+        {44, "Comma"},
+        {45, "Minus"},
+        {46, "Period"},
+        {47, "Slash"},
+        {58, "Colon"},
+        {59, "Semicolon"},
+        {60, "Less"},
+        {61, "Equals"},
+        {62, "Greater"},
+        {63, "Question"},
+        {64, "At"},
+        {91, "LeftBracket"},
+        {92, "Backslash"},
+        {93, "RightBracket"},
+        {94, "Caret"},
+        {95, "Underscore"},
+        {96, "BackQuote"},
+        {123, "LeftCurlyBracket"},
+        {124, "Pipe"},
+        {125, "RightCurlyBracket"},
+        {126, "Tilde"},
+        {127, "Delete"},
+        {266, "KeypadPeriod"},
+        {267, "KeypadDivide"},
+        {268, "KeypadMultiply"},
+        {269, "KeypadMinus"},
+        {270, "KeypadPlus"},
+        {271, "KeypadEnter"},
+        {272, "KeypadEquals"},
+        {273, "UpArrow"},
+        {274, "DownArrow"},
+        {275, "RightArrow"},
+        {276, "LeftArrow"},
+        {277, "Insert"},
+        {278, "Home"},
+        {279, "End"},
+        {280, "PageUp"},
+        {281, "PageDown"},
+        {300, "Numlock"},
+        {301, "CapsLock"},
+        {302, "ScrollLock"},
+        {303, "RightShift"},
+        {304, "LeftShift"},
+        {305, "RightControl"},
+        {306, "LeftControl"},
+        {307, "RightAlt"},
+        {308, "LeftAlt"},
+        {309, "RightCommand"},
+        {310, "LeftCommand"},
+        {311, "LeftWindows"},
+        {312, "RightWindows"},
+        {313, "AltGr"},
+        {315, "Help"},
+        {316, "Print"},
+        {317, "SysReq"},
+        {318, "Break"},
+        {319, "Menu"},
     };
     static const char* const digits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
                                          "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
     static const char* const pad[] = {"Keypad0", "Keypad1", "Keypad2", "Keypad3", "Keypad4",
                                       "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9"};
     static const char* const mouse[] = {"Mouse0", "Mouse1", "Mouse2", "Mouse3", "Mouse4", "Mouse5", "Mouse6"};
-    static const char* const fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
+    static const char* const fkeys[] = {"F1", "F2",  "F3",  "F4",  "F5",  "F6",  "F7", "F8",
                                         "F9", "F10", "F11", "F12", "F13", "F14", "F15"};
     static const char* const letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                           "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
@@ -74,7 +137,8 @@ std::string_view KeyCodeName(KeyCode key) {
 
 bool KeyCodeFromName(std::string_view name, KeyCode& out) {
     if (name == "RightApple") name = "RightCommand";
-    else if (name == "LeftApple") name = "LeftCommand";
+    else if (name == "LeftApple")
+        name = "LeftCommand";
     for (const auto& k : keyNames())
         if (k.name == name) {
             out = static_cast<KeyCode>(k.code);
@@ -85,14 +149,35 @@ bool KeyCodeFromName(std::string_view name, KeyCode& out) {
 
 namespace {
 
-struct KeyEvent { KeyCode key; bool down; };
-struct SymbolEvent { KeyCode key; std::string symbol; };
-struct MoveEvent { Vector2 position; };
-struct WheelEvent { Vector2 delta; };
-struct TextEvent { std::string text; };
-struct CompositionEvent { std::string text; int cursor; };
-struct FocusEvent { bool focused; };
-struct ControllerEvent { int slot; std::string name; bool added; };
+struct KeyEvent {
+    KeyCode key;
+    bool down;
+};
+struct SymbolEvent {
+    KeyCode key;
+    std::string symbol;
+};
+struct MoveEvent {
+    Vector2 position;
+};
+struct WheelEvent {
+    Vector2 delta;
+};
+struct TextEvent {
+    std::string text;
+};
+struct CompositionEvent {
+    std::string text;
+    int cursor;
+};
+struct FocusEvent {
+    bool focused;
+};
+struct ControllerEvent {
+    int slot;
+    std::string name;
+    bool added;
+};
 using Event = std::variant<KeyEvent, SymbolEvent, MoveEvent, WheelEvent, TextEvent, CompositionEvent, FocusEvent,
                            ControllerEvent>;
 
@@ -192,9 +277,12 @@ std::vector<AxisDef> parseAxes(const std::string& text) {
         keys("negative", d.negative);
         const std::string mouse = a.value("mouse", "");
         if (mouse == "x") d.mouse = MouseAxis::X;
-        else if (mouse == "y") d.mouse = MouseAxis::Y;
-        else if (mouse == "wheel") d.mouse = MouseAxis::Wheel;
-        else if (!mouse.empty()) throw std::runtime_error("axis \"" + d.name + "\": unknown mouse axis \"" + mouse + "\"");
+        else if (mouse == "y")
+            d.mouse = MouseAxis::Y;
+        else if (mouse == "wheel")
+            d.mouse = MouseAxis::Wheel;
+        else if (!mouse.empty())
+            throw std::runtime_error("axis \"" + d.name + "\": unknown mouse axis \"" + mouse + "\"");
         d.scale = a.value("scale", 1.0f);
         out.push_back(std::move(d));
     }
@@ -353,9 +441,18 @@ void Input::Reset() {
     s_axesLoaded = false;  // read the data file again on next use
 }
 
-bool Input::GetKey(KeyCode key) { int i = index(key); return i >= 0 && s_state.held[i]; }
-bool Input::GetKeyDown(KeyCode key) { int i = index(key); return i >= 0 && s_state.down[i]; }
-bool Input::GetKeyUp(KeyCode key) { int i = index(key); return i >= 0 && s_state.up[i]; }
+bool Input::GetKey(KeyCode key) {
+    int i = index(key);
+    return i >= 0 && s_state.held[i];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    int i = index(key);
+    return i >= 0 && s_state.down[i];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    int i = index(key);
+    return i >= 0 && s_state.up[i];
+}
 bool Input::GetKey(std::string_view symbol) { return bySymbol(symbol, s_state.held); }
 bool Input::GetKeyDown(std::string_view symbol) { return bySymbol(symbol, s_state.down); }
 bool Input::GetKeyUp(std::string_view symbol) { return bySymbol(symbol, s_state.up); }
@@ -365,11 +462,13 @@ const std::string& Input::KeySymbol(KeyCode key) {
     return i >= 0 ? s_state.symbols[static_cast<size_t>(i)] : none;
 }
 bool Input::anyKey() {
-    for (bool b : s_state.held) if (b) return true;
+    for (bool b : s_state.held)
+        if (b) return true;
     return false;
 }
 bool Input::anyKeyDown() {
-    for (bool b : s_state.down) if (b) return true;
+    for (bool b : s_state.down)
+        if (b) return true;
     return false;
 }
 
@@ -414,9 +513,7 @@ int Input::compositionCursor() { return s_state.compositionCursor; }
 
 bool Input::touchSupported() { return false; }
 int Input::touchCount() { return static_cast<int>(s_state.touches.size()); }
-Touch Input::GetTouch(int i) {
-    return i >= 0 && i < touchCount() ? s_state.touches[static_cast<size_t>(i)] : Touch{};
-}
+Touch Input::GetTouch(int i) { return i >= 0 && i < touchCount() ? s_state.touches[static_cast<size_t>(i)] : Touch{}; }
 bool Input::simulateMouseWithTouches() { return s_state.simulateMouse; }
 void Input::set_simulateMouseWithTouches(bool value) { s_state.simulateMouse = value; }
 bool Input::focused() { return s_state.focused; }

@@ -16,22 +16,149 @@ namespace engine {
 // The engine's key codes. Their numbers are stored in binding files: never renumber.
 enum class KeyCode : int {
     None = 0,
-    Backspace = 8, Tab = 9, Clear = 12, Return = 13, Pause = 19, Escape = 27, Space = 32,
-    Exclaim = 33, DoubleQuote, Hash, Dollar, Percent, Ampersand, Quote, LeftParen, RightParen, Asterisk,
-    Plus, Comma, Minus, Period, Slash,
-    Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Colon = 58, Semicolon, Less, Equals, Greater, Question, At,
-    LeftBracket = 91, Backslash, RightBracket, Caret, Underscore, BackQuote,
-    A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    LeftCurlyBracket = 123, Pipe, RightCurlyBracket, Tilde, Delete,
-    Keypad0 = 256, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-    KeypadPeriod = 266, KeypadDivide, KeypadMultiply, KeypadMinus, KeypadPlus, KeypadEnter, KeypadEquals,
-    UpArrow = 273, DownArrow, RightArrow, LeftArrow, Insert, Home, End, PageUp, PageDown,
-    F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15,
-    Numlock = 300, CapsLock, ScrollLock, RightShift, LeftShift, RightControl, LeftControl, RightAlt, LeftAlt,
-    RightCommand, LeftCommand, LeftWindows, RightWindows, AltGr,
-    Help = 315, Print, SysReq, Break, Menu,
-    Mouse0 = 323, Mouse1, Mouse2, Mouse3, Mouse4, Mouse5, Mouse6,
+    Backspace = 8,
+    Tab = 9,
+    Clear = 12,
+    Return = 13,
+    Pause = 19,
+    Escape = 27,
+    Space = 32,
+    Exclaim = 33,
+    DoubleQuote,
+    Hash,
+    Dollar,
+    Percent,
+    Ampersand,
+    Quote,
+    LeftParen,
+    RightParen,
+    Asterisk,
+    Plus,
+    Comma,
+    Minus,
+    Period,
+    Slash,
+    Alpha0 = 48,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Colon = 58,
+    Semicolon,
+    Less,
+    Equals,
+    Greater,
+    Question,
+    At,
+    LeftBracket = 91,
+    Backslash,
+    RightBracket,
+    Caret,
+    Underscore,
+    BackQuote,
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    LeftCurlyBracket = 123,
+    Pipe,
+    RightCurlyBracket,
+    Tilde,
+    Delete,
+    Keypad0 = 256,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    Keypad6,
+    Keypad7,
+    Keypad8,
+    Keypad9,
+    KeypadPeriod = 266,
+    KeypadDivide,
+    KeypadMultiply,
+    KeypadMinus,
+    KeypadPlus,
+    KeypadEnter,
+    KeypadEquals,
+    UpArrow = 273,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    F1 = 282,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    F13,
+    F14,
+    F15,
+    Numlock = 300,
+    CapsLock,
+    ScrollLock,
+    RightShift,
+    LeftShift,
+    RightControl,
+    LeftControl,
+    RightAlt,
+    LeftAlt,
+    RightCommand,
+    LeftCommand,
+    LeftWindows,
+    RightWindows,
+    AltGr,
+    Help = 315,
+    Print,
+    SysReq,
+    Break,
+    Menu,
+    Mouse0 = 323,
+    Mouse1,
+    Mouse2,
+    Mouse3,
+    Mouse4,
+    Mouse5,
+    Mouse6,
 };
 inline constexpr int kKeyCodeCount = 330;  // keyboard keys and mouse buttons lie in 0..329
 
@@ -47,7 +174,7 @@ enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancele
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;       // drawable pixels, origin bottom-left
+    Vector2 position;  // drawable pixels, origin bottom-left
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
     int tapCount = 1;
@@ -56,7 +183,7 @@ struct Touch {
 // What the backend reports between two polls. Everything is queued and applied at the next
 // Input::BeginFrame, so a press and release between two polls are both seen.
 struct InputFeed {
-    static void KeyDown(KeyCode key);   // auto-repeat is not a press: backends drop repeats
+    static void KeyDown(KeyCode key);  // auto-repeat is not a press: backends drop repeats
     static void KeyUp(KeyCode key);
     // A key by its layout symbol (the character the key makes on the player's layout), e.g. "a", "#".
     static void KeySymbol(KeyCode key, const std::string& symbol);
@@ -93,8 +220,8 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector2 mousePosition();     // drawable pixels, origin bottom-left
-    static Vector2 mouseDelta();        // motion since the last frame, drawable pixels
+    static Vector2 mousePosition();  // drawable pixels, origin bottom-left
+    static Vector2 mouseDelta();     // motion since the last frame, drawable pixels
     static Vector2 mouseScrollDelta();
     static bool mousePresent();
 
@@ -108,8 +235,8 @@ public:
     static bool GetButtonDown(const std::string& name);
     static bool GetButtonUp(const std::string& name);
 
-    static const std::string& inputString();          // text typed this frame
-    static const std::string& compositionString();    // IME composition in progress
+    static const std::string& inputString();        // text typed this frame
+    static const std::string& compositionString();  // IME composition in progress
     static Vector2 compositionCursorPos();
     static void set_compositionCursorPos(Vector2 value);
     static IMECompositionMode imeCompositionMode();

@@ -27,8 +27,7 @@ inline __m128i swap4(__m128i p) {
 #endif
 
 // One frame row widened by k into out.
-template <bool Swap>
-void widenRow(const uint32_t* in, int w, int k, uint32_t* out) {
+template <bool Swap> void widenRow(const uint32_t* in, int w, int k, uint32_t* out) {
     int x = 0;
 #ifdef __SSE2__
     if (k == 1) {
@@ -72,7 +71,8 @@ void UpscaleRows(const PixelSource& f, int row0, int row1, const ScaledTarget& t
         uint8_t* first = t.pixels + size_t(t.y + y * k) * size_t(t.pitch) + size_t(t.x) * 4;
         uint32_t* out = reinterpret_cast<uint32_t*>(first);
         if (t.swapRedBlue) widenRow<true>(in, f.width, k, out);
-        else widenRow<false>(in, f.width, k, out);
+        else
+            widenRow<false>(in, f.width, k, out);
         for (int i = 1; i < k; ++i) std::memcpy(first + size_t(i) * size_t(t.pitch), first, rowBytes);
     }
 }

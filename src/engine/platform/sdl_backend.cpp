@@ -155,7 +155,9 @@ public:
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (SDL_GetWindowSurface(m_window)) {
                 m_presentPath = "presenting into the window surface (" +
-                                (softwareGl.empty() ? std::string("no accelerated renderer") : "software GL: " + softwareGl) + ")";
+                                (softwareGl.empty() ? std::string("no accelerated renderer")
+                                                    : "software GL: " + softwareGl) +
+                                ")";
             } else {
                 m_presentPath = std::string("window surface refused (") + SDL_GetError() + "): ";
                 m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
@@ -192,8 +194,10 @@ public:
                 case SDL_QUIT: m_close = true; break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_close = true;
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputFeed::Focus(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputFeed::Focus(false);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                        InputFeed::Focus(true);
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        InputFeed::Focus(false);
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -204,7 +208,8 @@ public:
                     if (key == KeyCode::None) break;
                     InputFeed::KeySymbol(key, symbolOf(e.key.keysym.sym));
                     if (down) InputFeed::KeyDown(key);
-                    else InputFeed::KeyUp(key);
+                    else
+                        InputFeed::KeyUp(key);
                     break;
                 }
                 case SDL_MOUSEMOTION: InputFeed::MouseMoved(toScreen(e.motion.x, e.motion.y)); break;
@@ -235,8 +240,8 @@ public:
         if (!m_renderer) return presentToSurface(f);
         if (!m_texture || m_texW != f.width || m_texH != f.height) {
             if (m_texture) SDL_DestroyTexture(m_texture);
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                          f.width, f.height);
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, f.width,
+                                          f.height);
             if (!m_texture) {
                 logOnce(std::string("cannot create the frame texture: ") + SDL_GetError());
                 return;
@@ -276,7 +281,8 @@ public:
 
     FullScreenMode fullScreenMode() const override {
         const Uint32 f = SDL_GetWindowFlags(m_window);
-        if ((f & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return FullScreenMode::FullScreenWindow;
+        if ((f & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+            return FullScreenMode::FullScreenWindow;
         if (f & SDL_WINDOW_FULLSCREEN) return FullScreenMode::ExclusiveFullScreen;
         return m_mode == FullScreenMode::MaximizedWindow ? m_mode : FullScreenMode::Windowed;
     }
@@ -322,7 +328,8 @@ public:
         if (mode == FullScreenMode::Windowed || mode == FullScreenMode::MaximizedWindow) {
             SDL_SetWindowSize(m_window, width, height);
             if (mode == FullScreenMode::MaximizedWindow) SDL_MaximizeWindow(m_window);
-            else SDL_RestoreWindow(m_window);
+            else
+                SDL_RestoreWindow(m_window);
         }
     }
 
@@ -333,8 +340,10 @@ private:
         int ww = 0, wh = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         auto [ow, oh] = outputSize();
-        float px = ww > 0 ? static_cast<float>(wx) * static_cast<float>(ow) / static_cast<float>(ww) : static_cast<float>(wx);
-        float py = wh > 0 ? static_cast<float>(wy) * static_cast<float>(oh) / static_cast<float>(wh) : static_cast<float>(wy);
+        float px = ww > 0 ? static_cast<float>(wx) * static_cast<float>(ow) / static_cast<float>(ww)
+                          : static_cast<float>(wx);
+        float py = wh > 0 ? static_cast<float>(wy) * static_cast<float>(oh) / static_cast<float>(wh)
+                          : static_cast<float>(wy);
         int sh = oh;
         if (requested() && m_dst.w > 0 && m_dst.h > 0) {
             px = (px - static_cast<float>(m_dst.x)) * static_cast<float>(m_requestW) / static_cast<float>(m_dst.w);
@@ -360,12 +369,15 @@ private:
         const bool text = Input::imeCompositionMode() != IMECompositionMode::Off;
         if (text != m_textInput) {
             if (text) SDL_StartTextInput();
-            else SDL_StopTextInput();
+            else
+                SDL_StopTextInput();
             m_textInput = text;
         }
     }
     // The largest whole scale that fits; below 1 the frame is shown at 1 and cropped.
-    static int fitScale(const PixelSource& f, int ow, int oh) { return std::max(1, std::min(ow / f.width, oh / f.height)); }
+    static int fitScale(const PixelSource& f, int ow, int oh) {
+        return std::max(1, std::min(ow / f.width, oh / f.height));
+    }
 
     // True when the renderer draws on the CPU: SDL's software renderer, or GL whose renderer string
     // names a software rasteriser (then named in softwareGl).
@@ -379,7 +391,8 @@ private:
         const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
         if (!name) return false;
         const std::string gl(reinterpret_cast<const char*>(name));
-        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR", "Microsoft Basic Render"})
+        for (const char* soft :
+             {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR", "Microsoft Basic Render"})
             if (gl.find(soft) != std::string::npos) {
                 softwareGl = gl;
                 return true;
@@ -487,7 +500,8 @@ private:
     std::pair<int, int> outputSize() const {
         int w = 0, h = 0;
         if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
-        else SDL_GetWindowSizeInPixels(m_window, &w, &h);
+        else
+            SDL_GetWindowSizeInPixels(m_window, &w, &h);
         return {w, h};
     }
     void logOnce(const std::string& s) {

@@ -85,7 +85,8 @@ std::shared_ptr<AnimationClip> parseClip(const Json& j, const std::string& where
                 } else {
                     auto v = kj.find("v");
                     if (v != kj.end() && v->is_number()) k.values = {v->get<float>()};
-                    else if (v != kj.end() && v->is_boolean()) k.values = {v->get<bool>() ? 1.0f : 0.0f};
+                    else if (v != kj.end() && v->is_boolean())
+                        k.values = {v->get<bool>() ? 1.0f : 0.0f};
                     else if (v != kj.end() && v->is_array())
                         for (const Json& c : *v)
                             if (c.is_number()) k.values.push_back(c.get<float>());
@@ -113,9 +114,12 @@ std::shared_ptr<AnimationClip> parseClip(const Json& j, const std::string& where
             }
             if (auto a = ej.find("arg"); a != ej.end()) {
                 if (a->is_boolean()) e.argument = a->get<bool>();
-                else if (a->is_number_integer()) e.argument = a->get<int>();
-                else if (a->is_number()) e.argument = a->get<float>();
-                else if (a->is_string()) e.argument = a->get<std::string>();
+                else if (a->is_number_integer())
+                    e.argument = a->get<int>();
+                else if (a->is_number())
+                    e.argument = a->get<float>();
+                else if (a->is_string())
+                    e.argument = a->get<std::string>();
             }
             clip->events.push_back(std::move(e));
         }
@@ -308,8 +312,7 @@ void Animator::bindings(Bindings& b) {
 }
 
 void Animator::SetTrigger(std::string_view trigger) {
-    if (std::find(m_triggers.begin(), m_triggers.end(), trigger) == m_triggers.end())
-        m_triggers.emplace_back(trigger);
+    if (std::find(m_triggers.begin(), m_triggers.end(), trigger) == m_triggers.end()) m_triggers.emplace_back(trigger);
     takeTransition();
 }
 

@@ -44,8 +44,8 @@ class Sprite;
 
 struct AnimationKey {
     float time = 0;
-    std::vector<float> values;  // numbers: one per component
-    std::string sprite;         // sprite tracks: the asset path
+    std::vector<float> values;               // numbers: one per component
+    std::string sprite;                      // sprite tracks: the asset path
     mutable std::shared_ptr<Sprite> loaded;  // the sprite, loaded on first use
     mutable bool tried = false;
 };

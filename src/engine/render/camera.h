@@ -33,7 +33,9 @@ public:
     Framebuffer& image() { return m_image; }
     const Framebuffer& image() const { return m_image; }
     // Block with bottom-left corner (x, y) from the bottom-left; see Framebuffer::ReadPixels.
-    Framebuffer ReadPixels(int x, int y, int width, int height) const { return m_image.ReadPixels(x, y, width, height); }
+    Framebuffer ReadPixels(int x, int y, int width, int height) const {
+        return m_image.ReadPixels(x, y, width, height);
+    }
 
     // A target from the current world's small pool, cleared to transparent black; hand it back when done.
     static std::shared_ptr<RenderTarget> GetTemporary(int width, int height);
@@ -111,7 +113,8 @@ public:
     // Enabled cameras on active objects of the current world's live scenes, in render order.
     static std::vector<Camera*> allCameras();
 
-    void fields(Fields& f) override;  // "orthographicSize", "backgroundColor", "clearFlags", "cullingMask", "depth", "nearClipPlane", "farClipPlane"
+    void fields(Fields& f)
+        override;  // "orthographicSize", "backgroundColor", "clearFlags", "cullingMask", "depth", "nearClipPlane", "farClipPlane"
     void OnAttached() override;
     void OnDetached() override;
 
@@ -130,7 +133,7 @@ private:
     bool m_customProjection = false;
     Matrix4x4 m_projection;
     float m_projectionSize = 5.0f, m_projectionAspect = 1.0f;  // size and aspect when it was set
-    Membership<Camera> m_member;  // in the world's cameras
+    Membership<Camera> m_member;                               // in the world's cameras
     mutable std::unique_ptr<CameraDrawList> m_drawList;
 };
 

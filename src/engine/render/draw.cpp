@@ -125,7 +125,9 @@ struct Tint {
 };
 
 // What Tint::apply gives for a tint that scales alpha only, by scale / 256 <= 1.
-[[maybe_unused]] inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) { return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24; }
+[[maybe_unused]] inline uint32_t scaleAlpha(uint32_t t, uint32_t scale) {
+    return (t & 0x00FFFFFFu) | (((t >> 24) * scale + 128) >> 8) << 24;
+}
 
 uint32_t packFloat(Color c) { return PackColor(Color32(c)); }
 
@@ -272,7 +274,8 @@ bool makeAxisMap(const Affine2& map, int w, int h, AxisMap& m) {
     int kx, ky;
     if (std::fabs(map.b) > 1e-6f || std::fabs(map.c) > 1e-6f) return false;
     // Whole-number scales only, and small enough that texel arithmetic stays in range.
-    if (!(std::fabs(map.a) <= 4096 && std::fabs(map.d) <= 4096 && std::fabs(map.tx) <= 1e7f && std::fabs(map.ty) <= 1e7f))
+    if (!(std::fabs(map.a) <= 4096 && std::fabs(map.d) <= 4096 && std::fabs(map.tx) <= 1e7f &&
+          std::fabs(map.ty) <= 1e7f))
         return false;  // NaN fails too
     if (!nearInt(map.a, kx) || !nearInt(map.d, ky) || kx == 0 || ky == 0) return false;
     m.w = w, m.h = h;
@@ -391,10 +394,12 @@ void drawScalar(const SpriteRows& job) {
         auto runs = job.sprite->rowRuns(v);
         if (r.mask) {
             if (tint.identity) blitRow<false, true>(r, runs, i0, i1, tint);
-            else blitRow<true, true>(r, runs, i0, i1, tint);
+            else
+                blitRow<true, true>(r, runs, i0, i1, tint);
         } else {
             if (tint.identity) blitRow<false, false>(r, runs, i0, i1, tint);
-            else blitRow<true, false>(r, runs, i0, i1, tint);
+            else
+                blitRow<true, false>(r, runs, i0, i1, tint);
         }
     }
 }
@@ -464,7 +469,16 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     AxisMap m;
     if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
     Framebuffer& fb = *ctx.target;
-    SpriteRows job{&fb, &sprite, &m, &tint, ctx.mask, 0, 0, 0, 0, ctx.interaction != SpriteMaskInteraction::None,
+    SpriteRows job{&fb,
+                   &sprite,
+                   &m,
+                   &tint,
+                   ctx.mask,
+                   0,
+                   0,
+                   0,
+                   0,
+                   ctx.interaction != SpriteMaskInteraction::None,
                    ctx.interaction == SpriteMaskInteraction::VisibleInsideMask};
     job.x0 = std::max({0, m.x0, bx0}), job.x1 = std::min({fb.width(), m.x1, bx1});
     job.y0 = std::max(ctx.clipTop(), m.y0), job.y1 = std::min(ctx.clipBottom(), m.y1);
@@ -546,7 +560,8 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
             shown = v;
         }
         if (opaque) std::memcpy(dst + c0, texels.data(), size_t(c1 - c0) * 4);
-        else blendRow(dst + c0, texels.data(), c1 - c0);
+        else
+            blendRow(dst + c0, texels.data(), c1 - c0);
     }
     return true;
 }
@@ -676,7 +691,8 @@ bool CoversOpaque(const DrawContext& ctx, const Sprite& sprite, const Affine2& m
         return false;
     for (int v = 0; v < sprite.height(); ++v) {
         auto runs = sprite.rowRuns(v);
-        if (runs.size() != 1 || runs[0].kind != 1 || runs[0].start != 0 || runs[0].length != sprite.width()) return false;
+        if (runs.size() != 1 || runs[0].kind != 1 || runs[0].start != 0 || runs[0].length != sprite.width())
+            return false;
     }
     return true;
 }

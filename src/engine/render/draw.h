@@ -26,8 +26,8 @@ struct Affine2 {
 
 // Where the masks acting on one renderer cover the target, over that renderer's screen rectangle.
 struct MaskCoverage {
-    RectInt area;                // target pixels, top-left origin
-    std::vector<uint8_t> inside; // 1 where some mask covers the pixel, row by row over area
+    RectInt area;                 // target pixels, top-left origin
+    std::vector<uint8_t> inside;  // 1 where some mask covers the pixel, row by row over area
     bool At(int x, int y) const {
         x -= area.x;
         y -= area.y;

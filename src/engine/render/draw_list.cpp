@@ -66,7 +66,8 @@ std::vector<Unit> buildUnits(const std::vector<const Item*>& items, size_t level
         const SortingGroup* g = it->chain[level];
         auto f = std::find_if(groups.begin(), groups.end(), [g](auto& p) { return p.first == g; });
         if (f == groups.end()) groups.push_back({g, {it}});
-        else f->second.push_back(it);
+        else
+            f->second.push_back(it);
     }
     for (auto& [g, members] : groups) {
         Unit u;
@@ -155,7 +156,8 @@ private:
         call(job, 0);
         for (int spins = 0; m_pending.load(std::memory_order_acquire) != 0; ++spins) {
             if (spins < 4096) pause();
-            else std::this_thread::yield();  // a worker waits for a core: give it ours
+            else
+                std::this_thread::yield();  // a worker waits for a core: give it ours
         }
     }
     void work(int index) {
@@ -321,7 +323,7 @@ void CameraDrawList::rebuild(const Camera& cam) {
     size_t lastOld = 0;
     bool first = true;
     std::function<void(const std::vector<Unit>&, const SortingGroup*)> flatten = [&](const std::vector<Unit>& units,
-                                                                                       const SortingGroup* scope) {
+                                                                                     const SortingGroup* scope) {
         for (const Unit& u : units) {
             path.push_back({scope, u.order});
             if (u.renderer) {
@@ -389,8 +391,15 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         if (o.world() != world || !((unsigned(cam.cullingMask()) >> (unsigned(o.layer) & 31)) & 1u)) continue;
         float z = now.view.MultiplyPoint3x4(o.transform().position()).z;
         if (z < cam.nearClipPlane() || z > cam.farClipPlane()) continue;
-        MaskState s{m, SortingGroup::Enclosing(o), m->sprite().get(), m->alphaCutoff(), m->isCustomRangeActive(),
-                    m->frontSortingOrder(), m->backSortingOrder(), {}, {}};
+        MaskState s{m,
+                    SortingGroup::Enclosing(o),
+                    m->sprite().get(),
+                    m->alphaCutoff(),
+                    m->isCustomRangeActive(),
+                    m->frontSortingOrder(),
+                    m->backSortingOrder(),
+                    {},
+                    {}};
         if (s.scope && !s.scope->grouping()) s.scope = nullptr;
         s.map = SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), now.worldToPixel, false, false);
         s.rect = MappedRect(s.map, m->sprite()->width(), m->sprite()->height(), fb);

@@ -5,8 +5,7 @@
 
 // Four texels over four target pixels, in 16-bit lanes. scale is the alpha factor in 8.8 (256 is
 // none) in every lane, used when Scaled.
-template <bool Scaled>
-inline __m128i over4(__m128i d, __m128i s, __m128i scale) {
+template <bool Scaled> inline __m128i over4(__m128i d, __m128i s, __m128i scale) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
     __m128i alo = _mm_unpacklo_epi8(s, zero), ahi = _mm_unpackhi_epi8(s, zero);
@@ -42,28 +41,27 @@ inline __m128i drawLanes4(const uint8_t* mask, bool wantInside) {
 
 #if SPAN_WIDE
 // over4 for eight texels; the alpha is spread over its lanes by one byte shuffle.
-template <bool Scaled>
-inline __m256i over8(__m256i d, __m256i s, __m256i scale) {
+template <bool Scaled> inline __m256i over8(__m256i d, __m256i s, __m256i scale) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128), c257 = _mm256_set1_epi16(257);
-    const __m256i pickLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,
-                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    const __m256i pickHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
-                                            11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i pickLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                            3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i pickHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                                            -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
     __m256i alo = _mm256_shuffle_epi8(s, pickLo), ahi = _mm256_shuffle_epi8(s, pickHi);
     if constexpr (Scaled) {
         alo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(alo, scale), c128), 8);
         ahi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(ahi, scale), c128), 8);
     }
     const __m256i s1 = _mm256_or_si256(s, _mm256_set1_epi32(int(0xFF000000u)));
-    __m256i lo = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s1, zero), alo),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(c255, alo))),
-        c128);
-    __m256i hi = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s1, zero), ahi),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(c255, ahi))),
-        c128);
+    __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s1, zero), alo),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero),
+                                                                      _mm256_sub_epi16(c255, alo))),
+                                  c128);
+    __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s1, zero), ahi),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero),
+                                                                      _mm256_sub_epi16(c255, ahi))),
+                                  c128);
     lo = _mm256_mulhi_epu16(lo, c257);
     hi = _mm256_mulhi_epu16(hi, c257);
     return _mm256_packus_epi16(lo, hi);
@@ -145,7 +143,8 @@ inline void emitSpan(const RowBlit& r, int a, int b, const uint32_t* s, bool cop
     auto plain = [&](int p, int q) {
         if (p >= q) return;
         if (scale != 256) blendSpan<true, false>(dst + p, s + (p - a), q - p, scale, nullptr, false);
-        else blendSpan<false, false>(dst + p, s + (p - a), q - p, scale, nullptr, false);
+        else
+            blendSpan<false, false>(dst + p, s + (p - a), q - p, scale, nullptr, false);
     };
     if (!r.mask) return plain(a, b);
     // Outside the coverage nothing is inside a mask: only "outside" renderers draw there.
@@ -157,7 +156,8 @@ inline void emitSpan(const RowBlit& r, int a, int b, const uint32_t* s, bool cop
     if (c0 >= c1) return;
     const uint8_t* mask = r.mask + (c0 - r.maskX);
     if (scale != 256) blendSpan<true, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
-    else blendSpan<false, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
+    else
+        blendSpan<false, true>(dst + c0, s + (c0 - a), c1 - c0, scale, mask, r.wantInside);
 }
 
 // n target columns of texels from src[u] on (each shown k columns, the first one phase columns in

@@ -20,9 +20,7 @@ struct RectInt {
 constexpr uint32_t PackColor(Color32 c) {
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
-constexpr Color32 UnpackColor(uint32_t v) {
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
+constexpr Color32 UnpackColor(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
 // An RGBA8 image with rows stored top first (the order of PNG files and of the window).
 class Framebuffer {

@@ -17,7 +17,9 @@ void LineRenderer::set_positionCount(int n) {
 void LineRenderer::SetPosition(int i, Vector3 p) {
     if (i >= 0 && i < positionCount()) m_points[size_t(i)] = p, touch();
 }
-Vector3 LineRenderer::GetPosition(int i) const { return i >= 0 && i < positionCount() ? m_points[size_t(i)] : Vector3{}; }
+Vector3 LineRenderer::GetPosition(int i) const {
+    return i >= 0 && i < positionCount() ? m_points[size_t(i)] : Vector3{};
+}
 
 void LineRenderer::fields(Fields& f) {
     f("positions", m_points);
@@ -34,8 +36,8 @@ void LineRenderer::fields(Fields& f) {
 namespace {
 
 struct PixelLine {
-    std::vector<Vector2> pts;     // target pixels
-    std::vector<float> along;     // 0..1 distance along the line at each point
+    std::vector<Vector2> pts;                // target pixels
+    std::vector<float> along;                // 0..1 distance along the line at each point
     float startHalf = 0.5f, endHalf = 0.5f;  // half widths in pixels
 };
 
@@ -65,9 +67,11 @@ RectInt LineRenderer::ScreenRect(const DrawContext& ctx) const {
     if (pl.pts.empty() || !ctx.target) return {};
     float half = std::max(pl.startHalf, pl.endHalf) + 1;
     float x0 = pl.pts[0].x, x1 = x0, y0 = pl.pts[0].y, y1 = y0;
-    for (Vector2 p : pl.pts) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (Vector2 p : pl.pts)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     int ix0 = std::max(0, int(std::floor(x0 - half))), iy0 = std::max(0, int(std::floor(y0 - half)));
-    int ix1 = std::min(ctx.target->width(), int(std::ceil(x1 + half))), iy1 = std::min(ctx.target->height(), int(std::ceil(y1 + half)));
+    int ix1 = std::min(ctx.target->width(), int(std::ceil(x1 + half))),
+        iy1 = std::min(ctx.target->height(), int(std::ceil(y1 + half)));
     if (ix1 <= ix0 || iy1 <= iy0) return {};
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }

@@ -36,7 +36,8 @@ public:
     float widthMultiplier() const { return m_widthMultiplier; }
     void set_widthMultiplier(float w) { m_widthMultiplier = w, touch(); }
 
-    void fields(Fields& f) override;  // "positions", "useWorldSpace", "loop", "startColor", "endColor", "startWidth", "endWidth", "widthMultiplier"
+    void fields(Fields& f)
+        override;  // "positions", "useWorldSpace", "loop", "startColor", "endColor", "startWidth", "endWidth", "widthMultiplier"
 
     void Draw(DrawContext& ctx) const override;
     RectInt ScreenRect(const DrawContext& ctx) const override;

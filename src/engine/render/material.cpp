@@ -206,7 +206,8 @@ std::shared_ptr<Material> LoadMaterial(const std::string& path) {
             for (auto& [k, v] : j.at("floats").items()) m->SetFloat(k, v.get<float>());
         if (j.contains("colors"))
             for (auto& [k, v] : j.at("colors").items()) {
-                if (!v.is_array() || v.size() < 3 || v.size() > 4) throw std::runtime_error("colour " + k + " is not [r, g, b, a]");
+                if (!v.is_array() || v.size() < 3 || v.size() > 4)
+                    throw std::runtime_error("colour " + k + " is not [r, g, b, a]");
                 m->SetColor(k, Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
                                      v.size() > 3 ? v[3].get<float>() : 1.0f));
             }

@@ -55,7 +55,9 @@ private:
 class Shader {
 public:
     const std::string& name() const { return m_name; }
-    void Draw(DrawContext& ctx) const { if (m_fn) m_fn(ctx); }
+    void Draw(DrawContext& ctx) const {
+        if (m_fn) m_fn(ctx);
+    }
 
     // Registers (or replaces) a shader under a name; the pointer stays valid for the program.
     static const Shader* Register(std::string name, ShaderFn fn);

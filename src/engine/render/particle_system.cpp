@@ -48,7 +48,8 @@ void ParticleSystem::Simulate(float dt) {
         float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         p.size = startSize + (endSize - startSize) * t;
     }
-    m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    m_particles.erase(std::remove_if(m_particles.begin(), m_particles.end(),
+                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                       m_particles.end());
 }
 
@@ -83,11 +84,14 @@ RectInt ParticleSystem::ScreenRect(const DrawContext& ctx) const {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const Particle& p : m_particles) {
         Vector3 s = ctx.worldToPixel.MultiplyPoint3x4(p.position);
-        float half = p.size * ctx.pixelsPerUnit * 0.5f + (sprite ? float(std::max(sprite->width(), sprite->height())) : 0.0f) + 1;
-        x0 = std::min(x0, s.x - half), x1 = std::max(x1, s.x + half), y0 = std::min(y0, s.y - half), y1 = std::max(y1, s.y + half);
+        float half = p.size * ctx.pixelsPerUnit * 0.5f +
+                     (sprite ? float(std::max(sprite->width(), sprite->height())) : 0.0f) + 1;
+        x0 = std::min(x0, s.x - half), x1 = std::max(x1, s.x + half), y0 = std::min(y0, s.y - half),
+        y1 = std::max(y1, s.y + half);
     }
     int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
-    int ix1 = std::min(ctx.target->width(), int(std::ceil(x1))), iy1 = std::min(ctx.target->height(), int(std::ceil(y1)));
+    int ix1 = std::min(ctx.target->width(), int(std::ceil(x1))),
+        iy1 = std::min(ctx.target->height(), int(std::ceil(y1)));
     if (ix1 <= ix0 || iy1 <= iy0) return {};
     return {ix0, iy0, ix1 - ix0, iy1 - iy0};
 }

@@ -44,12 +44,12 @@ public:
     float speedVariation = 0.5f;  // speeds in startSpeed x (1 - variation .. 1)
     float startSize = 0.04f;      // world units
     float endSize = 0.04f;
-    float gravity = 2.0f;         // world units per second squared, downwards
-    float coneAngle = 360.0f;     // degrees around +y the directions spread over
-    float rate = 0.0f;            // particles per second while playing
+    float gravity = 2.0f;      // world units per second squared, downwards
+    float coneAngle = 360.0f;  // degrees around +y the directions spread over
+    float rate = 0.0f;         // particles per second while playing
     int maxParticles = 200;
     bool playOnAwake = false;
-    int burstOnEnable = 0;        // particles emitted each time the component is enabled
+    int burstOnEnable = 0;  // particles emitted each time the component is enabled
 
     void fields(Fields& f) override;  // the public settings above by the same names
     void Update() override;

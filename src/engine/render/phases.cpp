@@ -20,13 +20,14 @@ RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, i
 // object to hold in place, so copying the lists for a run allocates nothing.
 RenderPhases::Handle RenderPhases::AddAfterCamera(AfterCamera fn, int order, Changed changed) {
     return insert(m_after,
-                  ClippedAfterCamera([fn = std::make_shared<AfterCamera>(std::move(fn))](Camera& c, Framebuffer& t,
-                                                                                         const RectInt*) { (*fn)(c, t); }),
+                  ClippedAfterCamera([fn = std::make_shared<AfterCamera>(
+                                          std::move(fn))](Camera& c, Framebuffer& t, const RectInt*) { (*fn)(c, t); }),
                   order, std::move(changed), false);
 }
 RenderPhases::Handle RenderPhases::AddOverlay(Overlay fn, int order, Changed changed) {
     return insert(m_overlay,
-                  ClippedOverlay([fn = std::make_shared<Overlay>(std::move(fn))](Framebuffer& f, const RectInt*) { (*fn)(f); }),
+                  ClippedOverlay(
+                      [fn = std::make_shared<Overlay>(std::move(fn))](Framebuffer& f, const RectInt*) { (*fn)(f); }),
                   order, std::move(changed), false);
 }
 RenderPhases::Handle RenderPhases::AddClippedAfterCamera(ClippedAfterCamera fn, int order, Changed changed,
@@ -55,7 +56,9 @@ RenderPhases::UiChanges RenderPhases::uiChanges() const {
 }
 
 bool RenderPhases::uiClips() const {
-    auto clips = [](const auto& list) { return std::all_of(list.begin(), list.end(), [](auto& e) { return e.clips; }); };
+    auto clips = [](const auto& list) {
+        return std::all_of(list.begin(), list.end(), [](auto& e) { return e.clips; });
+    };
     return clips(m_after) && clips(m_overlay);
 }
 
@@ -66,7 +69,8 @@ RenderPhases::Handle RenderPhases::AddCaptureTap(Tap fn, bool withUI, bool once)
 }
 
 void RenderPhases::Remove(Handle handle) {
-    m_uiEdited = m_uiEdited || std::any_of(m_after.begin(), m_after.end(), [handle](auto& e) { return e.handle == handle; }) ||
+    m_uiEdited = m_uiEdited ||
+                 std::any_of(m_after.begin(), m_after.end(), [handle](auto& e) { return e.handle == handle; }) ||
                  std::any_of(m_overlay.begin(), m_overlay.end(), [handle](auto& e) { return e.handle == handle; });
     std::erase_if(m_after, [handle](auto& e) { return e.handle == handle; });
     std::erase_if(m_overlay, [handle](auto& e) { return e.handle == handle; });

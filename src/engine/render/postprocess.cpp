@@ -104,7 +104,9 @@ std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::stri
     }
     RegisterPostProcessLoaders();
     for (const auto& e : j["effects"]) {
-        const std::string type = e.is_object() && e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
+        const std::string type = e.is_object() && e.contains("type") && e["type"].is_string()
+                                     ? e["type"].get<std::string>()
+                                     : "";
         const PostProcessing::Effect* effect = PostProcessing::FindEffect(type);
         if (!effect) {
             Log::Warning("LoadPostProcessProfile : " + where + ": unknown effect \"" + type + "\" left out");
@@ -117,7 +119,8 @@ std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::stri
             const std::string& key = entry.key();
             const Json& value = entry.value();
             if (key == "type") continue;
-            auto it = std::find_if(list.entries().begin(), list.entries().end(), [&](auto& p) { return p.first == key; });
+            auto it = std::find_if(list.entries().begin(), list.entries().end(),
+                                   [&](auto& p) { return p.first == key; });
             if (it == list.entries().end()) {
                 Log::Warning("LoadPostProcessProfile : " + where + ": " + type + " has no parameter \"" + key + "\"");
                 continue;
@@ -130,8 +133,10 @@ std::shared_ptr<PostProcessProfile> PostProcessProfile::FromJson(const std::stri
                         if constexpr (std::is_same_v<T, Color>) p->Override(readColor(value));
                         else if constexpr (std::is_same_v<T, std::shared_ptr<const Texture>>) {
                             if (value.is_null()) p->Override(nullptr);
-                            else p->Override(Assets::Load<Texture>(value.get<std::string>()));
-                        } else p->Override(value.get<T>());
+                            else
+                                p->Override(Assets::Load<Texture>(value.get<std::string>()));
+                        } else
+                            p->Override(value.get<T>());
                         (void)sizeof(P);
                     },
                     it->second);
@@ -203,7 +208,8 @@ PropertySheet* PropertySheetFactory::Get(std::string_view shaderName) {
     return m_sheets.back().get();
 }
 
-void PostProcessRenderContext::BlitFullscreen(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass) const {
+void PostProcessRenderContext::BlitFullscreen(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet,
+                                              int pass) const {
     if (dst.width() != src.width() || dst.height() != src.height()) dst.Resize(src.width(), src.height());
     sheet.shader()->Run(src, dst, sheet, pass);
 }
@@ -307,8 +313,10 @@ void blendInto(PostProcessEffectSettings& acc, PostProcessEffectSettings& to, fl
                 if (!pb->overrideState) return;
                 using T = std::decay_t<decltype(pa->value)>;
                 if constexpr (std::is_same_v<T, float>) pa->value = LerpUnclamped(pa->value, pb->value, steps);
-                else if constexpr (std::is_same_v<T, Color>) pa->value = Color::LerpUnclamped(pa->value, pb->value, steps);
-                else if (t > 0) pa->value = pb->value;
+                else if constexpr (std::is_same_v<T, Color>)
+                    pa->value = Color::LerpUnclamped(pa->value, pb->value, steps);
+                else if (t > 0)
+                    pa->value = pb->value;
                 pa->overrideState = true;
             },
             a.entries()[i].second);
@@ -355,7 +363,8 @@ bool BlendVolumes(Camera& camera, PostProcessLayer& layer) {
     if (volumes.empty()) return false;
     // Stable by priority, in place: a scene has a handful of volumes, and std::stable_sort takes a buffer.
     for (size_t i = 1; i < volumes.size(); ++i)
-        for (size_t j = i; j > 0 && volumes[j]->priority < volumes[j - 1]->priority; --j) std::swap(volumes[j], volumes[j - 1]);
+        for (size_t j = i; j > 0 && volumes[j]->priority < volumes[j - 1]->priority; --j)
+            std::swap(volumes[j], volumes[j - 1]);
 
     bool any = false;
     for (const PostProcessing::Effect& e : PostProcessing::effects()) {
@@ -368,7 +377,8 @@ bool BlendVolumes(Camera& camera, PostProcessLayer& layer) {
         resetTo(*slot.blended, *slot.defaults);
         slot.blended->enabled = BoolParameter(false);  // on only where a profile turns it on
         for (PostProcessVolume* v : volumes)
-            if (PostProcessEffectSettings* s = v->activeProfile()->Find(e.type)) blendInto(*slot.blended, *s, v->weight());
+            if (PostProcessEffectSettings* s = v->activeProfile()->Find(e.type))
+                blendInto(*slot.blended, *s, v->weight());
         slot.active = slot.blended->enabled.value;
         any = any || slot.active;
     }
@@ -402,9 +412,13 @@ uint64_t PostProcessing::Signature(Camera& camera) {
                 [&](auto* p) {
                     using T = std::decay_t<decltype(p->value)>;
                     if constexpr (std::is_same_v<T, float>) MixFloat(h, p->value);
-                    else if constexpr (std::is_same_v<T, Color>) MixFloat(h, p->value.r), MixFloat(h, p->value.g), MixFloat(h, p->value.b), MixFloat(h, p->value.a);
-                    else if constexpr (std::is_same_v<T, bool>) Mix(h, p->value ? 2 : 1);
-                    else Mix(h, reinterpret_cast<uintptr_t>(p->value.get()));
+                    else if constexpr (std::is_same_v<T, Color>)
+                        MixFloat(h, p->value.r), MixFloat(h, p->value.g), MixFloat(h, p->value.b),
+                            MixFloat(h, p->value.a);
+                    else if constexpr (std::is_same_v<T, bool>)
+                        Mix(h, p->value ? 2 : 1);
+                    else
+                        Mix(h, reinterpret_cast<uintptr_t>(p->value.get()));
                 },
                 entry.second);
     }
@@ -462,7 +476,8 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer
             auto& slot = state.slot(e);
             if (!slot.active || !slot.renderer) continue;
             Framebuffer* dst = current == &image ? &state.scratch : &image;
-            if (dst->width() != image.width() || dst->height() != image.height()) dst->Resize(image.width(), image.height());
+            if (dst->width() != image.width() || dst->height() != image.height())
+                dst->Resize(image.width(), image.height());
             ctx.source = current;
             ctx.destination = dst;
             slot.renderer->Render(ctx, *slot.blended);

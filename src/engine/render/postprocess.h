@@ -88,7 +88,9 @@ using TextureParameter = PostParameter<std::shared_ptr<const Texture>>;
 class PostParameterList {
 public:
     using Entry = std::variant<FloatParameter*, BoolParameter*, ColorParameter*, TextureParameter*>;
-    template <class T> void operator()(std::string_view name, PostParameter<T>& p) { m_entries.push_back({std::string(name), &p}); }
+    template <class T> void operator()(std::string_view name, PostParameter<T>& p) {
+        m_entries.push_back({std::string(name), &p});
+    }
     const std::vector<std::pair<std::string, Entry>>& entries() const { return m_entries; }
 
 private:
@@ -125,10 +127,10 @@ private:
 };
 
 // Writes the boilerplate of a settings class.
-#define ENGINE_POST_SETTINGS(T, NAME)                                                                  \
-public:                                                                                                \
-    static constexpr std::string_view kType = NAME;                                                    \
-    std::string_view type() const override { return kType; }                                           \
+#define ENGINE_POST_SETTINGS(T, NAME)                        \
+public:                                                      \
+    static constexpr std::string_view kType = NAME;          \
+    std::string_view type() const override { return kType; } \
     std::unique_ptr<PostProcessEffectSettings> clone() const override { return std::make_unique<T>(*this); }
 
 class PostProcessProfile {
@@ -155,7 +157,8 @@ private:
 
 // A full-screen shader: reads the source, writes every destination pixel.
 class PropertySheet;
-using FullScreenShaderFn = std::function<void(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass)>;
+using FullScreenShaderFn =
+    std::function<void(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass)>;
 
 class FullScreenShader {
 public:
@@ -163,7 +166,9 @@ public:
     // Null, with a warning, for an unknown name.
     static const FullScreenShader* Find(std::string_view name);
     const std::string& name() const { return m_name; }
-    void Run(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass) const { m_fn(src, dst, sheet, pass); }
+    void Run(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int pass) const {
+        m_fn(src, dst, sheet, pass);
+    }
     FullScreenShader(std::string name, FullScreenShaderFn fn) : m_name(std::move(name)), m_fn(std::move(fn)) {}
 
 private:
@@ -231,8 +236,8 @@ public:
     // A custom effect: its settings class (default-constructed settings are its defaults), where
     // it runs and its renderer. Registering a type again replaces it.
     template <class S, class R> static void RegisterEffect(PostProcessEvent event) {
-        registerEffect({std::string(S::kType), event, [] { return std::make_unique<S>(); },
-                        [] { return std::make_unique<R>(); }});
+        registerEffect(
+            {std::string(S::kType), event, [] { return std::make_unique<S>(); }, [] { return std::make_unique<R>(); }});
     }
     static const Effect* FindEffect(std::string_view type);
     static const std::vector<Effect>& effects();

@@ -193,7 +193,8 @@ bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) 
                 const uint16_t w = VignetteWeight(intensity, t);
                 top[x] = top[W - 1 - x] = bottom[x] = bottom[W - 1 - x] = w;
             }
-            for (int k = x; k < st.vignetteRing[size_t(y)]; ++k) top[k] = top[W - 1 - k] = bottom[k] = bottom[W - 1 - k] = 0;
+            for (int k = x; k < st.vignetteRing[size_t(y)]; ++k)
+                top[k] = top[W - 1 - k] = bottom[k] = bottom[W - 1 - k] = 0;
             st.vignetteRing[size_t(y)] = x;
         }
         st.vignetteKey = key;
@@ -220,9 +221,13 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
             const __m128i aLo = _mm_unpacklo_epi8(a, zero), aHi = _mm_unpackhi_epi8(a, zero);
             const __m128i lo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aLo, _mm_sub_epi16(full, wLo)), _mm_mullo_epi16(b, wLo)), half), 8);
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aLo, _mm_sub_epi16(full, wLo)), _mm_mullo_epi16(b, wLo)),
+                              half),
+                8);
             const __m128i hi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aHi, _mm_sub_epi16(full, wHi)), _mm_mullo_epi16(b, wHi)), half), 8);
+                _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(aHi, _mm_sub_epi16(full, wHi)), _mm_mullo_epi16(b, wHi)),
+                              half),
+                8);
             const __m128i mixed = _mm_packus_epi16(lo, hi);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
                              _mm_or_si128(_mm_andnot_si128(alpha, mixed), _mm_and_si128(alpha, a)));
@@ -277,7 +282,8 @@ void applyBloom(const Bloom& b, Framebuffer& image) {
                 blur[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = sum / count;
             }
     const Color tint = b.color.value;
-    const int32_t gain[3] = {int32_t(std::lround(b.intensity.value * tint.r * 256)), int32_t(std::lround(b.intensity.value * tint.g * 256)),
+    const int32_t gain[3] = {int32_t(std::lround(b.intensity.value * tint.r * 256)),
+                             int32_t(std::lround(b.intensity.value * tint.g * 256)),
                              int32_t(std::lround(b.intensity.value * tint.b * 256))};
     for (int y = 0; y < H; ++y) {
         uint32_t* row = image.row(y);
@@ -312,7 +318,8 @@ inline uint32_t FinishLane(const FinishPlan& p, uint32_t v, uint32_t w) {
         const ColorAdjustTable& t = p.table;
         const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
         auto ch = [&](int i) {
-            const float x = (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) + (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
+            const float x = (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) +
+                            (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
             return uint32_t(std::nearbyint(std::min(std::max(x, 0.0f), 255.0f)));
         };
         v = ch(0) | ch(1) << 8 | ch(2) << 16 | (v & 0xff000000u);
@@ -381,7 +388,8 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     if (grading) {
         const auto& g = static_cast<const ColorGrading&>(*grading);
         const Color f = g.colorFilter.value;
-        const std::array<float, 7> key{g.postExposure.value, g.contrast.value, f.r, f.g, f.b, g.hueShift.value, g.saturation.value};
+        const std::array<float, 7> key{g.postExposure.value, g.contrast.value,  f.r, f.g, f.b,
+                                       g.hueShift.value,     g.saturation.value};
         // Baked again only when the blend changed.
         if (!st.gradingBaked || key != st.gradingKey) {
             st.grading = ColorAdjustTable::Bake(g);
@@ -451,7 +459,8 @@ template <class F> void mapPixels(const Framebuffer& src, Framebuffer& dst, floa
 }
 
 int luma255(uint32_t v) {
-    return int(std::lround(kLuma[0] * float(v & 255) + kLuma[1] * float((v >> 8) & 255) + kLuma[2] * float((v >> 16) & 255)));
+    return int(
+        std::lround(kLuma[0] * float(v & 255) + kLuma[1] * float((v >> 8) & 255) + kLuma[2] * float((v >> 16) & 255)));
 }
 
 void gradRampShader(const Framebuffer& src, Framebuffer& dst, const PropertySheet& sheet, int) {
@@ -551,7 +560,8 @@ struct SimpleLUTRenderer final : CustomRenderer<SimpleLUT, &SimpleLUT::lutTex> {
 };
 
 template <class S> void registerBuiltIn() {
-    PostProcessing::registerEffect({std::string(S::kType), PostProcessEvent::BeforeStack, [] { return std::make_unique<S>(); }, nullptr});
+    PostProcessing::registerEffect(
+        {std::string(S::kType), PostProcessEvent::BeforeStack, [] { return std::make_unique<S>(); }, nullptr});
 }
 
 const bool s_registered = [] {

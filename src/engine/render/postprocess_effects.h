@@ -29,7 +29,9 @@ public:
     FloatParameter intensity{0};
     FloatParameter smoothness{0.2f};
     ColorParameter color{Color::black()};
-    void parameters(PostParameterList& p) override { p("intensity", intensity), p("smoothness", smoothness), p("color", color); }
+    void parameters(PostParameterList& p) override {
+        p("intensity", intensity), p("smoothness", smoothness), p("color", color);
+    }
 };
 
 class Bloom final : public PostProcessEffectSettings {
@@ -38,7 +40,9 @@ public:
     FloatParameter intensity{0};
     FloatParameter threshold{0.8f};
     ColorParameter color{Color::white()};
-    void parameters(PostParameterList& p) override { p("intensity", intensity), p("threshold", threshold), p("color", color); }
+    void parameters(PostParameterList& p) override {
+        p("intensity", intensity), p("threshold", threshold), p("color", color);
+    }
 };
 
 class GradRamp final : public PostProcessEffectSettings {

@@ -30,8 +30,8 @@ struct PostProcessLayer::State {
     ColorAdjustTable grading;
     std::array<float, 7> gradingKey{};
     bool gradingBaked = false;
-    std::vector<uint16_t> vignette;  // per pixel, 0..256
-    std::vector<int> vignetteRing;  // per row of the quarter: how many pixels from the edge are weighted
+    std::vector<uint16_t> vignette;       // per pixel, 0..256
+    std::vector<int> vignetteRing;        // per row of the quarter: how many pixels from the edge are weighted
     std::vector<float> vignetteDistance;  // one quarter of the frame: distance from the centre over the corner's
     std::array<float, 2> vignetteKey{};
     int vignetteW = 0, vignetteH = 0;

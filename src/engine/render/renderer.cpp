@@ -97,7 +97,8 @@ struct BlockRecord {
         for (auto& [id, v] : block.properties().values()) {
             const std::string& name = Shader::IDToName(id);
             if (auto* x = std::get_if<float>(&v)) r.floats.push_back({name, *x});
-            else if (auto* c = std::get_if<Color>(&v)) r.colors.push_back({name, *c});
+            else if (auto* c = std::get_if<Color>(&v))
+                r.colors.push_back({name, *c});
             else if (auto* t = std::get_if<std::shared_ptr<const Texture>>(&v); t && *t)
                 r.textures.push_back({name, std::const_pointer_cast<Texture>(*t)});
         }

@@ -27,21 +27,23 @@ std::string RunTimeAssetPath();  // "<run time>/N", unique
 // An asset field that also copies assets made at run time: written, such an asset is put into the
 // asset cache under a generated path, so a copy (Instantiate) reads back the same instance.
 template <class T> void AssetField(Fields& f, std::string_view name, std::shared_ptr<T>& value) {
-    if (f.writing() && value && Assets::PathOf(value.get()).empty())
-        Assets::Put<T>(detail::RunTimeAssetPath(), value);
+    if (f.writing() && value && Assets::PathOf(value.get()).empty()) Assets::Put<T>(detail::RunTimeAssetPath(), value);
     f(name, value);
 }
 
 class Renderer : public Component {
 public:
-
     // Order within the renderer's sorting group (or among ungrouped renderers); higher draws later.
     int sortingOrder() const { return m_sortingOrder; }
-    void set_sortingOrder(int order) { if (order != m_sortingOrder) m_sortingOrder = order, touch(); }
+    void set_sortingOrder(int order) {
+        if (order != m_sortingOrder) m_sortingOrder = order, touch();
+    }
 
     // Whether sprite masks clip this renderer: not at all, to inside them or to outside them.
     SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
-    void set_maskInteraction(SpriteMaskInteraction m) { if (m != m_maskInteraction) m_maskInteraction = m, touch(); }
+    void set_maskInteraction(SpriteMaskInteraction m) {
+        if (m != m_maskInteraction) m_maskInteraction = m, touch();
+    }
 
     // The material shared with other renderers; null draws with "Sprites/Default".
     const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }

@@ -13,7 +13,8 @@ void spriteShader(DrawContext& ctx, bool split) {
     if (!sr) return;  // other renderers draw themselves
     const Sprite* sprite = sr->sprite().get();
     if (!sprite) return;
-    Affine2 map = SpriteToPixel(*sprite, sr->transform().localToWorldMatrix(), ctx.worldToPixel, sr->flipX(), sr->flipY());
+    Affine2 map = SpriteToPixel(*sprite, sr->transform().localToWorldMatrix(), ctx.worldToPixel, sr->flipX(),
+                                sr->flipY());
     DrawSprite(ctx, *sprite, map, StandardSpriteOptions(ctx, sr->color(), split));
 }
 
@@ -30,7 +31,8 @@ void stencilShader(DrawContext& ctx, uint8_t value) {
         st.inside.assign(size_t(st.area.width) * size_t(st.area.height), 0);
     }
     static const int kCutoff = Shader::PropertyToID("_Cutoff");
-    Affine2 map = SpriteToPixel(*sr->sprite(), sr->transform().localToWorldMatrix(), ctx.worldToPixel, sr->flipX(), sr->flipY());
+    Affine2 map = SpriteToPixel(*sr->sprite(), sr->transform().localToWorldMatrix(), ctx.worldToPixel, sr->flipX(),
+                                sr->flipY());
     RasterizeMask(*sr->sprite(), map, ctx.GetFloat(kCutoff, 0.5f), st, value);
 }
 

@@ -177,7 +177,8 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
         std::weak_ptr<const Texture> texture;
     };
     static std::map<std::string, Decoded> decoded;
-    size_t hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     auto& slot = decoded[sheetPath];
     // A file changed on disk decodes again.
     std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
@@ -225,16 +226,15 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
             if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
                 rect.x + rect.width > texture->width() || rect.y + rect.height > texture->height())
                 Log::Warning("LoadSprite : " + sidecar + ": sprite \"" + name + "\" rect " + r.dump() +
-                             (rect.width <= 0 || rect.height <= 0 ? " is empty or negative"
-                                                                  : " reaches outside the " +
-                                                                        std::to_string(texture->width()) + " x " +
-                                                                        std::to_string(texture->height()) + " sheet") +
+                             (rect.width <= 0 || rect.height <= 0
+                                  ? " is empty or negative"
+                                  : " reaches outside the " + std::to_string(texture->width()) + " x " +
+                                        std::to_string(texture->height()) + " sheet") +
                              "; it is cut to the sheet");
             Vector2 pivot{0.5f, 0.5f};
             if (e.contains("pivot")) pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
-            const float own = e.contains("pixelsPerUnit")
-                                  ? readPpu(e["pixelsPerUnit"], ppu, "sprite \"" + name + "\" ")
-                                  : ppu;
+            const float own = e.contains("pixelsPerUnit") ? readPpu(e["pixelsPerUnit"], ppu, "sprite \"" + name + "\" ")
+                                                          : ppu;
             auto s = Sprite::Create(texture, rect, pivot, own);
             s->name = name;
             if (e.contains("outlines")) {

@@ -40,7 +40,8 @@ public:
     bool InRange(int sortingOrder) const;
     bool drawable() const;
 
-    void fields(Fields& f) override;  // "sprite", "alphaCutoff", "isCustomRangeActive", "frontSortingOrder", "backSortingOrder"
+    void fields(
+        Fields& f) override;  // "sprite", "alphaCutoff", "isCustomRangeActive", "frontSortingOrder", "backSortingOrder"
 
     static const std::vector<SpriteMask*>& all();
     uint64_t registrationOrder() const { return m_registration; }

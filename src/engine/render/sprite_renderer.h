@@ -28,9 +28,13 @@ public:
 
     // Mirroring around the pivot, like a negative scale on that axis.
     bool flipX() const { return m_flipX; }
-    void set_flipX(bool v) { if (v != m_flipX) m_flipX = v, touch(); }
+    void set_flipX(bool v) {
+        if (v != m_flipX) m_flipX = v, touch();
+    }
     bool flipY() const { return m_flipY; }
-    void set_flipY(bool v) { if (v != m_flipY) m_flipY = v, touch(); }
+    void set_flipY(bool v) {
+        if (v != m_flipY) m_flipY = v, touch();
+    }
 
     // The sprite's rectangle in world space (min and max corners in x and y); false without sprite.
     bool GetWorldRect(Vector2& min, Vector2& max) const;

@@ -80,7 +80,8 @@ const Unifont& Unifont::Get() {
 const Unifont::Glyph& Unifont::glyph(char32_t cp) const {
     static const Glyph none;
     auto find = [&](char32_t c) -> const Glyph* {
-        auto it = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), c, [](auto& e, char32_t v) { return e.first < v; });
+        auto it = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), c,
+                                   [](auto& e, char32_t v) { return e.first < v; });
         return it != m_glyphs.end() && it->first == c ? &it->second : nullptr;
     };
     if (auto* g = find(cp)) return *g;
@@ -209,7 +210,8 @@ void TextMesh::Draw(DrawContext& ctx) const {
             const Unifont::Glyph& g = font.glyph(c);
             for (int gy = 0; gy < 16; ++gy)
                 for (int gx = 0; gx < g.width; ++gx)
-                    if (g.rows[gy] & (0x8000 >> gx)) FillRect(ctx, {x + gx * l.scale, y + gy * l.scale, l.scale, l.scale}, col);
+                    if (g.rows[gy] & (0x8000 >> gx))
+                        FillRect(ctx, {x + gx * l.scale, y + gy * l.scale, l.scale, l.scale}, col);
             x += g.width * l.scale;
         }
     }

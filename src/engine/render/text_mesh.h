@@ -12,7 +12,17 @@
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class TextAlignment { Left, Center, Right };
 
 // The Unifont bitmap font.
@@ -62,7 +72,8 @@ public:
     // The glyph pixel scale in target pixels for a camera drawing pixelsPerUnit pixels per unit.
     int PixelScale(float pixelsPerUnit) const;
 
-    void fields(Fields& f) override;  // "text", "color", "fontSize", "characterSize", "anchor", "alignment", "offsetZ", "lineSpacing"
+    void fields(Fields& f)
+        override;  // "text", "color", "fontSize", "characterSize", "anchor", "alignment", "offsetZ", "lineSpacing"
 
     void Draw(DrawContext& ctx) const override;
     RectInt ScreenRect(const DrawContext& ctx) const override;

@@ -68,9 +68,7 @@ bool BaseRaycaster::Order::operator<(const Order& o) const {
     return sorting < o.sorting;
 }
 
-std::vector<BaseRaycaster*> BaseRaycaster::All(World& world) {
-    return LiveSet<BaseRaycaster>::In(world);
-}
+std::vector<BaseRaycaster*> BaseRaycaster::All(World& world) { return LiveSet<BaseRaycaster>::In(world); }
 
 Camera* GraphicRaycaster::eventCamera() const {
     auto* c = GetComponent<Canvas>();
@@ -268,8 +266,8 @@ void UIInputModule::enterExit(PointerState& s, Object* newEnter, const PointerEv
     s.enter = Ref<Object>(newEnter);
 }
 
-void UIInputModule::processPointer(EventSystem& es, int id, PointerEventData::Button button, Vector2 pos,
-                                   bool pressed, bool released, bool held, Vector2 scroll, bool hover) {
+void UIInputModule::processPointer(EventSystem& es, int id, PointerEventData::Button button, Vector2 pos, bool pressed,
+                                   bool released, bool held, Vector2 scroll, bool hover) {
     PointerState& s = m_pointers[id];
     if (!pressed && !released && !held && !hover && !s.press && !s.drag) return;  // an idle extra button
     const Vector2 delta = s.seen ? Vector2{pos.x - s.position.x, pos.y - s.position.y} : Vector2{};
@@ -298,7 +296,9 @@ void UIInputModule::processPointer(EventSystem& es, int id, PointerEventData::Bu
             es.SetSelectedGameObject(nullptr);
         PointerEventData e = data();
         e.rawPointerPress = over;
-        Object* took = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+        Object* took = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) {
+            h.OnPointerDown(e);
+        });
         if (!took) took = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
         const float now = Time::unscaledTime;
         s.clickCount = (took && took == s.press.get() && now - s.clickTime < 0.3f) ? s.clickCount + 1 : 1;
@@ -317,7 +317,8 @@ void UIInputModule::processPointer(EventSystem& es, int id, PointerEventData::Bu
             s.dragging = true;
             if (s.press && s.press.get() != s.drag.get()) {
                 PointerEventData u = data();
-                ExecuteEvents::Execute<IPointerUpHandler>(s.press.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(u); });
+                ExecuteEvents::Execute<IPointerUpHandler>(s.press.get(),
+                                                          [&](IPointerUpHandler& h) { h.OnPointerUp(u); });
                 s.press = nullptr;
             }
             s.eligibleForClick = false;
@@ -333,7 +334,8 @@ void UIInputModule::processPointer(EventSystem& es, int id, PointerEventData::Bu
         ExecuteEvents::Execute<IPointerUpHandler>(s.press.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         Object* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
         if (s.press && s.press.get() == clickHandler && s.eligibleForClick)
-            ExecuteEvents::Execute<IPointerClickHandler>(s.press.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+            ExecuteEvents::Execute<IPointerClickHandler>(s.press.get(),
+                                                         [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
         if (s.dragging && s.drag)
             ExecuteEvents::Execute<IEndDragHandler>(s.drag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(e); });
         s.press = nullptr;
@@ -369,8 +371,10 @@ bool UIInputModule::sendMove(EventSystem& es) {
     AxisEventData a;
     a.moveVector = move;
     constexpr float dead = 0.6f;
-    if (std::fabs(move.x) > std::fabs(move.y)) a.moveDir = move.x > dead ? MoveDirection::Right : move.x < -dead ? MoveDirection::Left : MoveDirection::None;
-    else a.moveDir = move.y > dead ? MoveDirection::Up : move.y < -dead ? MoveDirection::Down : MoveDirection::None;
+    if (std::fabs(move.x) > std::fabs(move.y))
+        a.moveDir = move.x > dead ? MoveDirection::Right : move.x < -dead ? MoveDirection::Left : MoveDirection::None;
+    else
+        a.moveDir = move.y > dead ? MoveDirection::Up : move.y < -dead ? MoveDirection::Down : MoveDirection::None;
     if (a.moveDir == MoveDirection::None) {
         m_consecutiveMoves = 0;
         return false;
@@ -411,7 +415,8 @@ void UIInputModule::Process(EventSystem& es) {
     } else {
         const Vector2 pos = in.mousePosition();
         const Vector2 scroll = in.mouseScrollDelta();
-        static constexpr PointerEventData::Button kButtons[] = {PointerEventData::Button::Left, PointerEventData::Button::Right,
+        static constexpr PointerEventData::Button kButtons[] = {PointerEventData::Button::Left,
+                                                                PointerEventData::Button::Right,
                                                                 PointerEventData::Button::Middle};
         for (int b = 0; b < 3; ++b)
             processPointer(es, -1 - b, kButtons[b], pos, in.GetMouseButtonDown(b), in.GetMouseButtonUp(b),
@@ -424,7 +429,8 @@ void UIInputModule::Process(EventSystem& es) {
         if (in.GetButtonDown(m_submitButton))
             ExecuteEvents::Execute<ISubmitHandler>(sel, [](ISubmitHandler& h) { h.OnSubmit(); });
         if (in.GetButtonDown(m_cancelButton))
-            ExecuteEvents::Execute<ICancelHandler>(es.currentSelectedGameObject(), [](ICancelHandler& h) { h.OnCancel(); });
+            ExecuteEvents::Execute<ICancelHandler>(es.currentSelectedGameObject(),
+                                                   [](ICancelHandler& h) { h.OnCancel(); });
     }
 }
 

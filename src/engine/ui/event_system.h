@@ -61,21 +61,21 @@ public:
     virtual ~BaseInput() = default;
 
     virtual std::string compositionString();                       // 1
-    virtual IMECompositionMode imeCompositionMode();                // 2
-    virtual void set_imeCompositionMode(IMECompositionMode mode);   // 3
-    virtual Vector2 compositionCursorPos();                         // 4
-    virtual void set_compositionCursorPos(Vector2 pos);             // 5
-    virtual bool mousePresent();                                    // 6
-    virtual bool GetMouseButtonDown(int button);                    // 7
-    virtual bool GetMouseButtonUp(int button);                      // 8
-    virtual bool GetMouseButton(int button);                        // 9
-    virtual Vector2 mousePosition();                                // 10
-    virtual Vector2 mouseScrollDelta();                             // 11
-    virtual bool touchSupported();                                  // 12
-    virtual int touchCount();                                       // 13
-    virtual Touch GetTouch(int index);                              // 14
-    virtual float GetAxisRaw(const std::string& axisName);          // 15
-    virtual bool GetButtonDown(const std::string& buttonName);      // 16
+    virtual IMECompositionMode imeCompositionMode();               // 2
+    virtual void set_imeCompositionMode(IMECompositionMode mode);  // 3
+    virtual Vector2 compositionCursorPos();                        // 4
+    virtual void set_compositionCursorPos(Vector2 pos);            // 5
+    virtual bool mousePresent();                                   // 6
+    virtual bool GetMouseButtonDown(int button);                   // 7
+    virtual bool GetMouseButtonUp(int button);                     // 8
+    virtual bool GetMouseButton(int button);                       // 9
+    virtual Vector2 mousePosition();                               // 10
+    virtual Vector2 mouseScrollDelta();                            // 11
+    virtual bool touchSupported();                                 // 12
+    virtual int touchCount();                                      // 13
+    virtual Touch GetTouch(int index);                             // 14
+    virtual float GetAxisRaw(const std::string& axisName);         // 15
+    virtual bool GetButtonDown(const std::string& buttonName);     // 16
 
     // The source every module uses until one is given another: the engine's device input, with
     // the arrow keys as "Horizontal" and "Vertical", Return (or keypad Enter) as "Submit", Escape
@@ -94,7 +94,7 @@ struct RaycastResult {
     Object* gameObject = nullptr;
     BaseRaycaster* module = nullptr;
     float distance = 0;
-    int index = 0;          // place in the whole list
+    int index = 0;  // place in the whole list
     Vector2 screenPosition;
     Vector3 worldPosition;  // 2D-collider hits: the point in the world
 };
@@ -106,10 +106,10 @@ public:
     virtual Camera* eventCamera() const { return nullptr; }
     // The place of this caster's hits in the list of all hits: lower keys first.
     struct Order {
-        int tier;       // 0 overlay canvases, 1 camera-bound
-        float camera;   // minus the camera's depth
-        int kind;       // 0 graphics, 1 colliders
-        int sorting;    // minus the canvas's sorting order
+        int tier;      // 0 overlay canvases, 1 camera-bound
+        float camera;  // minus the camera's depth
+        int kind;      // 0 graphics, 1 colliders
+        int sorting;   // minus the canvas's sorting order
         bool operator<(const Order& o) const;
     };
     virtual Order order() const = 0;

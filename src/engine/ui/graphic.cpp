@@ -297,12 +297,12 @@ bool ColorFromName(std::string_view name, Color& out) {
         uint32_t rgb;
     };
     static const Named table[] = {
-        {"aqua", 0x00ffff},   {"black", 0x000000},  {"blue", 0x0000ff},    {"brown", 0xa52a2a},
-        {"cyan", 0x00ffff},   {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-        {"grey", 0x808080},   {"gray", 0x808080},   {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-        {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},    {"olive", 0x808000},
-        {"orange", 0xffa500}, {"purple", 0x800080}, {"red", 0xff0000},     {"silver", 0xc0c0c0},
-        {"teal", 0x008080},   {"white", 0xffffff},  {"yellow", 0xffff00},
+        {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+        {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+        {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+        {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+        {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+        {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
     };
     for (const Named& n : table)
         if (n.name == name) {
@@ -322,7 +322,8 @@ int hexValue(char32_t c) {
 }
 
 bool parseColorValue(std::u32string_view v, Color& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
         if (v.size() != 7 && v.size() != 9) return false;
         uint8_t b[4] = {0, 0, 0, 255};
@@ -470,8 +471,16 @@ void Text::Draw(UIDrawContext& ctx) const {
     Cache& c = m_cache;
     if (!c.sprite || c.text != m_text || !(c.color == col) || c.width != width || c.spacing != m_characterSpacing ||
         c.align != int(m_alignment) || c.lineSpacing != m_lineSpacing || c.rich != m_richText || c.font != &fa) {
-        c = Cache{m_text, col, width, m_characterSpacing, int(m_alignment), m_lineSpacing, m_richText,
-                  m_wrap == HorizontalWrapMode::Wrap, &fa, nullptr};
+        c = Cache{m_text,
+                  col,
+                  width,
+                  m_characterSpacing,
+                  int(m_alignment),
+                  m_lineSpacing,
+                  m_richText,
+                  m_wrap == HorizontalWrapMode::Wrap,
+                  &fa,
+                  nullptr};
         auto lines = Layout(float(width));
         const Unifont& font = Unifont::Get();
         const int gs = fa.glyphScale(), lh = lineHeight();

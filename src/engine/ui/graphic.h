@@ -25,10 +25,10 @@ namespace engine::ui {
 // One graphic's place in the frame, filled by the canvas walk.
 struct UIDrawContext {
     Framebuffer* target = nullptr;
-    int scale = 1;             // target pixels per canvas unit
-    Rect rect;                 // the graphic's rect in canvas space
-    float alpha = 1;           // canvas groups above
-    bool clipped = false;      // a RectMask2D above: only clip (canvas space) is drawn
+    int scale = 1;         // target pixels per canvas unit
+    Rect rect;             // the graphic's rect in canvas space
+    float alpha = 1;       // canvas groups above
+    bool clipped = false;  // a RectMask2D above: only clip (canvas space) is drawn
     Rect clip;
     const RectInt* pixelClip = nullptr;  // the frame is finished only there (target pixels)
     // Target pixel rect (top-left origin) of a canvas rect.

@@ -195,8 +195,10 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
         if (m_anchor == m_focus && m_focus < n) m_anchor = m_focus + 1;
         insert(U"");
     }
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) moveTo(shift || m_anchor == m_focus ? m_focus - 1 : std::min(m_anchor, m_focus));
-    if (Input::GetKeyDown(KeyCode::RightArrow)) moveTo(shift || m_anchor == m_focus ? m_focus + 1 : std::max(m_anchor, m_focus));
+    if (Input::GetKeyDown(KeyCode::LeftArrow))
+        moveTo(shift || m_anchor == m_focus ? m_focus - 1 : std::min(m_anchor, m_focus));
+    if (Input::GetKeyDown(KeyCode::RightArrow))
+        moveTo(shift || m_anchor == m_focus ? m_focus + 1 : std::max(m_anchor, m_focus));
     if (Input::GetKeyDown(KeyCode::Home)) moveTo(0);
     if (Input::GetKeyDown(KeyCode::End)) moveTo(length());
     const std::string& typed = Input::inputString();

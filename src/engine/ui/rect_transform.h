@@ -121,8 +121,8 @@ public:
 
     // A screen point (pixels from the bottom-left of the target) in the rect's local space around
     // its pivot. Camera-bound canvases take their camera's target; false when the rect has no canvas.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* camera, Vector2& local);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* camera,
+                                                   Vector2& local);
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
                                              const Camera* camera = nullptr);
 
@@ -185,7 +185,8 @@ public:
     // Root canvases of the world that are enabled on active objects, in creation order.
     static std::vector<Canvas*> RootCanvases(World& world);
 
-    void fields(Fields& f) override;  // "renderMode", "worldCamera", "sortingOrder", "scaleFactor", "referenceResolution"
+    void fields(
+        Fields& f) override;  // "renderMode", "worldCamera", "sortingOrder", "scaleFactor", "referenceResolution"
     void OnEnable() override;
     void OnDisable() override { LiveSet<Canvas>::Remove(this); }
     void OnDetached() override { LiveSet<Canvas>::Remove(this); }  // freed without a disable (world torn down)

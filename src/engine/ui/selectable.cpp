@@ -68,7 +68,8 @@ void Selectable::OnCanvasGroupChanged() {
 void Selectable::OnEnable() {
     LiveSet<Selectable>::Add(this);
     m_groupsAllow = CanvasGroup::GroupsAllowInteraction(gameObject());
-    if (auto* es = EventSystem::current(); es && es->currentSelectedGameObject() == &gameObject()) m_hasSelection = true;
+    if (auto* es = EventSystem::current(); es && es->currentSelectedGameObject() == &gameObject())
+        m_hasSelection = true;
     Refresh(true);
 }
 

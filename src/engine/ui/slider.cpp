@@ -81,7 +81,8 @@ void Slider::updateVisuals() {
     if (RectTransform* f = m_fillRect.get()) {
         Vector2 a0{0, 0}, a1{1, 1};
         if (reversed()) (h ? a0.x : a0.y) = n;
-        else (h ? a1.x : a1.y) = n;
+        else
+            (h ? a1.x : a1.y) = n;
         f->set_anchorMin(a0);
         f->set_anchorMax(a1);
     }
@@ -122,10 +123,18 @@ void Slider::OnMove(AxisEventData& e) {
     // With automatic navigation the slider's own axis changes its value; other modes navigate first.
     auto own = [&](Selectable* next) { return navigation().mode == Navigation::Mode::Automatic || !next; };
     switch (e.moveDir) {
-        case MoveDirection::Left: if (h && own(FindSelectableOnLeft())) sign = -1; break;
-        case MoveDirection::Right: if (h && own(FindSelectableOnRight())) sign = 1; break;
-        case MoveDirection::Down: if (!h && own(FindSelectableOnDown())) sign = -1; break;
-        case MoveDirection::Up: if (!h && own(FindSelectableOnUp())) sign = 1; break;
+        case MoveDirection::Left:
+            if (h && own(FindSelectableOnLeft())) sign = -1;
+            break;
+        case MoveDirection::Right:
+            if (h && own(FindSelectableOnRight())) sign = 1;
+            break;
+        case MoveDirection::Down:
+            if (!h && own(FindSelectableOnDown())) sign = -1;
+            break;
+        case MoveDirection::Up:
+            if (!h && own(FindSelectableOnUp())) sign = 1;
+            break;
         case MoveDirection::None: break;
     }
     if (sign == 0) {
@@ -224,9 +233,7 @@ void ScrollRect::fields(Fields& f) {
     f("onValueChanged", onValueChanged);
 }
 
-RectTransform* ScrollRect::viewport() const {
-    return m_viewport ? m_viewport.get() : GetComponent<RectTransform>();
-}
+RectTransform* ScrollRect::viewport() const { return m_viewport ? m_viewport.get() : GetComponent<RectTransform>(); }
 
 float ScrollRect::normalized(int axis) const {
     RectTransform *c = m_content.get(), *v = viewport();
@@ -265,11 +272,15 @@ void ScrollRect::clamp() {
     Vector2 p = c->anchoredPosition();
     // x: a short content sits at the left; y: at the top.
     if (cr.width <= vr.width) p.x += vr.x - cr.x;
-    else if (cr.x > vr.x) p.x += vr.x - cr.x;
-    else if (cr.xMax() < vr.xMax()) p.x += vr.xMax() - cr.xMax();
+    else if (cr.x > vr.x)
+        p.x += vr.x - cr.x;
+    else if (cr.xMax() < vr.xMax())
+        p.x += vr.xMax() - cr.xMax();
     if (cr.height <= vr.height) p.y += vr.yMax() - cr.yMax();
-    else if (cr.y > vr.y) p.y += vr.y - cr.y;
-    else if (cr.yMax() < vr.yMax()) p.y += vr.yMax() - cr.yMax();
+    else if (cr.y > vr.y)
+        p.y += vr.y - cr.y;
+    else if (cr.yMax() < vr.yMax())
+        p.y += vr.yMax() - cr.yMax();
     if (!(p == c->anchoredPosition())) c->set_anchoredPosition(p);
 }
 
@@ -308,11 +319,13 @@ void ScrollRect::Start() {
         Ref<ScrollRect> self(this);
         if (Scrollbar* b = m_hBar.get())
             b->onValueChanged.AddListener([self](const Arg& a) {
-                if (self && !self->m_updatingBars && std::holds_alternative<float>(a)) self->setNormalized(0, std::get<float>(a));
+                if (self && !self->m_updatingBars && std::holds_alternative<float>(a))
+                    self->setNormalized(0, std::get<float>(a));
             });
         if (Scrollbar* b = m_vBar.get())
             b->onValueChanged.AddListener([self](const Arg& a) {
-                if (self && !self->m_updatingBars && std::holds_alternative<float>(a)) self->setNormalized(1, std::get<float>(a));
+                if (self && !self->m_updatingBars && std::holds_alternative<float>(a))
+                    self->setNormalized(1, std::get<float>(a));
             });
     }
     clamp();

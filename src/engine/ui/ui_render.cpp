@@ -134,7 +134,8 @@ void digestCanvas(Digest& d, const Canvas& canvas) {
             d.add(uint64_t(p.left)), d.add(uint64_t(p.right)), d.add(uint64_t(p.top)), d.add(uint64_t(p.bottom));
         }
         if (ContentSizeFitter* f = parts.fitter)
-            d.add(f), d.add(uint64_t(f->enabled())), d.add(uint64_t(f->horizontalFit())), d.add(uint64_t(f->verticalFit()));
+            d.add(f), d.add(uint64_t(f->enabled())), d.add(uint64_t(f->horizontalFit())),
+                d.add(uint64_t(f->verticalFit()));
         if (LayoutElement* e = parts.element) {
             d.add(e), d.add(uint64_t(e->enabled())), d.add(e->preferredWidth()), d.add(e->preferredHeight());
             d.add(uint64_t(e->ignoreLayout()));
@@ -178,8 +179,8 @@ void InstallCanvasPhases(World& world) {
                                          if (c->bound(&camera)) return true;
                                      return false;
                                  });
-    phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); }, 0,
-                             [w, st] { return canvasesChanged(*w, true, st->overlay); });
+    phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); },
+                             0, [w, st] { return canvasesChanged(*w, true, st->overlay); });
 }
 
 void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
@@ -188,7 +189,8 @@ void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, con
     for (Canvas* c : Canvas::RootCanvases(world))
         if (c->bound(camera)) list.push_back(c);
     if (list.empty()) return;
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (Canvas* c : list) {
         if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
         UIDrawContext ctx;

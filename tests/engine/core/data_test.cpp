@@ -185,21 +185,32 @@ TEST_F(DataTest, BrokenFilesNameFileObjectAndFieldAndNeverCrash) {
     const Case cases[] = {
         {"{not json", "not valid JSON", false},
         {R"({"objects": 3})", "a scene is", false},
-        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})", "A: components: unknown component type", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": "three"}]}]})", "A: Holder.m_count: expected a whole number", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_kind": "ceiling"}]}]})", "Holder.m_kind: unknown value \"ceiling\"", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_peer": {"ref": "Nobody"}}]}]})", "unresolved reference \"Nobody\"", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_nodes": [{"x": 1.5}]}]}]})", "Holder.m_nodes[0].x: expected a whole number", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_typo": 1}]}]})", "Holder.m_typo: unknown field", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
+         "A: components: unknown component type", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": "three"}]}]})",
+         "A: Holder.m_count: expected a whole number", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_kind": "ceiling"}]}]})",
+         "Holder.m_kind: unknown value \"ceiling\"", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_peer": {"ref": "Nobody"}}]}]})",
+         "unresolved reference \"Nobody\"", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_nodes": [{"x": 1.5}]}]}]})",
+         "Holder.m_nodes[0].x: expected a whole number", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_typo": 1}]}]})",
+         "Holder.m_typo: unknown field", true},
         {R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "duplicate id", true},
         {R"({"objects": [{"name": "A", "children": 5}]})", "children: expected an array", true},
         {R"({"objects": [{"name": "A", "position": [1]}]})", "position", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": 2.5e12}]}]})", "Holder.m_count: 2500000000000.0 is out of range", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": 4294967296}]}]})", "Holder.m_count: 4294967296 is out of range", true},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_size": 1e300}]}]})", "Holder.m_size: 1e+300 is out of range", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": 2.5e12}]}]})",
+         "Holder.m_count: 2500000000000.0 is out of range", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_count": 4294967296}]}]})",
+         "Holder.m_count: 4294967296 is out of range", true},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "m_size": 1e300}]}]})",
+         "Holder.m_size: 1e+300 is out of range", true},
         {R"({"objects": [{"name": "A", "position": [1, 1e300, 0]}]})", "A: position: 1e+300 is out of range", true},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C", "components": [{"type": "Holder", "m_count": "x"}]}]}]}]})", "broken.json: A/B/C: Holder.m_count", true},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "m_peer": {"ref": "Nobody"}}]}]}]})", "A/B: Holder.m_peer: unresolved reference", true},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C", "components": [{"type": "Holder", "m_count": "x"}]}]}]}]})",
+         "broken.json: A/B/C: Holder.m_count", true},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "m_peer": {"ref": "Nobody"}}]}]}]})",
+         "A/B: Holder.m_peer: unresolved reference", true},
     };
     for (const Case& c : cases) {
         LogCapture cap;
@@ -211,8 +222,9 @@ TEST_F(DataTest, BrokenFilesNameFileObjectAndFieldAndNeverCrash) {
         for (auto& e : world.loadErrors()) EXPECT_EQ(e.rfind("broken.json", 0), 0u) << e;
     }
     // An out-of-range number keeps the default, whole.
-    world.LoadSceneFromJson(R"({"objects": [{"name": "A", "position": [1, 1e300, 0], "components": [{"type": "Holder", "m_count": 4294967296, "m_offset": [7, 1e40, 7]}]}]})",
-                            "broken", "broken.json");
+    world.LoadSceneFromJson(
+        R"({"objects": [{"name": "A", "position": [1, 1e300, 0], "components": [{"type": "Holder", "m_count": 4294967296, "m_offset": [7, 1e40, 7]}]}]})",
+        "broken", "broken.json");
     Object* a = world.Find("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->transform().localPosition().x, 0.0f);
@@ -220,7 +232,8 @@ TEST_F(DataTest, BrokenFilesNameFileObjectAndFieldAndNeverCrash) {
     EXPECT_EQ(a->GetComponent<Holder>()->m_offset.x, 0.0f);
     // Past a few hundred, a broken file's messages end with a count.
     std::string many = R"({"objects": [)";
-    for (int i = 0; i < 1000; ++i) many += std::string(i ? "," : "") + R"({"name": "o", "components": [{"type": "Nope"}]})";
+    for (int i = 0; i < 1000; ++i)
+        many += std::string(i ? "," : "") + R"({"name": "o", "components": [{"type": "Nope"}]})";
     world.LoadSceneFromJson(many + "]}", "broken", "broken.json");
     ASSERT_EQ(world.loadErrors().size(), FieldContext::kMaxErrors + 1);
     EXPECT_NE(world.loadErrors().back().find("800 more errors"), std::string::npos) << world.loadErrors().back();

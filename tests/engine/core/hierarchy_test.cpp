@@ -28,8 +28,7 @@ TEST(Transform, WorldPoseThroughParents) {
     // x scaled by 2, then turned 90 degrees: (1,0) -> (2,0) -> (0,2), then moved.
     expectNear(c->transform().position(), {1, 4, 0});
     expectNear(c->transform().TransformPoint({0, 1, 0}), p->transform().TransformPoint({1, 1, 0}));
-    expectNear(c->transform().InverseTransformPoint(c->transform().TransformPoint({0.3f, -0.7f, 2})),
-               {0.3f, -0.7f, 2});
+    expectNear(c->transform().InverseTransformPoint(c->transform().TransformPoint({0.3f, -0.7f, 2})), {0.3f, -0.7f, 2});
     expectNear(c->transform().lossyScale(), {2, -1, 1});
 
     c->transform().set_position({5, 5, 1});

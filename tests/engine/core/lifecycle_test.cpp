@@ -70,8 +70,8 @@ TEST_F(LifecycleTest, OrderOfCallsForActiveObjects) {
     b->AddComponent<Recorder>();
     EXPECT_EQ(take(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     world.Step(0.1f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
-                                                "b.LateUpdate"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
     world.Step(0.1f);
     EXPECT_EQ(take(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
@@ -195,8 +195,10 @@ TEST_F(LifecycleTest, TreesDestroyedTogetherAreCalledTreeByTreeAndFreedOnce) {
     Destroy(child);
     world.Step(0.1f);
     auto ev = take();
-    ev.erase(std::remove_if(ev.begin(), ev.end(), [](const std::string& e) { return e.find("Update") != std::string::npos ||
-                                                                                     e.find("Start") != std::string::npos; }),
+    ev.erase(std::remove_if(ev.begin(), ev.end(),
+                            [](const std::string& e) {
+                                return e.find("Update") != std::string::npos || e.find("Start") != std::string::npos;
+                            }),
              ev.end());
     EXPECT_EQ(ev, (std::vector<std::string>{"b.OnDisable", "b.OnDestroy", "a1.OnDisable", "a.OnDestroy", "c.OnDisable",
                                             "c.OnDestroy", "a1.OnDestroy", "child.OnDisable", "child.OnDestroy"}));
@@ -216,15 +218,15 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
     gone->AddComponent<Recorder>();
     Ref<Object> rk(keep), rg(gone);
     take();
-    ASSERT_TRUE(world.LoadSceneFromJson(R"({"objects": [{"name": "fresh", "components": [{"type": "Recorder"}]}]})",
-                                        "next"));
+    ASSERT_TRUE(
+        world.LoadSceneFromJson(R"({"objects": [{"name": "fresh", "components": [{"type": "Recorder"}]}]})", "next"));
     EXPECT_TRUE(rk);
     EXPECT_FALSE(rg);
     EXPECT_TRUE(keep->persistent());
     EXPECT_EQ(world.activeScene().name(), "next");
     auto ev = take();
-    std::vector<std::string> expect{"gone.OnDisable", "gone.OnDestroy", "fresh.Awake", "fresh.OnEnable",
-                                    "keep.OnSceneLoaded", "fresh.OnSceneLoaded"};
+    std::vector<std::string> expect{"gone.OnDisable", "gone.OnDestroy",     "fresh.Awake",
+                                    "fresh.OnEnable", "keep.OnSceneLoaded", "fresh.OnSceneLoaded"};
     EXPECT_EQ(ev, expect);
 }
 

@@ -44,9 +44,7 @@ public:
             co_await NextFrame();
         }
     }
-    Routine Awaits() {
-        co_await Ticker("inline");
-    }
+    Routine Awaits() { co_await Ticker("inline"); }
     Routine Spawns() {
         StartRoutine(Ticker("own"));
         co_await Wait(100);

@@ -16,14 +16,13 @@ RgbaImage pattern(int w, int h) {
     RgbaImage img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.set(x, y, {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x + y),
-                           static_cast<uint8_t>(255 - x * 10)});
+            img.set(x, y,
+                    {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), static_cast<uint8_t>(x + y),
+                     static_cast<uint8_t>(255 - x * 10)});
     return img;
 }
 
-std::string tempPath(const char* name) {
-    return testing_temp::UniquePath(std::string("tarrowick_png_") + name);
-}
+std::string tempPath(const char* name) { return testing_temp::UniquePath(std::string("tarrowick_png_") + name); }
 }  // namespace
 
 TEST(Png, RoundTripKeepsEveryPixel) {
@@ -185,7 +184,7 @@ TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
             const size_t at = 8 + (rng >> 8) % (bad.size() - 8);
             switch (round % 3) {
                 case 0: bad[at] ^= uint8_t(1u << (rng % 8)); break;  // a flipped bit (checksums catch most)
-                case 1: bad.resize(at); break;                        // cut short
+                case 1: bad.resize(at); break;                       // cut short
                 case 2: bad.insert(bad.begin() + long(at), uint8_t(rng)); break;
             }
             ASSERT_EQ(outcome(ours, bad), outcome(theirs, bad)) << "file " << f << " round " << round << " at " << at;

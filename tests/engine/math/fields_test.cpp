@@ -9,8 +9,7 @@ using namespace engine;
 
 namespace {
 
-template <class T>
-void readInto(T& value, Json j, FieldContext& ctx) {
+template <class T> void readInto(T& value, Json j, FieldContext& ctx) {
     Fields f(Fields::Mode::Read, j, ctx);
     value.fields(f);
 }
@@ -18,7 +17,8 @@ void readInto(T& value, Json j, FieldContext& ctx) {
 TEST(MathFields, CurveAndGradientReadFromDataAndSortTheirKeys) {
     FieldContext ctx;
     AnimationCurve curve;
-    readInto(curve, Json::parse(R"({"keys": [{"time": 1, "value": 10}, {"time": 0, "value": 0, "outTangent": 10}]})"), ctx);
+    readInto(curve, Json::parse(R"({"keys": [{"time": 1, "value": 10}, {"time": 0, "value": 0, "outTangent": 10}]})"),
+             ctx);
     ASSERT_EQ(curve.length(), 2);
     EXPECT_EQ(curve.keys[0].time, 0);
     EXPECT_EQ(curve.keys[0].outTangent, 10);
@@ -26,7 +26,8 @@ TEST(MathFields, CurveAndGradientReadFromDataAndSortTheirKeys) {
 
     Gradient g;
     readInto(g, Json::parse(R"({"colorKeys": [{"color": [0, 0, 1, 1], "time": 1}, {"color": [1, 0, 0, 1], "time": 0}],
-                               "alphaKeys": [{"alpha": 0.5, "time": 0}], "mode": "Fixed"})"), ctx);
+                               "alphaKeys": [{"alpha": 0.5, "time": 0}], "mode": "Fixed"})"),
+             ctx);
     EXPECT_TRUE(ctx.errors.empty());
     EXPECT_EQ(g.mode, GradientMode::Fixed);
     EXPECT_EQ(g.Evaluate(0.5f), Color(0, 0, 1, 0.5f));

@@ -17,9 +17,22 @@ struct RoundCase {
 
 TEST(Round, HalvesGoToTheEvenNeighbour) {
     const RoundCase cases[] = {
-        {0.5f, 0.0f},   {1.5f, 2.0f},   {2.5f, 2.0f},   {3.5f, 4.0f},     {-0.5f, -0.0f}, {-1.5f, -2.0f},
-        {-2.5f, -2.0f}, {0.49999997f, 0.0f}, {0.50000006f, 1.0f}, {2.4f, 2.0f}, {2.6f, 3.0f}, {-2.6f, -3.0f},
-        {0.0f, 0.0f},   {8388607.5f, 8388608.0f}, {16777216.0f, 16777216.0f}, {-1e30f, -1e30f},
+        {0.5f, 0.0f},
+        {1.5f, 2.0f},
+        {2.5f, 2.0f},
+        {3.5f, 4.0f},
+        {-0.5f, -0.0f},
+        {-1.5f, -2.0f},
+        {-2.5f, -2.0f},
+        {0.49999997f, 0.0f},
+        {0.50000006f, 1.0f},
+        {2.4f, 2.0f},
+        {2.6f, 3.0f},
+        {-2.6f, -3.0f},
+        {0.0f, 0.0f},
+        {8388607.5f, 8388608.0f},
+        {16777216.0f, 16777216.0f},
+        {-1e30f, -1e30f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -78,9 +91,8 @@ struct AngleCase {
 
 TEST(Angles, TakeTheShortWayRound) {
     const AngleCase cases[] = {
-        {350, 10, 0.5f, 360, 20},  {10, 350, 0.5f, 0, -20},     {0, 180, 0.5f, 90, 180},
-        {0, 190, 0.5f, -85, -170}, {720, 30, 1, 750, 30},       {-90, 90, 0.25f, -45, 180},
-        {0, 90, 2, 90, 90},        {0, -450, 0.5f, -45, -90},
+        {350, 10, 0.5f, 360, 20}, {10, 350, 0.5f, 0, -20},    {0, 180, 0.5f, 90, 180}, {0, 190, 0.5f, -85, -170},
+        {720, 30, 1, 750, 30},    {-90, 90, 0.25f, -45, 180}, {0, 90, 2, 90, 90},      {0, -450, 0.5f, -45, -90},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " -> " << c.b);
@@ -106,8 +118,8 @@ TEST(Wrapping, RepeatPingPongAndPositiveMod) {
     EXPECT_FLOAT_EQ(PingPong(-1, 3), 1);
     EXPECT_FLOAT_EQ(PingPong(6.5f, 3), 0.5f);
 
-    const int intCases[][3] = {{7, 3, 1}, {-1, 3, 2}, {-3, 3, 0}, {-7, -3, 2}, {5, 0, 0}, {INT_MIN, 7, 5},
-                               {3, INT_MIN, 3}};
+    const int intCases[][3] = {{7, 3, 1}, {-1, 3, 2},      {-3, 3, 0},     {-7, -3, 2},
+                               {5, 0, 0}, {INT_MIN, 7, 5}, {3, INT_MIN, 3}};
     for (const auto& c : intCases) EXPECT_EQ(PositiveMod(c[0], c[1]), c[2]) << c[0] << " mod " << c[1];
     EXPECT_FLOAT_EQ(PositiveMod(-0.25f, 1.0f), 0.75f);
     EXPECT_FLOAT_EQ(PositiveMod(5.5f, 2.0f), 1.5f);

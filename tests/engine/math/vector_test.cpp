@@ -26,8 +26,8 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
 
 TEST(Quaternion, EulerAnglesRoundTrip) {
     const Vector3 cases[] = {
-        {0, 0, 0},    {10, 20, 30},  {0, 0, 180}, {0, 180, 0},  {45, 0, 0},   {350, 10, 270},
-        {80, 45, 12}, {300, 200, 5}, {0, 90, 0},  {0, 0, 359},  {30, 330, 1},
+        {0, 0, 0},    {10, 20, 30},  {0, 0, 180}, {0, 180, 0}, {45, 0, 0},   {350, 10, 270},
+        {80, 45, 12}, {300, 200, 5}, {0, 90, 0},  {0, 0, 359}, {30, 330, 1},
     };
     for (Vector3 e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
@@ -57,7 +57,8 @@ TEST(Quaternion, ProductComposesAndInverseUndoes) {
     Vector3 v{0.3f, -2, 5};
     expectNear((a * b) * v, a * (b * v));
     expectNear(a.Inverse() * (a * v), v);
-    expectSameRotation(Quaternion(1, 2, 3, 4).normalized(), Quaternion(0.18257418f, 0.36514837f, 0.5477226f, 0.73029673f));
+    expectSameRotation(Quaternion(1, 2, 3, 4).normalized(),
+                       Quaternion(0.18257418f, 0.36514837f, 0.5477226f, 0.73029673f));
 }
 
 TEST(Matrix4x4, TrsMatchesScaleRotateTranslateAndInverts) {
@@ -99,7 +100,7 @@ TEST(Color, IsUnclampedAndColor32RoundsHalvesToEven) {
     EXPECT_EQ(bright.r, 1.6f);  // tints may over-brighten
     EXPECT_EQ(Color::Lerp(Color::black(), Color::white(), 3), Color::white());
     Color32 c(Color(2.0f, -1.0f, 0.5f, 0.2f));
-    EXPECT_EQ(c, Color32(255, 0, 128, 51));  // 0.5 * 255 = 127.5 -> 128 (even)
+    EXPECT_EQ(c, Color32(255, 0, 128, 51));           // 0.5 * 255 = 127.5 -> 128 (even)
     Color32 half(Color(0.5f / 255.0f * 5.0f, 0, 0));  // 2.5 -> 2
     EXPECT_EQ(half.r, 2);
     Color back = Color32(255, 0, 51, 255);
@@ -113,9 +114,10 @@ struct HsvCase {
 
 TEST(Color, HsvConversionRoundTrips) {
     const HsvCase cases[] = {
-        {{1, 0, 0}, 0, 1, 1},           {{0, 1, 0}, 1.0f / 3, 1, 1}, {{0, 0, 1}, 2.0f / 3, 1, 1},
-        {{1, 1, 0}, 1.0f / 6, 1, 1},    {{1, 0, 1}, 5.0f / 6, 1, 1}, {{0.5f, 0.5f, 0.5f}, 0, 0, 0.5f},
-        {{0, 0, 0}, 0, 0, 0},           {{0.2f, 0.4f, 0.8f}, 0.6111111f, 0.75f, 0.8f},
+        {{1, 0, 0}, 0, 1, 1},        {{0, 1, 0}, 1.0f / 3, 1, 1},
+        {{0, 0, 1}, 2.0f / 3, 1, 1}, {{1, 1, 0}, 1.0f / 6, 1, 1},
+        {{1, 0, 1}, 5.0f / 6, 1, 1}, {{0.5f, 0.5f, 0.5f}, 0, 0, 0.5f},
+        {{0, 0, 0}, 0, 0, 0},        {{0.2f, 0.4f, 0.8f}, 0.6111111f, 0.75f, 0.8f},
         {{2, 1, 1}, 0, 0.5f, 2},  // HDR keeps its value above 1
     };
     for (const auto& c : cases) {

@@ -233,7 +233,7 @@ TEST_F(PhysicsTest, RayWithLengthHitsByDistance) {
 
 TEST_F(PhysicsTest, OverlapColliderFindsTouchingShapes) {
     Collider2D* probe = make("probe", Shape::Capsule, {0, 0, 0});  // x in +-0.25, y in +-1
-    Collider2D* box = make("box", Shape::Box, {0.7f, 0.9f, 2});     // reaches in to x 0.2
+    Collider2D* box = make("box", Shape::Box, {0.7f, 0.9f, 2});    // reaches in to x 0.2
     Collider2D* circle = make("circle", Shape::Circle, {0, -1.2f, 1});
     Collider2D* apart = make("apart", Shape::Box, {3, 0, 0});
     Collider2D* ring = make("ring", Shape::PolygonWithHole, {0, 0, 3});  // the probe sits in its hole
@@ -245,7 +245,7 @@ TEST_F(PhysicsTest, OverlapColliderFindsTouchingShapes) {
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0], circle);  // nearest first
     EXPECT_EQ(out[1], box);
-    EXPECT_EQ(out[2], ring);    // the hole is 1 x 1 and the probe is 2 long: it crosses the ring
+    EXPECT_EQ(out[2], ring);  // the hole is 1 x 1 and the probe is 2 long: it crosses the ring
     EXPECT_EQ(out[3], area);
     EXPECT_EQ(probe->OverlapCollider(ContactFilter2D{}.SetLayerMask(LayerMask::kDefaultRaycastLayers), out, 2), 2);
     EXPECT_EQ(out[1], box);
@@ -278,7 +278,8 @@ TEST_F(PhysicsTest, CollidersLoadFromSceneData) {
             {"type": "PolygonCollider2D", "offset": [0, 1], "paths": [[[0, 0], [1, 0], [0, 1]], [[5, 5], [6, 5], [5, 6]]]}]},
         {"name": "Item", "tag": "item", "components": [
             {"type": "CapsuleCollider2D", "enabled": false, "size": [2, 0.5], "direction": "Horizontal"}]}
-    ]})", "phys"));
+    ]})",
+                                        "phys"));
     EXPECT_TRUE(world.loadErrors().empty());
     auto* poly = world.Find("Area")->GetComponent<PolygonCollider2D>();
     ASSERT_NE(poly, nullptr);

@@ -137,7 +137,7 @@ TEST(App, CapsTheFrameRateOnTheRealClock) {
     App app(world, b, cfg);
     app.Run();
     EXPECT_EQ(b.presents, 4);
-    EXPECT_NEAR(b.slept, 3 * 0.02, 1e-9);  // the last frame does not wait
+    EXPECT_NEAR(b.slept, 3 * 0.02, 1e-9);              // the last frame does not wait
     EXPECT_NEAR(Time::unscaledTime, 0.02f * 4, 1e-5);  // the first frame takes the cap's period
 
     // Sleeping too long once does not push every later frame back.
@@ -275,7 +275,13 @@ TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
         {"defaults", {}, false, -1, "", "", 0, 0, 0},
         {"all flags",
          {"--headless", "--frames", "3", "--screenshot", "a.png", "--scene", "title", "--fixed-dt", "0.02"},
-         true, 3, "a.png", "title", 0.02f, 0, 0},
+         true,
+         3,
+         "a.png",
+         "title",
+         0.02f,
+         0,
+         0},
         {"start-up words pass through", {"-safe", "uncapped", "--frames", "0", "xNoPulse"}, false, 0, "", "", 0, 0, 0},
         {"bad numbers keep defaults", {"--frames", "x3", "--fixed-dt", "-1"}, false, -1, "", "", 0, 2, 0},
         {"missing value", {"--frames"}, false, -1, "", "", 0, 1, 0},

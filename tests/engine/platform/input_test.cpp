@@ -176,13 +176,34 @@ TEST_F(InputFrame, ControllersFillAndFreeTheirSlots) {
 }
 
 TEST(KeyCodeNames, ReadBackByNameWithBothNamesOfTheCommandKeys) {
-    struct Case { const char* name; int code; };
-    const Case cases[] = {{"None", 0},        {"Backspace", 8},     {"Exclaim", 33},     {"Slash", 47},
-                          {"Alpha0", 48},     {"Alpha9", 57},       {"At", 64},          {"BackQuote", 96},
-                          {"A", 97},          {"Z", 122},           {"Delete", 127},     {"Keypad9", 265},
-                          {"KeypadEquals", 272}, {"PageDown", 281}, {"F15", 296},        {"Numlock", 300},
-                          {"RightCommand", 309}, {"RightApple", 309}, {"LeftCommand", 310}, {"LeftApple", 310},
-                          {"AltGr", 313},     {"Menu", 319},        {"Mouse0", 323},     {"Mouse6", 329}};
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {{"None", 0},
+                          {"Backspace", 8},
+                          {"Exclaim", 33},
+                          {"Slash", 47},
+                          {"Alpha0", 48},
+                          {"Alpha9", 57},
+                          {"At", 64},
+                          {"BackQuote", 96},
+                          {"A", 97},
+                          {"Z", 122},
+                          {"Delete", 127},
+                          {"Keypad9", 265},
+                          {"KeypadEquals", 272},
+                          {"PageDown", 281},
+                          {"F15", 296},
+                          {"Numlock", 300},
+                          {"RightCommand", 309},
+                          {"RightApple", 309},
+                          {"LeftCommand", 310},
+                          {"LeftApple", 310},
+                          {"AltGr", 313},
+                          {"Menu", 319},
+                          {"Mouse0", 323},
+                          {"Mouse6", 329}};
     for (const auto& c : cases) {
         KeyCode k = KeyCode::Space;
         ASSERT_TRUE(KeyCodeFromName(c.name, k)) << c.name;

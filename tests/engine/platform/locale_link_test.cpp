@@ -31,7 +31,9 @@ private:
 };
 
 TEST(SystemLocale, LcAllThenLcMessagesThenLang) {
-    struct Case { const char *all, *messages, *lang, *expected; };
+    struct Case {
+        const char *all, *messages, *lang, *expected;
+    };
     const Case cases[] = {
         {"fr_FR.UTF-8", "de_DE", "ja_JP", "fr_FR.UTF-8"},
         {nullptr, "de_DE", "ja_JP", "de_DE"},

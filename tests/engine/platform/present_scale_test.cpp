@@ -38,7 +38,8 @@ TEST(PresentScale, UpscaledRowsMatchNearestScaling) {
                                 if (swap) want = (want & 0xFF00FF00u) | ((want >> 16) & 0xFF) | ((want & 0xFF) << 16);
                             }
                             ASSERT_EQ(surface[size_t(y) * sw + x], want)
-                                << "scale " << scale << " width " << w << " bottomUp " << bottomUp << " at " << x << "," << y;
+                                << "scale " << scale << " width " << w << " bottomUp " << bottomUp << " at " << x << ","
+                                << y;
                         }
                 }
             }

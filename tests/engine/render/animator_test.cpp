@@ -193,7 +193,8 @@ TEST(AnimatorController, BrokenDataIsReportedAndSkipped) {
         {"name": "a", "clip": {"length": 0, "tracks": [{"property": "wobble", "keys": [{"t": 0, "v": 1}]},
                                                      {"property": "localScale", "keys": [{"t": 0, "v": 1}]}]}},
         {"name": "a"}, {"clip": {}}],
-        "transitions": [{"trigger": "x", "to": "nowhere"}]})", errors, "bad.json");
+        "transitions": [{"trigger": "x", "to": "nowhere"}]})",
+                                          errors, "bad.json");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->states.size(), 1u);
     EXPECT_EQ(c->defaultState, "a");
@@ -232,7 +233,7 @@ TEST(AnimatorTracks, SetSpritesAndColoursOnTheTargetRenderer) {
     EXPECT_EQ(r->sprite(), b);
     EXPECT_FLOAT_EQ(r->color().a, 0.25f);
     EXPECT_FLOAT_EQ(r->color().r, 0.5f);  // the other channels stay
-    anim->Advance(0.5f);                   // wraps to 0.25
+    anim->Advance(0.5f);                  // wraps to 0.25
     EXPECT_EQ(r->sprite(), a);
 }
 

@@ -42,7 +42,9 @@ Framebuffer NoisyFrame(int w, int h, Lcg& next, bool opaque) {
     Framebuffer fb(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            fb.SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), uint8_t(opaque ? 255 : next(256))});
+            fb.SetPixel(x, y,
+                        {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)),
+                         uint8_t(opaque ? 255 : next(256))});
     return fb;
 }
 
@@ -129,8 +131,8 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
     Lcg next{4242u};
     const BlendPath before = GetBlendPath();
     const std::vector<BlendPath> paths = SimdPaths();
-    const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.003f), Color(1, 1, 1, 1.7f),
-                           Color(1, 0.5f, 0.25f, 0.75f), Color(2, 1, 0.1f, 1)};
+    const Color tints[] = {Color::white(),       Color(1, 1, 1, 0.5f),         Color(1, 1, 1, 0.003f),
+                           Color(1, 1, 1, 1.7f), Color(1, 0.5f, 0.25f, 0.75f), Color(2, 1, 0.1f, 1)};
     for (int round = 0; round < 400; ++round) {
         const int w = 1 + next(next(4) == 0 ? 130 : 70), h = 1 + next(6);  // wide ones cross the gather chunks
         auto tex = std::make_shared<Texture>(w, h);
@@ -162,8 +164,9 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
         auto draw = [&](BlendPath path) { return DrawThrough(path, background, ctx, *sprite, map, opt); };
         const Framebuffer reference = draw(BlendPath::Scalar);
         for (BlendPath p : paths)
-            ASSERT_EQ(draw(p), reference) << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale "
-                                          << kx << "," << ky << " tint " << opt.tint.r << "," << opt.tint.a;
+            ASSERT_EQ(draw(p), reference)
+                << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale " << kx << "," << ky
+                << " tint " << opt.tint.r << "," << opt.tint.a;
     }
     SetBlendPath(before);
 }
@@ -193,8 +196,12 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
             const float k = whole ? float(2 + next(8)) : fractional[next(6)];
             return next(4) == 0 ? -k : k;
         };
-        Affine2 map{scale(), 0, 0, scale(), float(next(200) - 60) + (next(3) == 0 ? 0.37f : float(next(2)) * 0.5f),
-                   float(next(40) - 10) + float(next(2)) * 0.5f};
+        Affine2 map{scale(),
+                    0,
+                    0,
+                    scale(),
+                    float(next(200) - 60) + (next(3) == 0 ? 0.37f : float(next(2)) * 0.5f),
+                    float(next(40) - 10) + float(next(2)) * 0.5f};
         MaskCoverage cov;
         cov.area = {next(100), next(30), 1 + next(150), 1 + next(40)};
         cov.inside.resize(size_t(cov.area.width) * cov.area.height);
@@ -211,9 +218,10 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
         auto draw = [&](BlendPath path) { return DrawThrough(path, background, ctx, *sprite, map, opt); };
         const Framebuffer reference = draw(BlendPath::Scalar);
         for (BlendPath p : paths)
-            ASSERT_EQ(draw(p), reference) << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale "
-                                          << map.a << "," << map.d << " art " << art << " tint " << opt.tint.r << ","
-                                          << opt.tint.a << " band " << bandTop << "-" << bandBottom;
+            ASSERT_EQ(draw(p), reference)
+                << BlendPathName(p) << " round " << round << ": " << w << "x" << h << " scale " << map.a << "," << map.d
+                << " art " << art << " tint " << opt.tint.r << "," << opt.tint.a << " band " << bandTop << "-"
+                << bandBottom;
     }
     SetBlendPath(before);
 }

@@ -104,14 +104,16 @@ struct Room {
         }
     }
     Vector3 position() {
-        return {float(int(rng() % 200) - 100) / 100.0f, float(int(rng() % 160) - 80) / 100.0f, float(rng() % 50) / 10.0f};
+        return {float(int(rng() % 200) - 100) / 100.0f, float(int(rng() % 160) - 80) / 100.0f,
+                float(rng() % 50) / 10.0f};
     }
     // One frame's changes: a few moves, a recolour, an order change, a sprite hidden or shown,
     // now and then a mask moved.
     void Change() {
         int moves = int(rng() % 4);
         for (int i = 0; i < moves; ++i) sprites[rng() % sprites.size()]->transform().set_position(position());
-        if (rng() % 3 == 0) sprites[rng() % sprites.size()]->set_color({rng.unit(), 1, rng.unit(), 0.4f + rng.unit() * 0.6f});
+        if (rng() % 3 == 0)
+            sprites[rng() % sprites.size()]->set_color({rng.unit(), 1, rng.unit(), 0.4f + rng.unit() * 0.6f});
         if (rng() % 4 == 0) sprites[rng() % sprites.size()]->set_sortingOrder(int(rng() % 3));
         if (rng() % 5 == 0) {
             SpriteRenderer* r = sprites[rng() % sprites.size()];
@@ -119,7 +121,8 @@ struct Room {
         }
         if (rng() % 9 == 0) masks[rng() % masks.size()]->transform().set_position(position());
         if (backdrop && rng() % 6 == 0)
-            backdrop->transform().set_position({float(int(rng() % 7) - 3) / 100.0f, float(int(rng() % 7) - 3) / 100.0f, 9});
+            backdrop->transform().set_position(
+                {float(int(rng() % 7) - 3) / 100.0f, float(int(rng() % 7) - 3) / 100.0f, 9});
     }
     const Framebuffer& image() const { return target->image(); }
 };
@@ -143,21 +146,22 @@ bool whole(const Room& r) {
 // same room drawn whole each frame, over random changes.
 TEST(DrawList, DirtyRectanglesGiveTheWholeRedrawsPixels) {
     for (bool backdrop : {false, true}) {
-    SCOPED_TRACE(backdrop ? "over an opaque backdrop" : "over the clear");
-    Room partial(7, backdrop), reference(7, backdrop);
-    int partialFrames = 0, stillFrames = 0;
-    for (int frame = 0; frame < 120; ++frame) {
-        if (frame % 5 != 4) partial.Change(), reference.Change();  // every fifth frame stands still
-        const uint64_t draws = partial.camera->drawList().draws();
-        partial.world.Step(1.0f / 60.0f);
-        RenderSystem::RenderCamera(*reference.camera);
-        ASSERT_EQ(firstDifference(partial.image(), reference.image()), -1) << "frame " << frame;
-        if (partial.camera->drawList().draws() == draws) ++stillFrames;
-        else if (!whole(partial)) ++partialFrames;
-    }
-    // The comparison did go through the dirty and the still paths.
-    EXPECT_GT(partialFrames, 4);
-    EXPECT_GT(stillFrames, 10);
+        SCOPED_TRACE(backdrop ? "over an opaque backdrop" : "over the clear");
+        Room partial(7, backdrop), reference(7, backdrop);
+        int partialFrames = 0, stillFrames = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame % 5 != 4) partial.Change(), reference.Change();  // every fifth frame stands still
+            const uint64_t draws = partial.camera->drawList().draws();
+            partial.world.Step(1.0f / 60.0f);
+            RenderSystem::RenderCamera(*reference.camera);
+            ASSERT_EQ(firstDifference(partial.image(), reference.image()), -1) << "frame " << frame;
+            if (partial.camera->drawList().draws() == draws) ++stillFrames;
+            else if (!whole(partial))
+                ++partialFrames;
+        }
+        // The comparison did go through the dirty and the still paths.
+        EXPECT_GT(partialFrames, 4);
+        EXPECT_GT(stillFrames, 10);
     }
 }
 
@@ -277,8 +281,11 @@ TEST(DrawList, UiPhasesRedrawWhenTheirProbeSaysSo) {
     RenderWorld& rw = RenderWorld::Of(world);
     int runs = 0;
     bool dirty = false;
-    auto h = rw.phases.AddOverlay([&](Framebuffer& f) { ++runs, f.SetPixel(0, 0, {9, 9, 9, 255}); }, 0,
-                                  [&] { return std::exchange(dirty, false); });
+    auto h = rw.phases.AddOverlay(
+        [&](Framebuffer& f) {
+            ++runs, f.SetPixel(0, 0, {9, 9, 9, 255});
+        },
+        0, [&] { return std::exchange(dirty, false); });
     world.Step(0.01f);
     world.Step(0.01f);
     EXPECT_EQ(runs, 1);
@@ -319,10 +326,22 @@ TEST(DrawList, TextsAndLinesRedrawWhatTheyChange) {
     } cases[] = {
         {"nothing", [] {}, false},
         {"text", [&] { text->set_text("ABC"); }, true},
-        {"text colour", [&] { text->set_color({1, 0, 0, 1}); }, true},
+        {"text colour",
+         [&] {
+             text->set_color({1, 0, 0, 1});
+         },
+         true},
         {"text depth", [&] { text->set_offsetZ(-5); }, true},  // now in front of the sprite
-        {"line point", [&] { line->SetPosition(1, {1, -0.4f, 1}); }, true},
-        {"line colour", [&] { line->set_endColor({0, 1, 0, 0.5f}); }, true},
+        {"line point",
+         [&] {
+             line->SetPosition(1, {1, -0.4f, 1});
+         },
+         true},
+        {"line colour",
+         [&] {
+             line->set_endColor({0, 1, 0, 0.5f});
+         },
+         true},
         {"nothing again", [] {}, false},
     };
     world.Step(0.01f);

@@ -23,12 +23,12 @@ TEST(Framebuffer, FillRectFillsOnlyTheBlockInsideTheImage) {
         RectInt block;
         int firstX, lastX, firstY, lastY;  // the filled pixels, inclusive; firstX > lastX for none
     } cases[] = {
-        {{0, 1, 5, 2}, 0, 4, 1, 2},     // whole rows: one block
-        {{1, 0, 2, 4}, 1, 2, 0, 3},     // a column strip
-        {{-3, -2, 5, 3}, 0, 1, 0, 0},   // over the top-left corner
-        {{3, 2, 10, 10}, 3, 4, 2, 3},   // over the bottom-right corner
-        {{-9, 0, 5, 4}, 1, 0, 0, 0},    // wholly outside
-        {{1, 1, 0, 2}, 1, 0, 0, 0},     // empty
+        {{0, 1, 5, 2}, 0, 4, 1, 2},    // whole rows: one block
+        {{1, 0, 2, 4}, 1, 2, 0, 3},    // a column strip
+        {{-3, -2, 5, 3}, 0, 1, 0, 0},  // over the top-left corner
+        {{3, 2, 10, 10}, 3, 4, 2, 3},  // over the bottom-right corner
+        {{-9, 0, 5, 4}, 1, 0, 0, 0},   // wholly outside
+        {{1, 1, 0, 2}, 1, 0, 0, 0},    // empty
     };
     const uint32_t red = PackColor({255, 0, 0, 255}), blue = PackColor({0, 0, 255, 255});
     for (const Case& c : cases) {

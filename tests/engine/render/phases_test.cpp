@@ -43,7 +43,8 @@ TEST(RenderPhases, CamerasByDepthThenOverlaysThenTapsWithAndWithoutUI) {
         Fill(fb, &c == front ? 6 : 5, 0, &c == front ? 'M' : 'Y');
     });
     phases.AddOverlay([&](Framebuffer& fb) { calls.push_back("overlay 2"), Fill(fb, 0, 3, 'W'); }, 2);
-    phases.AddOverlay([&](Framebuffer& fb) { calls.push_back("overlay 1"), Fill(fb, 0, 3, 'C'), Fill(fb, 1, 3, 'C'); }, 1);
+    phases.AddOverlay([&](Framebuffer& fb) { calls.push_back("overlay 1"), Fill(fb, 0, 3, 'C'), Fill(fb, 1, 3, 'C'); },
+                      1);
     Framebuffer withUI, withoutUI;
     phases.AddCaptureTap([&](const Framebuffer& f) { calls.push_back("tap ui"), withUI = f; }, true);
     phases.AddCaptureTap([&](const Framebuffer& f) { calls.push_back("tap plain"), withoutUI = f; }, false, true);

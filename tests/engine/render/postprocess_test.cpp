@@ -29,7 +29,8 @@ struct PostRig {
         rig.camera->set_backgroundColor(fill);
         layer = rig.camera->gameObject().AddComponent<PostProcessLayer>();
     }
-    PostProcessVolume* Volume(const char* name, std::shared_ptr<PostProcessProfile> p, float weight, float priority = 0) {
+    PostProcessVolume* Volume(const char* name, std::shared_ptr<PostProcessProfile> p, float weight,
+                              float priority = 0) {
         auto* v = rig.world.CreateObject(name)->AddComponent<PostProcessVolume>();
         v->set_sharedProfile(std::move(p));
         v->set_weight(weight);
@@ -132,7 +133,8 @@ TEST(PostProcessing, TheLookupTableMapsAColourToItsEntryAndBlends) {
     auto table = Solid(4, 2, {0, 0, 0, 255});
     for (int b = 0; b < 2; ++b)
         for (int g = 0; g < 2; ++g)
-            for (int r = 0; r < 2; ++r) table->SetPixel(b * 2 + r, 1 - g, Color32(uint8_t(r * 255), uint8_t(g * 255), uint8_t(b * 255)));
+            for (int r = 0; r < 2; ++r)
+                table->SetPixel(b * 2 + r, 1 - g, Color32(uint8_t(r * 255), uint8_t(g * 255), uint8_t(b * 255)));
     table->SetPixel(3, 1, {10, 20, 30, 255});  // entry (1, 0, 1): magenta, by hand
     auto p = std::make_shared<PostProcessProfile>();
     auto& lut = p->AddSettings<SimpleLUT>();
@@ -146,7 +148,7 @@ TEST(PostProcessing, TheLookupTableMapsAColourToItsEntryAndBlends) {
         {{255, 0, 255, 255}, 1, {10, 20, 30, 255}},
         {{255, 0, 255, 255}, 0, {255, 0, 255, 255}},
         {{255, 0, 255, 255}, 0.5f, {133, 10, 143, 255}},
-        {{0, 255, 0, 255}, 1, {0, 255, 0, 255}},        // an untouched entry is the identity
+        {{0, 255, 0, 255}, 1, {0, 255, 0, 255}},      // an untouched entry is the identity
         {{255, 0, 128, 255}, 1, {132, 10, 15, 255}},  // halfway between entries (1, 0, 0) and (1, 0, 1)
     };
     for (const Case& c : cases) {
@@ -342,7 +344,8 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x) {
                     seed = seed * 1664525u + 1013904223u;
-                    image.SetPixel(x, y, {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 4)});
+                    image.SetPixel(x, y,
+                                   {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 4)});
                 }
             const Framebuffer before = image;
             ApplyBuiltIns(st, nullptr, nullptr, &v, image);
@@ -353,7 +356,8 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
                     const uint32_t w = st.vignette[size_t(y) * size_t(W) + size_t(x)];
                     const Color32 a = before.GetPixel(x, y), got = image.GetPixel(x, y);
                     auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
-                    ASSERT_EQ(got, Color32(mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a)) << W << "x" << H << " at " << x << "," << y;
+                    ASSERT_EQ(got, Color32(mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a))
+                        << W << "x" << H << " at " << x << "," << y;
                 }
             ASSERT_EQ(st.vignette.size(), size_t(W) * size_t(H));
             const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
@@ -401,10 +405,11 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
             Framebuffer source(W, H);
             const uint32_t runColour = next();
             for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+                for (int x = 0; x < W; ++x)
+                    source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
             const bool withRect = round % 3 != 0, fromSource = round % 2 == 0;
-            RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2, 1 + int(next() % uint32_t(W + 2)),
-                         1 + int(next() % uint32_t(H + 2))};
+            RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2,
+                         1 + int(next() % uint32_t(W + 2)), 1 + int(next() % uint32_t(H + 2))};
             // The two passes: grading, then each pixel blended by its weight.
             PostProcessLayer::State ref;
             Framebuffer expected = source;
@@ -477,7 +482,8 @@ TEST(PostProcessing, APartlyRedrawnSceneGivesTheWholeRedrawsFrame) {
     fresh.Pixel();
     for (int y = 0; y < 72; ++y)
         for (int x = 0; x < 96; ++x)
-            ASSERT_EQ(moved.rig.target->image().GetPixel(x, y), fresh.rig.target->image().GetPixel(x, y)) << x << "," << y;
+            ASSERT_EQ(moved.rig.target->image().GetPixel(x, y), fresh.rig.target->image().GetPixel(x, y))
+                << x << "," << y;
 }
 
 // A post-processed camera alone, its blend holding, is finished again only where its scene changed:
@@ -520,7 +526,9 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
         auto draw = [&s](Framebuffer& f, const RectInt* clip) {
             DrawContext dc;
             dc.target = &f;
-            if (clip) dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width, dc.clipY1 = clip->y + clip->height;
+            if (clip)
+                dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width,
+                dc.clipY1 = clip->y + clip->height;
             FillRect(dc, {int(s.box.x), int(s.box.y), 60, 40}, Color(1, 1, 1, 0.4f));
         };
         auto moved = [&s] { return std::exchange(s.boxMoved, false); };
@@ -538,7 +546,8 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
         const float dx = float(next(40)), dy = float(next(30)), alpha = 0.3f + float(next(100)) / 500.0f;
         const float tiny = float(next(1000)) / 1e7f;  // well inside one tint step or one weight step
         for (Side* s : {&kept, &whole}) {
-            if (what == 0) s->mover->transform().set_position({(20 + dx * 15 - 400) / 100.0f, (200 - 30 - dy * 10) / 100.0f, 0});
+            if (what == 0)
+                s->mover->transform().set_position({(20 + dx * 15 - 400) / 100.0f, (200 - 30 - dy * 10) / 100.0f, 0});
             if (what == 1) s->flicker->set_color({1, 0.9f, 0.7f, alpha});
             if (what == 2) s->flicker->set_color({1, 0.9f, 0.7f, s->flicker->color().a + tiny});
             if (what == 3) s->box = {dx * 10, dy * 10}, s->boxMoved = true;

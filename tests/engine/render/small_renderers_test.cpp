@@ -46,11 +46,10 @@ TEST(LineRendererDraw, TranslucentJointsBlendOnce) {
 
 TEST(Unifont, ParsesNarrowAndWideGlyphsAndSkipsBadLines) {
     std::string wide = "4E00:" + std::string(20, '0') + "FFFE" + std::string(40, '0') + "\n";
-    Unifont f = Unifont::Parse(
-        "0041:0000000018242442427E424242420000\n" + wide +
-        "zz:00\n"
-        "0042:123\n"
-        "FFFD:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\r\n");
+    Unifont f = Unifont::Parse("0041:0000000018242442427E424242420000\n" + wide +
+                               "zz:00\n"
+                               "0042:123\n"
+                               "FFFD:FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\r\n");
     EXPECT_EQ(f.size(), 3u);
     EXPECT_EQ(f.glyph(U'A').width, 8);
     EXPECT_EQ(f.glyph(U'A').rows[4], 0x1800);  // "18" in the high byte: x 3 and 4 lit
@@ -62,8 +61,8 @@ TEST(Unifont, ParsesNarrowAndWideGlyphsAndSkipsBadLines) {
 
 TEST(Unifont, Utf8DecodingReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE4\xB8\x80"), U"a\u00E9\u4E00");
-    EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");            // cut short
-    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong
+    EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");                        // cut short
+    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");              // overlong
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80x"), U"\uFFFD\uFFFD\uFFFDx");  // surrogate
 }
 
@@ -110,15 +109,15 @@ TEST(ParticleSystemTest, BurstsAgeOutAndDraw) {
     p->Emit(30);
     EXPECT_EQ(p->particleCount(), 20);  // capped
     EXPECT_EQ(rig.Frame(), (Rows{
-        "........",
-        "........",
-        "........",
-        "...RR...",
-        "...RR...",
-        "........",
-        "........",
-        "........",
-    }));
+                               "........",
+                               "........",
+                               "........",
+                               "...RR...",
+                               "...RR...",
+                               "........",
+                               "........",
+                               "........",
+                           }));
     p->Simulate(2.0f);  // past the one-second lifetime
     EXPECT_EQ(p->particleCount(), 0);
     // A steady rate while playing.

@@ -22,12 +22,14 @@ SpriteMask* AddMask(Rig& rig, std::shared_ptr<Sprite> sprite, Vector3 pos, Trans
 TEST(SpriteMaskDraw, InsideAndOutsideInteraction) {
     Rig rig(6, 2);
     AddMask(rig, SolidSprite(2, 2, 'W'), rig.Px(2, 0));
-    rig.Add("inside", SolidSprite(6, 1, 'R'), rig.Px(0, 0))->set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask);
-    rig.Add("outside", SolidSprite(6, 1, 'G'), rig.Px(0, 1))->set_maskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
+    rig.Add("inside", SolidSprite(6, 1, 'R'), rig.Px(0, 0))
+        ->set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    rig.Add("outside", SolidSprite(6, 1, 'G'), rig.Px(0, 1))
+        ->set_maskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
     EXPECT_EQ(rig.Frame(), (Rows{
-        "..RR..",
-        "GG..GG",
-    }));
+                               "..RR..",
+                               "GG..GG",
+                           }));
 }
 
 TEST(SpriteMaskDraw, AlphaCutoffAndMirroredMaskShape) {
@@ -57,11 +59,11 @@ TEST(SpriteMaskDraw, CustomRangeTakesOrdersAboveBackUpToFront) {
         rig.Add("row", SolidSprite(4, 1, 'R'), rig.Px(0, float(order)), order)
             ->set_maskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
     EXPECT_EQ(rig.Frame(), (Rows{
-        "RRRR",
-        "..RR",
-        "..RR",
-        "RRRR",
-    }));
+                               "RRRR",
+                               "..RR",
+                               "..RR",
+                               "RRRR",
+                           }));
 }
 
 TEST(SpriteMaskDraw, VisibleInsideWithNoMaskInRangeDrawsNothing) {

@@ -22,15 +22,15 @@ TEST(SpriteRendererDraw, OrderThenDepthFartherFirstThenAttachment) {
     rig.Add("first", SolidSprite(2, 1, 'W'), rig.Px(0, 7));
     rig.Add("second", SolidSprite(2, 1, 'M'), rig.Px(1, 7));
     EXPECT_EQ(rig.Frame(), (Rows{
-        "GGG.....",
-        "GGGR....",
-        "GGGR....",
-        ".RRR....",
-        "....BB..",
-        "....BBY.",
-        ".....YY.",
-        "WMM.....",
-    }));
+                               "GGG.....",
+                               "GGGR....",
+                               "GGGR....",
+                               ".RRR....",
+                               "....BB..",
+                               "....BBY.",
+                               ".....YY.",
+                               "WMM.....",
+                           }));
 }
 
 TEST(SpriteRendererDraw, SortingGroupDrawsItsMembersAsOneUnit) {
@@ -44,27 +44,27 @@ TEST(SpriteRendererDraw, SortingGroupDrawsItsMembersAsOneUnit) {
     rig.Add("under", SolidSprite(6, 1, 'B'), rig.Px(0, 1), 3);
     rig.Add("over", SolidSprite(6, 1, 'Y'), rig.Px(0, 3), 7);
     EXPECT_EQ(rig.Frame(), (Rows{
-        "RRRR....",
-        "RRRRBB..",
-        "RRGG....",
-        "YYYYYY..",
-        "........",
-        "........",
-        "........",
-        "........",
-    }));
+                               "RRRR....",
+                               "RRRRBB..",
+                               "RRGG....",
+                               "YYYYYY..",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                           }));
     // A disabled group groups nothing: the members sort by their own orders again (-10, 3, 7, 10).
     group->GetComponent<SortingGroup>()->set_enabled(false);
     EXPECT_EQ(rig.Frame(), (Rows{
-        "RRRR....",
-        "BBBBBB..",
-        "RRGG....",
-        "YYGGYY..",
-        "........",
-        "........",
-        "........",
-        "........",
-    }));
+                               "RRRR....",
+                               "BBBBBB..",
+                               "RRGG....",
+                               "YYGGYY..",
+                               "........",
+                               "........",
+                               "........",
+                               "........",
+                           }));
 }
 
 TEST(SpriteRendererDraw, NestedGroupsSortInsideTheirParent) {
@@ -107,11 +107,11 @@ TEST(SpriteRendererDraw, NegativeScaleAndIntegerScaleTakeTheFastPathCorrectly) {
     auto* r = rig.Add("s", PatternSprite({"RG", "B "}), rig.Px(4, 0));
     r->transform().set_localScale({-2, 2, 1});
     EXPECT_EQ(rig.Frame(), (Rows{
-        "GGRR....",
-        "GGRR....",
-        "..BB....",
-        "..BB....",
-    }));
+                               "GGRR....",
+                               "GGRR....",
+                               "..BB....",
+                               "..BB....",
+                           }));
 }
 
 TEST(SpriteRendererDraw, RotatedSpritesAreSampledPerPixel) {
@@ -120,13 +120,13 @@ TEST(SpriteRendererDraw, RotatedSpritesAreSampledPerPixel) {
     r->transform().set_localEulerAngles({0, 0, 90});
     // A quarter turn anticlockwise: the top row (red) ends up on the left.
     EXPECT_EQ(rig.Frame(), (Rows{
-        "......",
-        "..RG..",
-        "..RG..",
-        "..RG..",
-        "..RG..",
-        "......",
-    }));
+                               "......",
+                               "..RG..",
+                               "..RG..",
+                               "..RG..",
+                               "..RG..",
+                               "......",
+                           }));
 }
 
 TEST(SpriteRendererDraw, TintsMultiplyAndBlend) {

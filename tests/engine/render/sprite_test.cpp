@@ -76,7 +76,8 @@ TEST_F(SpriteAssets, SceneDataSetsRendererAndMaskFields) {
                          "propertyBlock": {"floats": [{"name": "_SplitEnd", "value": 0.5}]}}]},
         {"name": "mask", "components": [{"type": "SpriteMask", "sprite": {"asset": "render/sheet.png#notch"},
                          "isCustomRangeActive": true, "frontSortingOrder": 11, "backSortingOrder": 1}]}
-    ]})", "test"));
+    ]})",
+                                        "test"));
     EXPECT_TRUE(world.loadErrors().empty());
     auto* r = world.FindObjectOfType<SpriteRenderer>();
     ASSERT_TRUE(r);
@@ -140,7 +141,8 @@ TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
         fs::copy_file(fs::path(TARROWICK_TEST_DATA) / "render/sheet.png", dir / "sprites/sheet.png",
                       fs::copy_options::overwrite_existing);
         if (std::string(c.sidecar) == "LOOP") fs::create_symlink("sheet.json", dir / "sprites/sheet.json");
-        else std::ofstream(dir / "sprites/sheet.json") << c.sidecar;
+        else
+            std::ofstream(dir / "sprites/sheet.json") << c.sidecar;
         Assets::ClearCache();
         LogCapture log;
         auto a = Assets::Load<Sprite>("sprites/sheet.png#a");

@@ -32,7 +32,9 @@ public:
     bool touchSupported() override { return true; }
     int touchCount() override { return int(touches.size()); }
     Touch GetTouch(int i) override { return touches[size_t(i)]; }
-    float GetAxisRaw(const std::string& n) override { return n == "Horizontal" ? axes.x : n == "Vertical" ? axes.y : 0; }
+    float GetAxisRaw(const std::string& n) override {
+        return n == "Horizontal" ? axes.x : n == "Vertical" ? axes.y : 0;
+    }
     bool GetButtonDown(const std::string& n) override {
         buttonsAsked.push_back(n);
         return n == "Submit" ? submit : n == "Cancel" ? cancel : false;
@@ -114,7 +116,7 @@ TEST_F(Events, RayCastsListTopmostFirstAndHonourTheGroupsAbove) {
     Image* overlay = ImageBox("Overlay", top, 0, 0, 15, 15);
 
     EXPECT_EQ(HitsAt({12, 12}), (std::vector<Object*>{&overlay->gameObject(), &inFront->gameObject(),
-                                                       &front->gameObject(), &back->gameObject()}));
+                                                      &front->gameObject(), &back->gameObject()}));
     EXPECT_EQ(HitsAt({30, 30}), (std::vector<Object*>{&front->gameObject(), &back->gameObject()}));
     EXPECT_TRUE(HitsAt({150, 50}).empty());
 

@@ -41,7 +41,8 @@ public:
 };
 
 const bool s_registered = (ComponentRegistry::Register("SamplePanel", [] { return std::make_unique<PanelRecorder>(); }),
-                           ComponentRegistry::Register("SamplePixelCamera", [] { return std::make_unique<CameraStub>(); }),
+                           ComponentRegistry::Register("SamplePixelCamera",
+                                                       [] { return std::make_unique<CameraStub>(); }),
                            true);
 
 class SamplePanelScene : public ::testing::Test {

@@ -113,7 +113,8 @@ TEST_F(CanvasDrawing, RawImagesQuadsAndOutlinedTextDrawWhatTheyHold) {
     // A render target's right half through the uv rect, stretched over 10 x 10.
     auto rt = std::make_shared<RenderTarget>(4, 2);
     rt->image().Clear({255, 0, 0, 255});
-    for (int y = 0; y < 2; ++y) rt->image().SetPixel(2, y, {0, 255, 0, 255}), rt->image().SetPixel(3, y, {0, 255, 0, 255});
+    for (int y = 0; y < 2; ++y)
+        rt->image().SetPixel(2, y, {0, 255, 0, 255}), rt->image().SetPixel(3, y, {0, 255, 0, 255});
     RawImage* raw = Box("Raw", nullptr, 0, 0, 10, 10)->gameObject().AddComponent<RawImage>();
     raw->set_renderTarget(rt);
     raw->set_uvRect({0.5f, 0, 0.5f, 1});
@@ -174,15 +175,16 @@ TEST_F(CanvasDrawing, ACanvasDrawnInsideAClipChangesOnlyThoseFramePixels) {
     background();
     RenderCanvases(world, fb, nullptr);
     const Framebuffer whole = fb;
-    for (RectInt clip : {RectInt{0, 0, 7, 5}, RectInt{33, fb.height() - 90, 101, 47}, RectInt{150, fb.height() - 70, 80, 70},
-                         RectInt{-20, -20, 3000, 3000}}) {
+    for (RectInt clip : {RectInt{0, 0, 7, 5}, RectInt{33, fb.height() - 90, 101, 47},
+                         RectInt{150, fb.height() - 70, 80, 70}, RectInt{-20, -20, 3000, 3000}}) {
         background();
         const Framebuffer before = fb;
         RenderCanvases(world, fb, nullptr, &clip);
         for (int y = 0; y < fb.height(); ++y)
             for (int x = 0; x < fb.width(); ++x) {
                 const bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
-                ASSERT_EQ(fb.GetPixel(x, y), (in ? whole : before).GetPixel(x, y)) << x << "," << y << " clip " << clip.x;
+                ASSERT_EQ(fb.GetPixel(x, y), (in ? whole : before).GetPixel(x, y))
+                    << x << "," << y << " clip " << clip.x;
             }
     }
 }
@@ -258,9 +260,18 @@ TEST_F(CanvasDrawing, StillUiFramesAreNotDrawnAndEveryChangeIs) {
         return fb.GetPixel(fb.width() - 1, 0) != marker;
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"colour", [&] { panel->set_color({0, 0, 1, 1}); }},
-        {"position", [&] { panel->rectTransform()->set_anchoredPosition({2, 3}); }},
-        {"size", [&] { second->rectTransform()->set_sizeDelta({25, 20}); }},
+        {"colour",
+         [&] {
+             panel->set_color({0, 0, 1, 1});
+         }},
+        {"position",
+         [&] {
+             panel->rectTransform()->set_anchoredPosition({2, 3});
+         }},
+        {"size",
+         [&] {
+             second->rectTransform()->set_sizeDelta({25, 20});
+         }},
         {"deactivated", [&] { second->gameObject().SetActive(false); }},
         {"activated", [&] { second->gameObject().SetActive(true); }},
         {"graphic disabled", [&] { panel->set_enabled(false); }},
@@ -270,7 +281,10 @@ TEST_F(CanvasDrawing, StillUiFramesAreNotDrawnAndEveryChangeIs) {
         {"sibling order", [&] { panel->gameObject().transform().SetAsLastSibling(); }},
         {"text", [&] { label->set_text("abc"); }},
         {"sorting order", [&] { canvas->set_sortingOrder(3); }},
-        {"camera-bound canvas", [&] { boundImage->set_color({0, 1, 1, 1}); }},
+        {"camera-bound canvas",
+         [&] {
+             boundImage->set_color({0, 1, 1, 1});
+         }},
     };
     for (int i = 0; i < 4; ++i) drawn();
     EXPECT_FALSE(drawn()) << "still";
