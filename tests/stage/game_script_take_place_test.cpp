@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
@@ -168,6 +169,53 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
         EXPECT_EQ(UsedNodes(), before);
         game->m_selection.item = nullptr;
         game->m_selection.state = gameScript::selectionState::none;
+    }
+}
+
+TEST_F(StageTakePlace, LiftingFromABarARackOrAHookFreesTheNodesThatPoseHeld) {
+    // A 3 x 3 patch of extra nodes, all taken; node (column, row) is patch + 3 * column + row, with
+    // columns along connection 1 and rows along connection 0. A book (2 x 1 on the floor) with a bar
+    // width of 3 is lifted from the patch's first node.
+    using S = zoneScript::itemNode::nodeStyle;
+    using is = itemScript::itemState;
+    const struct {
+        const char* what;
+        S style;
+        is pose;
+        std::vector<int32_t> freed;  // patch offsets
+    } cases[] = {
+        {"a bar: its width along the rows", S::bar, is::bar, {0, 1, 2}},
+        {"a turned bar: its width along the columns", S::barFlipped, is::barFlipped, {0, 3, 6}},
+        {"a rack: its one node", S::rack, is::rack, {0}},
+        {"a turned rack: its one node", S::rackFlipped, is::rackFlipped, {0}},
+        {"a hook: its one node", S::hook, is::hooked, {0}},
+        {"the floor: the floor footprint", S::flat, is::normal, {0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const auto patch = static_cast<int32_t>(room->m_nodes.size());
+        room->m_nodes.resize(room->m_nodes.size() + 9);
+        for (int32_t col = 0; col < 3; ++col)
+            for (int32_t row = 0; row < 3; ++row) {
+                auto& n = room->m_nodes[static_cast<size_t>(patch + 3 * col + row)];
+                n.m_style = c.style;
+                n.m_used = true;
+                n.m_connections[0] = row < 2 ? patch + 3 * col + row + 1 : -1;
+                n.m_connections[1] = col < 2 ? patch + 3 * (col + 1) + row : -1;
+            }
+        itemScript* book = Instantiate(&game->GetItemType("itemBook")->gameObject())->GetComponent<itemScript>();
+        ASSERT_EQ(book->xWidth(), 2);
+        ASSERT_EQ(book->yWidth(), 1);
+        book->m_barWidth = 3;
+        book->m_state = c.pose;
+        book->m_node = patch;
+        game->m_selection.item = book;
+        game->LiftItem();
+        std::vector<int32_t> freed;
+        for (int32_t i = 0; i < 9; ++i)
+            if (!room->m_nodes[static_cast<size_t>(patch + i)].m_used) freed.push_back(i);
+        EXPECT_EQ(freed, c.freed);
     }
 }
 
