@@ -1,6 +1,7 @@
 // Taking items out of boxes, putting them down and lifting them again, on the first stage's bedroom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,31 @@ protected:
         int32_t used = 0;
         for (const auto& n : room->m_nodes) used += n.m_used ? 1 : 0;
         return used;
+    }
+    itemScript* Hold(const char* name) {
+        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
+        return item;
+    }
+    // A book put on the first free carpet node; null when it did not go there.
+    itemScript* FloorBook(int32_t& node) {
+        itemScript* book = Hold("itemBook");
+        node = FloorNode();
+        if (node < 0) return nullptr;
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        return book->m_node == node ? book : nullptr;
+    }
+    // Puts the held item on a base at its node, as a press over it does.
+    void StackOn(itemScript* base, int32_t node) {
+        game->m_hover.result = {};
+        game->m_hover.result.type = sel::itemStack;
+        game->m_hover.result.item = base;
+        game->m_hover.result.target = &base->transform();
+        game->m_hover.result.node = node;
+        gameScript::frameInput in;
+        in.liftPress = true;
+        game->HeldStep(in);
     }
     // Hover over a point and press, as the play step does for a held item.
     void PlaceAt(Vector3 p) {
@@ -220,17 +246,9 @@ TEST_F(StageTakePlace, LiftingFromABarARackOrAHookFreesTheNodesThatPoseHeld) {
 }
 
 TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
-    auto hold = [&](const char* name) {
-        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
-        game->m_selection.item = item;
-        game->m_selection.state = gameScript::selectionState::held;
-        return item;
-    };
-    itemScript* base = hold("itemBook");
-    const int32_t node = FloorNode();
-    ASSERT_GE(node, 0);
-    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-    ASSERT_EQ(base->m_node, node);
+    int32_t node = -1;
+    itemScript* base = FloorBook(node);
+    ASSERT_NE(base, nullptr);
     const auto& n = room->m_nodes[static_cast<size_t>(node)];
     const int32_t alone = n.m_usedSize;
     const int32_t used = UsedNodes();
@@ -238,17 +256,10 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     // A book the bedroom refuses, but that takes its base's validity: on a base shown well placed it is
     // well placed.
     base->SetDisplay(itemScript::displayType::none, false);
-    itemScript* top = hold("itemBook");
+    itemScript* top = Hold("itemBook");
     top->m_stackInheritValid = true;
     top->m_zonesBedroom = zoneScript::zoneBedroom::nothing;
-    game->m_hover.result = {};
-    game->m_hover.result.type = sel::itemStack;
-    game->m_hover.result.item = base;
-    game->m_hover.result.target = &base->transform();
-    game->m_hover.result.node = node;
-    gameScript::frameInput in;
-    in.liftPress = true;
-    game->HeldStep(in);
+    StackOn(base, node);
     EXPECT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(top->StackParent(), base);
     EXPECT_TRUE(top->isValid()) << "it took its base's validity";
@@ -265,6 +276,35 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     EXPECT_TRUE(n.m_used) << "the base still stands there";
     EXPECT_EQ(n.m_usedSize, alone);
     EXPECT_EQ(UsedNodes(), used);
+}
+
+TEST_F(StageTakePlace, AnItemPutOnAStackTakesTheForegroundOfItsBasesFootprint) {
+    int32_t node = -1;
+    itemScript* base = FloorBook(node);
+    ASSERT_NE(base, nullptr);
+    // The base lies two nodes long, along the slot its longer side runs on.
+    const bool alongX = base->xWidth() > base->yWidth();
+    const size_t slot = alongX ? 1 : 0;
+    ASSERT_EQ(std::max(base->xWidth(), base->yWidth()), 2);
+    ASSERT_EQ(std::min(base->xWidth(), base->yWidth()), 1);
+    // Foreground under the base's first node and beyond its end, not under its second: over the base's
+    // two nodes the front part is one node long, over three the whole row counts as foreground.
+    const int32_t second = room->m_nodes[static_cast<size_t>(node)].m_connections[slot];
+    ASSERT_GE(second, 0);
+    const int32_t third = room->m_nodes[static_cast<size_t>(second)].m_connections[slot];
+    ASSERT_GE(third, 0);
+    room->m_nodes[static_cast<size_t>(node)].m_foreground = true;
+    room->m_nodes[static_cast<size_t>(second)].m_foreground = false;
+    room->m_nodes[static_cast<size_t>(third)].m_foreground = true;
+    itemScript* top = Hold("itemBook");
+    // A longer item on the short base, lying the same way.
+    top->m_xWidth = alongX ? 3 : 1;
+    top->m_yWidth = alongX ? 1 : 3;
+    ASSERT_EQ(top->xWidth(), top->m_xWidth);
+    ASSERT_EQ(room->GetGridForeground(node, top->xWidth(), top->yWidth()), 0);
+    StackOn(base, node);
+    ASSERT_EQ(top->StackParent(), base);
+    EXPECT_EQ(top->m_foreground, 1);
 }
 
 TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
