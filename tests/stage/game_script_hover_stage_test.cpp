@@ -46,6 +46,24 @@ protected:
         }
         return best;
     }
+    // The first carpet node from which an x by y rect of free floor fits, or -1.
+    int32_t OpenCarpet(int32_t x, int32_t y) const {
+        for (int32_t i = 0; i < room->nodeCount(); ++i) {
+            const auto& n = room->m_nodes[static_cast<size_t>(i)];
+            if (n.m_style == Style::flat && n.m_type == zoneScript::itemNode::nodeType::zone1 &&
+                room->FitGrid(i, x, y, 1) == i && !room->GetGridUsed(i, x, y))
+                return i;
+        }
+        return -1;
+    }
+    // Puts an item on the floor at a node, x by y nodes wide.
+    void PlaceAt(itemScript* item, int32_t node, int32_t x, int32_t y) {
+        item->Position(room->GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node, 0, 0,
+                       room->GetParent(node), itemScript::nodeStyle::flat, 0);
+        room->SetGrid(node, x, y, true, item->size());
+        item->AddItems(room);
+        engine::Physics2D::SyncTransforms();
+    }
     gameScript::hoverResult At(Vector3 p, uiCursor::cursorState* cursor = nullptr) {
         gameScript::frameInput in;
         in.world = {p.x, p.y};
@@ -84,19 +102,9 @@ TEST_F(StageHover, AWallItemGoesOnTheWallSideItIsOver) {
 TEST_F(StageHover, AGameHeldAcrossAnotherTurnsOnceToStackOnIt) {
     // The first board game lies on the open floor.
     itemScript* base = Hold("itemBoardGame");
-    int32_t node = -1;
-    for (int32_t i = 0; i < room->nodeCount() && node < 0; ++i) {
-        const auto& n = room->m_nodes[static_cast<size_t>(i)];
-        if (n.m_style == Style::flat && n.m_type == zoneScript::itemNode::nodeType::zone1 &&
-            room->FitGrid(i, 3, 2, 1) == i && !room->GetGridUsed(i, 3, 2))
-            node = i;
-    }
+    const int32_t node = OpenCarpet(3, 2);
     ASSERT_GE(node, 0);
-    base->Position(room->GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node, 0, 0,
-                   room->GetParent(node), itemScript::nodeStyle::flat, 0);
-    room->SetGrid(node, 3, 2, true, base->size());
-    base->AddItems(room);
-    engine::Physics2D::SyncTransforms();
+    PlaceAt(base, node, 3, 2);
 
     // The second is held turned the other way over it: it turns back once and goes on top.
     itemScript* held = Hold("itemBoardGame");
@@ -150,11 +158,7 @@ TEST_F(StageHover, OverABookTheStackHoldsAndBesideItTheFloorWins) {
     itemScript* base = Hold("itemBook");
     const int32_t node = NodeOf(false);
     ASSERT_GE(node, 0);
-    base->Position(room->GetGrid(node), itemScript::positionAction::placedValid, false, nullptr, node, 0, 0,
-                   room->GetParent(node), itemScript::nodeStyle::flat, 0);
-    room->SetGrid(node, base->xWidth(), base->yWidth(), true, base->size());
-    base->AddItems(room);
-    engine::Physics2D::SyncTransforms();
+    PlaceAt(base, node, base->xWidth(), base->yWidth());
     itemScript* held = Hold("itemBook");
     game->selectCollisionSet(held);
     const Vector3 c = base->GetComponent<Collider2D>()->bounds().center;
@@ -199,6 +203,73 @@ TEST_F(StageHover, TheFrameKeepsTheSearchedNodeForTheNextSearch) {
     in.cursorLive = false;
     game->PlayStep(in);
     EXPECT_EQ(game->m_hover.lastNode, -1);
+}
+
+TEST_F(StageHover, ANodeInADrawerBehindAClosedFrontIsNoPlace) {
+    Hold("itemPuzzleCube");
+    const int32_t node = NodeOf(false);
+    ASSERT_GE(node, 0);
+    auto& n = room->m_nodes[static_cast<size_t>(node)];
+    Object* drawer = world->CreateObject("drawerBody");
+    drawer->tag = "drawer";
+    n.m_parent = &drawer->transform();
+    // The closed front covers the node, nearer the viewer; the pointer itself rests on nothing.
+    Object* front = world->CreateObject("drawerFront");
+    front->tag = "drawer";
+    front->transform().set_position({n.m_position.x, n.m_position.y, room->GetGridDepth(node) - 1});
+    front->AddComponent<BoxCollider2D>();
+    engine::Physics2D::SyncTransforms();
+    gameScript::frameInput in;
+    in.world = {n.m_position.x + 5, n.m_position.y + 5};
+    in.aim = {n.m_position.x, n.m_position.y};
+    const auto r = game->HoverTest(in);
+    EXPECT_EQ(r.type, sel::occlusion);
+    EXPECT_EQ(r.target, &front->transform());
+    EXPECT_EQ(r.searchNode, -1);
+}
+
+TEST_F(StageHover, AFloorNodeFartherThanTheItemUnderTheShapeLeavesTheStack) {
+    itemScript* base = Hold("itemBook");
+    // A book on open carpet, with free floor all round it.
+    const int32_t node = OpenCarpet(4, 4);
+    ASSERT_GE(node, 0);
+    PlaceAt(base, node, base->xWidth(), base->yWidth());
+    itemScript* held = Hold("itemBook");
+    game->selectCollisionSet(held);
+    const Vector3 c = base->GetComponent<Collider2D>()->bounds().center;
+    // Aimed off the base's centre by more than the stack keeps outright (squared 0.03), so the floor is
+    // searched; the last frame's node, the only one left open, lies farther off than the base but
+    // within the reach the search gives a last node.
+    const float off = std::sqrt(0.035f);
+    int32_t last = -1;
+    Vector2 aim;
+    for (int32_t i = 0; i < room->nodeCount() && last < 0; ++i) {
+        const auto& n = room->m_nodes[static_cast<size_t>(i)];
+        const Vector2 away{n.m_position.x - c.x, n.m_position.y - c.y};
+        const float d = away.magnitude() - off;  // from the aim point, on the line from the base to the node
+        if (!n.m_used && n.m_style == Style::flat && d > off + 0.01f && d < 0.22f &&
+            room->FitGrid(i, held->xWidth(), held->yWidth(), held->size()) >= 0) {
+            last = i;
+            aim = {c.x + away.x / away.magnitude() * off, c.y + away.y / away.magnitude() * off};
+        }
+    }
+    ASSERT_GE(last, 0);
+    for (int32_t i = 0; i < room->nodeCount(); ++i)
+        if (i != last) room->m_nodes[static_cast<size_t>(i)].m_active = false;
+    game->m_hover.lastNode = last;
+    // The pointer itself rests on nothing; a flat item searches at the aim point.
+    gameScript::frameInput in;
+    in.world = {aim.x + 5, aim.y + 5};
+    in.aim = aim;
+    auto r = game->HoverTest(in);
+    EXPECT_EQ(r.type, sel::itemStack);
+    EXPECT_EQ(r.item, base);
+    // Nearer than the base's centre, the same node takes over.
+    const auto& l = room->m_nodes[static_cast<size_t>(last)];
+    in.aim = {c.x + (l.m_position.x - c.x) * 0.55f, c.y + (l.m_position.y - c.y) * 0.55f};
+    r = game->HoverTest(in);
+    EXPECT_EQ(r.type, sel::gridFlat);
+    EXPECT_EQ(r.searchNode, last);
 }
 
 }  // namespace

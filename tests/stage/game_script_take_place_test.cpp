@@ -1,7 +1,9 @@
 // Taking items out of boxes, putting them down and lifting them again, on the first stage's bedroom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
@@ -64,6 +66,31 @@ protected:
         int32_t used = 0;
         for (const auto& n : room->m_nodes) used += n.m_used ? 1 : 0;
         return used;
+    }
+    itemScript* Hold(const char* name) {
+        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
+        game->m_selection.item = item;
+        game->m_selection.state = gameScript::selectionState::held;
+        return item;
+    }
+    // A book put on the first free carpet node; null when it did not go there.
+    itemScript* FloorBook(int32_t& node) {
+        itemScript* book = Hold("itemBook");
+        node = FloorNode();
+        if (node < 0) return nullptr;
+        PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
+        return book->m_node == node ? book : nullptr;
+    }
+    // Puts the held item on a base at its node, as a press over it does.
+    void StackOn(itemScript* base, int32_t node) {
+        game->m_hover.result = {};
+        game->m_hover.result.type = sel::itemStack;
+        game->m_hover.result.item = base;
+        game->m_hover.result.target = &base->transform();
+        game->m_hover.result.node = node;
+        gameScript::frameInput in;
+        in.liftPress = true;
+        game->HeldStep(in);
     }
     // Hover over a point and press, as the play step does for a held item.
     void PlaceAt(Vector3 p) {
@@ -171,18 +198,57 @@ TEST_F(StageTakePlace, APlacedItemMarksItsFootprintAndLiftingFreesIt) {
     }
 }
 
-TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
-    auto hold = [&](const char* name) {
-        itemScript* item = Instantiate(&game->GetItemType(name)->gameObject())->GetComponent<itemScript>();
-        game->m_selection.item = item;
-        game->m_selection.state = gameScript::selectionState::held;
-        return item;
+TEST_F(StageTakePlace, LiftingFromABarARackOrAHookFreesTheNodesThatPoseHeld) {
+    // A 3 x 3 patch of extra nodes, all taken; node (column, row) is patch + 3 * column + row, with
+    // columns along connection 1 and rows along connection 0. A book (2 x 1 on the floor) with a bar
+    // width of 3 is lifted from the patch's first node.
+    using S = zoneScript::itemNode::nodeStyle;
+    using is = itemScript::itemState;
+    const struct {
+        const char* what;
+        S style;
+        is pose;
+        std::vector<int32_t> freed;  // patch offsets
+    } cases[] = {
+        {"a bar: its width along the rows", S::bar, is::bar, {0, 1, 2}},
+        {"a turned bar: its width along the columns", S::barFlipped, is::barFlipped, {0, 3, 6}},
+        {"a rack: its one node", S::rack, is::rack, {0}},
+        {"a turned rack: its one node", S::rackFlipped, is::rackFlipped, {0}},
+        {"a hook: its one node", S::hook, is::hooked, {0}},
+        {"the floor: the floor footprint", S::flat, is::normal, {0, 3}},
     };
-    itemScript* base = hold("itemBook");
-    const int32_t node = FloorNode();
-    ASSERT_GE(node, 0);
-    PlaceAt(room->m_nodes[static_cast<size_t>(node)].m_position);
-    ASSERT_EQ(base->m_node, node);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const auto patch = static_cast<int32_t>(room->m_nodes.size());
+        room->m_nodes.resize(room->m_nodes.size() + 9);
+        for (int32_t col = 0; col < 3; ++col)
+            for (int32_t row = 0; row < 3; ++row) {
+                auto& n = room->m_nodes[static_cast<size_t>(patch + 3 * col + row)];
+                n.m_style = c.style;
+                n.m_used = true;
+                n.m_connections[0] = row < 2 ? patch + 3 * col + row + 1 : -1;
+                n.m_connections[1] = col < 2 ? patch + 3 * (col + 1) + row : -1;
+            }
+        itemScript* book = Instantiate(&game->GetItemType("itemBook")->gameObject())->GetComponent<itemScript>();
+        ASSERT_EQ(book->xWidth(), 2);
+        ASSERT_EQ(book->yWidth(), 1);
+        book->m_barWidth = 3;
+        book->m_state = c.pose;
+        book->m_node = patch;
+        game->m_selection.item = book;
+        game->LiftItem();
+        std::vector<int32_t> freed;
+        for (int32_t i = 0; i < 9; ++i)
+            if (!room->m_nodes[static_cast<size_t>(patch + i)].m_used) freed.push_back(i);
+        EXPECT_EQ(freed, c.freed);
+    }
+}
+
+TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
+    int32_t node = -1;
+    itemScript* base = FloorBook(node);
+    ASSERT_NE(base, nullptr);
     const auto& n = room->m_nodes[static_cast<size_t>(node)];
     const int32_t alone = n.m_usedSize;
     const int32_t used = UsedNodes();
@@ -190,17 +256,10 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     // A book the bedroom refuses, but that takes its base's validity: on a base shown well placed it is
     // well placed.
     base->SetDisplay(itemScript::displayType::none, false);
-    itemScript* top = hold("itemBook");
+    itemScript* top = Hold("itemBook");
     top->m_stackInheritValid = true;
     top->m_zonesBedroom = zoneScript::zoneBedroom::nothing;
-    game->m_hover.result = {};
-    game->m_hover.result.type = sel::itemStack;
-    game->m_hover.result.item = base;
-    game->m_hover.result.target = &base->transform();
-    game->m_hover.result.node = node;
-    gameScript::frameInput in;
-    in.liftPress = true;
-    game->HeldStep(in);
+    StackOn(base, node);
     EXPECT_EQ(game->m_selection.item.get(), nullptr);
     EXPECT_EQ(top->StackParent(), base);
     EXPECT_TRUE(top->isValid()) << "it took its base's validity";
@@ -217,6 +276,35 @@ TEST_F(StageTakePlace, ABookPutOnABookRaisesTheStackAndLiftingItLowersIt) {
     EXPECT_TRUE(n.m_used) << "the base still stands there";
     EXPECT_EQ(n.m_usedSize, alone);
     EXPECT_EQ(UsedNodes(), used);
+}
+
+TEST_F(StageTakePlace, AnItemPutOnAStackTakesTheForegroundOfItsBasesFootprint) {
+    int32_t node = -1;
+    itemScript* base = FloorBook(node);
+    ASSERT_NE(base, nullptr);
+    // The base lies two nodes long, along the slot its longer side runs on.
+    const bool alongX = base->xWidth() > base->yWidth();
+    const size_t slot = alongX ? 1 : 0;
+    ASSERT_EQ(std::max(base->xWidth(), base->yWidth()), 2);
+    ASSERT_EQ(std::min(base->xWidth(), base->yWidth()), 1);
+    // Foreground under the base's first node and beyond its end, not under its second: over the base's
+    // two nodes the front part is one node long, over three the whole row counts as foreground.
+    const int32_t second = room->m_nodes[static_cast<size_t>(node)].m_connections[slot];
+    ASSERT_GE(second, 0);
+    const int32_t third = room->m_nodes[static_cast<size_t>(second)].m_connections[slot];
+    ASSERT_GE(third, 0);
+    room->m_nodes[static_cast<size_t>(node)].m_foreground = true;
+    room->m_nodes[static_cast<size_t>(second)].m_foreground = false;
+    room->m_nodes[static_cast<size_t>(third)].m_foreground = true;
+    itemScript* top = Hold("itemBook");
+    // A longer item on the short base, lying the same way.
+    top->m_xWidth = alongX ? 3 : 1;
+    top->m_yWidth = alongX ? 1 : 3;
+    ASSERT_EQ(top->xWidth(), top->m_xWidth);
+    ASSERT_EQ(room->GetGridForeground(node, top->xWidth(), top->yWidth()), 0);
+    StackOn(base, node);
+    ASSERT_EQ(top->StackParent(), base);
+    EXPECT_EQ(top->m_foreground, 1);
 }
 
 TEST_F(StageTakePlace, GarmentAndHangerSwapsTakeTheRoomItemUpAndPlaceNothing) {
