@@ -49,7 +49,10 @@ void gameScript::UpdateCamera() {
             x = SnapToHundredth(x);
             y = SnapToHundredth(y);
         }
-        transform().set_localPosition({x, y, m_camera.offset.z - 35.0f});
+        // The camera step calls this every frame: a still camera leaves its transform (and what hangs
+        // below it) untouched.
+        const engine::Vector3 at{x, y, m_camera.offset.z - 35.0f};
+        if (!(transform().localPosition() == at)) transform().set_localPosition(at);
     }
     // The zoom-out button hints at an invalid item out of view.
     const bool effect = m_validation != validationEffect::none &&

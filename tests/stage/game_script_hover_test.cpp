@@ -89,21 +89,14 @@ TEST_F(Hover, EmptyHandPicksTheRightCandidate) {
         sel type;
         cs cursor;
     };
+    // One case a row, as the table reads best.
+    // clang-format off
     const Case cases[] = {
         {"nothing under the cursor", [](Hover&) { return nullptr; }, sel::none, cs::none},
         {"a drawer front after a nearer sliding door",
-         [](Hover& h) {
-             h.Hit("doorSlide", 1);
-             return h.Hit("drawer", 5, 3);
-         },
-         sel::occlusionDrawer, cs::none},
+         [](Hover& h) { h.Hit("doorSlide", 1); return h.Hit("drawer", 5, 3); }, sel::occlusionDrawer, cs::none},
         {"a sliding door is never taken over a drawer",
-         [](Hover& h) {
-             Object* d = h.Hit("drawer", 5);
-             d->AddComponent<drawerScript>();
-             h.Hit("doorSlide", 1);
-             return d;
-         },
+         [](Hover& h) { Object* d = h.Hit("drawer", 5); d->AddComponent<drawerScript>(); h.Hit("doorSlide", 1); return d; },
          sel::usableDrawer, cs::use},
         {"a box after a nearer drawer",
          [](Hover& h) {
@@ -113,65 +106,21 @@ TEST_F(Hover, EmptyHandPicksTheRightCandidate) {
              return b;
          },
          sel::box, cs::use},
-        {"the nearer of two fixtures",
-         [](Hover& h) {
-             h.Hit("interact", 5);
-             return h.Hit("door", 2);
-         },
-         sel::usableDoorHinge, cs::use},
+        {"the nearer of two fixtures", [](Hover& h) { h.Hit("interact", 5); return h.Hit("door", 2); }, sel::usableDoorHinge, cs::use},
         {"an item of higher order behind a nearer one",
-         [](Hover& h) {
-             h.Item(1, 0);
-             Object* o;
-             h.Item(5, 2, &o);
-             return o;
-         },
-         sel::item, cs::valid},
+         [](Hover& h) { h.Item(1, 0); Object* o; h.Item(5, 2, &o); return o; }, sel::item, cs::valid},
         {"equal orders: the nearer item",
-         [](Hover& h) {
-             h.Item(5, 1);
-             Object* o;
-             h.Item(1, 1, &o);
-             return o;
-         },
-         sel::item, cs::valid},
+         [](Hover& h) { h.Item(5, 1); Object* o; h.Item(1, 1, &o); return o; }, sel::item, cs::valid},
         {"a tie keeps the item examined first",
-         [](Hover& h) {
-             Object* o;
-             h.Item(3, 1, &o);
-             h.Item(3, 1);
-             return o;
-         },
-         sel::item, cs::valid},
+         [](Hover& h) { Object* o; h.Item(3, 1, &o); h.Item(3, 1); return o; }, sel::item, cs::valid},
         {"a drawer front of higher order behind an item",
-         [](Hover& h) {
-             h.Item(1, 1);
-             return h.Hit("drawer", 5, 2);
-         },
-         sel::occlusionDrawer, cs::none},
+         [](Hover& h) { h.Item(1, 1); return h.Hit("drawer", 5, 2); }, sel::occlusionDrawer, cs::none},
         {"a drawer front level with an item of its order",
-         [](Hover& h) {
-             Object* o;
-             h.Item(3, 2, &o);
-             h.Hit("drawer", 3, 2);
-             return o;
-         },
-         sel::item, cs::valid},
+         [](Hover& h) { Object* o; h.Item(3, 2, &o); h.Hit("drawer", 3, 2); return o; }, sel::item, cs::valid},
         {"an item with order above 0 over a nearer wall panel",
-         [](Hover& h) {
-             h.Hit("Untagged", 1);
-             Object* o;
-             h.Item(5, 1, &o);
-             return o;
-         },
-         sel::item, cs::valid},
+         [](Hover& h) { h.Hit("Untagged", 1); Object* o; h.Item(5, 1, &o); return o; }, sel::item, cs::valid},
         {"a wall panel nearer than an item of order 0",
-         [](Hover& h) {
-             Object* w = h.Hit("Untagged", 1);
-             h.Item(5, 0);
-             return w;
-         },
-         sel::occlusion, cs::none},
+         [](Hover& h) { Object* w = h.Hit("Untagged", 1); h.Item(5, 0); return w; }, sel::occlusion, cs::none},
         // Two items standing on one surface (same height and carrier): the higher order behind does not
         // take over; on a higher surface it does.
         {"a higher-order item behind, on the same surface",
@@ -200,6 +149,7 @@ TEST_F(Hover, EmptyHandPicksTheRightCandidate) {
          },
          sel::usableGeneric, cs::use},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SetUp();
         Object* expected = c.build(*this);
