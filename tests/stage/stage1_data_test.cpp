@@ -74,8 +74,8 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
     ASSERT_EQ(game->m_zones.size(), 1u);
     EXPECT_TRUE(game->m_zones[0]);
 
-    ASSERT_EQ(game->m_itemTypes.size(), 11u);
-    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(11, 0));
+    ASSERT_EQ(game->m_itemTypes.size(), 13u);
+    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(13, 0));
     for (const auto& t : game->m_itemTypes) {
         ASSERT_TRUE(t);
         EXPECT_EQ(t->gameObject().tag, "item") << t->gameObject().name;
@@ -150,9 +150,9 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     }
 
     const auto& records = zoneJson["m_loadedItemData"];
-    ASSERT_EQ(records.size(), 18u);
+    ASSERT_EQ(records.size(), 20u);
     const int32_t boxed = CheckRecordsTakeTheirPlaces(game, zone, records);
-    EXPECT_EQ(boxed, 15);
+    EXPECT_EQ(boxed, 17);
 }
 
 }  // namespace

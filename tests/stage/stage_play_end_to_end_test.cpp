@@ -236,7 +236,7 @@ protected:
         }
         Settle(1.0f);
         for (boxScript* box : boxes) {
-            for (int guard = 0; guard < 12 && !box->Empty(); ++guard) {
+            for (int guard = 0; guard < 20 && !box->Empty(); ++guard) {
                 Click(Centre(*box));
                 EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxTake));
                 for (int f = 0; f < 120 && game->m_selection.state != gameScript::selectionState::held; ++f) Frame();
