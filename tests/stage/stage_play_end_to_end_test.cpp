@@ -30,7 +30,7 @@ protected:
         const std::vector<boxScript*> boxes = OpenBoxes();
         EXPECT_EQ(boxes.size(), 2u);
         for (boxScript* box : boxes) {
-            for (int guard = 0; guard < 12 && !box->Empty(); ++guard) {
+            for (int guard = 0; guard < 20 && !box->Empty(); ++guard) {
                 TakeFrom(*box);
                 PlaceHeldOnItsPlace();
                 if (Held()) return grid;
