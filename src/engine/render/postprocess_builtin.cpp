@@ -154,6 +154,46 @@ inline uint16_t VignetteWeight(float intensity, float t) {
     return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
 }
 
+// The weights of one row of the quarter from its edge, four lanes a step with the same float steps
+// as VignetteWeight (so the same weights); returns how many there are: the first t <= 0 ends the row.
+int bakeRingRow(const float* dist, int qw, float intensity, float smooth, uint16_t* out) {
+    const __m128 lessSmooth = _mm_set1_ps(1 - smooth), bySmooth = _mm_set1_ps(smooth), one = _mm_set1_ps(1.0f);
+    const __m128 minusTwo = _mm_set1_ps(-2.0f), three = _mm_set1_ps(3.0f), half = _mm_set1_ps(0.5f);
+    const __m128 scale = _mm_set1_ps(intensity), by256 = _mm_set1_ps(256.0f);
+    int x = 0;
+    for (; x + 4 <= qw; x += 4) {
+        __m128 t = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(dist + x), lessSmooth), bySmooth);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(t, _mm_setzero_ps())) != 0xF) break;  // the row ends in these four
+        t = _mm_min_ps(t, one);
+        const __m128 cube = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(minusTwo, t), t), t);
+        const __m128 s = _mm_add_ps(cube, _mm_mul_ps(_mm_mul_ps(three, t), t));
+        const __m128 v = _mm_mul_ps(_mm_mul_ps(scale, s), by256);
+        const __m128i whole = _mm_cvttps_epi32(v);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), half);
+        const __m128i w = _mm_sub_epi32(whole, _mm_castps_si128(up));  // true lanes are -1
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(w, w));
+    }
+    for (; x < qw; ++x) {
+        const float t = (dist[x] - (1 - smooth)) / smooth;
+        if (t <= 0) break;
+        out[x] = VignetteWeight(intensity, t);
+    }
+    return x;
+}
+
+// Copies row[0, n) mirrored onto the row's right end (row[W - 1 - k] = row[k]), eight at a time. The
+// mirror of the ring never reaches back past the middle, where an odd row's centre is its own mirror.
+void mirrorRow(uint16_t* row, int W, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        v = _mm_shuffle_epi32(v, 0x1B);  // the four pairs reversed, then each pair's two
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + (W - 8 - k)), v);
+    }
+    for (; k < n; ++k) row[W - 1 - k] = row[k];
+}
+
 // Bakes the vignette's weights for a W x H frame when the size or the settings changed; false when
 // the vignette does nothing.
 bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) {
@@ -186,12 +226,11 @@ bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) 
             const float* dist = &st.vignetteDistance[size_t(y) * size_t(qw)];
             uint16_t* top = &st.vignette[size_t(y) * size_t(W)];
             uint16_t* bottom = &st.vignette[size_t(H - 1 - y) * size_t(W)];
-            int x = 0;
-            for (; x < qw; ++x) {
-                const float t = (dist[x] - (1 - smooth)) / smooth;
-                if (t <= 0) break;
-                const uint16_t w = VignetteWeight(intensity, t);
-                top[x] = top[W - 1 - x] = bottom[x] = bottom[W - 1 - x] = w;
+            const int x = bakeRingRow(dist, qw, intensity, smooth, top);
+            mirrorRow(top, W, x);
+            if (bottom != top) {
+                std::memcpy(bottom, top, size_t(x) * 2);
+                std::memcpy(bottom + (W - x), top + (W - x), size_t(x) * 2);
             }
             for (int k = x; k < st.vignetteRing[size_t(y)]; ++k)
                 top[k] = top[W - 1 - k] = bottom[k] = bottom[W - 1 - k] = 0;

@@ -331,7 +331,8 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
         float intensity, smoothness;
     };
     const Key keys[] = {{0.35f, 0.45f}, {0.2f, 0.5f}, {0.2f, 0.5f}, {0.1f, 0.5f}, {0.35f, 0.45f}};
-    const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}};
+    // Wider frames put the ring's end inside a group of lanes at many rows.
+    const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}, {101, 40}, {160, 81}};
     for (auto [W, H] : sizes) {
         PostProcessLayer::State st;
         Framebuffer image(W, H);
