@@ -256,6 +256,29 @@ void drawSpans(const SpriteRows& job) {
         for (size_t l = lineFirst; l <= lineLast; ++l) _mm_prefetch(row + l * 64, _MM_HINT_T0);
     };
     for (int y = job.y0; y < std::min(job.y1, job.y0 + kAhead); ++y) fetchRow(y);
+    const AxisMap& m = *job.m;
+    const Tint& tint = *job.tint;
+    if (m.kx == 1 && m.ky == 1 && !m.flipX && !job.masked && tint.alphaOnly) {
+        // The common case (art pixel to screen pixel, no mask, no colour tint) straight: every run
+        // is a copy or a blend of the texels above the same columns, as spanRun would find them.
+        const uint32_t scale = tint.a;
+        for (int y = job.y0; y < job.y1; ++y) {
+            if (y + kAhead < job.y1) fetchRow(y + kAhead);
+            const int v = m.v(y);
+            uint32_t* dst = job.fb->row(y);
+            const uint32_t* src = job.sprite->row(v) + m.Dx;
+            for (const Sprite::Run& run : SPAN_WIDE ? job.sprite->rowSpans(v) : job.sprite->rowRuns(v)) {
+                const int ps = std::max(run.start - m.Dx, job.x0), pe = std::min(run.start + run.length - m.Dx, job.x1);
+                if (ps >= pe) continue;
+                if (run.kind == 1 && tint.identity) std::memcpy(dst + ps, src + ps, size_t(pe - ps) * 4);
+                else if (scale != 256)
+                    blendSpan<true, false>(dst + ps, src + ps, pe - ps, scale, nullptr, false);
+                else
+                    blendSpan<false, false>(dst + ps, src + ps, pe - ps, scale, nullptr, false);
+            }
+        }
+        return;
+    }
     // Magnified rows repeat: with no mask or tint, a row of the same texel row as the row drawn
     // just above it takes that row's opaque pixels.
     const bool reuse = job.m->ky > 1 && !job.masked && job.tint->identity;
