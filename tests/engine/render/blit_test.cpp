@@ -140,7 +140,8 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
             // Stretches of one kind, so that spans merge, copy and split as in real art.
             int x = 0;
             while (x < w) {
-                const int len = 1 + next(next(4) == 0 ? 30 : 4), kind = next(3);
+                // Some are long enough for the wide path to copy them whole.
+                const int len = 1 + next(next(8) == 0 ? 100 : next(4) == 0 ? 30 : 4), kind = next(3);
                 for (int e = std::min(w, x + len); x < e; ++x) {
                     uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(1 + next(254));
                     tex->SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), a});
