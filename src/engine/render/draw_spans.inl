@@ -175,15 +175,16 @@ inline void expandTexels(uint32_t* out, const uint32_t* src, int u, int phase, i
     if (k == 2 && du == 1 && !texelTint) {
         // Twice magnified, the common scale: eight columns from four or five texels in one shuffle.
         // Column i shows texel u + (i + phase) / 2; loads stop at the last texel the run shows.
-        const __m256i pick = phase ? _mm256_setr_epi32(0, 1, 1, 2, 2, 3, 3, 4) : _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+        const __m256i pick = phase ? _mm256_setr_epi32(0, 1, 1, 2, 2, 3, 3, 4)
+                                   : _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
         const int last = u + (n - 1 + phase) / 2;
         for (int i = 0; i < n; i += 8) {
             const int base = u + i / 2, have = last - base + 1;
-            const __m256i t =
-                have >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base))
-                          : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + base),
-                                                  _mm256_cmpgt_epi32(_mm256_set1_epi32(have),
-                                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            const __m256i t = have >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base))
+                                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + base),
+                                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(have),
+                                                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5,
+                                                                                                     6, 7)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(t, pick));
         }
         return;
