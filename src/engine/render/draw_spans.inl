@@ -172,14 +172,16 @@ inline void expandTexels(uint32_t* out, const uint32_t* src, int u, int phase, i
     }
 #if SPAN_WIDE
     constexpr int kLanes = 8;
-    if (k == 2 && du == 1 && !texelTint) {
-        // Twice magnified, the common scale: eight columns from four or five texels in one shuffle.
-        // Column i shows texel u + (i + phase) / 2; loads stop at the last texel the run shows.
-        const __m256i pick = phase ? _mm256_setr_epi32(0, 1, 1, 2, 2, 3, 3, 4)
-                                   : _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-        const int last = u + (n - 1 + phase) / 2;
+    if ((k == 2 || k == 4) && du == 1 && !texelTint) {
+        // Two and four times magnified (the game draws at two): eight columns from at most five
+        // texels in one shuffle. Column i shows texel u + (i + phase) / k, and with k dividing eight
+        // each group of eight starts (8 / k) texels on with the same phase. Loads stop at the last
+        // texel the run shows.
+        const auto at = [&](int j) { return (j + phase) / k; };
+        const __m256i pick = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+        const int last = u + (n - 1 + phase) / k;
         for (int i = 0; i < n; i += 8) {
-            const int base = u + i / 2, have = last - base + 1;
+            const int base = u + i / k, have = last - base + 1;
             const __m256i t = have >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base))
                                         : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + base),
                                                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(have),
