@@ -88,8 +88,9 @@ struct Lit {
 // is set. It reads the baked table and weights the renderer made.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vignette, const uint32_t* src,
-                uint32_t* dst, size_t n) {
+void FusedFloor(const PostProcessLayer::State& st, uint32_t vignette, const uint32_t* src, uint32_t* dst, int W,
+                int H) {
+    const ColorAdjustTable& t = st.grading;
     const __m256 k0 = _mm256_set1_ps(t.m[0]), k1 = _mm256_set1_ps(t.m[1]), k2 = _mm256_set1_ps(t.m[2]),
                  k3 = _mm256_set1_ps(t.m[3]), k4 = _mm256_set1_ps(t.m[4]), k5 = _mm256_set1_ps(t.m[5]),
                  k6 = _mm256_set1_ps(t.m[6]), k7 = _mm256_set1_ps(t.m[7]), k8 = _mm256_set1_ps(t.m[8]),
@@ -107,35 +108,37 @@ void FusedFloor(const ColorAdjustTable& t, const uint16_t* weights, uint32_t vig
     };
     __m256i lastIn = _mm256_setzero_si256(), R = lastIn, G = lastIn, B = lastIn, A = lastIn;
     bool have = false;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (!have || !_mm256_testc_si256(_mm256_cmpeq_epi32(v, lastIn), _mm256_set1_epi32(-1))) {
-            const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(v, byte));
-            const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte));
-            const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
-            R = channel(r, g, b, k0, k1, k2, o0), G = channel(r, g, b, k3, k4, k5, o1),
-            B = channel(r, g, b, k6, k7, k8, o2);
-            A = _mm256_and_si256(v, alpha);
-            lastIn = v, have = true;
+    for (int y = 0; y < H; ++y, src += W, dst += W) {
+        const uint16_t* weights = st.vignetteRow(y);
+        for (int i = 0; i + 8 <= W; i += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            if (!have || !_mm256_testc_si256(_mm256_cmpeq_epi32(v, lastIn), _mm256_set1_epi32(-1))) {
+                const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(v, byte));
+                const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte));
+                const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
+                R = channel(r, g, b, k0, k1, k2, o0), G = channel(r, g, b, k3, k4, k5, o1),
+                B = channel(r, g, b, k6, k7, k8, o2);
+                A = _mm256_and_si256(v, alpha);
+                lastIn = v, have = true;
+            }
+            const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+            __m256i out;
+            if (_mm256_testz_si256(w, w)) {
+                out = _mm256_or_si256(_mm256_or_si256(R, _mm256_slli_epi32(G, 8)),
+                                      _mm256_or_si256(_mm256_slli_epi32(B, 16), A));
+            } else {
+                // (a (256 - w) + b w + 128) >> 8 per channel: one multiply-add of the pairs (a, b) and (256 - w, w).
+                const __m256i ww = _mm256_or_si256(_mm256_sub_epi32(full, w), _mm256_slli_epi32(w, 16));
+                auto mix = [&](__m256i c, __m256i target) {
+                    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_or_si256(c, target), ww), half),
+                                             8);
+                };
+                out = _mm256_or_si256(_mm256_or_si256(mix(R, tr), _mm256_slli_epi32(mix(G, tg), 8)),
+                                      _mm256_or_si256(_mm256_slli_epi32(mix(B, tb), 16), A));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
         }
-        const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
-        __m256i out;
-        if (_mm256_testz_si256(w, w)) {
-            out = _mm256_or_si256(_mm256_or_si256(R, _mm256_slli_epi32(G, 8)),
-                                  _mm256_or_si256(_mm256_slli_epi32(B, 16), A));
-        } else {
-            // (a (256 - w) + b w + 128) >> 8 per channel: one multiply-add of the pairs (a, b) and (256 - w, w).
-            const __m256i ww = _mm256_or_si256(_mm256_sub_epi32(full, w), _mm256_slli_epi32(w, 16));
-            auto mix = [&](__m256i c, __m256i target) {
-                return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_or_si256(c, target), ww), half), 8);
-            };
-            out = _mm256_or_si256(_mm256_or_si256(mix(R, tr), _mm256_slli_epi32(mix(G, tg), 8)),
-                                  _mm256_or_si256(_mm256_slli_epi32(mix(B, tb), 16), A));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
-    }
-    for (; i < n; ++i) dst[i] = src[i];  // the frames here are a whole number of groups wide
+    }  // the frames here are a whole number of groups wide
 }
 #pragma GCC pop_options
 
@@ -152,10 +155,7 @@ void gradingAndVignette(benchmark::State& state, const Framebuffer& source) {
     };
     mine();
     const uint32_t target = PackColor(Color32(lit.vignette.color.value));
-    auto fused = [&] {
-        FusedFloor(st.grading, st.vignette.data(), target, source.data(), floor.data(),
-                   size_t(source.width()) * size_t(source.height()));
-    };
+    auto fused = [&] { FusedFloor(st, target, source.data(), floor.data(), source.width(), source.height()); };
     const bool floorOk = bench::HaveAvx2() && source.width() % 8 == 0;
     if (floorOk) {
         fused();

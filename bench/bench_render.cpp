@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/band_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw.h"
 #include "engine/render/sprite_mask.h"
@@ -140,21 +141,45 @@ void renderWithPeers(benchmark::State& state, Room& room) {
     peer("sdl", tSdl);
 }
 
-// The same frame on n threads in bands, interleaved with one-thread frames: the counter is the
-// gain of n threads over one (wall time).
+// The same frame on n threads in bands, interleaved with one-thread frames: `gain` is one
+// thread's median over n threads' (wall time). The floor is drawn the same two ways, its n bands
+// of equal rows on the renderer's own band threads: `floor_gain` is what n threads gain on the
+// cores this run has, so `gain` is judged against it.
 void renderBanded(benchmark::State& state, Room& room) {
     const int n = int(state.range(0));
-    std::vector<double> tOne, tMany;
+    RenderSystem::SetThreadCount(1);
+    BlitRecording rec;
+    RecordBlits(&rec);
+    drawWhole(room);
+    RecordBlits(nullptr);
+    const uint32_t clear = PackColor(Color32(room.cam->backgroundColor()));
+    Framebuffer floorFrame(room.target->image().width(), room.target->image().height());
+    const bool floorOk = bench::HaveAvx2() && rec.others == 0;
+    auto floorBands = [&] {
+        BandPool* pool = RenderBandPool();
+        const int h = floorFrame.height();
+        auto band = [&](int b) { bench::FloorBand(floorFrame, clear, rec.blits, h * b / n, h * (b + 1) / n); };
+        pool->Run(band);
+    };
+    std::vector<double> tOne, tMany, tFloorOne, tFloorMany;
     for (auto _ : state) {
         RenderSystem::SetThreadCount(n);
         const double t = bench::TimeMs([&] { drawWhole(room); });
         tMany.push_back(t);
         state.SetIterationTime(t / 1000);
+        if (floorOk) tFloorMany.push_back(bench::TimeMs(floorBands));
         RenderSystem::SetThreadCount(1);
         tOne.push_back(bench::TimeMs([&] { drawWhole(room); }));
+        if (floorOk) tFloorOne.push_back(bench::TimeMs([&] { bench::FloorFrame(floorFrame, clear, rec.blits); }));
+        benchmark::DoNotOptimize(floorFrame.data());
     }
     state.counters["one_thread_ms"] = bench::Median(tOne);
     state.counters["gain"] = bench::Median(tOne) / bench::Median(tMany);
+    if (floorOk) {
+        state.counters["floor_ms"] = bench::Median(tFloorMany);
+        state.counters["floor_one_ms"] = bench::Median(tFloorOne);
+        state.counters["floor_gain"] = bench::Median(tFloorOne) / bench::Median(tFloorMany);
+    }
 }
 
 void renderWhole(benchmark::State& state, Room& room) {

@@ -62,13 +62,21 @@ __attribute__((target("avx2"))) inline void FloorOverRow(uint32_t* dst, const ui
 }
 
 
+// The floor over rows [y0, y1): their clear, then every blit's rows there.
+inline void FloorBand(engine::Framebuffer& fb, uint32_t clear, const std::vector<engine::FlatBlit>& blits, int y0,
+                      int y1) {
+    fb.FillRect({0, y0, fb.width(), y1 - y0}, clear);
+    for (const engine::FlatBlit& b : blits) {
+        const int a = std::max(y0, b.rect.y), e = std::min(y1, b.rect.y + b.rect.height);
+        for (int y = a; y < e; ++y)
+            FloorOverRow(fb.row(y) + b.rect.x, b.texels.data() + size_t(y - b.rect.y) * size_t(b.rect.width),
+                         b.rect.width);
+    }
+}
+
 // The floor: the clear, then every blit row by row.
 inline void FloorFrame(engine::Framebuffer& fb, uint32_t clear, const std::vector<engine::FlatBlit>& blits) {
-    fb.FillRect({0, 0, fb.width(), fb.height()}, clear);
-    for (const engine::FlatBlit& b : blits)
-        for (int y = 0; y < b.rect.height; ++y)
-            FloorOverRow(fb.row(b.rect.y + y) + b.rect.x, b.texels.data() + size_t(y) * size_t(b.rect.width),
-                         b.rect.width);
+    FloorBand(fb, clear, blits, 0, fb.height());
 }
 
 // pixman's OVER: every blit a premultiplied image, composited in order over a premultiplied frame.

@@ -157,17 +157,22 @@ Affine2 SpriteToPixel(const Sprite& sprite, const Matrix4x4& localToWorld, const
     float sx = flipX ? -inv : inv, sy = flipY ? -inv : inv;
     Vector2 p = sprite.pivot();
     float h = static_cast<float>(sprite.height());
-    Matrix4x4 m = worldToPixel * localToWorld;
-    // local = (sx (u - px), sy (h - v - py), 0)
-    auto col = [&](int r, int c) { return m.at(r, c); };
+    // local = (sx (u - px), sy (h - v - py), 0). Only rows 0 and 1, columns 0, 1 and 3 of
+    // worldToPixel * localToWorld are used: each is summed as the whole product sums it.
+    auto col = [&](int r, int c) {
+        float s = 0;
+        for (int k = 0; k < 4; ++k) s += worldToPixel.at(r, k) * localToWorld.at(k, c);
+        return s;
+    };
     Affine2 out;
-    out.a = col(0, 0) * sx;
-    out.b = -col(0, 1) * sy;
-    out.c = col(1, 0) * sx;
-    out.d = -col(1, 1) * sy;
+    const float m00 = col(0, 0), m01 = col(0, 1), m10 = col(1, 0), m11 = col(1, 1);
+    out.a = m00 * sx;
+    out.b = -m01 * sy;
+    out.c = m10 * sx;
+    out.d = -m11 * sy;
     float lx = -sx * p.x, ly = sy * (h - p.y);
-    out.tx = snap(col(0, 0) * lx + col(0, 1) * ly + col(0, 3));
-    out.ty = snap(col(1, 0) * lx + col(1, 1) * ly + col(1, 3));
+    out.tx = snap(m00 * lx + m01 * ly + col(0, 3));
+    out.ty = snap(m10 * lx + m11 * ly + col(1, 3));
     return out;
 }
 

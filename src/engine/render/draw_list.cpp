@@ -1,17 +1,13 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/core/world.h"
+#include "engine/render/band_pool.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "engine/render/sorting_group.h"
@@ -104,99 +100,6 @@ bool sameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
     return true;
 }
 
-// ---- band workers ----------------------------------------------------------------------------
-
-// Threads that run one job per band and wait for the next frame; the caller draws band 0.
-//
-// Waking a sleeping thread takes tens to hundreds of microseconds on a virtual machine, as long as
-// a whole banded frame, so the hand-off is by atomics: a worker that finished spins a short while
-// for the next frame (frames drawn back to back find it awake) and only then sleeps on the
-// condition variable, and the caller spins until the bands are done.
-class BandPool {
-public:
-    explicit BandPool(int threads) {
-        for (int i = 1; i < threads; ++i) m_threads.emplace_back([this, i] { work(i); });
-    }
-    ~BandPool() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop.store(true);
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
-    }
-    int size() const { return int(m_threads.size()) + 1; }
-    // Runs job(0) .. job(size() - 1), job(0) on the calling thread; returns when all are done.
-    // The job is called through a plain pointer: a frame allocates nothing to hand it out.
-    template <class Job> void Run(Job& job) {
-        run(&job, [](void* j, int band) { (*static_cast<Job*>(j))(band); });
-    }
-
-private:
-    using Call = void (*)(void*, int);
-    // How long a worker stays awake for the next frame.
-    static constexpr auto kSpin = std::chrono::microseconds(300);
-
-    static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
-    void run(void* job, Call call) {
-        m_job = job, m_call = call;
-        m_pending.store(int(m_threads.size()));
-        m_generation.fetch_add(1);
-        if (m_sleepers.load() > 0) {
-            // Taking the lock waits until a worker on its way to sleep is asleep, so none misses this.
-            { std::lock_guard lock(m_mutex); }
-            m_wake.notify_all();
-        }
-        call(job, 0);
-        for (int spins = 0; m_pending.load(std::memory_order_acquire) != 0; ++spins) {
-            if (spins < 4096) pause();
-            else
-                std::this_thread::yield();  // a worker waits for a core: give it ours
-        }
-    }
-    void work(int index) {
-        uint64_t seen = 0;
-        for (;;) {
-            if (!awaitFrame(seen)) return;
-            m_call(m_job, index);
-            m_pending.fetch_sub(1, std::memory_order_release);
-        }
-    }
-    // Waits for a frame after seen; false when the pool stops.
-    bool awaitFrame(uint64_t& seen) {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        for (int spins = 0;; ++spins) {
-            const uint64_t g = m_generation.load();
-            if (g != seen) return seen = g, true;
-            if (m_stop.load()) return false;
-            pause();
-            if ((spins & 63) == 63 && std::chrono::steady_clock::now() > until) break;
-        }
-        std::unique_lock lock(m_mutex);
-        m_sleepers.fetch_add(1);
-        m_wake.wait(lock, [&] { return m_stop.load() || m_generation.load() != seen; });
-        m_sleepers.fetch_sub(1);
-        if (m_stop.load()) return false;
-        seen = m_generation.load();
-        return true;
-    }
-    std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    // Written before the generation moves on, read after it did.
-    void* m_job = nullptr;
-    Call m_call = nullptr;
-    std::atomic<int> m_pending{0}, m_sleepers{0};
-    std::atomic<uint64_t> m_generation{0};
-    std::atomic<bool> m_stop{false};
-};
-
 int initialThreads() {
     // The switch for machines and runs that want the frame drawn on more cores.
     if (const char* v = std::getenv("TARROWICK_RENDER_THREADS")) return std::clamp(std::atoi(v), 1, 16);
@@ -208,24 +111,23 @@ int& threadSetting() {
     return n;
 }
 
-BandPool* pool() {
+// Bands shorter than this cost more to hand out than they save.
+constexpr int kMinBandRows = 32;
+
+}  // namespace
+
+BandPool* RenderBandPool() {
     static std::unique_ptr<BandPool> p;
     const int want = threadSetting();
-    if (want <= 1) {
-        p.reset();
-        return nullptr;
-    }
+    // A pool stays when one thread is asked for a while: starting threads again costs more than a
+    // frame, and callers that switch between one thread and bands would pay it every switch.
+    if (want <= 1) return nullptr;
     if (!p || p->size() != want) {
         p.reset();
         p = std::make_unique<BandPool>(want);
     }
     return p.get();
 }
-
-// Bands shorter than this cost more to hand out than they save.
-constexpr int kMinBandRows = 32;
-
-}  // namespace
 
 void CameraDrawList::SetThreadCount(int threads) { threadSetting() = std::clamp(threads, 1, 16); }
 int CameraDrawList::threadCount() { return threadSetting(); }
@@ -512,6 +414,36 @@ void CameraDrawList::drawRegion(RectInt region, bool clear) {
     }
 }
 
+// Cuts region's rows into bands of about equal work: each row costs its width when cleared, plus
+// the width of every renderer rectangle crossing it (what the blits touch), so rows crowded with
+// sprites go into shorter bands. m_bandRows gets bands + 1 row bounds.
+void CameraDrawList::splitBands(RectInt region, bool clear, int bands) {
+    const size_t h = size_t(region.height);
+    m_bandWork.assign(h + 1, 0);
+    const int64_t base = clear ? region.width : 0;
+    for (const Entry& e : m_entries) {
+        const RectInt r = intersect(e.rect, region);
+        if (r.width <= 0 || r.height <= 0) continue;
+        m_bandWork[size_t(r.y - region.y)] += r.width;
+        m_bandWork[size_t(r.y - region.y + r.height)] -= r.width;
+    }
+    // Row costs, then their running total.
+    int64_t width = 0, total = 0;
+    for (size_t y = 0; y < h; ++y) {
+        width += m_bandWork[y];
+        total += width + base + 1;  // + 1: rows of nothing still cost a pass
+        m_bandWork[y] = total;
+    }
+    m_bandRows.assign(size_t(bands) + 1, region.y + region.height);
+    m_bandRows[0] = region.y;
+    size_t y = 0;
+    for (int b = 1; b < bands; ++b) {
+        const int64_t goal = total * b / bands;
+        while (y < h && m_bandWork[y] < goal) ++y;
+        m_bandRows[size_t(b)] = region.y + int(y);
+    }
+}
+
 void CameraDrawList::Draw(Camera& cam, bool all) {
     (void)cam;
     ++m_draws;
@@ -524,12 +456,10 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         m_drawn = m_dirty;
         if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
     }
-    BandPool* workers = pool();
+    BandPool* workers = RenderBandPool();
     bool prepared = false;
     for (RectInt region : m_drawn) {
-        // Twice as many bands as threads, taken in turn by whichever thread is free: on a busy
-        // machine a thread kept waiting for a core does not hold the frame up.
-        const int bands = workers ? std::min(2 * workers->size(), region.height / kMinBandRows) : 1;
+        const int bands = workers ? std::min(workers->size(), region.height / kMinBandRows) : 1;
         if (bands <= 1) {
             drawRegion(region, clear);
             continue;
@@ -539,13 +469,12 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
             for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
             prepared = true;
         }
-        std::atomic<int> next{0};
-        auto job = [&](int) {
-            for (int band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;) {
-                const int y0 = region.y + region.height * band / bands;
-                const int y1 = region.y + region.height * (band + 1) / bands;
-                drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
-            }
+        splitBands(region, clear, bands);
+        // One band a thread: the bands hold equal work, so a static split needs no counter.
+        auto job = [&](int band) {
+            if (band >= bands) return;
+            const int y0 = m_bandRows[size_t(band)], y1 = m_bandRows[size_t(band) + 1];
+            if (y1 > y0) drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
         };
         workers->Run(job);
     }

@@ -116,6 +116,7 @@ private:
     void addDirty(RectInt r);
     void drawRegion(RectInt region, bool clear);
     bool backdropCovers(RectInt region) const;
+    void splitBands(RectInt region, bool clear, int bands);
 
     bool m_valid = false;
     CameraState m_camera;
@@ -127,6 +128,8 @@ private:
     std::vector<GroupState> m_groups, m_groupsNow;
     std::vector<MaskState> m_masks, m_masksNow;
     std::vector<RectInt> m_dirty, m_drawn;
+    std::vector<int64_t> m_bandWork;  // row costs' running totals while bands are cut
+    std::vector<int> m_bandRows;
     bool m_all = true;
     bool m_overdrawn = false;
     uint64_t m_postSignature = 0;

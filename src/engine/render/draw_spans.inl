@@ -172,6 +172,25 @@ inline void expandTexels(uint32_t* out, const uint32_t* src, int u, int phase, i
     }
 #if SPAN_WIDE
     constexpr int kLanes = 8;
+    if ((k == 2 || k == 4) && du == 1 && !texelTint) {
+        // Two and four times magnified (the game draws at two): eight columns from at most five
+        // texels in one shuffle. Column i shows texel u + (i + phase) / k, and with k dividing eight
+        // each group of eight starts (8 / k) texels on with the same phase. Loads stop at the last
+        // texel the run shows.
+        const auto at = [&](int j) { return (j + phase) / k; };
+        const __m256i pick = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+        const int last = u + (n - 1 + phase) / k;
+        for (int i = 0; i < n; i += 8) {
+            const int base = u + i / k, have = last - base + 1;
+            const __m256i t = have >= 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + base))
+                                        : _mm256_maskload_epi32(reinterpret_cast<const int*>(src + base),
+                                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(have),
+                                                                                   _mm256_setr_epi32(0, 1, 2, 3, 4, 5,
+                                                                                                     6, 7)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(t, pick));
+        }
+        return;
+    }
 #else
     constexpr int kLanes = 4;
 #endif
@@ -256,6 +275,29 @@ void drawSpans(const SpriteRows& job) {
         for (size_t l = lineFirst; l <= lineLast; ++l) _mm_prefetch(row + l * 64, _MM_HINT_T0);
     };
     for (int y = job.y0; y < std::min(job.y1, job.y0 + kAhead); ++y) fetchRow(y);
+    const AxisMap& m = *job.m;
+    const Tint& tint = *job.tint;
+    if (m.kx == 1 && m.ky == 1 && !m.flipX && !job.masked && tint.alphaOnly) {
+        // The common case (art pixel to screen pixel, no mask, no colour tint) straight: every run
+        // is a copy or a blend of the texels above the same columns, as spanRun would find them.
+        const uint32_t scale = tint.a;
+        for (int y = job.y0; y < job.y1; ++y) {
+            if (y + kAhead < job.y1) fetchRow(y + kAhead);
+            const int v = m.v(y);
+            uint32_t* dst = job.fb->row(y);
+            const uint32_t* src = job.sprite->row(v) + m.Dx;
+            for (const Sprite::Run& run : SPAN_WIDE ? job.sprite->rowSpans(v) : job.sprite->rowRuns(v)) {
+                const int ps = std::max(run.start - m.Dx, job.x0), pe = std::min(run.start + run.length - m.Dx, job.x1);
+                if (ps >= pe) continue;
+                if (run.kind == 1 && tint.identity) std::memcpy(dst + ps, src + ps, size_t(pe - ps) * 4);
+                else if (scale != 256)
+                    blendSpan<true, false>(dst + ps, src + ps, pe - ps, scale, nullptr, false);
+                else
+                    blendSpan<false, false>(dst + ps, src + ps, pe - ps, scale, nullptr, false);
+            }
+        }
+        return;
+    }
     // Magnified rows repeat: with no mask or tint, a row of the same texel row as the row drawn
     // just above it takes that row's opaque pixels.
     const bool reuse = job.m->ky > 1 && !job.masked && job.tint->identity;

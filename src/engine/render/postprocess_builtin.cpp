@@ -154,6 +154,82 @@ inline uint16_t VignetteWeight(float intensity, float t) {
     return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
 }
 
+bool& finishWide() {
+    static bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+}
+bool FinishPathWide() { return finishWide(); }
+
+// The weights of one row of the quarter from its edge, four lanes a step with the same float steps
+// as VignetteWeight (so the same weights), from x on; returns how many there are: the first t <= 0
+// ends the row.
+int bakeRingRow(const float* dist, int qw, float intensity, float smooth, uint16_t* out, int x = 0) {
+    const __m128 lessSmooth = _mm_set1_ps(1 - smooth), bySmooth = _mm_set1_ps(smooth), one = _mm_set1_ps(1.0f);
+    const __m128 minusTwo = _mm_set1_ps(-2.0f), three = _mm_set1_ps(3.0f), half = _mm_set1_ps(0.5f);
+    const __m128 scale = _mm_set1_ps(intensity), by256 = _mm_set1_ps(256.0f);
+    for (; x + 4 <= qw; x += 4) {
+        __m128 t = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(dist + x), lessSmooth), bySmooth);
+        if (_mm_movemask_ps(_mm_cmpgt_ps(t, _mm_setzero_ps())) != 0xF) break;  // the row ends in these four
+        t = _mm_min_ps(t, one);
+        const __m128 cube = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(minusTwo, t), t), t);
+        const __m128 s = _mm_add_ps(cube, _mm_mul_ps(_mm_mul_ps(three, t), t));
+        const __m128 v = _mm_mul_ps(_mm_mul_ps(scale, s), by256);
+        const __m128i whole = _mm_cvttps_epi32(v);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), half);
+        const __m128i w = _mm_sub_epi32(whole, _mm_castps_si128(up));  // true lanes are -1
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packs_epi32(w, w));
+    }
+    for (; x < qw; ++x) {
+        const float t = (dist[x] - (1 - smooth)) / smooth;
+        if (t <= 0) break;
+        out[x] = VignetteWeight(intensity, t);
+    }
+    return x;
+}
+
+}  // namespace
+
+TARROWICK_AVX2_BEGIN
+namespace {
+// bakeRingRow eight lanes a step (the divisions are most of its time); the last ones four or one.
+int bakeRingRowWide(const float* dist, int qw, float intensity, float smooth, uint16_t* out) {
+    const __m256 lessSmooth = _mm256_set1_ps(1 - smooth), bySmooth = _mm256_set1_ps(smooth), one = _mm256_set1_ps(1.0f);
+    const __m256 minusTwo = _mm256_set1_ps(-2.0f), three = _mm256_set1_ps(3.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 scale = _mm256_set1_ps(intensity), by256 = _mm256_set1_ps(256.0f);
+    int x = 0;
+    for (; x + 8 <= qw; x += 8) {
+        __m256 t = _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(dist + x), lessSmooth), bySmooth);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ)) != 0xFF) break;
+        t = _mm256_min_ps(t, one);
+        const __m256 cube = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(minusTwo, t), t), t);
+        const __m256 s = _mm256_add_ps(cube, _mm256_mul_ps(_mm256_mul_ps(three, t), t));
+        const __m256 v = _mm256_mul_ps(_mm256_mul_ps(scale, s), by256);
+        const __m256i whole = _mm256_cvttps_epi32(v);
+        const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), half, _CMP_GE_OQ);
+        const __m256i w = _mm256_sub_epi32(whole, _mm256_castps_si256(up));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packs_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+    }
+    return bakeRingRow(dist, qw, intensity, smooth, out, x);
+}
+}  // namespace
+TARROWICK_AVX2_END
+
+namespace {
+
+// Copies row[0, n) mirrored onto the row's right end (row[W - 1 - k] = row[k]), eight at a time. The
+// mirror of the ring never reaches back past the middle, where an odd row's centre is its own mirror.
+void mirrorRow(uint16_t* row, int W, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        v = _mm_shuffle_epi32(v, 0x1B);  // the four pairs reversed, then each pair's two
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + (W - 8 - k)), v);
+    }
+    for (; k < n; ++k) row[W - 1 - k] = row[k];
+}
+
 // Bakes the vignette's weights for a W x H frame when the size or the settings changed; false when
 // the vignette does nothing.
 bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) {
@@ -171,7 +247,7 @@ bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) 
                 float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
                 st.vignetteDistance[size_t(y) * size_t(qw) + size_t(x)] = std::sqrt(dx * dx + dy * dy) / corner;
             }
-        st.vignette.assign(size_t(W) * size_t(H), 0);
+        st.vignette.assign(size_t(W) * size_t(qh), 0);
         st.vignetteRing.assign(size_t(qh), 0);
         st.vignetteW = W, st.vignetteH = H, st.vignetteKey = {};
     }
@@ -185,16 +261,10 @@ bool bakeVignette(PostProcessLayer::State& st, const Vignette& v, int W, int H) 
         for (int y = 0; y < qh; ++y) {
             const float* dist = &st.vignetteDistance[size_t(y) * size_t(qw)];
             uint16_t* top = &st.vignette[size_t(y) * size_t(W)];
-            uint16_t* bottom = &st.vignette[size_t(H - 1 - y) * size_t(W)];
-            int x = 0;
-            for (; x < qw; ++x) {
-                const float t = (dist[x] - (1 - smooth)) / smooth;
-                if (t <= 0) break;
-                const uint16_t w = VignetteWeight(intensity, t);
-                top[x] = top[W - 1 - x] = bottom[x] = bottom[W - 1 - x] = w;
-            }
-            for (int k = x; k < st.vignetteRing[size_t(y)]; ++k)
-                top[k] = top[W - 1 - k] = bottom[k] = bottom[W - 1 - k] = 0;
+            const int x = FinishPathWide() ? bakeRingRowWide(dist, qw, intensity, smooth, top)
+                                           : bakeRingRow(dist, qw, intensity, smooth, top);
+            mirrorRow(top, W, x);
+            for (int k = x; k < st.vignetteRing[size_t(y)]; ++k) top[k] = top[W - 1 - k] = 0;
             st.vignetteRing[size_t(y)] = x;
         }
         st.vignetteKey = key;
@@ -206,14 +276,13 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
     const int W = image.width(), H = image.height();
     if (!bakeVignette(st, v, W, H)) return;
     const uint32_t target = PackColor(Color32(v.color.value));
-    uint32_t* px = image.data();
-    const uint16_t* weights = st.vignette.data();
     // Four pixels at a time in 16-bit lanes: a * (256 - w) + b * w + 128 stays below 65536, so the
     // sums and the shift are lerpChannel's exactly.
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
     const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
     const __m128i b = _mm_unpacklo_epi8(_mm_set1_epi32(int(target)), zero);
-    auto blend = [&](size_t i, size_t end) {
+    // Pixels [i, end) of a row px whose weights are weights.
+    auto blend = [&](uint32_t* px, const uint16_t* weights, int i, int end) {
         for (; i + 4 <= end; i += 4) {
             const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
             const __m128i w2 = _mm_unpacklo_epi16(w4, w4);
@@ -238,13 +307,14 @@ void applyVignette(PostProcessLayer::State& st, const Vignette& v, Framebuffer& 
     // Each row is blended over its ring at both ends; the clear middle is left alone.
     const int x0 = rect ? std::max(0, rect->x) : 0, x1 = rect ? std::min(W, rect->x + rect->width) : W;
     const int y0 = rect ? std::max(0, rect->y) : 0, y1 = rect ? std::min(H, rect->y + rect->height) : H;
-    auto part = [&](size_t row, int a, int b) {
-        a = std::max(a, x0), b = std::min(b, x1);
-        if (a < b) blend(row + size_t(a), row + size_t(b));
-    };
     for (int y = y0; y < y1; ++y) {
         const int ring = st.vignetteRing[size_t(std::min(y, H - 1 - y))];
-        const size_t row = size_t(y) * size_t(W);
+        uint32_t* row = image.row(y);
+        const uint16_t* weights = st.vignetteRow(y);
+        auto part = [&](uint32_t* px, int a, int b) {
+            a = std::max(a, x0), b = std::min(b, x1);
+            if (a < b) blend(px, weights, a, b);
+        };
         if (2 * ring >= W) {
             part(row, 0, W);
         } else if (ring > 0) {
@@ -335,14 +405,6 @@ inline uint32_t FinishTail(const FinishPlan& p, uint32_t v, uint32_t w) {
 
 }  // namespace
 
-namespace {
-bool& finishWide() {
-    static bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
-bool FinishPathWide() { return finishWide(); }
-}  // namespace
-
 bool SetPostProcessWide(bool wide) {
     if (wide && !__builtin_cpu_supports("avx2")) return false;
     finishWide() = wide;
@@ -423,7 +485,7 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         return;
     }
     const uint32_t* src = source ? source->data() : image.data();
-    const uint16_t* weights = plan.vignette ? st.vignette.data() : nullptr;
+    const uint16_t* weights = plan.vignette ? st.vignette.data() : nullptr;  // the top half's rows
     const int* ring = plan.vignette ? st.vignetteRing.data() : nullptr;
     uint32_t* copy = also ? also->data() : nullptr;
     if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);

@@ -132,16 +132,17 @@ void FinishRow(const FinishPlan& plan, Finisher& f, const uint32_t* src, uint32_
     for (int x = tail; x < b; ++x) dst[x] = FinishTail(plan, src[x], plan.vignette ? weights[x] : 0);
 }
 
-// Rows [y0, y1), columns [x0, x1) of a W x H frame; the weights and each quarter row's ring as
-// the vignette baked them (null without a vignette). With copy (a second W x H frame), each
+// Rows [y0, y1), columns [x0, x1) of a W x H frame; the weights (rows of the top half, the bottom
+// one mirroring it) and each quarter row's ring as the vignette baked them (null without a vignette). With copy (a second W x H frame), each
 // finished row goes there too while it is in the cache.
 void FinishImage(const FinishPlan& plan, const uint16_t* weights, const int* ring, const uint32_t* src, uint32_t* dst,
                  uint32_t* copy, int W, int H, int x0, int x1, int y0, int y1) {
     Finisher f(plan);
     for (int y = y0; y < y1; ++y) {
         const size_t row = size_t(y) * size_t(W);
-        FinishRow(plan, f, src + row, dst + row, weights ? weights + row : nullptr,
-                  ring ? ring[std::min(y, H - 1 - y)] : 0, W, x0, x1);
+        const int mirrored = std::min(y, H - 1 - y);
+        FinishRow(plan, f, src + row, dst + row, weights ? weights + size_t(mirrored) * size_t(W) : nullptr,
+                  ring ? ring[mirrored] : 0, W, x0, x1);
         if (copy) std::memcpy(copy + row + x0, dst + row + x0, size_t(x1 - x0) * 4);
     }
 }

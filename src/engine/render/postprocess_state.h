@@ -1,6 +1,7 @@
 // What a PostProcessLayer keeps between frames; shared by the post-processing sources only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -30,11 +31,17 @@ struct PostProcessLayer::State {
     ColorAdjustTable grading;
     std::array<float, 7> gradingKey{};
     bool gradingBaked = false;
-    std::vector<uint16_t> vignette;       // per pixel, 0..256
+    // Per pixel, 0..256, rows of the top half only: the picture is mirrored about its middle row.
+    std::vector<uint16_t> vignette;
     std::vector<int> vignetteRing;        // per row of the quarter: how many pixels from the edge are weighted
     std::vector<float> vignetteDistance;  // one quarter of the frame: distance from the centre over the corner's
     std::array<float, 2> vignetteKey{};
     int vignetteW = 0, vignetteH = 0;
+
+    // Row y's weights (0 <= y < vignetteH).
+    const uint16_t* vignetteRow(int y) const {
+        return vignette.data() + size_t(std::min(y, vignetteH - 1 - y)) * size_t(vignetteW);
+    }
 
     Slot& slot(const PostProcessing::Effect& e) {
         for (auto& s : slots)

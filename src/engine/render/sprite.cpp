@@ -164,33 +164,104 @@ float sidecarFloat(const nlohmann::json& j) {
     return static_cast<float>(v);
 }
 
-std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
+// One sprite of a sidecar, as read and checked.
+struct SheetSprite {
+    std::string name;
+    RectInt rect;
+    Vector2 pivot;
+    float pixelsPerUnit = 100.0f;
+    bool outlined = false;
+    std::vector<std::vector<Vector2>> outlines;
+};
+
+// What a sheet's files gave when last read: its pixels (shared by its sprites while any of them
+// lives, so a sheet decodes once) and its sidecar's sprites and warnings. Each sprite of a sheet is
+// loaded on its own; without this, one sheet's sidecar was parsed and every sprite of it made once
+// per sprite loaded. A file changed on disk is read again.
+struct SheetState {
+    size_t hash = 0;
+    std::weak_ptr<const Texture> texture;
+    bool parsed = false;
+    size_t sidecarHash = 0;
+    std::vector<SheetSprite> sprites;
+    std::vector<std::string> warnings;  // said again at every load, as when each load read the sidecar
+};
+
+size_t bytesHash(const std::vector<uint8_t>& bytes) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The sidecar's sprites checked against the sheet's size; warnings go to `warnings`. Throws on
+// what makes the sidecar untrustworthy.
+std::vector<SheetSprite> readSidecar(const std::vector<uint8_t>& bytes, const std::string& sidecar,
+                                     const Texture& texture, std::vector<std::string>& warnings) {
+    std::vector<SheetSprite> out;
+    auto j = nlohmann::json::parse(bytes.begin(), bytes.end());
+    // Pixels per unit near 0 would make a sprite vast (or vanish); such a value keeps the default.
+    const auto readPpu = [&](const nlohmann::json& v, float fallback, const std::string& where) {
+        const float ppu = sidecarFloat(v);
+        if (ppu >= 0.01f) return ppu;
+        warnings.push_back("LoadSprite : " + sidecar + ": " + where + "pixelsPerUnit " + v.dump() +
+                           " is not above 0.01; using " + std::to_string(static_cast<int>(fallback)));
+        return fallback;
+    };
+    float ppu = j.contains("pixelsPerUnit") ? readPpu(j["pixelsPerUnit"], 100.0f, "") : 100.0f;
+    for (auto& e : j.at("sprites")) {
+        SheetSprite s;
+        s.name = e.at("name").get<std::string>();
+        auto& r = e.at("rect");
+        if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
+        s.rect = {sidecarInt(r[0]), sidecarInt(r[1]), sidecarInt(r[2]), sidecarInt(r[3])};
+        const RectInt& rect = s.rect;
+        if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > texture.width() ||
+            rect.y + rect.height > texture.height())
+            warnings.push_back("LoadSprite : " + sidecar + ": sprite \"" + s.name + "\" rect " + r.dump() +
+                               (rect.width <= 0 || rect.height <= 0
+                                    ? " is empty or negative"
+                                    : " reaches outside the " + std::to_string(texture.width()) + " x " +
+                                          std::to_string(texture.height()) + " sheet") +
+                               "; it is cut to the sheet");
+        s.pivot = {0.5f, 0.5f};
+        if (e.contains("pivot")) s.pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
+        s.pixelsPerUnit = e.contains("pixelsPerUnit") ? readPpu(e["pixelsPerUnit"], ppu, "sprite \"" + s.name + "\" ")
+                                                      : ppu;
+        if (e.contains("outlines")) {
+            s.outlined = true;
+            for (auto& path : e["outlines"]) {
+                std::vector<Vector2> pts;
+                for (auto& p : path) pts.push_back({sidecarFloat(p.at(0)), sidecarFloat(p.at(1))});
+                if (pts.size() >= 3) s.outlines.push_back(std::move(pts));
+            }
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// The sheet's sprites; with `name`, only the one a lookup by that name takes (the last of that name;
+// without a name the first), none when no sprite has it. `loaded` tells whether the sheet loaded with
+// sprites to look in.
+std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, const std::string* name = nullptr,
+                                               bool* loaded = nullptr) {
     files::StoredFile sheet = files::ReadStored(Assets::Resolve(sheetPath), kMaxArtFile);
     if (!sheet.read()) {
         Log::Error("LoadSprite : cannot open " + sheetPath + (sheet.unreadable() ? " (" + sheet.reason + ")" : ""));
         return {};
     }
-    const std::vector<uint8_t>& bytes = sheet.bytes;
-    // Sprites of one sheet share its pixels while any of them lives, so a sheet decodes once.
-    struct Decoded {
-        size_t hash = 0;
-        std::weak_ptr<const Texture> texture;
-    };
-    static std::map<std::string, Decoded> decoded;
-    size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    auto& slot = decoded[sheetPath];
-    // A file changed on disk decodes again.
+    static std::map<std::string, SheetState> sheets;
+    const size_t hash = bytesHash(sheet.bytes);
+    SheetState& slot = sheets[sheetPath];
     std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
     if (!texture) {
         auto t = std::make_shared<Texture>();
         std::string why;
-        if (!DecodePngToTexture(bytes, *t, &why)) {
+        if (!DecodePngToTexture(sheet.bytes, *t, &why)) {
             Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + why);
             return {};
         }
         texture = t;
-        slot = {hash, texture};
+        if (slot.hash != hash) slot.parsed = false;  // the sidecar was checked against the old sheet's size
+        slot.hash = hash, slot.texture = texture;
     }
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));
@@ -202,56 +273,43 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath) {
         return {};
     }
     if (side.missing()) {
+        if (loaded) *loaded = true;
+        if (name && !name->empty() && *name != stem) return {};
         auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
         s->name = stem;
         return {s};
     }
-    std::vector<std::shared_ptr<Sprite>> out;
-    try {
-        auto j = nlohmann::json::parse(side.bytes.begin(), side.bytes.end());
-        // Pixels per unit near 0 would make a sprite vast (or vanish); such a value keeps the default.
-        const auto readPpu = [&](const nlohmann::json& v, float fallback, const std::string& where) {
-            const float ppu = sidecarFloat(v);
-            if (ppu >= 0.01f) return ppu;
-            Log::Warning("LoadSprite : " + sidecar + ": " + where + "pixelsPerUnit " + v.dump() +
-                         " is not above 0.01; using " + std::to_string(static_cast<int>(fallback)));
-            return fallback;
-        };
-        float ppu = j.contains("pixelsPerUnit") ? readPpu(j["pixelsPerUnit"], 100.0f, "") : 100.0f;
-        for (auto& e : j.at("sprites")) {
-            const std::string name = e.at("name").get<std::string>();
-            auto& r = e.at("rect");
-            if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
-            RectInt rect{sidecarInt(r[0]), sidecarInt(r[1]), sidecarInt(r[2]), sidecarInt(r[3])};
-            if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
-                rect.x + rect.width > texture->width() || rect.y + rect.height > texture->height())
-                Log::Warning("LoadSprite : " + sidecar + ": sprite \"" + name + "\" rect " + r.dump() +
-                             (rect.width <= 0 || rect.height <= 0
-                                  ? " is empty or negative"
-                                  : " reaches outside the " + std::to_string(texture->width()) + " x " +
-                                        std::to_string(texture->height()) + " sheet") +
-                             "; it is cut to the sheet");
-            Vector2 pivot{0.5f, 0.5f};
-            if (e.contains("pivot")) pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
-            const float own = e.contains("pixelsPerUnit") ? readPpu(e["pixelsPerUnit"], ppu, "sprite \"" + name + "\" ")
-                                                          : ppu;
-            auto s = Sprite::Create(texture, rect, pivot, own);
-            s->name = name;
-            if (e.contains("outlines")) {
-                std::vector<std::vector<Vector2>> paths;
-                for (auto& path : e["outlines"]) {
-                    std::vector<Vector2> pts;
-                    for (auto& p : path) pts.push_back({sidecarFloat(p.at(0)), sidecarFloat(p.at(1))});
-                    if (pts.size() >= 3) paths.push_back(std::move(pts));
-                }
-                s->SetPhysicsShapesFromPixels(paths);
-            }
-            out.push_back(std::move(s));
+    const size_t sidecarHash = bytesHash(side.bytes);
+    if (!slot.parsed || slot.sidecarHash != sidecarHash) {
+        slot.parsed = false;
+        std::vector<std::string> warnings;
+        try {
+            slot.sprites = readSidecar(side.bytes, sidecar, *texture, warnings);
+        } catch (const std::exception& ex) {
+            for (const std::string& w : warnings) Log::Warning(w);
+            Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
+            return {};
         }
-    } catch (const std::exception& ex) {
-        Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
-        return {};
+        slot.warnings = std::move(warnings);
+        slot.sidecarHash = sidecarHash, slot.parsed = true;
     }
+    for (const std::string& w : slot.warnings) Log::Warning(w);
+    if (loaded) *loaded = !slot.sprites.empty();  // a sheet of no sprites has no names to miss
+    auto make = [&](const SheetSprite& e) {
+        auto s = Sprite::Create(texture, e.rect, e.pivot, e.pixelsPerUnit);
+        s->name = e.name;
+        if (e.outlined) s->SetPhysicsShapesFromPixels(e.outlines);
+        return s;
+    };
+    std::vector<std::shared_ptr<Sprite>> out;
+    if (!name) {
+        for (const SheetSprite& e : slot.sprites) out.push_back(make(e));
+        return out;
+    }
+    const SheetSprite* found = nullptr;
+    for (const SheetSprite& e : slot.sprites)
+        if (e.name == *name || (name->empty() && !found)) found = &e;
+    if (found) out.push_back(make(*found));
     return out;
 }
 
@@ -268,13 +326,13 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
     auto hash = path.find('#');
     std::string sheet = path.substr(0, hash);
     std::string name = hash == std::string::npos ? std::string() : path.substr(hash + 1);
-    auto sprites = loadSheet(sheet);
-    if (sprites.empty()) return nullptr;
-    std::shared_ptr<Sprite> found;
-    for (auto& s : sprites)
-        if (s->name == name || (name.empty() && !found)) found = s;
-    if (!found) Log::Error("LoadSprite : no sprite \"" + name + "\" in " + sheet);
-    return found;
+    bool loaded = false;  // the sheet loaded, so an empty answer is a name it lacks
+    auto sprites = loadSheet(sheet, &name, &loaded);
+    if (sprites.empty()) {
+        if (loaded) Log::Error("LoadSprite : no sprite \"" + name + "\" in " + sheet);
+        return nullptr;
+    }
+    return sprites.front();
 }
 
 void RegisterSpriteLoader() {

@@ -125,7 +125,7 @@ TEST(BlitPaths, MaskedIntegerStepsMatchPerPixelSampling) {
 
 // The SIMD span paths draw what the scalar reference draws, bit for bit: random sprites (long and
 // short runs of every alpha kind) over random backgrounds, at whole scales and mirrored, partly
-// off the target, with and without masks (coverage larger and smaller than the sprite) and with
+// off the target, upside down, with and without masks (coverage larger and smaller than the sprite) and with
 // identity, alpha-only, brightening and colour tints.
 TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
     Lcg next{4242u};
@@ -140,7 +140,8 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
             // Stretches of one kind, so that spans merge, copy and split as in real art.
             int x = 0;
             while (x < w) {
-                const int len = 1 + next(next(4) == 0 ? 30 : 4), kind = next(3);
+                // Some are long enough for the wide path to copy them whole.
+                const int len = 1 + next(next(8) == 0 ? 100 : next(4) == 0 ? 30 : 4), kind = next(3);
                 for (int e = std::min(w, x + len); x < e; ++x) {
                     uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(1 + next(254));
                     tex->SetPixel(x, y, {uint8_t(next(256)), uint8_t(next(256)), uint8_t(next(256)), a});
@@ -148,7 +149,7 @@ TEST(BlitPaths, SimdSpansMatchTheScalarReference) {
             }
         }
         auto sprite = Sprite::Create(tex, {0, 0, w, h});
-        const int kx = (1 + next(3)) * (next(3) == 0 ? -1 : 1), ky = next(4) == 0 ? -2 : 1;
+        const int kx = (1 + next(3)) * (next(3) == 0 ? -1 : 1), ky = next(4) == 0 ? -2 : next(5) == 0 ? -1 : 1;
         Affine2 map{float(kx), 0, 0, float(ky), float(next(300) - 60), float(next(12) - 3)};
         MaskCoverage cov;
         cov.area = {next(200) - 10, next(8), 1 + next(200), 1 + next(8)};

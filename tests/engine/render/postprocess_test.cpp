@@ -331,46 +331,51 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
         float intensity, smoothness;
     };
     const Key keys[] = {{0.35f, 0.45f}, {0.2f, 0.5f}, {0.2f, 0.5f}, {0.1f, 0.5f}, {0.35f, 0.45f}};
-    const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}};
-    for (auto [W, H] : sizes) {
-        PostProcessLayer::State st;
-        Framebuffer image(W, H);
-        uint32_t seed = 7;
-        for (const Key& k : keys) {
-            Vignette v;
-            v.intensity.Override(k.intensity);
-            v.smoothness.Override(k.smoothness);
-            v.color.Override(Color(0.2f, 0.4f, 0.6f, 1));
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    seed = seed * 1664525u + 1013904223u;
-                    image.SetPixel(x, y,
-                                   {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8), uint8_t(seed >> 4)});
-                }
-            const Framebuffer before = image;
-            ApplyBuiltIns(st, nullptr, nullptr, &v, image);
-            // Each channel blended toward the colour by the pixel's weight, alpha kept.
-            const Color32 to(v.color.value);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    const uint32_t w = st.vignette[size_t(y) * size_t(W) + size_t(x)];
-                    const Color32 a = before.GetPixel(x, y), got = image.GetPixel(x, y);
-                    auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
-                    ASSERT_EQ(got, Color32(mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a))
-                        << W << "x" << H << " at " << x << "," << y;
-                }
-            ASSERT_EQ(st.vignette.size(), size_t(W) * size_t(H));
-            const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-                    float d = std::sqrt(dx * dx + dy * dy) / corner;
-                    float a = k.intensity * SmoothStep(0, 1, (d - (1 - k.smoothness)) / k.smoothness);
-                    ASSERT_EQ(st.vignette[size_t(y) * size_t(W) + size_t(x)], uint16_t(std::lround(a * 256)))
-                        << W << "x" << H << " at " << x << "," << y << " intensity " << k.intensity;
-                }
+    // Wider frames put the ring's end inside a group of lanes at many rows.
+    const std::pair<int, int> sizes[] = {{16, 16}, {15, 9}, {1, 1}, {2, 7}, {101, 40}, {160, 81}};
+    for (bool wide : {false, true})
+        for (auto [W, H] : sizes) {
+            if (!SetPostProcessWide(wide)) continue;  // the CPU lacks AVX2
+            SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+            PostProcessLayer::State st;
+            Framebuffer image(W, H);
+            uint32_t seed = 7;
+            for (const Key& k : keys) {
+                Vignette v;
+                v.intensity.Override(k.intensity);
+                v.smoothness.Override(k.smoothness);
+                v.color.Override(Color(0.2f, 0.4f, 0.6f, 1));
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        seed = seed * 1664525u + 1013904223u;
+                        image.SetPixel(x, y,
+                                       {uint8_t(seed >> 24), uint8_t(seed >> 16), uint8_t(seed >> 8),
+                                        uint8_t(seed >> 4)});
+                    }
+                const Framebuffer before = image;
+                ApplyBuiltIns(st, nullptr, nullptr, &v, image);
+                // Each channel blended toward the colour by the pixel's weight, alpha kept.
+                const Color32 to(v.color.value);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const uint32_t w = st.vignetteRow(y)[x];
+                        const Color32 a = before.GetPixel(x, y), got = image.GetPixel(x, y);
+                        auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
+                        ASSERT_EQ(got, Color32(mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a))
+                            << W << "x" << H << " at " << x << "," << y;
+                    }
+                ASSERT_EQ(st.vignette.size(), size_t(W) * size_t((H + 1) / 2));  // the top half's rows
+                const float cx = W * 0.5f, cy = H * 0.5f, corner = std::sqrt(cx * cx + cy * cy);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                        float d = std::sqrt(dx * dx + dy * dy) / corner;
+                        float a = k.intensity * SmoothStep(0, 1, (d - (1 - k.smoothness)) / k.smoothness);
+                        ASSERT_EQ(st.vignetteRow(y)[x], uint16_t(std::lround(a * 256)))
+                            << W << "x" << H << " at " << x << "," << y << " intensity " << k.intensity;
+                    }
+            }
         }
-    }
 }
 
 // Grading and vignette in one pass give what grading alone (ApplyColorAdjust, four at a time and
@@ -423,7 +428,7 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
             if (!ref.vignette.empty())
                 for (int y = y0; y < y1; ++y)
                     for (int x = x0; x < x1; ++x) {
-                        const uint32_t w = ref.vignette[size_t(y) * size_t(W) + size_t(x)];
+                        const uint32_t w = ref.vignetteRow(y)[x];
                         const Color32 a = expected.GetPixel(x, y);
                         auto mix = [w](uint32_t p, uint32_t q) { return uint8_t((p * (256 - w) + q * w + 128) >> 8); };
                         expected.SetPixel(x, y, {mix(a.r, to.r), mix(a.g, to.g), mix(a.b, to.b), a.a});

@@ -152,6 +152,11 @@ TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
         if (a) {
             EXPECT_EQ(a->pixelsPerUnit(), 100.0f);
         }
+        // Loaded again from the same files (the sidecar already read), it says so again.
+        Assets::ClearCache();
+        LogCapture again;
+        EXPECT_EQ(Assets::Load<Sprite>("sprites/sheet.png#a") != nullptr, c.loads);
+        EXPECT_TRUE(again.Contains(c.expect, c.level));
     }
     // A damaged sheet says what the decoder found.
     std::ofstream(dir / "sprites/bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n broken";
