@@ -173,7 +173,11 @@ void BM_StageFramePanning(benchmark::State& state, const char* scene) {
     game.selectCollisionSet(nullptr);
     game.itemMoving = false;
     game.Zoom(1);
-    for (int i = 0; i < 60; ++i) stage.world->Step(1 / 150.0f);
+    // The zoom settles before the frames are timed (an easing zoom draws at a fractional scale),
+    // without drawing, so a profile of the run is one of the timed frames.
+    engine::World::SetRenderPhase(nullptr);
+    for (int i = 0; i < 600 && game.GetZoom() != game.m_camera.zoomTarget; ++i) stage.world->Step(1 / 150.0f);
+    engine::World::SetRenderPhase([](engine::World& w) { engine::RenderSystem::RenderFrame(w); });
     const float centre = game.zone()->m_zoneBounds.center.y;
     int frame = 0;
     double travel = 0;

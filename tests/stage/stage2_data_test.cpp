@@ -77,6 +77,20 @@ TEST_F(StudioData, LoadsCleanWithThreeRoomsAndTheHud) {
     EXPECT_TRUE(animator->HasState("post_fadedip"));
     EXPECT_TRUE(animator->HasState("post_fadeupFast"));
     EXPECT_GT(game->m_zoneChangeAnim.length(), 0.0f);
+
+    // The dip: the full-screen black is clear, opaque at the middle of a 2/3 s change, clear again.
+    Transform* fadeAt = game->m_canvas->transform().Find("Fade");
+    ASSERT_NE(fadeAt, nullptr);
+    const ui::Graphic* fade = fadeAt->gameObject().GetComponent<ui::Image>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FALSE(fade->raycastTarget()) << "the black never takes the HUD's clicks";
+    world->Step(0.02f);
+    EXPECT_FLOAT_EQ(fade->color().a, 0.0f);
+    animator->Play("post_fadedip");
+    for (int i = 0; i < 20; ++i) world->Step(1 / 60.0f);
+    EXPECT_NEAR(fade->color().a, 1.0f, 0.1f);
+    for (int i = 0; i < 25; ++i) world->Step(1 / 60.0f);
+    EXPECT_NEAR(fade->color().a, 0.0f, 0.01f);
 }
 
 TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
