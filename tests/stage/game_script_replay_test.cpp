@@ -1,0 +1,165 @@
+// A finished stage replayed from its history: watched at two speeds, exported as GIF at two speeds,
+// with an empty history, and with histories that address nothing; the replay's expected length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "props/timeOfDayScript.h"
+#include "stage/capture.h"
+#include "stage/videoRecordScript.h"
+#include "stage_album_fixture.h"
+
+namespace {
+
+using ha = gameScript::ha;
+
+class StageReplay : public StageAlbumTest {
+protected:
+    // Plays the stage to its end and saves it finished; the record.
+    saveData::saveDataStage Finish() {
+        Open(false);
+        UnpackAll();
+        game->FileSave(gameScript::gameEndMode::allItemsValid);
+        return saveData::GetStage(game->currentStage());
+    }
+    // Runs the replay's frames until it has stepped past its last event (and its file is reported).
+    int Run(float dt) {
+        int frames = 0;
+        const auto done = [this] {
+            return game->m_history.playbackStep > static_cast<int32_t>(game->m_history.playbackEvents.size()) &&
+                   !game->m_history.playbackModeActive;
+        };
+        for (; frames < 40000 && !done(); ++frames) world->Step(dt);
+        return frames;
+    }
+};
+
+TEST_F(StageReplay, EveryModeEndsWithTheRoomsAsSaved) {
+    const saveData::saveDataStage saved = Finish();
+    ASSERT_TRUE(saved.history && saved.history->size() > 10);
+    const std::string rooms = Rooms(saved);
+    const struct {
+        int mode, speed;
+    } cases[] = {{2, 1}, {2, 4}, {1, 1}, {1, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " speed " << c.speed);
+        gameStateScript::set_playbackSpeed(c.speed);
+        Open(false, c.mode);
+        ASSERT_TRUE(game->m_history.playbackMode == c.mode);
+        ASSERT_EQ(game->m_history.playbackEvents.size(), saved.history->size());
+        const int frames = Run(1 / 30.0f);
+        EXPECT_EQ(Rooms(), rooms);
+        EXPECT_EQ(game->m_selection.item.get(), nullptr);
+        if (c.mode == 1) {
+            const capture* cap = game->GetComponent<capture>();
+            ASSERT_NE(cap, nullptr);
+            // Steps run back to back while uncaptured: at most one frame per captured step.
+            EXPECT_LE(frames, cap->m_framesRequested + 4);
+            EXPECT_GT(cap->m_framesRequested, 0);
+            EXPECT_EQ(cap->m_frameRate, c.speed == 1 ? 15 : 50);
+        } else {
+            EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f) << "the time scale is back for the album";
+            EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);
+        }
+    }
+}
+
+TEST_F(StageReplay, TheTopGifSpeedCapturesFewerFrames) {
+    (void)Finish();
+    int requested[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        gameStateScript::set_playbackSpeed(k ? 4 : 1);
+        Open(false, 1);
+        Run(1 / 30.0f);
+        requested[k] = game->GetComponent<capture>()->m_framesRequested;
+        EXPECT_EQ(game->GetComponent<capture>()->m_frameRate, k ? 50 : 15);
+    }
+    EXPECT_LT(requested[1], requested[0]) << "flights, turns and second hovers are skipped";
+}
+
+TEST_F(StageReplay, AnEmptyHistoryEndsOnTheFirstStep) {
+    Open(false);
+    game->FileSave(gameScript::gameEndMode::allItemsValid);
+    ASSERT_TRUE(saveData::GetStage(game->currentStage()).history->empty());
+    (*saveData::store().m_data->stages)[static_cast<size_t>(game->currentStage())].tod = 500;
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        Open(false, mode);
+        const timeOfDayScript* tod = game->m_todScript.get();
+        ASSERT_NE(tod, nullptr) << "the stage has its level clock";
+        // A history without length: the clock shows the stored time rather than a division by zero.
+        if (mode > 1) {
+            EXPECT_EQ(tod->GetSaveData(), 500);
+        }
+        EXPECT_GT(game->m_history.playbackStep, 0) << "the first frame ended it";
+        if (mode == 3) {
+            const videoRecordScript* rec = game->GetComponent<videoRecordScript>();
+            ASSERT_NE(rec, nullptr);
+            EXPECT_FALSE(rec->isRecording()) << "the recording stops at once";
+            world->Step(0.02f);
+            EXPECT_FALSE(game->m_history.playbackModeActive) << "the recorder reports its file";
+        } else if (mode == 2) {
+            EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);
+        }
+    }
+}
+
+TEST_F(StageReplay, AnEventThatAddressesNothingEndsTheReplayAfterItsStep) {
+    Open(false);
+    game->FileSave(gameScript::gameEndMode::allItemsValid);
+    const struct {
+        const char* what;
+        std::vector<historyEvent> events;
+        const char* warning;
+    } cases[] = {
+        {"no such box", {{static_cast<uint8_t>(ha::boxTake), 40}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+         "in boxTake : no box 40"},
+        {"placing with an empty hand", {{static_cast<uint8_t>(ha::itemPlace), 3}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+         "in itemPlace : no item found"},
+        {"no item to pick up", {{static_cast<uint8_t>(ha::itemPickUp), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+         "in itemPickUp : no item found"},
+        {"a turn with nothing held", {{static_cast<uint8_t>(ha::itemRotate), 1}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+         "in itemRotate : no item held"},
+        {"no item to use", {{static_cast<uint8_t>(ha::itemInteract), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+         "in itemInteract : no item 99"},
+        {"a shelf step last", {{static_cast<uint8_t>(ha::boxOpen), 0}, {static_cast<uint8_t>(ha::itemShelf), 0}},
+         "in itemShelf : no itemPlace follows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(false, 2);
+        auto& h = game->m_history;
+        h.playbackEvents = c.events;
+        h.playbackStep = 0;
+        h.playbackTimer = 0;
+        engine::LogCapture log;
+        for (int i = 0; i < 400 && h.playbackStep <= static_cast<int32_t>(c.events.size()); ++i) world->Step(0.05f);
+        EXPECT_TRUE(log.Contains(c.warning, engine::LogLevel::Warning));
+        EXPECT_EQ(h.playbackStep, static_cast<int32_t>(c.events.size()) + 1) << "the replay ended";
+        EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);
+    }
+}
+
+TEST_F(StageReplay, TheExpectedLengthAddsTheSinglePrecisionTimes) {
+    Open(false);
+    auto& events = game->m_history.playbackEvents;
+    const auto e = [](ha a, int v) { return historyEvent(static_cast<uint8_t>(a), v); };
+    // A take, a turn and a place; a room change; a shelf placement (its itemPlace not counted again).
+    events = {e(ha::boxOpen, 0),    e(ha::boxTake, 0),      e(ha::itemRotate, 1), e(ha::itemPlace, 5),
+              e(ha::changeZone, 1), e(ha::itemPickUp, 0),   e(ha::itemShelf, 0),  e(ha::itemPlace, 6),
+              e(ha::stageUse, 2),   e(ha::itemInteract, 1), e(ha::boxClear, 0)};
+    const float expected = 0.75f + std::max(0.0f, 0.33333f - 0.25f) + 0.25f + 0.0666f + 1.0f +
+                           std::max(0.0f, 0.33333f - 0.0f) + 0.25f + 0.4f + 0.125f + 0.9f;
+    EXPECT_FLOAT_EQ(game->PlaybackLength(), expected);
+    EXPECT_FLOAT_EQ(gameScript::PlaybackActionTime(ha::boxTake), 0.33333f);
+    EXPECT_FLOAT_EQ(gameScript::PlaybackActionTime(ha::itemPlace), 0.0666f);
+    EXPECT_FLOAT_EQ(gameScript::PlaybackActionTime(static_cast<ha>(42)), 0.125f);
+    // Nothing placed after the last take: a warning and the sum so far.
+    events = {e(ha::boxTake, 0), e(ha::changeZone, 1)};
+    engine::LogCapture log;
+    EXPECT_FLOAT_EQ(game->NextPlaybackItemTime(0), 1.0f);
+    EXPECT_TRUE(log.Contains("NextPlaybackItemTime | no itemPlace found!", engine::LogLevel::Warning));
+}
+
+}  // namespace
