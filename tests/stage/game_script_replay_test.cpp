@@ -163,3 +163,74 @@ TEST_F(StageReplay, TheExpectedLengthAddsTheSinglePrecisionTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three empty rooms, the photo taken in one of them: which replay frames a GIF keeps.
+class GifCapture : public SaveFolder {
+protected:
+    void SetUp() override {
+        SaveFolder::SetUp();
+        saveData::LoadMain();
+        saveData::NewSave("test", 0);
+    }
+    void TearDown() override {
+        (void)gameStateScript::IsPlaybackStage();
+        (void)gameStateScript::GetAlbumLoad();
+        engine::Time::timeScale = 1;
+        SaveFolder::TearDown();
+    }
+    // Replays the events as a GIF; the frames it asked for and the frames it took.
+    std::pair<int, int> Replay(const std::vector<historyEvent>& events, int photoRoom, int speed) {
+        saveData::saveDataStage& s = (*saveData::store().m_data->stages)[1];
+        s = saveData::saveDataStage();
+        s.state = 2;
+        s.zone = photoRoom;
+        s.history = std::make_shared<std::vector<historyEvent>>(events);
+        gameStateScript::set_playbackSpeed(speed);
+        gameStateScript::SetPlaybackStage(1);
+        engine::World* world = saves.get();
+        std::string objects;
+        for (int i = 0; i < 3; ++i)
+            objects += ", {\"name\": \"Room" + std::to_string(i) + "\", \"active\": " + (i ? "false" : "true") +
+                       ", \"components\": [{\"type\": \"zoneScript\", \"m_zoneBounds\": {\"center\": [" +
+                       std::to_string(i * 10) + ", 0, 0], \"size\": [4, 3, 1]}}]}";
+        EXPECT_TRUE(world->LoadSceneFromJson(R"({"objects": [{"name": "Game", "components": [{"type": "Camera"},
+            {"type": "gameScript", "m_zones": [{"ref": "Room0"}, {"ref": "Room1"}, {"ref": "Room2"}]}]})" +
+                                                 objects + "]}",
+                                             "2_gif"));
+        int frames = 0;
+        gameScript* game = nullptr;
+        for (; frames < 100; ++frames) {
+            world->Step(1 / 30.0f);
+            game = world->FindObjectOfType<gameScript>();
+            if (game->m_history.playbackStep > static_cast<int32_t>(events.size())) break;
+        }
+        const capture* cap = game->GetComponent<capture>();
+        return {cap ? cap->m_framesRequested : -1, frames + 1};
+    }
+    static historyEvent Room() { return {static_cast<uint8_t>(ha::changeZone), -1}; }
+    static historyEvent Other() { return {12, 0}; }  // an action the replay only waits on
+};
+
+TEST_F(GifCapture, OnlyStepsInThePhotosRoomAreCapturedAndRoomChangesRunOn) {
+    const struct {
+        const char* what;
+        std::vector<historyEvent> events;
+        int photoRoom;
+        int requested, frames;
+    } cases[] = {
+        // The start frame, then the three room changes run in one frame ending in the photo's room.
+        {"round the rooms", {Room(), Room(), Room(), Other(), Other()}, 0, 4, 3},
+        {"never in the photo's room", {Room(), Room(), Room(), Other(), Other()}, 1, 0, 1},
+        {"only after arriving", {Other(), Room(), Other(), Room(), Room()}, 1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [requested, frames] = Replay(c.events, c.photoRoom, 1);
+        EXPECT_EQ(requested, c.requested);
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
+}  // namespace
