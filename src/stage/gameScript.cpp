@@ -37,7 +37,11 @@ void gameScript::set_state(gameState value) {
     if (boxScript* box = m_selectCurrentBox.get()) box->DestroyBox(nullptr);
     m_selectCurrentBox = nullptr;
     m_selectCurrent = -1;
-    if (value == gameState::pack) return;
+    // The pack state authors the packed stage: nothing it does is history.
+    if (value == gameState::pack) {
+        m_history.record = false;
+        return;
+    }
     if (boxScript* edited = m_editCurrentBox.get()) stagePending::BoxSetEdit(*edited, false);
     m_editCurrentBox = nullptr;
     // The rooms' authored contents again, as this state shows them, each loaded as the current room.

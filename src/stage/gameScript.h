@@ -259,7 +259,8 @@ public:
     bool itemHeld() const { return m_selection.state == selectionState::held; }
     bool IsItemHeld() const { return itemHeld(); }
     int32_t selectItem() const { return m_selectCurrent; }
-    void set_selectItem(int32_t value) { m_selectCurrent = value; }
+    // The catalogue entry in hand (arrange): below -1 the last entry, past the end none.
+    void set_selectItem(int32_t value);
     bool selectRepeat() const { return m_selectRepeat; }
     void set_selectRepeat(bool value) {
         if (value != m_selectRepeat) m_selectRepeat = value;
@@ -416,6 +417,23 @@ public:
     // Sound hooks the in-level screen host names; empty while it is absent.
     std::string m_audioValidateAppear, m_audioValidateOn, m_audioValidateOff, m_audioComplete, m_audioCompleteDark;
     void fieldsPhases(engine::Fields& f);
+
+    // ==== authoring states (gameScript_authoring.cpp) ====
+    // The current room shows which nodes are valid for the chosen room kinds.
+    void ShowValidGridItemCreate(zoneScript::zoneKitchen kitchen, zoneScript::zoneBedroom bedroom,
+                                 zoneScript::zoneBathroom bathroom, zoneScript::zoneLivingRoom livingRoom,
+                                 zoneScript::zoneDiningRoom diningRoom, zoneScript::zoneOffice office,
+                                 zoneScript::zoneNursery nursery, zoneScript::zoneWall wall);
+    // The chosen kinds' valid nodes in the current room again (after a room change).
+    void ShowValidGridCreate();
+    void ClearValidGridItemCreate();
+    // The pack state's frame instead of play's: boxes moved and stacked, items marked, contents edited.
+    void PackStep(frameInput& in);
+    // A carried box or edit item: the closest floor node its footprint fits, as a gridFlat target.
+    void PackHoverFit(const frameInput& in);
+    void PackBoxStep(boxScript& box, const frameInput& in, bool left, bool right);
+    void PackEditItemStep(itemScript& item, const frameInput& in, bool left, bool right);
+    void PackClick(const frameInput& in, bool left, bool right);
 
     // ==== carry-over into the seventh stage (gameScript_carry.cpp) ====
     // The sixth stage's arrangement re-created in these rooms; warns and keeps the authored one when
@@ -705,9 +723,15 @@ public:
     engine::Ref<boxScript> m_editCurrentBox;
     int32_t m_editCurrentBoxItemIndex = 0;
     bool m_showValidGrid = false, m_showValidGridPrevious = false, m_showValidGridCreate = false;
-    bool m_showValidGridKitchen = false, m_showValidGridBedroom = false, m_showValidGridBathroom = false,
-         m_showValidGridLivingRoom = false, m_showValidGridDiningRoom = false, m_showValidGridOffice = false,
-         m_showValidGridNursery = false, m_showValidGridWall = false;
+    // The room kinds whose valid nodes ShowValidGridItemCreate shows.
+    zoneScript::zoneKitchen m_showValidGridKitchen{};
+    zoneScript::zoneBedroom m_showValidGridBedroom{};
+    zoneScript::zoneBathroom m_showValidGridBathroom{};
+    zoneScript::zoneLivingRoom m_showValidGridLivingRoom{};
+    zoneScript::zoneDiningRoom m_showValidGridDiningRoom{};
+    zoneScript::zoneOffice m_showValidGridOffice{};
+    zoneScript::zoneNursery m_showValidGridNursery{};
+    zoneScript::zoneWall m_showValidGridWall{};
     engine::Ref<itemScript> m_showValidGridItem;
     // room change (editor): the slide amount over the change's progress
     engine::AnimationCurve m_zoneChangeAnim;

@@ -130,6 +130,8 @@ void gameScript::Update() {
             // LATER: the stage intro's step.
         } else if (m_roomChange.active) {
             ChangeZoneStep(in, dt);
+        } else if (m_state == gameState::pack) {
+            PackStep(in);
         } else {
             PlayStep(in);
         }

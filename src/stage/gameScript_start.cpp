@@ -40,7 +40,8 @@ void gameScript::Start() {
     dropitemsound = engine::FindObject("DropItemSound");
     for (size_t i = 0; i < m_starredStages.size(); ++i)
         m_starredStages[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
-    // 2.
+    // 2. The pack state authors the packed stage: nothing it does is history.
+    if (m_state == gameState::pack) m_history.record = false;
     m_history.max = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
     // 3.
     m_outlineColorId = engine::Shader::PropertyToID("_OutlineColor");

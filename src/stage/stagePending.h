@@ -17,6 +17,13 @@ struct stagePending {
     // ---- authoring (pack state) ----
     // LATER: a box in hand shows its hover look.
     static void BoxHover(boxScript& box, bool value) { (void)box, (void)value; }
+    // LATER: the box above leaves the stack of a box lifted in the pack state.
+    static void BoxUnStack(boxScript& box) { (void)box; }
+    // LATER: the packing form of a box's contents (an item packed in, standing in another room or
+    // not); false: not added.
+    static bool BoxAddContents(boxScript& box, itemScript* item, bool otherZone) {
+        return (void)box, (void)item, (void)otherZone, false;
+    }
     // LATER: the box whose contents are edited shows its contents list.
     static void BoxSetEdit(boxScript& box, bool value) { (void)box, (void)value; }
     // LATER: the item is selected among the edited box's contents; false: not one of them.
