@@ -134,6 +134,7 @@ void gameScript::Update() {
             PackStep(in);
         } else {
             PlayStep(in);
+            HudKeysStep();
         }
         if (uiCursor* cursor = m_cursor.get()) {
             cursor->SetCursorPosition(in.cursor.x, in.cursor.y);
