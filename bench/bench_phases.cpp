@@ -115,44 +115,60 @@ void BM_ValidateFrame(benchmark::State& state) {
     Studio& s = Shared();
     s.Open(0);
     gameScript& game = *s.game;
-    game.m_currentZone = 0;
+    // The room with the most misplaced items in view.
+    int most = -1;
+    for (size_t k = 0; k < game.m_zones.size(); ++k) {
+        int n = 0;
+        for (const auto& i : game.m_zones[k]->m_items) n += i && !i->isValid() ? 1 : 0;
+        if (n > most) most = n, game.m_currentZone = static_cast<int32_t>(k);
+    }
     game.ShowOnlyCurrentZone();
+    if (zoneScript* z = game.zone()) game.m_camera.offset = z->m_zoneBounds.center;
+    game.UpdateCamera();
     game.m_phase = gameScript::gamePhase::validate;
     game.m_endMode = gameScript::gameEndMode::unfinished;
     game.m_itemsValidAnywhere = false;
     game.SetValidation(state.range(0) ? gameScript::validationEffect::show : gameScript::validationEffect::none);
-    int outlined = 0;
-    for (const auto& i : game.zone()->m_items) outlined += i && !i->isValid() ? 1 : 0;
+    // The first free places suit most items: every other one is shown misplaced, so the outline has
+    // items to draw.
+    int outlined = 0, k = 0;
+    for (const auto& i : game.zone()->m_items)
+        if (i && (k++ % 2 == 0 || !i->isValid())) {
+            i->SetDisplay(itemScript::displayType::invalid);
+            ++outlined;
+        }
     for (auto _ : state) s.world->Step(1 / 60.0f);
     state.counters["misplaced"] = outlined;
 }
 BENCHMARK(BM_ValidateFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Every recorded step of the play replayed as a GIF with no frame captured: back to back in one frame.
+// Each iteration loads the stage afresh (untimed) and runs its replay start by hand, so the timed part
+// is the steps alone.
 void BM_GifReplaySteps(benchmark::State& state) {
     Studio& s = Shared();
-    const saveData::saveDataStage saved = saveData::GetStage(1);
-    s.Open(1);
-    gameScript& game = *s.game;
-    const int32_t count = static_cast<int32_t>(game.m_history.playbackEvents.size());
+    int32_t count = 0;
+    bool ended = true;
     for (auto _ : state) {
         state.PauseTiming();
-        if (game.m_selection.item) game.m_selection.item->DestroyItem();
-        game.m_selection.item = nullptr;
-        game.m_selection.state = gameScript::selectionState::none;
-        game.m_currentZone = 0;
-        game.HistoryLoadZones(*saved.historyZones);
-        game.m_history.playbackStep = 0;
-        game.m_history.playbackTimerFrames = 0;
+        itemScript::s_materials.clear();
+        gameStateScript::SetPlaybackStage(1);
+        s.world->LoadScene("2_studioApt");
+        gameScript& game = *s.world->FindObjectOfType<gameScript>();
+        game.Start();
+        game.set_enabled(false);
         game.m_history.playbackCaptureZone = -1;
+        count = static_cast<int32_t>(game.m_history.playbackEvents.size());
         state.ResumeTiming();
         do {
             game.PlaybackUpdate();
         } while (game.m_history.playbackRepeat);
+        ended = ended && !game.m_history.playbackBroken && game.m_history.playbackStep == count + 1;
     }
+    if (!ended) state.SkipWithError("the replay did not run to its end");
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["steps"] = count;
 }
-BENCHMARK(BM_GifReplaySteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifReplaySteps)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

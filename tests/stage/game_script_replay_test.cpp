@@ -65,6 +65,39 @@ TEST_F(StageReplay, EveryModeEndsWithTheRoomsAsSaved) {
     }
 }
 
+TEST_F(StageReplay, AStudioPlayedAcrossItsRoomsReplaysToTheSameRooms) {
+    scene = "2_studioApt";
+    Open(false);
+    for (size_t k = 0; k < game->m_zones.size(); ++k) {
+        room = game->zone();
+        UnpackAll();
+        if (k + 1 < game->m_zones.size()) {
+            game->ChangeZone(1);
+            for (int i = 0; i < 120 && game->m_roomChange.active; ++i) world->Step(1 / 60.0f);
+        }
+    }
+    game->FileSave(gameScript::gameEndMode::allItemsValid);
+    const saveData::saveDataStage saved = saveData::GetStage(game->currentStage());
+    ASSERT_TRUE(saved.history);
+    int roomChanges = 0;
+    for (const auto& e : *saved.history) roomChanges += e.action == static_cast<uint8_t>(ha::changeZone) ? 1 : 0;
+    EXPECT_EQ(roomChanges, 2);
+    for (int mode : {2, 1}) {
+        SCOPED_TRACE(mode);
+        gameStateScript::set_playbackSpeed(4);
+        engine::LogCapture log;
+        Open(false, mode);
+        Run(1 / 30.0f);
+        std::string warnings;
+        for (const auto& l : log.lines())
+            if (l.level == engine::LogLevel::Warning && l.message.find("m_dateNodeTemplate") == std::string::npos)
+                warnings += l.message + "\n";
+        EXPECT_EQ(warnings, "");
+        EXPECT_EQ(Rooms(), Rooms(saved));
+        EXPECT_EQ(game->m_currentZone, saved.zone);
+    }
+}
+
 TEST_F(StageReplay, TheTopGifSpeedCapturesFewerFrames) {
     (void)Finish();
     int requested[2] = {0, 0};
