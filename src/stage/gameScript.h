@@ -746,8 +746,7 @@ public:
     engine::Ref<uiZoneChangeButtons> m_zoneChangeButton;
     // Buttons that take no press while a room change runs.
     std::vector<engine::Ref<engine::ui::Button>> m_zoneChangeDisable;
-    engine::Ref<engine::Object> m_floorplanButton, m_ValidateButton,
-        m_touchControls, m_touchControlsItems;
+    engine::Ref<engine::Object> m_floorplanButton, m_ValidateButton, m_touchControls, m_touchControlsItems;
     // HUD colours: m_buttonsZoom is [0] zoom in, [1] zoom out.
     std::vector<engine::Ref<engine::ui::Button>> m_buttons, m_buttonsBright, m_buttonsZoom;
     std::vector<engine::Ref<engine::ui::Graphic>> m_graphics;

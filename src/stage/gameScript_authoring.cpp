@@ -40,7 +40,8 @@ void gameScript::set_selectItem(int32_t value) {
     m_hover.lastPreview = {};
     itemScript* tpl = value >= 0 ? m_itemTypes[static_cast<size_t>(value)].get() : nullptr;
     if (!tpl) {
-        if (value >= 0) engine::Log::Warning("selectItem : catalogue entry " + std::to_string(value) + " is empty", this);
+        if (value >= 0)
+            engine::Log::Warning("selectItem : catalogue entry " + std::to_string(value) + " is empty", this);
         if (z && oldStack >= 0) z->OffsetByStackID(oldStack, false);
         selectCollisionSet(nullptr);
         m_selection.state = selectionState::none;
@@ -239,8 +240,7 @@ void gameScript::PackClick(const frameInput& in, bool left, bool right) {
                 } else if (!item->stackBase()) {
                     m_editCurrentItem = item;
                     m_selection.offset = item->GetOffset({in.world.x, in.world.y, 0});
-                    if (item->packMovable())
-                        item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
+                    if (item->packMovable()) item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
                     if (item->m_node >= 0) z->SetGrid(item->m_node, item->xWidth(), item->yWidth(), false, 0);
                 }
             } else if (item->packMovable()) {

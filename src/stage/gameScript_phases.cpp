@@ -65,7 +65,8 @@ void gameScript::EndModeStep(float dt) {
         // The button drops into place as the countdown runs out; a long last frame lands it at rest.
         const float t = std::max(m_endModeTimer, 0.0f);
         const float lift = std::nearbyint(std::pow(3.0f * t, 3.0f) * 40.0f);
-        if (auto* rect = button->GetComponent<engine::ui::RectTransform>()) rect->set_anchoredPosition({-84, lift - 12});
+        if (auto* rect = button->GetComponent<engine::ui::RectTransform>())
+            rect->set_anchoredPosition({-84, lift - 12});
         if (m_endModeTimer <= 0) SetInteractable(button, true);
     }
     if (m_endModeTimer > 0) return;

@@ -40,7 +40,8 @@ int PositiveMod(int a, int n) { return n > 0 ? ((a % n) + n) % n : 0; }
 engine::Vector2 Bezier(std::vector<engine::Vector2> p, float t) {
     // Repeated linear interpolation down to one point.
     for (size_t n = p.size(); n > 1; --n)
-        for (size_t i = 0; i + 1 < n; ++i) p[i] = {p[i].x + (p[i + 1].x - p[i].x) * t, p[i].y + (p[i + 1].y - p[i].y) * t};
+        for (size_t i = 0; i + 1 < n; ++i)
+            p[i] = {p[i].x + (p[i + 1].x - p[i].x) * t, p[i].y + (p[i + 1].y - p[i].y) * t};
     return p.empty() ? engine::Vector2{} : p[0];
 }
 
@@ -210,8 +211,7 @@ void gameScript::PlaybackUpdate() {
         const bool nextIsRoomChange = h.playbackStep < count &&
                                       h.playbackEvents[static_cast<size_t>(h.playbackStep)].action ==
                                           static_cast<uint8_t>(ha::changeZone);
-        if (uncaptured || nextIsRoomChange || m_currentZone != h.playbackCaptureZone)
-            h.playbackRepeat = true;
+        if (uncaptured || nextIsRoomChange || m_currentZone != h.playbackCaptureZone) h.playbackRepeat = true;
         else if (capture* cap = h.playbackCapture.get())
             cap->CaptureNext();
     }
@@ -242,7 +242,8 @@ bool gameScript::PlaybackEvent(const historyEvent& e, float& stepTime, bool& unc
         case ha::changeZone: {
             ChangeZone(-v);
             m_touch.interfacePress = false;
-            if (zoneScript* to = zone()) m_roomChange.posEnd = {to->m_zoneBounds.center.x, to->m_zoneBounds.center.y, 0};
+            if (zoneScript* to = zone())
+                m_roomChange.posEnd = {to->m_zoneBounds.center.x, to->m_zoneBounds.center.y, 0};
             if (animate) {
                 h.playbackZoneChange = true;
                 stepTime = 1;
@@ -320,7 +321,8 @@ bool gameScript::PlaybackEvent(const historyEvent& e, float& stepTime, bool& unc
                 item->gameObject().SetActive(false);
                 stepTime = std::max(0.0f, kTake - t);
                 const bool hung = item->isOnHanger() || item->isOnBar();
-                m_selection.offset = hung ? engine::Vector3{0, -0.17f * (static_cast<float>(item->hangerSize()) - 2.0f), 0}
+                m_selection.offset = hung ? engine::Vector3{0, -0.17f * (static_cast<float>(item->hangerSize()) - 2.0f),
+                                                            0}
                                           : engine::Vector3{};
             } else {
                 const engine::Vector2 at = box->PlaybackContentSnap(artOffset, volume);
@@ -398,8 +400,9 @@ bool gameScript::PlaybackEvent(const historyEvent& e, float& stepTime, bool& unc
             const int32_t node = h.playbackEvents[static_cast<size_t>(step) + 1].value;
             shelfStandScript* stand = z ? z->FindShelf(node) : nullptr;
             if (!held || !stand) {
-                engine::Log::Warning("in itemShelf : " + std::string(held ? "no shelf stand on node " + std::to_string(node)
-                                                                          : std::string("no item held")),
+                engine::Log::Warning("in itemShelf : " +
+                                         std::string(held ? "no shelf stand on node " + std::to_string(node)
+                                                          : std::string("no item held")),
                                      this);
                 h.playbackStep += 2;
                 return false;
@@ -608,7 +611,8 @@ float gameScript::PlaybackLength() const {
         else
             total += PlaybackActionTime(action);
         // A shelf placement carries its itemPlace.
-        if (action == ha::itemShelf && i + 1 < events.size() && events[i + 1].action == static_cast<uint8_t>(ha::itemPlace))
+        if (action == ha::itemShelf && i + 1 < events.size() &&
+            events[i + 1].action == static_cast<uint8_t>(ha::itemPlace))
             ++i;
     }
     return total;
@@ -658,14 +662,16 @@ engine::Vector3 gameScript::NextPlaybackItemPosition(int step, bool& stacked, fl
                 if (!z || !held) break;
                 const NS style = z->GetStyle(v);
                 itemScript* on = z->GetItemOnGrid(v);
-                const itemScript* compared = IsRackStyle(style) ? held : const_cast<itemScript*>(held)->GetCompareItem();
+                const itemScript* compared = IsRackStyle(style) ? held
+                                                                : const_cast<itemScript*>(held)->GetCompareItem();
                 if (!compared) compared = held;
                 if (!on) return z->GetGrid(v);
                 if (on->StackCheckIncludeTurned(compared, false)) {
                     stacked = true;
                     return on->StackPosition(compared);
                 }
-                if (on->HangerCheck() && on->m_hangerType == compared->m_hangerType) return on->HangerPosition(compared);
+                if (on->HangerCheck() && on->m_hangerType == compared->m_hangerType)
+                    return on->HangerPosition(compared);
                 if (on->CombineCheck(compared)) return on->CombinePosition(compared->combineDepth());
                 engine::Log::Warning("Should not have reached this. | " + ItemName(on) + " | " + ItemName(compared) +
                                          " | stackCheck : " + (on->StackCheck(compared, false) ? "True" : "False"),

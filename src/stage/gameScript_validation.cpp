@@ -28,7 +28,8 @@ void gameScript::SetValidation(validationEffect effect) {
         if (m_history.playbackMode == 0) Vibration(vibrationScript::moment::validationActivate, 0.5f);
         m_validationPhase = 0;
     } else {
-        engine::Shader::SetGlobalFloat(m_outlineSizeId >= 0 ? m_outlineSizeId : engine::Shader::PropertyToID("_OutlineSize"),
+        engine::Shader::SetGlobalFloat(m_outlineSizeId >= 0 ? m_outlineSizeId
+                                                            : engine::Shader::PropertyToID("_OutlineSize"),
                                        0.01f);
     }
 }
@@ -113,7 +114,8 @@ void gameScript::ConfigureZoneButtons(bool active) {
     if (allCleared) {
         if (buttons) {
             if (m_phase == gamePhase::validate && !m_itemsValidAnywhere)
-                show(invalid, [buttons](bool l, bool la, bool r, bool ra, bool f) { buttons->SetInvalid(l, la, r, ra, f); });
+                show(invalid,
+                     [buttons](bool l, bool la, bool r, bool ra, bool f) { buttons->SetInvalid(l, la, r, ra, f); });
             else
                 buttons->SetInvalidOff();
             buttons->SetPulseOff();

@@ -61,8 +61,8 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
         bool anywhere, dark, held;
         mode before, after;
         fx effect;
-        int star;      // 0 hidden, 1 the star, 2 the dark star
-        bool endnum;   // "endnum2" written (this scene is the second stage)
+        int star;     // 0 hidden, 1 the star, 2 the dark star
+        bool endnum;  // "endnum2" written (this scene is the second stage)
     } cases[] = {
         {"every item valid", 3, false, false, false, mode::unfinished, mode::allItemsValid, fx::none, 1, true},
         {"some misplaced", 2, false, true, false, mode::unfinished, mode::unfinished, fx::appear, 0, false},

@@ -39,9 +39,7 @@ TEST_F(StageReplay, EveryModeEndsWithTheRoomsAsSaved) {
     const saveData::saveDataStage saved = Finish();
     ASSERT_TRUE(saved.history && saved.history->size() > 10);
     const std::string rooms = Rooms(saved);
-    const struct {
-        int mode, speed;
-    } cases[] = {{2, 1}, {2, 4}, {1, 1}, {1, 4}};
+    const struct { int mode, speed; } cases[] = {{2, 1}, {2, 4}, {1, 1}, {1, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " speed " << c.speed);
         gameStateScript::set_playbackSpeed(c.speed);
@@ -146,17 +144,23 @@ TEST_F(StageReplay, AnEventThatAddressesNothingEndsTheReplayAfterItsStep) {
         std::vector<historyEvent> events;
         const char* warning;
     } cases[] = {
-        {"no such box", {{static_cast<uint8_t>(ha::boxTake), 40}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+        {"no such box",
+         {{static_cast<uint8_t>(ha::boxTake), 40}, {static_cast<uint8_t>(ha::boxOpen), 0}},
          "in boxTake : no box 40"},
-        {"placing with an empty hand", {{static_cast<uint8_t>(ha::itemPlace), 3}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+        {"placing with an empty hand",
+         {{static_cast<uint8_t>(ha::itemPlace), 3}, {static_cast<uint8_t>(ha::boxOpen), 0}},
          "in itemPlace : no item found"},
-        {"no item to pick up", {{static_cast<uint8_t>(ha::itemPickUp), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+        {"no item to pick up",
+         {{static_cast<uint8_t>(ha::itemPickUp), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
          "in itemPickUp : no item found"},
-        {"a turn with nothing held", {{static_cast<uint8_t>(ha::itemRotate), 1}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+        {"a turn with nothing held",
+         {{static_cast<uint8_t>(ha::itemRotate), 1}, {static_cast<uint8_t>(ha::boxOpen), 0}},
          "in itemRotate : no item held"},
-        {"no item to use", {{static_cast<uint8_t>(ha::itemInteract), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
+        {"no item to use",
+         {{static_cast<uint8_t>(ha::itemInteract), 99}, {static_cast<uint8_t>(ha::boxOpen), 0}},
          "in itemInteract : no item 99"},
-        {"a shelf step last", {{static_cast<uint8_t>(ha::boxOpen), 0}, {static_cast<uint8_t>(ha::itemShelf), 0}},
+        {"a shelf step last",
+         {{static_cast<uint8_t>(ha::boxOpen), 0}, {static_cast<uint8_t>(ha::itemShelf), 0}},
          "in itemShelf : no itemPlace follows"},
     };
     for (const auto& c : cases) {

@@ -31,7 +31,8 @@ protected:
         }
         ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
             {"name": "Game", "components": [{"type": "Camera"}, {"type": "cameraOverlayScript", "enabled": false},
-                {"type": "gameScript", "m_zones": [)" + refs + R"(],
+                {"type": "gameScript", "m_zones": [)" +
+                                                 refs + R"(],
                  "m_validationOverlay": {"ref": "Game", "component": "cameraOverlayScript"},
                  "m_zoneChangeButton": {"ref": "Buttons", "component": "uiZoneChangeButtons"},
                  "m_validationColors": [[1, 0, 0, 1], [0, 0, 1, 0.5]],
