@@ -1,6 +1,8 @@
 // Leaving a stage: finished by the star, started over, and the authoring state written again.
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "stage/uiCompleteScript.h"
 #include "stage_album_fixture.h"
 
@@ -72,6 +74,37 @@ TEST_F(StageExits, WritingTheStateItHoldsKeepsTheItemInHand) {
     EXPECT_EQ(game->m_endMode, mode::unfinished);
     game->set_state(gameScript::gameState::play);
     EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack) << "its boxes are back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageExits, AfterAGameClearTheValidateButtonDropsInAsTheCountdownEnds) {
+    ASSERT_TRUE(gameStateScript::SetGameClear());
+    Open(false);
+    engine::Object* button = game->m_ValidateButton.get();
+    ASSERT_NE(button, nullptr) << "the HUD has the validate button";
+    auto* rect = button->GetComponent<engine::ui::RectTransform>();
+    auto* press = button->GetComponent<engine::ui::Button>();
+    ASSERT_TRUE(rect && press);
+    game->EndModeStart();
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_FALSE(press->interactable());
+    // t = 0.25 s left: R((3 x 0.25)^3 x 40) - 12 = R(16.875) - 12 = 5.
+    game->EndModeStep(1.0f);
+    EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{-84, 5}));
+    EXPECT_FALSE(press->interactable());
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
+    // Past the end: at rest, taking presses, and the phase is validate.
+    game->EndModeStep(0.5f);
+    EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{-84, -12}));
+    EXPECT_TRUE(press->interactable());
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::validate);
+    // The toggle goes back to unpack and drops the ending.
+    game->ValidateToggle();
+    EXPECT_EQ(game->m_phase, gameScript::gamePhase::unpack);
+    EXPECT_EQ(game->m_endMode, mode::unfinished);
 }
 
 }  // namespace
