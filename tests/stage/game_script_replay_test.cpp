@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/platform/headless.h"
+#include "engine/platform/input.h"
+#include "engine/platform/screen.h"
+#include "input/inputHandler.h"
 #include "props/timeOfDayScript.h"
 #include "stage/capture.h"
 #include "stage/videoRecordScript.h"
@@ -94,6 +98,36 @@ TEST_F(StageReplay, AStudioPlayedAcrossItsRoomsReplaysToTheSameRooms) {
         EXPECT_EQ(Rooms(), Rooms(saved));
         EXPECT_EQ(game->m_currentZone, saved.zone);
     }
+}
+
+TEST_F(StageReplay, TheMenuActionStopsARecordingReplayAndReturnsToTheAlbum) {
+    engine::HeadlessBackend backend{engine::HeadlessConfig{1920, 1080}};
+    engine::Screen::SetBackend(&backend);
+    engine::Input::Reset();
+    inputHandler::CreatePersistent(*saves);
+    const auto frame = [&] {
+        backend.PollEvents();
+        engine::Input::BeginFrame();
+        world->Step(1 / 30.0f);
+    };
+    const saveData::saveDataStage saved = Finish();
+    gameStateScript::set_playbackSpeed(2);
+    Open(false, 3);
+    for (int i = 0; i < 20; ++i) frame();
+    const videoRecordScript* rec = game->GetComponent<videoRecordScript>();
+    ASSERT_NE(rec, nullptr);
+    ASSERT_TRUE(rec->isRecording());
+    ASSERT_FLOAT_EQ(engine::Time::timeScale, 2.0f);
+    const int32_t count = static_cast<int32_t>(saved.history->size());
+    ASSERT_LT(game->m_history.playbackStep, count) << "still replaying";
+    backend.InjectKey(engine::KeyCode::Escape, true);
+    frame();
+    EXPECT_FALSE(rec->isRecording());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(game->m_history.playbackStep, count + 1);
+    EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);
+    engine::Screen::SetBackend(nullptr);
+    engine::Input::Reset();
 }
 
 TEST_F(StageReplay, TheTopGifSpeedCapturesFewerFrames) {
