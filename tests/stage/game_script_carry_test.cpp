@@ -140,6 +140,29 @@ TEST_F(StageCarry, WithoutAUsableSixthStageTheAuthoredArrangementStays) {
     }
 }
 
+TEST_F(StageCarry, TheSeventhStagesFreshStartCarriesTheSixthOver) {
+    Saved(2);
+    // The seventh stage opened as a scene of its own: its start builds the rooms, then carries over.
+    auto fresh = std::make_unique<engine::World>();
+    ASSERT_TRUE(fresh->LoadSceneFromJson(gridtest::ReadTestFile("carry/7_carryTest.json"), "7_carryTest",
+                                         "carry/7_carryTest.json"));
+    saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+    saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+    saveData::store().m_index = 0;
+    (*saveData::store().m_data->stages)[5] = saveData::saveDataStage();
+    (*saveData::store().m_data->stages)[5].state = 2;
+    (*saveData::store().m_data->stages)[5].zones = sixth;
+    engine::LogCapture log;
+    fresh->Step(0.02f);
+    gameScript* started = fresh->FindObjectOfType<gameScript>();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->currentStage(), 6);
+    EXPECT_TRUE(log.Contains("MatchItemsToStage could not match 1 items!", engine::LogLevel::Error));
+    EXPECT_EQ(started->m_currentZone, 0);
+    EXPECT_EQ(started->m_history.zones.size(), started->m_zones.size());
+    fresh.reset();
+}
+
 TEST_F(StageCarry, ACarriedRecordWithFewerRoomsLeavesTheRestToTheWildcard) {
     sixth->resize(1);
     Saved(2);
