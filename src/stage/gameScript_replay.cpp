@@ -328,7 +328,7 @@ bool gameScript::PlaybackEvent(const historyEvent& e, float& stepTime, bool& unc
                 const engine::Vector2 at = box->PlaybackContentSnap(artOffset, volume);
                 item->Position({.position = {at.x, at.y, -1},
                                 .action = itemScript::positionAction::unplacable,
-                                .unboxed = false,
+                                .unboxed = true,
                                 .style = NS::flat});
                 if (animate) stepTime = 0.25f;
                 else
