@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     // A stage started by name plays fresh, outside any album (none is current at start-up, so it
     // leaves no resume point behind), unless --album makes one current (and --load loads its stage).
     std::string scene = stageLaunch::ChooseScene(opt.stage, opt.scene);
-    if (service) stageLaunch::UseAlbum(*service, opt.album, opt.load, scene);
+    if (service) stageLaunch::UseAlbum(*service, opt.album, opt.load, scene, opt.replay);
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");

@@ -8,6 +8,7 @@
 #include "props/boxScript.h"
 #include "props/radioToggleScript.h"
 #include "stage/cameraOverlayScript.h"
+#include "stage/stagePending.h"
 
 ENGINE_REGISTER_COMPONENT(gameScript)
 
@@ -27,19 +28,44 @@ void gameScript::Awake() {
 // ---- state --------------------------------------------------------------------------------------
 
 void gameScript::set_state(gameState value) {
-    if (itemScript* held = m_selection.item.get()) engine::Destroy(&held->gameObject());
-    if (boxScript* box = m_selectCurrentBox.get()) engine::Destroy(&box->gameObject());
-    m_selection.item = nullptr;
-    m_selectCurrentBox = nullptr;
+    if (value == m_state) return;
     m_state = value;
-    // The rooms' authored contents again, as this state shows them. LATER: re-evaluating the stage
-    // phase in play comes with the stage loop.
-    if (value == gameState::play || value == gameState::arrange) {
+    if (itemScript* held = m_selection.item.get()) held->DestroyItem();
+    m_selection.item = nullptr;
+    selectCollisionSet(nullptr);
+    m_selection.state = selectionState::none;
+    if (boxScript* box = m_selectCurrentBox.get()) box->DestroyBox(nullptr);
+    m_selectCurrentBox = nullptr;
+    m_selectCurrent = -1;
+    // The pack state authors the packed stage: nothing it does is history.
+    if (value == gameState::pack) {
+        m_history.record = false;
+        return;
+    }
+    if (boxScript* edited = m_editCurrentBox.get()) stagePending::BoxSetEdit(*edited, false);
+    m_editCurrentBox = nullptr;
+    // The rooms' authored contents again, as this state shows them, each loaded as the current room.
+    const int32_t previous = m_currentZone;
+    for (size_t k = 0; k < m_zones.size(); ++k) {
+        m_currentZone = static_cast<int32_t>(k);
+        if (zoneScript* z = m_zones[k].get()) z->LoadItems();
+    }
+    m_currentZone = previous;
+    if (value == gameState::play) {
+        SetPhase(gamePhase::unpack);
+        SetValidation(validationEffect::none);
+        ConfigureZoneButtons(false);
+        bool boxes = false;
+        for (const auto& z : m_zones) boxes = boxes || (z && z->BoxesRemain());
+        if (!boxes) SetPhase(gamePhase::validate);
+    } else {
         for (const auto& z : m_zones)
-            if (z) z->LoadItems();
-        if (value == gameState::arrange)
-            for (const auto& z : m_zones)
-                if (z) z->ConnectZonePackedItems();
+            if (z) z->ConnectZonePackedItems();
+        m_endMode = gameEndMode::unfinished;
+        CompleteButtonActive(0);
+        SetPhase(gamePhase::unpack);
+        SetValidation(validationEffect::none);
+        ConfigureZoneButtons(false);
     }
 }
 
@@ -246,4 +272,5 @@ void gameScript::fields(engine::Fields& f) {
     f("m_fallbackAudioItem", m_fallbackAudioItem);
     f("m_fallbackAudioID", m_fallbackAudioID);
     fieldsPlay(f);
+    fieldsPhases(f);
 }

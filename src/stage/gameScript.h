@@ -19,6 +19,7 @@
 #include "grid/zoneScript.h"
 #include "input/vibrationScript.h"
 #include "state/saveData.h"
+#include "state/statsScript.h"
 #include "stage/gameTypes.h"
 #include "stage/stageServices.h"
 
@@ -33,6 +34,10 @@ class timeOfDayScript;
 class uiCursor;
 class hookScript;
 class uiZoneChangeButtons;
+class uiCompleteScript;
+class capture;
+class videoRecordScript;
+class encodeScreenScript;
 namespace engine::ui {
 class Canvas;
 class Graphic;
@@ -255,7 +260,8 @@ public:
     bool itemHeld() const { return m_selection.state == selectionState::held; }
     bool IsItemHeld() const { return itemHeld(); }
     int32_t selectItem() const { return m_selectCurrent; }
-    void set_selectItem(int32_t value) { m_selectCurrent = value; }
+    // The catalogue entry in hand (arrange): below -1 the last entry, past the end none.
+    void set_selectItem(int32_t value);
     bool selectRepeat() const { return m_selectRepeat; }
     void set_selectRepeat(bool value) {
         if (value != m_selectRepeat) m_selectRepeat = value;
@@ -368,17 +374,74 @@ public:
     void OnItemPicked(itemScript* item);
     // The flight out of a box while the selection state is raise or chase.
     void RaiseStep(const frameInput& in, float dt);
-    // ---- end of unpacking (gameScript_take.cpp) ----
-    // Starts the end mode when no room has boxes left.
+    // ==== phases, validation and completion (gameScript_phases.cpp, gameScript_validation.cpp) ====
+    // The end of the unpack phase: with no box left anywhere the countdown to validate starts; with
+    // the current room cleared but others not, the 2 s hint countdown.
     void CheckAllBoxes();
     void EndModeStart();
+    // The countdown toward validate and the validate button's rise while it runs.
     void EndModeStep(float dt);
     void SetPhase(gamePhase phase);
+    gamePhase phase() const { return m_phase; }
+    void set_phase(gamePhase value) { SetPhase(value); }
     bool EvaluatePlants() const;
     void EvaluateStar();
     void CancelStar();
     void SetValidation(validationEffect effect);
+    // The room buttons' hints: invalid marks toward misplaced rooms, pulses toward boxed ones.
     void ConfigureZoneButtons(bool active);
+    // The outline effect's frame in the validate phase: globals "_OutlineColor" and "_OutlineSize".
+    void ValidationStep(float dt);
+    // The 2 s hint countdown's frame.
+    void ZoneHintStep(float dt);
+    void ValidateToggle();
+    void SetItemsValidAnywhere();
+    void SetInvalidHighlight();
+    // Validate phase with no ending offered.
+    bool showInvalid() const { return m_phase == gamePhase::validate && m_endMode == gameEndMode::unfinished; }
+    void SetCompleteTriggered() { m_completeTriggered = true; }
+    // True: the star shows with the short sound (it was shown before).
+    bool CompleteButtonSound() const { return m_completeTriggered; }
+    // The exits: finished (the star), to the album, to the title, start over.
+    void Complete();
+    void LoadAlbum();
+    void LoadTitle();
+    void ReloadLevel();
+    // Shows or hides the star (0 hidden, 1 star, 2 dark star).
+    void CompleteButtonActive(int32_t mode);
+    // The validate button's art for a phase.
+    void ValidateButtonArt(gamePhase phase);
+    std::vector<engine::Color> m_validationColors{engine::Color{1, 0.2f, 0.2f, 1}, engine::Color{1, 1, 1, 1}};
+    engine::AnimationCurve m_validationSizeCurve, m_validationPulse;
+    statsScript::stickers m_stickerOnComplete = statsScript::stickers::none;
+    engine::Ref<uiCompleteScript> m_completeButton;
+    // Art 0 in validate, art 1 in unpack.
+    std::vector<std::shared_ptr<engine::Sprite>> m_validateButtonArt;
+    // Sound hooks the in-level screen host names; empty while it is absent.
+    std::string m_audioValidateAppear, m_audioValidateOn, m_audioValidateOff, m_audioComplete, m_audioCompleteDark;
+    void fieldsPhases(engine::Fields& f);
+
+    // ==== authoring states (gameScript_authoring.cpp) ====
+    // The current room shows which nodes are valid for the chosen room kinds.
+    void ShowValidGridItemCreate(zoneScript::zoneKitchen kitchen, zoneScript::zoneBedroom bedroom,
+                                 zoneScript::zoneBathroom bathroom, zoneScript::zoneLivingRoom livingRoom,
+                                 zoneScript::zoneDiningRoom diningRoom, zoneScript::zoneOffice office,
+                                 zoneScript::zoneNursery nursery, zoneScript::zoneWall wall);
+    // The chosen kinds' valid nodes in the current room again (after a room change).
+    void ShowValidGridCreate();
+    void ClearValidGridItemCreate();
+    // The pack state's frame instead of play's: boxes moved and stacked, items marked, contents edited.
+    void PackStep(frameInput& in);
+    // A carried box or edit item: the closest floor node its footprint fits, as a gridFlat target.
+    void PackHoverFit(const frameInput& in);
+    void PackBoxStep(boxScript& box, const frameInput& in, bool left, bool right);
+    void PackEditItemStep(itemScript& item, const frameInput& in, bool left, bool right);
+    void PackClick(const frameInput& in, bool left, bool right);
+
+    // ==== carry-over into the seventh stage (gameScript_carry.cpp) ====
+    // The sixth stage's arrangement re-created in these rooms; warns and keeps the authored one when
+    // that stage is not complete or its checksums fail.
+    void MatchItemsToStage(int stage);
 
     // ---- holding and placing (gameScript_place.cpp) ----
     // Where the held item would go, worked out once a frame from the hover result and taken alike by
@@ -433,6 +496,34 @@ public:
     void ShelfOffset(itemScript* item);
     void ShelfOffset(int32_t value);
     void SetItemPins(int32_t node, itemScript* item);
+
+    // ==== replay (gameScript_replay.cpp) ====
+    // The start of a replay (1 GIF, 2 watch, 3 watch and record): the rooms as the history began.
+    void PlaybackStart(int32_t mode);
+    // One replay step attempt; the frame pass calls it again while a step asks to repeat.
+    void PlaybackUpdate();
+    // The replay's expected length at speed 1, in stage seconds.
+    float PlaybackLength() const;
+    static float PlaybackActionTime(ha action);
+    // The time of the events after a step up to the next placement.
+    float NextPlaybackItemTime(int step) const;
+    // Where the held item goes next after a step (stacked: onto another item).
+    engine::Vector3 NextPlaybackItemPosition(int step, bool& stacked, float& time) const;
+    void PlaybackReturn();
+    // The GIF or video is written (its path) or failed (empty).
+    void EncodeFinish(const std::string& path);
+    // The encode screen, made once from its template under the HUD canvas.
+    void PlaybackEncodeScreen();
+    // The held item's flight to its next place after a step.
+    void PlaybackFlight(int step);
+    // The flight's frame and a sliding room change's.
+    void PlaybackMotion(float dt);
+    // The event at the step; false when it addressed nothing.
+    bool PlaybackEvent(const historyEvent& e, float& stepTime, bool& uncaptured);
+    bool PlaybackPlace(int32_t node, float& stepTime, bool& uncaptured);
+    // The placement the replay's itemPlace or itemShelf makes on node v, as the press would make it.
+    bool PlaybackTarget(int32_t node, placeTarget& target, bool warn) const;
+    engine::Ref<engine::Object> m_encodeTemplate;
 
     // ---- turning, interacting and using fixtures (gameScript_use.cpp) ----
     void bindings(engine::Bindings& b) override;
@@ -554,10 +645,34 @@ public:
         std::vector<saveDataZone> zones;
         // A stage whose saved record failed its checksums never writes over that record.
         bool saveRefused = false;
+        // The replay (gameScript_replay.cpp): 0 none, 1 GIF export, 2 watch, 3 watch and record.
         int32_t playbackMode = 0;
-        // A replay that runs without animation keeps the music state.
+        // The replay flag: a replay that runs without animation keeps the music state.
         bool playbackActive = false;
         bool playbackAnimate = true;
+        // The replay or its encoding runs: the cursor logic stays off.
+        bool playbackModeActive = false;
+        // GIF export at the top speed: flights, turns and the second hover are not captured.
+        bool playbackRapid = false;
+        // The stored history, the next event's index (past the end once finished).
+        std::vector<historyEvent> playbackEvents;
+        int32_t playbackStep = 0;
+        bool playbackRepeat = false;
+        float playbackTimer = 0;
+        int32_t playbackTimerFrames = 0;
+        int32_t playbackHoverHold = 0;
+        bool playbackUseWait = false;
+        bool playbackZoneChange = false;
+        // An event addressed nothing: the replay ends after this step.
+        bool playbackBroken = false;
+        float playbackLength = 0;
+        float playbackTotalTime = 0;
+        int32_t playbackTOD = 0;
+        int32_t playbackCaptureZone = 0;
+        int32_t playbackFrameRate = 15;
+        engine::Ref<capture> playbackCapture;
+        engine::Ref<videoRecordScript> playbackRecord;
+        engine::Ref<encodeScreenScript> encodeScreen;
         int32_t playbackLastPickup = -1;
         int32_t playbackLastShelfIndex = -2;
     };
@@ -611,9 +726,15 @@ public:
     engine::Ref<boxScript> m_editCurrentBox;
     int32_t m_editCurrentBoxItemIndex = 0;
     bool m_showValidGrid = false, m_showValidGridPrevious = false, m_showValidGridCreate = false;
-    bool m_showValidGridKitchen = false, m_showValidGridBedroom = false, m_showValidGridBathroom = false,
-         m_showValidGridLivingRoom = false, m_showValidGridDiningRoom = false, m_showValidGridOffice = false,
-         m_showValidGridNursery = false, m_showValidGridWall = false;
+    // The room kinds whose valid nodes ShowValidGridItemCreate shows.
+    zoneScript::zoneKitchen m_showValidGridKitchen{};
+    zoneScript::zoneBedroom m_showValidGridBedroom{};
+    zoneScript::zoneBathroom m_showValidGridBathroom{};
+    zoneScript::zoneLivingRoom m_showValidGridLivingRoom{};
+    zoneScript::zoneDiningRoom m_showValidGridDiningRoom{};
+    zoneScript::zoneOffice m_showValidGridOffice{};
+    zoneScript::zoneNursery m_showValidGridNursery{};
+    zoneScript::zoneWall m_showValidGridWall{};
     engine::Ref<itemScript> m_showValidGridItem;
     // room change (editor): the slide amount over the change's progress
     engine::AnimationCurve m_zoneChangeAnim;
@@ -626,14 +747,15 @@ public:
     engine::Ref<uiZoneChangeButtons> m_zoneChangeButton;
     // Buttons that take no press while a room change runs.
     std::vector<engine::Ref<engine::ui::Button>> m_zoneChangeDisable;
-    engine::Ref<engine::Object> m_floorplanButton, m_completeButton, m_ValidateButton, m_ValidateButtonArt,
-        m_touchControls, m_touchControlsItems;
+    engine::Ref<engine::Object> m_floorplanButton, m_ValidateButton, m_touchControls, m_touchControlsItems;
     // HUD colours: m_buttonsZoom is [0] zoom in, [1] zoom out.
     std::vector<engine::Ref<engine::ui::Button>> m_buttons, m_buttonsBright, m_buttonsZoom;
     std::vector<engine::Ref<engine::ui::Graphic>> m_graphics;
     engine::Ref<engine::ui::Image> m_zoomOut;
     bool m_zoomOutOffscreenInvalid = false;
-    float m_zoneHintCountdown = 0, m_zoneHintTimer = 0;
+    // The 2 s delay before the room buttons start pulsing.
+    bool m_zoneHintCountdown = false;
+    float m_zoneHintTimer = 0;
     // art
     engine::Ref<engine::Transform> m_checkerBackground;
     std::vector<floorplanData> m_floorplanData;

@@ -100,15 +100,20 @@ void gameScript::Update() {
     // 1. LATER: the place-anywhere advert button beside an invalid held item.
     const bool overlay = m_validationOverlay && m_validationOverlay->enabled();
     if ((!overlay || !m_selection.item) && m_placeAnywhereButton) m_placeAnywhereButton->SetActive(false);
-    // 2. LATER: the replay step runs here and nothing else does.
-    if (m_history.playbackMode != 0) return;
+    // 2. A replay runs its steps and nothing else: GIF export repeats uncaptured steps in one frame.
+    if (m_history.playbackMode != 0) {
+        do {
+            PlaybackUpdate();
+        } while (m_history.playbackRepeat);
+        return;
+    }
     // 3. LATER: the photo-mode button's appear effect and the sticker queue.
     const float dt = engine::Time::deltaTime;
     const Type device = inputHandler::CurrentControllerInputType();
     if (m_gameActive) {
         m_playtime += dt;
         AudioLiftStep(dt);
-        // LATER: the zone hint countdown.
+        ZoneHintStep(dt);
         itemScript::s_touchMode = device == Type::Touch;
         frameInput in;
         if (device == Type::Touch) {
@@ -125,6 +130,8 @@ void gameScript::Update() {
             // LATER: the stage intro's step.
         } else if (m_roomChange.active) {
             ChangeZoneStep(in, dt);
+        } else if (m_state == gameState::pack) {
+            PackStep(in);
         } else {
             PlayStep(in);
             HudKeysStep();
@@ -149,7 +156,7 @@ void gameScript::Update() {
             cursor->SetCursorState(OverInterface() ? uiCursor::cursorState::valid : uiCursor::cursorState::none);
         }
     }
-    // LATER: the validation effect of the validate phase.
+    if (m_phase == gamePhase::validate) ValidationStep(dt);
     m_editorOverGUI = false;
 }
 
@@ -200,7 +207,8 @@ void gameScript::LateUpdate() {
 // ---- cursor and device ----------------------------------------------------------------------------------
 
 void gameScript::RefreshCursorState(bool attemptForceCenter) {
-    if (m_history.playbackMode != 0) return;
+    // A replay's cursor stays hidden until its file is written.
+    if (m_history.playbackModeActive) return;
     uiCursor* cursor = m_cursor.get();
     if (cursor)
         cursor->set_Behaviour(m_gameActive || m_dateNodeActive ? uiCursor::CursorBehaviour::Custom

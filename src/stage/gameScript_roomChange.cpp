@@ -273,7 +273,7 @@ void gameScript::ChangeZoneEnd() {
     if (m_state == gameState::play && m_phase == gamePhase::unpack) ConfigureZoneButtons(true);
     if (zoneScript* z = zone()) {
         if (m_showValidGrid) z->ShowGridValid(m_selection.item.get());
-        // LATER: the valid grid for the chosen room flags (m_showValidGridCreate).
+        ShowValidGridCreate();
     }
     // LATER: the pack state's box packing lines and movable pack items.
     SetInteractable(m_zoneChangeDisable, true);

@@ -63,6 +63,8 @@ void gameScript::FileSaveAction(bool onExit) {
     // 1. Anything in hand (held, rising out of its box, flying to its place) is in no room's record:
     // the next action's save covers it.
     if (m_selection.item) return;
+    // The pack state authors the packed stage and saves nothing to the album.
+    if (m_state == gameState::pack) return;
     // 2, 3.
     if (!m_useTempSave) FileSave(gameEndMode::unfinished);
     else if (!onExit)

@@ -6,6 +6,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/animator.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/ui/selectable.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
@@ -14,6 +15,7 @@
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 #include "stage/stagePending.h"
+#include "stage/uiCompleteScript.h"
 #include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -38,9 +40,12 @@ void gameScript::Start() {
     dropitemsound = engine::FindObject("DropItemSound");
     for (size_t i = 0; i < m_starredStages.size(); ++i)
         m_starredStages[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
-    // 2.
+    // 2. The pack state authors the packed stage: nothing it does is history.
+    if (m_state == gameState::pack) m_history.record = false;
     m_history.max = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
-    // 3. LATER: the outline shader ids come with the validation effect.
+    // 3.
+    m_outlineColorId = engine::Shader::PropertyToID("_OutlineColor");
+    m_outlineSizeId = engine::Shader::PropertyToID("_OutlineSize");
     m_cursor = gameStateScript::GetCursor();
     if (!m_validationOverlay) m_validationOverlay = GetComponent<cameraOverlayScript>();
     // 4.
@@ -48,8 +53,10 @@ void gameScript::Start() {
     // 5.
     selectCollisionInit();
     SetIconSize();
-    // 6. LATER: the items-anywhere and invalid-highlight looks come with validation.
+    // 6.
     m_roomChange.fade = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::zonefade) > 0;
+    SetItemsValidAnywhere();
+    SetInvalidHighlight();
     // 7.
     m_selectCurrentShow.fill(true);
     // 8.
@@ -67,6 +74,7 @@ void gameScript::Start() {
     // 13.
     m_darkStarValid = saveData::DarkStarValid(m_currentStage);
     m_itemsValidAnywhere = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::itemsanywhere) > 0;
+    SetInvalidHighlight();
     // 14.
     if (zoneScript* z = zone()) {
         SetRoomBackground(z->m_color);
@@ -168,13 +176,17 @@ void gameScript::Start() {
                              this);
     if (zoneScript* z = zone()) z->SetAmbience(&gameObject());
     // 24. What the scene was opened for.
-    const int32_t replay = stagePending::ReadReplayMode();
-    if (replay >= 1) engine::Log::Warning("stage replay is not available yet; starting the stage fresh", this);
-    if (replay < 1 && gameStateScript::IsLoadStage()) {
+    const int32_t replay = gameStateScript::IsPlaybackStage();
+    // A stage finished before plays into the album's temporary record, fresh or loaded, so starting
+    // it over never writes over the finished record.
+    if (replay < 1) m_useTempSave = saveData::TempStageActive(m_currentStage);
+    if (replay >= 1) {
+        PlaybackStart(replay);
+    } else if (gameStateScript::IsLoadStage()) {
         // A saved record that does not fit this stage sends the player back to the album.
         if (!StartLoaded()) return;
     } else {
-        if (m_currentStage == 6) engine::Log::Warning("the sixth stage's arrangement is not carried over yet", this);
+        if (m_currentStage == 6) MatchItemsToStage(5);
         if (m_year != 0) {
             if (yearIntro) DateNodeStart();
             if (zoneScript* z = zone()) m_camera.offset = z->m_zoneBounds.center;

@@ -52,9 +52,13 @@ class launchAlbumScript : public engine::Component {
 public:
     int number = -1;
     bool load = false;
+    int replay = 0;
     int stage = 0;
     void Start() override {
-        if (OpenAlbum(number) && load) RequestLoad(stage);
+        const bool open = OpenAlbum(number);
+        if (open && replay > 0) RequestReplay(stage, replay);
+        else if (open && load)
+            RequestLoad(stage);
         engine::Destroy(this);
     }
 };
@@ -104,11 +108,21 @@ void RequestLoad(int stageIndex) {
     gameStateScript::SetLoadStage();
 }
 
-void UseAlbum(engine::Object& service, int number, bool load, const std::string& scene) {
+void RequestReplay(int stageIndex, int mode) {
+    if (!saveData::CheckStageComplete(stageIndex)) {
+        engine::Log::Warning("tarrowick: --replay : album " + std::to_string(saveData::store().m_index) +
+                             " has not finished stage " + std::to_string(stageIndex + 1) + "; starting it fresh");
+        return;
+    }
+    gameStateScript::SetPlaybackStage(mode);
+}
+
+void UseAlbum(engine::Object& service, int number, bool load, const std::string& scene, int replay) {
     if (number < 0) return;
     auto* launch = service.AddComponent<launchAlbumScript>();
     launch->number = number;
     launch->load = load;
+    launch->replay = replay;
     launch->stage = gameScript::StageIndexFromScene(scene, 0);
 }
 

@@ -32,6 +32,9 @@ bool OpenAlbum(int number);
 void RequestLoad(int stageIndex);
 // Both, at the right moment: after the game-state service read the saves and before the stage
 // starts. The service object is the one of the persistent service; the scene the one being opened.
-void UseAlbum(engine::Object& service, int number, bool load, const std::string& scene);
+void UseAlbum(engine::Object& service, int number, bool load, const std::string& scene, int replay = 0);
+// "--replay M": the stage's replay flag, when the current album holds it finished (otherwise it
+// starts fresh, with a warning).
+void RequestReplay(int stageIndex, int mode);
 
 }  // namespace stageLaunch

@@ -68,3 +68,15 @@ void uiZoneChangeButtons::fields(engine::Fields& f) {
     f("m_right", m_right);
     f("m_floorplan", m_floorplan);
 }
+
+void uiZoneChangeButtons::SetPulse(bool left, bool leftArrow, bool right, bool rightArrow, bool floorplan) {
+    m_pulse = {left, leftArrow, right, rightArrow, floorplan};
+}
+
+void uiZoneChangeButtons::SetPulseOff() { m_pulse = {}; }
+
+void uiZoneChangeButtons::SetInvalid(bool left, bool leftArrow, bool right, bool rightArrow, bool floorplan) {
+    m_invalid = {left, leftArrow, right, rightArrow, floorplan};
+}
+
+void uiZoneChangeButtons::SetInvalidOff() { m_invalid = {}; }

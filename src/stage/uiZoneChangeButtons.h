@@ -41,6 +41,18 @@ public:
     void FloorplanTutorial();
     // Refreshes the buttons' look after a device change.
     void Fix();
+    // Hints from the stage: pulses toward rooms with boxes, marks toward rooms with misplaced items
+    // (the room button beside, its arrow, the floor-plan button).
+    // LATER: the pulse and invalid looks; until then the flags are kept.
+    void SetPulse(bool left, bool leftArrow, bool right, bool rightArrow, bool floorplan);
+    void SetPulseOff();
+    void SetInvalid(bool left, bool leftArrow, bool right, bool rightArrow, bool floorplan);
+    void SetInvalidOff();
+    struct hintFlags {
+        bool left = false, leftArrow = false, right = false, rightArrow = false, floorplan = false;
+        bool operator==(const hintFlags&) const = default;
+    };
+    hintFlags m_pulse, m_invalid;
     // 0 normal, 1 invalid; null when the scene gives none.
     std::shared_ptr<engine::Material> material(int index) const;
 

@@ -10,7 +10,9 @@
 #include "grid/zoneScript.h"
 #include "input/inputHandler.h"
 #include "stage/cameraOverlayScript.h"
+#include "engine/io/prefs.h"
 #include "stage/gameScript.h"
+#include "stage/uiCompleteScript.h"
 
 using namespace engine;
 
@@ -25,7 +27,9 @@ protected:
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
             {"name": "Game", "components": [{"type": "Camera"}, {"type": "cameraOverlayScript", "enabled": false},
-                {"type": "gameScript", "m_zones": [{"ref": "Room"}], "m_validationOverlay": {"ref": "Game", "component": "cameraOverlayScript"}}]},
+                {"type": "gameScript", "m_zones": [{"ref": "Room"}], "m_validationOverlay": {"ref": "Game", "component": "cameraOverlayScript"},
+                 "m_completeButton": {"ref": "Star", "component": "uiCompleteScript"}, "isscene2": true}]},
+            {"name": "Star", "active": false, "components": [{"type": "uiCompleteScript"}]},
             {"name": "Room", "components": [{"type": "zoneScript"}]}]})",
                                              "2_ending"));
         world->Step(0.02f);
@@ -57,32 +61,68 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
         bool anywhere, dark, held;
         mode before, after;
         fx effect;
+        int star;     // 0 hidden, 1 the star, 2 the dark star
+        bool endnum;  // "endnum2" written (this scene is the second stage)
     } cases[] = {
-        {"every item valid", 3, false, false, false, mode::unfinished, mode::allItemsValid, fx::none},
-        {"some misplaced", 2, false, true, false, mode::unfinished, mode::unfinished, fx::appear},
-        {"misplaced, items anywhere", 2, true, false, false, mode::unfinished, mode::allItemsValid, fx::none},
+        {"every item valid", 3, false, false, false, mode::unfinished, mode::allItemsValid, fx::none, 1, true},
+        {"some misplaced", 2, false, true, false, mode::unfinished, mode::unfinished, fx::appear, 0, false},
+        {"misplaced, items anywhere", 2, true, false, false, mode::unfinished, mode::allItemsValid, fx::none, 1, true},
         {"only the fixed item valid, dark star allowed", 1, false, true, false, mode::unfinished, mode::noItemsValid,
-         fx::none},
+         fx::none, 2, false},
         {"only the fixed item valid, no dark star", 1, false, false, false, mode::unfinished, mode::unfinished,
-         fx::appear},
-        {"all valid beats the dark star", 3, false, true, false, mode::unfinished, mode::allItemsValid, fx::none},
+         fx::appear, 0, false},
+        {"all valid beats the dark star", 3, false, true, false, mode::unfinished, mode::allItemsValid, fx::none, 1,
+         true},
         {"an item in hand withdraws an ending", 3, false, false, true, mode::allItemsValid, mode::unfinished,
-         fx::appear},
-        {"an item in hand offers none", 3, false, false, true, mode::unfinished, mode::unfinished, fx::appear},
+         fx::appear, 0, false},
+        {"an item in hand offers none", 3, false, false, true, mode::unfinished, mode::unfinished, fx::appear, 0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        PlayerPrefs::DeleteKey("endnum2");
         Fill(c.valid);
         game->m_itemsValidAnywhere = c.anywhere;
         game->m_darkStarValid = c.dark;
         game->m_endMode = c.before;
+        if (c.before != mode::unfinished) game->m_completeButton->Active(1);
         if (c.held) game->m_selection.item = world->CreateObject("held")->AddComponent<itemScript>();
         game->EvaluateStar();
         EXPECT_EQ(game->m_endMode, c.after);
         EXPECT_EQ(game->m_validation, c.effect);
         EXPECT_EQ(game->m_validationOverlay->enabled(), c.effect != fx::none);
+        EXPECT_EQ(game->m_completeButton->mode(), c.star);
+        EXPECT_EQ(game->m_completeButton->gameObject().activeSelf(), c.star != 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("endnum2", 0), c.endnum ? 1 : 0);
     }
+    PlayerPrefs::DeleteKey("endnum2");
+}
+
+TEST_F(EndMode, AStarShownBeforeComesBackWithTheShortSound) {
+    Fill(3);
+    game->EvaluateStar();
+    ASSERT_EQ(game->m_completeButton->mode(), 1);
+    EXPECT_FALSE(game->CompleteButtonSound()) << "the first star plays its full appearance";
+    // Lifting an item withdraws the star; putting it back offers it again, now as seen before.
+    game->CancelStar();
+    EXPECT_FALSE(game->m_completeButton->shown());
+    EXPECT_EQ(game->m_validation, fx::show);
+    game->EvaluateStar();
+    EXPECT_EQ(game->m_completeButton->mode(), 1);
+    EXPECT_TRUE(game->CompleteButtonSound());
+}
+
+TEST_F(EndMode, ALoadedStageShowsItsStarAsAlreadyTriggered) {
+    Fill(3);
+    game->m_completeLoadWindow = true;
+    game->EvaluateStar();
+    EXPECT_TRUE(game->m_completeTriggered);
+    SetUp();
+    Fill(3);
+    game->EvaluateStar();
+    EXPECT_FALSE(game->m_completeTriggered) << "outside the load window the star is new";
+    PlayerPrefs::DeleteKey("endnum2");
 }
 
 TEST_F(EndMode, CancellingWithdrawsAnOfferedEndingOnly) {

@@ -360,10 +360,11 @@ TEST_F(StageTakePlace, AuthoringWithRepeatPutsAnotherOfTheSameTypeInTheHand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.repeat ? "repeat" : "no repeat");
         SetUp();
-        itemScript* first = Instantiate(&game->GetItemType("itemPuzzleCube")->gameObject())->GetComponent<itemScript>();
-        game->m_selection.item = first;
-        game->m_selection.state = gameScript::selectionState::held;
+        // Choosing the catalogue entry brings one into the hand.
         game->set_selectItem(game->GetItemIndex("itemPuzzleCube"));
+        itemScript* first = game->m_selection.item.get();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(game->m_selection.state, gameScript::selectionState::held);
         game->set_selectRepeat(c.repeat);
         PlaceAt(room->m_nodes[static_cast<size_t>(FloorNode())].m_position);
         ASSERT_GE(first->m_node, 0);

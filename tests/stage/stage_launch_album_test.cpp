@@ -80,4 +80,21 @@ TEST_F(LaunchAlbum, LoadingAskedOnlyForASavedStage) {
     EXPECT_TRUE(gameStateScript::IsLoadStage());
 }
 
+TEST_F(LaunchAlbum, ReplayingAskedOnlyForAFinishedStage) {
+    saveData::LoadMain();
+    ASSERT_TRUE(stageLaunch::OpenAlbum(0));
+    saveData::saveDataStage stage;
+    stage.state = 1;
+    stage.zones = MakeSaveArray(std::vector<saveDataZone>(1));
+    saveData::Save(stage, 1, false);
+    engine::LogCapture log;
+    stageLaunch::RequestReplay(1, 2);
+    EXPECT_EQ(gameStateScript::IsPlaybackStage(), 0) << "an unfinished stage starts fresh";
+    EXPECT_TRUE(log.Contains("has not finished stage 2", engine::LogLevel::Warning));
+    stage.state = 2;
+    saveData::Save(stage, 1, true);
+    stageLaunch::RequestReplay(1, 2);
+    EXPECT_EQ(gameStateScript::IsPlaybackStage(), 2);
+}
+
 }  // namespace

@@ -126,6 +126,13 @@ void apply(std::string_view name, const std::string* v) {
         }
     } else if (name == "--load") {
         s_options.load = true;
+    } else if (name == "--replay") {
+        if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '3') {
+            problem("command line: --replay wants 1 (GIF), 2 (watch) or 3 (watch and record), not \"" + *v + "\"");
+            s_options.refused.push_back(std::string(name) + ' ' + *v);
+        } else {
+            s_options.replay = (*v)[0] - '0';
+        }
     } else if (name == "--fixed-dt") {
         float dt = 0;
         auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), dt);
@@ -168,6 +175,10 @@ void parse() {
     if (s_options.load && s_options.album < 0 && !s_options.help) {
         problem("command line: --load needs --album N, the album whose saved stage to load");
         s_options.refused.push_back("--load");
+    }
+    if (s_options.replay > 0 && s_options.album < 0 && !s_options.help) {
+        problem("command line: --replay needs --album N, the album whose finished stage to replay");
+        s_options.refused.push_back("--replay");
     }
 }
 }  // namespace

@@ -18,6 +18,7 @@ struct EngineOptions {
     float fixedDt = 0;                 // seconds per frame; 0 uses the real clock
     int album = -1;                    // --album N: the album made current; -1 none
     bool load = false;                 // --load: the stage starts as the album saved it
+    int replay = 0;                    // --replay M: the finished stage replayed (1 GIF, 2 watch, 3 record)
     bool help = false;
     std::vector<std::string> unknown;  // arguments before "--" that are neither a switch nor a start-up word
     // Switches the game cannot start with as given (a bad album number, --load without --album):

@@ -260,6 +260,29 @@ TEST(CommandLine, AnAlbumIsOneDigitAndLoadingNeedsOne) {
     CommandLine::Set(std::vector<std::string>{});
 }
 
+TEST(CommandLine, AReplayIsAModeOfAnAlbumsFinishedStage) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int replay;
+        size_t refused;
+    } cases[] = {
+        {"watched", {"--album", "1", "--stage", "2_studioApt", "--replay", "2"}, 2, 0},
+        {"as GIF", {"--replay", "1", "--album", "0"}, 1, 0},
+        {"no such mode", {"--album", "1", "--replay", "4"}, 0, 1},
+        {"not a mode", {"--album", "1", "--replay", "x"}, 0, 1},
+        {"without an album", {"--replay", "2"}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        CommandLine::Set(c.args);
+        EXPECT_EQ(CommandLine::options().replay, c.replay);
+        EXPECT_EQ(CommandLine::options().refused.size(), c.refused);
+    }
+    CommandLine::Set(std::vector<std::string>{});
+}
+
 TEST(CommandLine, ParsesEngineOptionsAndKeepsEveryArgument) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@ command lines before its build and must refuse exactly those the game refuses.
 
 usage: check_command_line.py TARROWICK
 """
+import json
 import os
 import pathlib
 import resource
@@ -14,7 +15,19 @@ import sys
 import tempfile
 
 FIRST = 'frames headless of scene "1_childRoom"'
-NOT_A_STAGE = '"{}" is not a stage; the stages are 1_childRoom, 2_studioApt; starting "1_childRoom"'
+def stage_scenes():
+    """The scenes under data/scenes whose object "Game" carries the stage controller, sorted by name."""
+    scenes = pathlib.Path(__file__).resolve().parents[3] / "data" / "scenes"
+    found = []
+    for path in sorted(scenes.glob("*.json")):
+        objects = json.loads(path.read_text()).get("objects", [])
+        if any(o.get("name") == "Game" and any(c.get("type") == "gameScript" for c in o.get("components", []))
+               for o in objects):
+            found.append(path.stem)
+    return found
+
+
+NOT_A_STAGE = '"{}" is not a stage; the stages are ' + ", ".join(stage_scenes()) + '; starting "1_childRoom"'
 
 
 def limit_writes():
