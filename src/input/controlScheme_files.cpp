@@ -1,4 +1,5 @@
 // The binding files' safety: keeping a file aside, refusing to write over one, the revert's delete.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,7 +44,10 @@ bool controlScheme::MayWrite(const std::string& path) {
 
 void controlScheme::DeleteForRevert(const std::string& path) {
     std::string reason;
-    if (engine::files::Exists(path) && !engine::files::Delete(path, &reason)) {
+    std::error_code ec;
+    // Whatever sits at the path counts: a folder there cannot be read as bindings nor deleted.
+    const bool present = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (present && !engine::files::Delete(path, &reason)) {
         // Reading the file again would bring back the very bindings the player asked to drop.
         Log::Error("RevertToDefault : cannot delete " + path + ": " + reason + "; using the default bindings");
         m_file.readRefused = true;

@@ -207,7 +207,9 @@ void controlScheme_gamepad::RevertToDefault() {
 }
 
 void controlScheme_gamepad::RefreshAnalogSticks() {
-    const bool reversed = inputHandler::AreAnalogSticksReversed();
+    // Asked quietly: a scheme used before any handler exists keeps the usual roles.
+    const inputHandler* h = inputHandler::state().m_instance.get();
+    const bool reversed = h && h->m_areAnalogSticksReversed;
     const struct {
         InputAction action;
         GI normal, swapped;

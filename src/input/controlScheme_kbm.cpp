@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 #include "engine/io/gzip.h"
+#include "input/inputHandler.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -145,6 +146,38 @@ void controlScheme_kbm::Save() {
     } catch (const std::exception& e) {
         Log::Error(path + "Exception: " + e.what());
     }
+}
+
+void controlScheme_kbm::UpdateRebind() {
+    if (m_rebindLayoutSlot < 0) return;
+    KeyCode key = KeyCode::None;
+    for (int i = 1; i < engine::kKeyCodeCount && key == KeyCode::None; ++i)
+        if (Input::GetKeyUp(static_cast<KeyCode>(i))) key = static_cast<KeyCode>(i);
+    if (key == KeyCode::None) return;
+    inputHandler::OnInputRebindCaptured.Invoke();
+    auto primary = [&](InputAction a) {
+        auto it = currentBindings.find(a);
+        return it == currentBindings.end() ? KeyCode::None : it->second.p1;
+    };
+    const InputAction action = m_rebindInputAction;
+    if ((action == InputAction::Gameplay_LiftAndPlace && key == primary(InputAction::Menu_Back)) ||
+        (action == InputAction::Menu_Back && key == primary(InputAction::Gameplay_LiftAndPlace)))
+        return;
+    auto it = currentBindings.find(action);
+    MappedInput record = it == currentBindings.end() ? MappedInput{} : it->second;
+    auto table = currentBindings;
+    SwapAway(table, m_conflictResolutionList, m_rebindLayoutSlot, record, key);
+    if (m_rebindLayoutSlot == 1) record.s1 = key;
+    else if (m_rebindLayoutSlot == 0)
+        record.p1 = key;
+    table[action] = record;
+    // The swap can hand one of the two the other's key: refused like the key itself, so no
+    // clashing file is ever written.
+    if (clashes(table)) return;
+    currentBindings = std::move(table);
+    m_rebindLayoutSlot = -1;
+    Save();
+    if (inputHandler* h = inputHandler::Instance()) h->EndRebind();
 }
 
 void controlScheme_kbm::Poll() {

@@ -41,8 +41,8 @@ public:
     void Load() override;
     void Save() override;
     void RevertToDefault() override;
-    // LATER: capturing a key while a rebind listens; rebinding never listens yet.
-    void UpdateRebind() override {}
+    // Captures the lowest key released this frame while a rebind listens.
+    void UpdateRebind() override;
     void Poll() override;
     void Update() override;
     bool IsInputActionDown(InputAction action) override;

@@ -659,13 +659,24 @@ Vector2 Controllers::GetAxis2D(int x, int y) {
     return radial({padValue(*p, x), padValue(*p, y)}, c_deadZone, true);
 }
 
-void Controllers::SetMotor(int motor, float level, float duration) {
-    const int i = s_state.lastPad;
-    if (i < 0 || motor < 0 || motor > 1 || !std::isfinite(level)) return;
-    Pad& p = s_state.pads[static_cast<size_t>(i)];
+namespace {
+void setMotor(int id, int motor, float level, float duration) {
+    if (id < 0 || id >= kMaxControllers || motor < 0 || motor > 1 || !std::isfinite(level)) return;
+    Pad& p = s_state.pads[static_cast<size_t>(id)];
     if (!p.present || !p.rumble) return;
     p.motor[static_cast<size_t>(motor)] = std::clamp(level, 0.0f, 1.0f);
-    p.motorUntil[static_cast<size_t>(motor)] = Time::unscaledTime + std::max(0.0f, duration);
+    p.motorUntil[static_cast<size_t>(motor)] = Time::unscaledTime +
+                                               (std::isfinite(duration) ? std::max(0.0f, duration) : 0.0f);
+}
+}  // namespace
+
+void Controllers::SetMotor(int motor, float level, float duration) {
+    setMotor(s_state.lastPad, motor, level, duration);
+}
+
+void Controllers::SetMotors(int id, float low, float high, float duration) {
+    setMotor(id, 0, low, duration);
+    setMotor(id, 1, high, duration);
 }
 
 void Controllers::StopMotors() {

@@ -261,6 +261,8 @@ public:
     // Motors of the last active controller (0 low frequency, 1 high frequency), each level held
     // for its duration; the backend re-sends the levels every frame.
     static void SetMotor(int motorIndex, float level, float duration);
+    // Both motors of one controller.
+    static void SetMotors(int id, float low, float high, float duration);
     static void StopMotors();
     static bool SupportsVibration(int id);
     // The level a motor of a controller has now (0 once its duration ran out, on unscaled time).
