@@ -97,6 +97,13 @@ std::string controlScheme_gamepad::BindingsFilePath() {
 // ---- init, load, save --------------------------------------------------------------------------------
 
 void controlScheme_gamepad::Init() {
+    // A handler starting anew starts from a quiet controller and an untouched file.
+    m_file = {};
+    m_curGamepadButtonState.fill(false);
+    m_prevGamepadButtonState.fill(false);
+    m_leftJoystick = m_rightJoystick = m_leftJoystickRaw = m_rightJoystickRaw = {};
+    m_currentActiveGamepadSlot = 0;
+    m_menuAcceptLock = false;
     m_defaultFallback = nullptr;
     for (auto& profile : m_deviceProfiles) {
         if (!profile) continue;

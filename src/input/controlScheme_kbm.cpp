@@ -59,6 +59,7 @@ bool clashes(const std::map<InputAction, controlScheme_kbm::MappedInput>& t) {
 }  // namespace
 
 void controlScheme_kbm::Init() {
+    m_file = {};  // a handler starting anew starts from an untouched file
     m_deviceName = "KBM";
     m_keyDisplayNames.clear();
     for (const auto& p : m_keyNamePairs) {
