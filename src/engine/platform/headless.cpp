@@ -6,6 +6,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
+
+#include <cmath>
 #include "engine/platform/screen.h"
 
 namespace engine {
@@ -108,7 +110,11 @@ Backend* Screen::backend() { return s_backend; }
 
 int Screen::width() { return s_backend ? s_backend->screenWidth() : 1280; }
 int Screen::height() { return s_backend ? s_backend->screenHeight() : 720; }
-float Screen::dpi() { return s_backend ? s_backend->dpi() : 96.0f; }
+float Screen::dpi() {
+    // A display that reports no density (or a nonsense one) counts as an ordinary one.
+    const float d = s_backend ? s_backend->dpi() : 96.0f;
+    return d > 0 && std::isfinite(d) ? d : 96.0f;
+}
 bool Screen::focused() { return s_backend ? s_backend->focused() : true; }
 FullScreenMode Screen::fullScreenMode() { return s_backend ? s_backend->fullScreenMode() : FullScreenMode::Windowed; }
 bool Screen::fullScreen() { return fullScreenMode() != FullScreenMode::Windowed; }
