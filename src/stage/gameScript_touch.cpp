@@ -226,13 +226,15 @@ void gameScript::PositionTouchControls() {
     col->set_enabled(true);
     const engine::Bounds b = col->bounds();
     col->set_enabled(was);
+    const engine::ui::Rect area = canvasRect->rect();
+    const Vector2 pivot = canvasRect->pivot();
+    // A point of the item in canvas units from the canvas's centre, where the widget is anchored.
     auto local = [&](float x) {
         const engine::Vector3 s = cam->WorldToScreenPoint({x, b.center.y, 0});
         Vector2 out;
         engine::ui::RectTransform::ScreenPointToLocalPointInRectangle(*canvasRect, {s.x, s.y}, nullptr, out);
-        return out;
+        return Vector2{out.x - (0.5f - pivot.x) * area.width, out.y - (0.5f - pivot.y) * area.height};
     };
-    const engine::ui::Rect area = canvasRect->rect();
     Vector2 at = local(b.max().x);
     if (at.x + 46 < area.width * 0.5f) {
         rect->set_pivot({0, 0.5f});

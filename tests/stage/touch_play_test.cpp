@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
@@ -147,6 +149,56 @@ TEST_F(TouchPlay, APinchStepsTheZoomOncePerGesture) {
     Frame({T(0, a, TouchPhase::Ended), T(1, {a.x + dpi * 2, a.y}, TouchPhase::Ended)});
     Frame({});
     EXPECT_EQ(game->m_camera.zoomLevel, level + 1) << "no second step in the same gesture";
+}
+
+TEST_F(TouchPlay, TheWidgetShowsItsButtonsByTheItemAndFlipsAtTheRightEdge) {
+    boxScript* box = world->FindObjectOfType<boxScript>();
+    ASSERT_NE(box, nullptr);
+    const Collider2D* col = box->GetComponent<Collider2D>();
+    const Vector3 c = col ? col->bounds().center : box->transform().position();
+    for (int i = 0; i < 8 && !game->m_selection.item; ++i) {
+        Tap(Screen({c.x, c.y}));
+        Settle(30);
+    }
+    itemScript* item = game->m_selection.item.get();
+    ASSERT_NE(item, nullptr);
+    engine::Object* widget = game->m_touchControls.get();
+    ASSERT_NE(widget, nullptr);
+    auto* rect = widget->GetComponent<ui::RectTransform>();
+    const auto& buttons = game->m_touchControlsItems->transform().children();
+    ASSERT_EQ(buttons.size(), 2u);
+    const bool turnable = !item->isNonFlatState() && item->CanAdvanceState();
+    struct Case {
+        bool delayed;
+        bool shown, turn, interact;
+        float height;
+    };
+    const Case cases[] = {
+        {true, true, turnable, true, turnable ? 90.0f : 40.0f},
+        {false, turnable, turnable, false, 40.0f},
+    };
+    for (const Case& k : cases) {
+        game->m_selection.delayedLift = k.delayed;
+        game->m_touch.node = -1;
+        widget->SetActive(false);
+        game->PositionTouchControls();
+        EXPECT_EQ(widget->activeSelf(), k.shown) << k.delayed;
+        if (!k.shown) continue;
+        EXPECT_EQ(buttons[0]->gameObject().activeSelf(), k.turn);
+        EXPECT_EQ(buttons[1]->gameObject().activeSelf(), k.interact);
+        EXPECT_FLOAT_EQ(rect->sizeDelta().y, k.height);
+    }
+    // Beside its right edge in the middle of the screen, beside its left one at the right edge.
+    game->m_selection.delayedLift = true;
+    game->PositionTouchControls();
+    EXPECT_EQ(rect->pivot(), (Vector2{0, 0.5f}));
+    Camera* cam = Camera::main();
+    const Vector3 right = cam->ScreenToWorldPoint({static_cast<float>(Graphics::width()) - 4, 100, 0});
+    const Vector3 was = item->transform().position();
+    item->transform().set_position({right.x, was.y, was.z});
+    game->PositionTouchControls();
+    EXPECT_EQ(rect->pivot(), (Vector2{1, 0.5f}));
+    game->m_selection.delayedLift = false;
 }
 
 }  // namespace
