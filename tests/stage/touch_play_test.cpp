@@ -16,6 +16,7 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "ui/uiItemDragHoldButtonInvoker.h"
 
 using namespace engine;
 
@@ -199,6 +200,51 @@ TEST_F(TouchPlay, TheWidgetShowsItsButtonsByTheItemAndFlipsAtTheRightEdge) {
     game->PositionTouchControls();
     EXPECT_EQ(rect->pivot(), (Vector2{1, 0.5f}));
     game->m_selection.delayedLift = false;
+}
+
+// A button held under the finger with an item in hand fires after 1 s, then every 1.5 s; leaving it
+// resets the hold; with touchOnly a mouse-driven pointer starts nothing.
+TEST_F(TouchPlay, AHeldItemOverAHoldButtonFiresAfterASecondThenEveryOneAndAHalf) {
+    Object* o = world->CreateObject("HoldButton");
+    o->AddComponent<ui::RectTransform>();
+    auto* button = o->AddComponent<ui::Button>();
+    int fired = 0;
+    button->onClick.AddListener([&](const Arg&) { ++fired; });
+    auto* hold = o->AddComponent<uiItemDragHoldButtonInvoker>();
+    Frame({T(0, {5, 5}, TouchPhase::Began)});  // the touch family
+    Frame({});
+    ASSERT_EQ(hold->m_gameScript.get(), game);
+    game->m_selection.state = gameScript::selectionState::held;
+    PointerEventData e;
+    const float dt = 0.125f;  // eight steps a second, exact in binary
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) hold->Step(dt);
+    };
+    run(1);  // the hold notices the item in hand
+    hold->OnPointerEnter(e);
+    run(7);
+    EXPECT_EQ(fired, 0);
+    run(1);
+    EXPECT_EQ(fired, 1);  // 1 s
+    run(11);
+    EXPECT_EQ(fired, 1);
+    run(1);
+    EXPECT_EQ(fired, 2);  // 1.5 s later: the pause, then the hold again
+    hold->OnPointerExit(e);
+    EXPECT_FLOAT_EQ(hold->m_holdTimer, 0);
+    EXPECT_FLOAT_EQ(hold->m_repeatDelayTimer, 0);
+    run(24);
+    EXPECT_EQ(fired, 2);
+    // The keyboard and mouse do not start a hold while the button is touch-only.
+    backend.InjectKey(KeyCode::A, true);
+    Frame({});
+    backend.InjectKey(KeyCode::A, false);
+    Frame({});
+    ASSERT_EQ(inputHandler::CurrentControllerInputType(), input_types::ControllerInputType::Keyboard);
+    game->m_selection.state = gameScript::selectionState::held;
+    hold->OnPointerEnter(e);
+    EXPECT_FLOAT_EQ(hold->m_holdTimer, 0);
+    game->m_selection.state = gameScript::selectionState::none;
 }
 
 }  // namespace
