@@ -247,4 +247,16 @@ TEST_F(TouchPlay, AHeldItemOverAHoldButtonFiresAfterASecondThenEveryOneAndAHalf)
     game->m_selection.state = gameScript::selectionState::none;
 }
 
+// A display that reports no density pinches as an ordinary one instead of dividing by zero.
+TEST(TouchScreen, ADisplayWithoutADensityCountsAsNinetySixDotsAnInch) {
+    for (float reported : {0.0f, -3.0f, 144.0f}) {
+        engine::HeadlessConfig config;
+        config.dpi = reported;
+        engine::HeadlessBackend backend(config);
+        engine::Screen::SetBackend(&backend);
+        EXPECT_FLOAT_EQ(engine::Screen::dpi(), reported > 0 ? reported : 96.0f) << reported;
+        engine::Screen::SetBackend(nullptr);
+    }
+}
+
 }  // namespace
