@@ -84,8 +84,11 @@ void inputHandler::Awake() {
         m_keyboardControlScheme = engine::Assets::Load<controlScheme_kbm>("input/controlScheme_kbm.json");
         if (!m_keyboardControlScheme) m_keyboardControlScheme = std::make_shared<controlScheme_kbm>();
     }
-    // LATER: the gamepad scheme and the touch source come from their own data assets.
-    if (!m_gamepadControlScheme) m_gamepadControlScheme = std::make_shared<controlScheme_gamepad>();
+    if (!m_gamepadControlScheme) {
+        controlScheme_gamepad::RegisterLoader();
+        m_gamepadControlScheme = engine::Assets::Load<controlScheme_gamepad>("input/controlScheme_gamepad.json");
+        if (!m_gamepadControlScheme) m_gamepadControlScheme = std::make_shared<controlScheme_gamepad>();
+    }
     if (!m_standaloneTouchScreen) m_standaloneTouchScreen = std::make_shared<touchScheme_native>();
     if (!m_switchControlScheme) m_switchControlScheme = std::make_shared<controlScheme_switch>();
 }
@@ -114,7 +117,7 @@ void inputHandler::Update() {
     m_standaloneTouchScreen->Poll();
     SwitchDevices();
     if (IsListeningForRebind()) {
-        // LATER: the rebind step.
+        rebindStep();
         return;
     }
     if (m_currentTouchScheme) {
@@ -130,7 +133,39 @@ void inputHandler::Update() {
         updateNavAxes();
     }
     castPointer();
-    // LATER: the post-rebind mouse lock is released once the left button is up.
+    if (m_postRebindMouseLock && !Input::GetMouseButton(0)) {
+        m_postRebindMouseLock = false;
+        uiDebug::Log(this, "Update: Mouse lock flag reset.");
+    }
+}
+
+void inputHandler::rebindStep() {
+    if (m_rebindFrameIgnore) {
+        m_rebindFrameIgnore = false;
+        return;
+    }
+    if (m_menuAcceptLock) {
+        // The release of the button that opened the rebind is never captured.
+        if (!m_currentControlScheme || !m_currentControlScheme->IsInputActionDown(InputAction::Menu_Accept))
+            m_menuAcceptLock = false;
+        return;
+    }
+    m_gamepadControlScheme->UpdateRebind();
+    bool back = m_gamepadControlScheme->IsInputActionDown(InputAction::Menu_Back);
+    if (!m_listeningForRebind) return;  // the gamepad took it
+    m_keyboardControlScheme->UpdateRebind();
+    back = m_keyboardControlScheme->IsInputActionDown(InputAction::Menu_Back) || back;
+    if (!m_listeningForRebind) return;
+    if (back) {
+        m_rebindHoldCancelTimer += engine::Time::deltaTime;
+        if (m_rebindHoldCancelTimer > m_rebindHoldCancelDuration) {
+            EndRebind();
+            return;
+        }
+    } else {
+        m_rebindHoldCancelTimer = 0;
+    }
+    if (m_currentControllerInputType != Type::Gamepad) state().frame.cursor = Input::mousePosition();
 }
 
 void inputHandler::OnSceneLoaded() {
@@ -396,12 +431,31 @@ std::string inputHandler::QueryInputActionStringForDeviceType(Type t, InputActio
 
 // ---- rebinding ---------------------------------------------------------------------------------------------
 
-void inputHandler::BeginRebind(InputAction, int, std::vector<InputAction>) {
-    // LATER: start listening for the new key or button.
+void inputHandler::BeginRebind(InputAction _inputAction, int _layoutSlot,
+                               std::vector<InputAction> _conflictResolutionList) {
+    if (m_listeningForRebind) {
+        Log::Warning("Already listening for a rebind.", this);
+        return;
+    }
+    m_rebindHoldCancelTimer = 0;
+    m_listeningForRebind = m_rebindFrameIgnore = m_menuAcceptLock = true;
+    m_gamepadControlScheme->BeginRebind(_inputAction, _layoutSlot, _conflictResolutionList);
+    m_keyboardControlScheme->BeginRebind(_inputAction, _layoutSlot, std::move(_conflictResolutionList));
 }
 
 void inputHandler::EndRebind() {
-    // LATER: stop listening and cancel both schemes' rebinds.
+    if (!m_listeningForRebind) return;
+    uiDebug::Log(this, "EndRebind");
+    m_listeningForRebind = false;
+    m_rebindFrameIgnore = false;
+    m_menuAcceptLock = false;
+    if (Input::GetMouseButton(0)) {
+        uiDebug::Log(this, "EndRebind: Detected LMB down, setting mouse lock flag.");
+        m_postRebindMouseLock = true;
+    }
+    m_gamepadControlScheme->CancelRebind();
+    m_keyboardControlScheme->CancelRebind();
+    OnInputRebindComplete.Invoke();
 }
 
 bool inputHandler::IsListeningForRebind() {

@@ -58,7 +58,8 @@ public:
     bool m_isVibrationEnabled = false;
     engine::AnimationCurve m_joystickCurve;  // editor data; not used
 
-    // Rebinding. LATER: capturing; nothing sets these yet, so a rebind never listens.
+    // Rebinding: the first frame is skipped, capture waits for Menu_Accept to be up, holding
+    // Menu_Back cancels.
     bool m_listeningForRebind = false, m_rebindFrameIgnore = false, m_menuAcceptLock = false;
     bool m_postRebindMouseLock = false;
     float m_rebindHoldCancelDuration = 1.5f, m_rebindHoldCancelTimer = 0;
@@ -158,7 +159,7 @@ public:
     std::string QueryInputActionStringForDeviceType(ControllerInputType _type, InputAction _action, int _layoutSlot);
     bool ForceShowInputActionIcons() { return false; }
 
-    // ---- rebinding. LATER: capturing a new key or button; until then a rebind never listens. -----------
+    // ---- rebinding: both schemes capture the next released key or button ---------------------------
     void BeginRebind(InputAction _inputAction, int _layoutSlot, std::vector<InputAction> _conflictResolutionList);
     void EndRebind();
     static bool IsListeningForRebind();
@@ -229,5 +230,6 @@ private:
     void updateNavAxes();
     void updateMenuTouchLatch();
     void castPointer();
+    void rebindStep();
     static controlScheme* scheme();  // the current scheme outside a rebind, else null
 };

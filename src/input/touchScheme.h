@@ -1,5 +1,5 @@
-// Touch sources. LATER: the native source over the device's touches and the touch widgets; until
-// then the native source reports no touches.
+// Touch sources: not a control scheme (no bindings, no actions), only the list of touches from
+// which the input handler decides that touch is active, latches a menu finger and aims the pointer.
 #pragma once
 
 #include <vector>
@@ -29,5 +29,13 @@ public:
     virtual engine::Touch GetTouch(int _index);
 };
 
-// The touch source in use.
-class touchScheme_native : public touchScheme {};
+// The touch source in use, over the device's touches.
+class touchScheme_native : public touchScheme {
+public:
+    int TouchCount() override;
+    std::vector<engine::Touch> Touches() override;
+    bool IsTouchDown() override { return IsTouchDown(0); }
+    bool IsTouchDown(int _index) override { return _index >= 0 && _index < TouchCount(); }
+    engine::Touch GetTouch() override { return GetTouch(0); }
+    engine::Touch GetTouch(int _index) override;
+};

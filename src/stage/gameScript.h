@@ -198,6 +198,11 @@ public:
         bool tap = false;
         // The held item turned this frame (the hover test's automatic turn and turn sound).
         bool turned = false;
+        // Touch: the touch ended and its release is not ignored (it places the held item).
+        bool release = false;
+        // Touch: two fingers pinch this frame, by this much (inches, clamped).
+        bool pinching = false;
+        float pinch = 0;
         // Where across the screen the cursor is (0 left, 1 right), for a rumble's pan.
         float rumblePan() const;
     };
@@ -536,6 +541,14 @@ public:
     bool ItemTap(itemScript* item, float x, float y);
     void PositionTouchControls();
     void HideTouchControls();
+    // The frame's input from the touches (gameScript_touch.cpp): cursor, presses, release, pan, pinch.
+    void ReadTouch(frameInput& in, float dt);
+    // Before a save after a placement on touch: the widget beside the item still in hand.
+    void TouchControlsBeforeSave();
+    // The pinch's zoom step, in the play step: one zoom level per gesture.
+    void PinchStep(const frameInput& in, float dt);
+    // The touch widget's sound hooks (editor); no sound is played.
+    std::string m_audioTouchControlsShow, m_audioTouchControlsCancel;
     // The touch reading's part for the turn button: a press of it is this frame's turn press.
     // LATER: the rest of the touch reading.
     void ReadTouchTurn(frameInput& in);

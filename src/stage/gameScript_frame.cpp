@@ -117,11 +117,7 @@ void gameScript::Update() {
         itemScript::s_touchMode = device == Type::Touch;
         frameInput in;
         if (device == Type::Touch) {
-            // LATER: touch reading; until then a touch moves nothing in the room.
-            in.cursor = HandlerCursor();
-            in.cursorLive = false;
-            ReadTouchTurn(in);
-            m_touch.interfacePress = false;
+            ReadTouch(in, dt);
         } else {
             in = ReadInput();
         }
@@ -161,7 +157,7 @@ void gameScript::Update() {
 }
 
 void gameScript::PlayStep(frameInput& in) {
-    // LATER: the pinch; the turn press.
+    PinchStep(in, engine::Time::deltaTime);
     CameraStep(in, engine::Time::deltaTime);
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vector3 w = cam->ScreenToWorldPoint({in.cursor.x, in.cursor.y, 0});

@@ -7,6 +7,7 @@
 #include "grid/itemScript.h"
 #include "grid/shelfStandScript.h"
 #include "grid/zoneScript.h"
+#include "input/inputHandler.h"
 #include "stage/gameScript.h"
 #include "state/statsScript.h"
 #include "stage/stageLinks.h"
@@ -154,7 +155,9 @@ void gameScript::HeldStep(const frameInput& in) {
     if (hover.type != sel::box && hover.type != sel::boxEmpty) m_selection.unboxed = nullptr;
     const placeTarget target = PlaceTargetFor(hover, in);
     if (target.grabOffset) m_selection.offset = *target.grabOffset;
-    if (in.liftPress && target.placeable && !m_editorOverGUI) PlaceHeld(target);
+    // On touch the finger's release places; otherwise the lift press.
+    const bool touch = inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch;
+    if ((touch ? in.release : in.liftPress) && target.placeable && !m_editorOverGUI) PlaceHeld(target);
     else
         Preview(target, in);
 }
@@ -249,7 +252,8 @@ void gameScript::PlaceHeld(const placeTarget& target) {
                          .sizeBoost = z->GetBoxSize(other->m_node)});
         other->AlignHangerChild();
         selectCollisionSet(held);
-        FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.
+        TouchControlsBeforeSave();
+        FileSaveAction(false);
         return;
     }
     if (type == sel::itemHangerOverClothes) {
@@ -289,7 +293,8 @@ void gameScript::PlaceHeld(const placeTarget& target) {
         other->Hanger(held);
         held->AlignHangerChild();
         selectCollisionSet(other);
-        FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.
+        TouchControlsBeforeSave();
+        FileSaveAction(false);
         return;
     }
     const NS style = target.style;
@@ -387,7 +392,8 @@ void gameScript::PlaceHeld(const placeTarget& target) {
             z->OffsetByStackID(static_cast<int32_t>(placed->m_stackAllowed), false);
         if (m_state == gameState::play && m_phase == gamePhase::validate) EvaluateStar();
     }
-    FileSaveAction(false);  // LATER: on touch the touch controls are positioned first.
+    TouchControlsBeforeSave();
+    FileSaveAction(false);
 }
 
 void gameScript::ShelfOffset(itemScript* item) {

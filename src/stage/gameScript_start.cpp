@@ -323,6 +323,9 @@ void gameScript::fieldsPlay(engine::Fields& f) {
     f("m_completeButton", m_completeButton);
     f("m_ValidateButton", m_ValidateButton);
     f("m_touchControls", m_touchControls);
+    f("m_touchControlsItems", m_touchControlsItems);
+    f("m_audioTouchControlsShow", m_audioTouchControlsShow);
+    f("m_audioTouchControlsCancel", m_audioTouchControlsCancel);
     f("m_tutorialTurnArt", m_tutorialTurnArt);
     for (size_t i = 0; i < m_isStage.size(); ++i) f("isscene" + std::to_string(i + 1), m_isStage[i]);
     f("QieHuanMoShi", m_placeAnywhereButton);

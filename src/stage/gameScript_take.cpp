@@ -180,13 +180,13 @@ void gameScript::LiftItem() {
 
 void gameScript::DelayLiftItem() {
     m_selection.delayedLift = true;
-    // LATER: the item shows its touch selection.
+    if (itemScript* item = m_selection.item.get()) item->SetTouchDisplay(true);
     CancelStar();
 }
 
 void gameScript::CancelDelayLift() {
     m_selection.delayedLift = false;
-    // LATER: the item's touch selection turns off.
+    if (itemScript* item = m_selection.item.get()) item->SetTouchDisplay(false);
     m_selection.item = nullptr;
     selectCollisionSet(nullptr);
     m_selection.state = selectionState::none;

@@ -72,14 +72,6 @@ bool gameScript::ItemTap(itemScript* item, float x, float y) {
     return inside;
 }
 
-void gameScript::PositionTouchControls() {
-    // LATER: the widget beside the held item with its turn and interact buttons, with touch play.
-}
-
-void gameScript::HideTouchControls() {
-    if (engine::Object* widget = m_touchControls.get()) widget->SetActive(false);
-}
-
 void gameScript::SaveAfterUse() {
     ++m_use.saves;
     m_use.savedHolding = m_selection.item.get() != nullptr;

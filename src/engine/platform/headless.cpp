@@ -6,6 +6,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
+
+#include <cmath>
 #include "engine/platform/screen.h"
 
 namespace engine {
@@ -75,12 +77,19 @@ void HeadlessBackend::InjectFocus(bool focused) {
 void HeadlessBackend::InjectTouches(const std::vector<Touch>& touches) {
     m_pending.push_back([touches] { InputFeed::SetTouches(touches); });
 }
-void HeadlessBackend::InjectController(int slot, const std::string& name, bool added) {
-    m_pending.push_back([slot, name, added] {
-        if (added) InputFeed::ControllerAdded(slot, name);
+void HeadlessBackend::InjectController(int slot, const std::string& name, bool added, ControllerType type,
+                                       bool rumble) {
+    m_pending.push_back([slot, name, added, type, rumble] {
+        if (added) InputFeed::ControllerAdded(slot, name, type, rumble);
         else
             InputFeed::ControllerRemoved(slot);
     });
+}
+void HeadlessBackend::InjectControllerButton(int slot, PadControl button, bool down) {
+    m_pending.push_back([slot, button, down] { InputFeed::ControllerButton(slot, static_cast<int>(button), down); });
+}
+void HeadlessBackend::InjectControllerAxis(int slot, PadControl axis, float value) {
+    m_pending.push_back([slot, axis, value] { InputFeed::ControllerAxis(slot, static_cast<int>(axis), value); });
 }
 void HeadlessBackend::InjectClose() { m_pendingClose = true; }
 
@@ -101,7 +110,11 @@ Backend* Screen::backend() { return s_backend; }
 
 int Screen::width() { return s_backend ? s_backend->screenWidth() : 1280; }
 int Screen::height() { return s_backend ? s_backend->screenHeight() : 720; }
-float Screen::dpi() { return s_backend ? s_backend->dpi() : 96.0f; }
+float Screen::dpi() {
+    // A display that reports no density (or a nonsense one) counts as an ordinary one.
+    const float d = s_backend ? s_backend->dpi() : 96.0f;
+    return d > 0 && std::isfinite(d) ? d : 96.0f;
+}
 bool Screen::focused() { return s_backend ? s_backend->focused() : true; }
 FullScreenMode Screen::fullScreenMode() { return s_backend ? s_backend->fullScreenMode() : FullScreenMode::Windowed; }
 bool Screen::fullScreen() { return fullScreenMode() != FullScreenMode::Windowed; }

@@ -122,6 +122,9 @@ public:
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
+        for (auto& p : m_pads)
+            if (p.controller) SDL_GameControllerClose(p.controller);
+        if (m_padsInited) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (m_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -131,6 +134,10 @@ public:
             return false;
         }
         m_inited = true;
+        // Gamepads start beside video, with SDL's built-in mappings (and any the mapping hint adds).
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m_padsInited = true;
+        else
+            Log::Info(std::string("SDL2: no game controllers: ") + SDL_GetError());
         const char* current = SDL_GetCurrentVideoDriver();
         const std::string driver = current ? current : "?";
         if (c.requireDisplay && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
@@ -196,8 +203,10 @@ public:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_close = true;
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                         InputFeed::Focus(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         InputFeed::Focus(false);
+                        cancelFingers();
+                    }
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -212,9 +221,13 @@ public:
                         InputFeed::KeyUp(key);
                     break;
                 }
-                case SDL_MOUSEMOTION: InputFeed::MouseMoved(toScreen(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches come as touches
+                    InputFeed::MouseMoved(toScreen(e.motion.x, e.motion.y));
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     InputFeed::MouseMoved(toScreen(e.button.x, e.button.y));
                     InputFeed::MouseButton(buttonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
                     break;
@@ -226,11 +239,30 @@ public:
                 }
                 case SDL_TEXTINPUT: InputFeed::Text(e.text.text); break;
                 case SDL_TEXTEDITING: InputFeed::Composition(e.edit.text, e.edit.start); break;
-                // LATER: game controllers (InputFeed::ControllerAdded) and touches come with the
-                // gamepad and touch schemes.
+                case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+                case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+                case SDL_JOYDEVICEADDED:
+                    if (m_padsInited && !SDL_IsGameController(e.jdevice.which))
+                        Log::Info(std::string("SDL2: joystick \"") + nameOr(SDL_JoystickNameForIndex(e.jdevice.which)) +
+                                  "\" has no game controller mapping; it is not used");
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                    if (int slot = slotOf(e.cbutton.which); slot >= 0)
+                        InputFeed::ControllerButton(slot, padButton(e.cbutton.button),
+                                                    e.type == SDL_CONTROLLERBUTTONDOWN);
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    if (int slot = slotOf(e.caxis.which); slot >= 0) feedAxis(slot, e.caxis.axis, e.caxis.value);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: finger(e.tfinger, e.type); break;
                 default: break;
             }
         }
+        publishTouches();
+        rumble();
     }
     bool closeRequested() const override { return m_close; }
     bool escapePressed() const override { return m_escape; }
@@ -334,6 +366,182 @@ public:
     }
 
 private:
+    // ---- game controllers: small slots for SDL's instance ids ----------------------------------------
+    struct PadSlot {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        float low = -1, high = -1;  // the motor levels last sent
+    };
+    static const char* nameOr(const char* n) { return n ? n : "<Unknown>"; }
+    int slotOf(SDL_JoystickID id) const {
+        for (size_t i = 0; i < m_pads.size(); ++i)
+            if (m_pads[i].controller && m_pads[i].id == id) return static_cast<int>(i);
+        return -1;
+    }
+    void openPad(int deviceIndex) {
+        if (!m_padsInited) return;
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!c) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (slotOf(id) >= 0) {
+            SDL_GameControllerClose(c);  // already open: SDL reports devices present at start twice
+            return;
+        }
+        size_t slot = 0;
+        while (slot < m_pads.size() && m_pads[slot].controller) ++slot;
+        if (slot >= static_cast<size_t>(kMaxControllers)) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        if (slot == m_pads.size()) m_pads.emplace_back();
+        m_pads[slot] = PadSlot{c, id};
+        const bool rumble = SDL_GameControllerHasRumble(c) == SDL_TRUE;
+        InputFeed::ControllerAdded(static_cast<int>(slot), nameOr(SDL_GameControllerName(c)), ControllerType::Joystick,
+                                   rumble);
+    }
+    void closePad(SDL_JoystickID id) {
+        const int slot = slotOf(id);
+        if (slot < 0) return;
+        SDL_GameControllerClose(m_pads[static_cast<size_t>(slot)].controller);
+        m_pads[static_cast<size_t>(slot)] = PadSlot{};
+        InputFeed::ControllerRemoved(slot);
+    }
+    static int padButton(Uint8 b) {
+        switch (b) {
+            case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadControl::South);
+            case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadControl::East);
+            case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadControl::West);
+            case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadControl::North);
+            case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadControl::Back);
+            case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(PadControl::Guide);
+            case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadControl::Start);
+            case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(PadControl::LeftStickPress);
+            case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(PadControl::RightStickPress);
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadControl::LeftShoulder);
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadControl::RightShoulder);
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadControl::DPadUp);
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadControl::DPadDown);
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadControl::DPadLeft);
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadControl::DPadRight);
+            default: return static_cast<int>(PadControl::Misc);
+        }
+    }
+    static void feedAxis(int slot, Uint8 axis, Sint16 raw) {
+        const float v = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+        switch (axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::LeftX), v);
+                break;
+            // SDL's y grows downwards; ours up.
+            case SDL_CONTROLLER_AXIS_LEFTY:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::LeftY), -v);
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTX:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::RightX), v);
+                break;
+            case SDL_CONTROLLER_AXIS_RIGHTY:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::RightY), -v);
+                break;
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::LeftTrigger), std::max(0.0f, v));
+                break;
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                InputFeed::ControllerAxis(slot, static_cast<int>(PadControl::RightTrigger), std::max(0.0f, v));
+                break;
+            default: break;
+        }
+    }
+    // The motor levels of the frame, re-sent with a short duration so a stalled game stops rumbling.
+    void rumble() {
+        for (size_t i = 0; i < m_pads.size(); ++i) {
+            PadSlot& p = m_pads[i];
+            if (!p.controller) continue;
+            const float low = Controllers::MotorLevel(static_cast<int>(i), 0);
+            const float high = Controllers::MotorLevel(static_cast<int>(i), 1);
+            if (low == 0 && high == 0 && p.low == 0 && p.high == 0) continue;
+            SDL_GameControllerRumble(p.controller, static_cast<Uint16>(low * 65535.0f),
+                                     static_cast<Uint16>(high * 65535.0f), 100);
+            p.low = low;
+            p.high = high;
+        }
+    }
+
+    // ---- touches: small stable finger ids, phases, drawable pixels from bottom-left ----------------
+    struct Finger {
+        SDL_FingerID sdl = 0;
+        Touch touch;
+        bool lifted = false;
+    };
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        const Vector2 p = toScreen(static_cast<int>(f.x * static_cast<float>(ww)),
+                                   static_cast<int>(f.y * static_cast<float>(wh)));
+        auto it = std::find_if(m_fingers.begin(), m_fingers.end(),
+                               [&](const Finger& g) { return g.sdl == f.fingerId && !g.lifted; });
+        if (type == SDL_FINGERDOWN || it == m_fingers.end()) {
+            if (type != SDL_FINGERDOWN) return;
+            Finger g;
+            g.sdl = f.fingerId;
+            // The smallest id no finger holds.
+            int id = 0;
+            while (std::any_of(m_fingers.begin(), m_fingers.end(),
+                               [&](const Finger& h) { return h.touch.fingerId == id; }))
+                ++id;
+            g.touch.fingerId = id;
+            g.touch.position = p;
+            g.touch.phase = TouchPhase::Began;
+            m_fingers.push_back(g);
+            m_touchesChanged = true;
+            return;
+        }
+        Touch& t = it->touch;
+        t.deltaPosition = {t.deltaPosition.x + p.x - t.position.x, t.deltaPosition.y + p.y - t.position.y};
+        t.position = p;
+        if (type == SDL_FINGERUP) {
+            // Down and up between two polls: the touch is seen Began, then Ended.
+            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Ended;
+            it->lifted = true;
+        } else if (t.phase != TouchPhase::Began) {
+            t.phase = TouchPhase::Moved;
+        }
+        m_touchesChanged = true;
+    }
+    void cancelFingers() {
+        for (Finger& g : m_fingers) {
+            g.touch.phase = TouchPhase::Canceled;
+            g.lifted = true;
+        }
+        m_touchesChanged = !m_fingers.empty() || m_touchesChanged;
+    }
+    // This poll's touches; then the next poll's starting state: ended fingers go (a Began that was
+    // lifted becomes Ended), the rest rest Stationary until they move.
+    void publishTouches() {
+        if (!m_touchesChanged && m_fingers.empty()) return;
+        std::vector<Touch> out;
+        for (const Finger& g : m_fingers) out.push_back(g.touch);
+        InputFeed::SetTouches(out);
+        std::vector<Finger> next;
+        for (Finger& g : m_fingers) {
+            if (g.touch.phase == TouchPhase::Ended || g.touch.phase == TouchPhase::Canceled) continue;
+            if (g.lifted) {
+                g.touch.phase = TouchPhase::Ended;
+            } else {
+                g.touch.phase = TouchPhase::Stationary;
+            }
+            g.touch.deltaPosition = {};
+            next.push_back(g);
+        }
+        m_fingers = std::move(next);
+        // After the last finger went, one empty list follows.
+        m_touchesChanged = !out.empty();
+    }
+
+    std::vector<PadSlot> m_pads;
+    bool m_padsInited = false;
+    std::vector<Finger> m_fingers;
+    bool m_touchesChanged = false;
+
     // Window coordinates to the game's screen pixels, origin bottom-left: drawable pixels, or the
     // requested frame's pixels when a full-screen window shows a smaller frame centred.
     Vector2 toScreen(int wx, int wy) const {
