@@ -2,8 +2,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace engine {
+
+namespace detail {
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+// Below this an image is left to the heap: the heap's pages are often touched already.
+constexpr size_t kOwnMemory = kHugePage;
+}  // namespace
+
+void* AllocatePixels(size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kOwnMemory) {
+        // Aligned to a huge page, the slop on either side given back; never touched, so the
+        // alignment costs no memory.
+        void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        const size_t length = (bytes + 4095) & ~size_t(4095);
+        if (aligned > start) munmap(raw, aligned - start);
+        const uintptr_t end = start + bytes + kHugePage, used = aligned + length;
+        if (end > used) munmap(reinterpret_cast<void*>(used), end - used);
+        madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);  // a hint: refused, it is plain pages
+        return reinterpret_cast<void*>(aligned);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void FreePixels(void* p, size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= kOwnMemory) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
+
+}  // namespace detail
 
 Framebuffer::Framebuffer(int width, int height, Color32 fill) { Resize(width, height, fill); }
 

@@ -22,6 +22,21 @@ constexpr uint32_t PackColor(Color32 c) {
 }
 constexpr Color32 UnpackColor(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 
+namespace detail {
+// Pixel storage: large images get memory of their own that the system may back with huge pages, so
+// touching a fresh frame or sheet takes a few page faults instead of one per 4 KiB.
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes);
+template <class T> struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U> PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
+    template <class U> bool operator==(const PixelAllocator<U>&) const { return true; }
+};
+}  // namespace detail
+
 // An RGBA8 image with rows stored top first (the order of PNG files and of the window).
 class Framebuffer {
 public:
@@ -66,7 +81,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    std::vector<uint32_t, detail::PixelAllocator<uint32_t>> m_pixels;
 };
 
 // Sprite sheets and shader textures are plain images.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/render/framebuffer.h"
 
 using namespace engine;
@@ -39,5 +42,27 @@ TEST(Framebuffer, FillRectFillsOnlyTheBlockInsideTheImage) {
                 const bool in = x >= c.firstX && x <= c.lastX && y >= c.firstY && y <= c.lastY;
                 EXPECT_EQ(fb.row(y)[x], in ? red : blue) << c.block.x << "," << c.block.y << " at " << x << "," << y;
             }
+    }
+}
+
+// Images large enough for memory of their own keep their pixels through copies, moves and resizes
+// across that size, down to the last pixel of the last row.
+TEST(Framebuffer, LargeImagesKeepTheirPixelsThroughCopiesAndResizes) {
+    const std::pair<int, int> sizes[] = {{1024, 512}, {1023, 513}, {2048, 1100}, {700, 700}, {1600, 800}};
+    Framebuffer last;
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Framebuffer fb(w, h, {1, 2, 3, 4});
+        EXPECT_EQ(fb.GetPixel(w - 1, h - 1), Color32(1, 2, 3, 4));
+        fb.SetPixel(0, 0, {9, 9, 9, 9});
+        fb.SetPixel(w - 1, h - 1, {7, 7, 7, 7});
+        Framebuffer copy = fb;
+        EXPECT_EQ(copy, fb);
+        Framebuffer moved = std::move(copy);
+        EXPECT_EQ(moved.GetPixel(w - 1, h - 1), Color32(7, 7, 7, 7));
+        last = moved;  // assigned over an image of another size
+        EXPECT_EQ(last, fb);
+        moved.Resize(w / 2, h / 2, {5, 5, 5, 5});
+        EXPECT_EQ(moved.GetPixel(w / 2 - 1, h / 2 - 1), Color32(5, 5, 5, 5));
     }
 }
