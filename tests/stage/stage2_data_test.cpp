@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
+#include "grid/stickerUnlockAreaScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "props/doorScript.h"
@@ -104,6 +105,13 @@ TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
         boxed += CheckRecordsTakeTheirPlaces(game, zone, zj["m_loadedItemData"]);
     }
     EXPECT_EQ(zonePacked, 2);
+    // The fridge's sticker area covers its five by three magnetic wall nodes and nothing else.
+    auto* area = game->m_zones[2]->GetComponentInChildren<stickerUnlockAreaScript>(true);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_type, stickerUnlockAreaScript::unlockType::magnet);
+    EXPECT_EQ(area->m_nodes.size(), 15u);
+    for (int32_t n : area->m_nodes)
+        EXPECT_EQ(game->m_zones[2]->m_nodes[static_cast<size_t>(n)].m_type, zoneScript::itemNode::nodeType::zone2);
     EXPECT_GE(boxed, 20);
 }
 
