@@ -1,6 +1,7 @@
 // The studio's fixtures as the stage data makes them: the bathroom's toilet, clicked, flushes through
 // its frames and counts one flush towards the toilet sticker within its refill time; the wall clock's
-// hands follow the level clock on either wall; the router's lights blink while it stands validly.
+// hands follow the level clock on either wall; the router's lights blink while it stands validly; the
+// lava lamp lights on a tap and starts warming.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "props/clockScript.h"
 #include "props/displayPowerOnScript.h"
 #include "props/environmentInteractScript.h"
+#include "props/lampScript.h"
 #include "props/timeOfDayScript.h"
 #include "stage/gameScript.h"
 #include "state/statsScript.h"
@@ -132,6 +134,37 @@ TEST(StageTwoRouter, ItsLightsBlinkWhileItStandsValidly) {
     EXPECT_EQ(a->currentState(), "router_off");
     router->ChangeState(itemScript::itemState::flipped);
     EXPECT_EQ(router->m_lights[0]->localPosition().x, router->m_posFlipped[0].x);
+    world.reset();
+    itemScript::s_materials.clear();
+    engine::Log::SetPrintLevel(engine::LogLevel::Info);
+}
+
+TEST(StageTwoLavaLamp, LightsOnATapAndStartsWarming) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    auto world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadScene("2_studioApt"));
+    world->Step(0.02f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    itemScript* tpl = game->GetItemType("itemLavaLamp");
+    ASSERT_NE(tpl, nullptr);
+    auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+    auto* lamp = item->GetComponentInChildren<lampScript>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->m_type, lampScript::type::lavaLamp);
+    for (const auto* layer : {&lamp->m_lavaBase, &lamp->m_lavaTop, &lamp->m_lavaRising, &lamp->m_lavaFalling}) {
+        EXPECT_EQ(layer->m_frames.size(), 12u);
+        EXPECT_EQ(layer->m_framesLit.size(), 12u);
+        EXPECT_NE(layer->m_renderer.get(), nullptr);
+    }
+    ASSERT_NE(lamp->m_lit, nullptr);
+    lamp->ChangeValidity(true);
+    EXPECT_TRUE(lamp->PlacedInteract(false));
+    EXPECT_TRUE(lamp->lit());
+    for (int i = 0; i < 60; ++i) world->Step(0.1f);
+    EXPECT_EQ(lamp->m_lavaAnimState, lampScript::lavaAnimState::warming);
+    EXPECT_TRUE(lamp->m_lavaBase.m_renderer->enabled());
+    EXPECT_GT(lamp->m_lerp, 0.9f);
     world.reset();
     itemScript::s_materials.clear();
     engine::Log::SetPrintLevel(engine::LogLevel::Info);
