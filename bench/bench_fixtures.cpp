@@ -1,6 +1,7 @@
 // The child's room's fixtures at 1600 x 800: a frame with the dresser and the ceiling lamp at rest
 // beside the same frame with both switched off (the peer measured in the same run), a frame while a
-// drawer slides, one while the lamp's glow fades, and the stage's load.
+// drawer slides, one while the lamp's glow fades, and the stage's load; the studio with its lava lamp
+// lit in the bedroom while the kitchenette is shown (kept alive) beside the same lamp left cold.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "props/drawerManagerScript.h"
 #include "props/drawerScript.h"
 #include "props/environmentLampScript.h"
+#include "props/lampScript.h"
 #include "stage/gameScript.h"
 
 namespace {
@@ -94,5 +96,32 @@ void BM_FixturesStageLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixturesStageLoad)->Unit(benchmark::kMillisecond);
+
+// Arg 1: the lava lamp lit on the bedroom's bedside table, kept running while the kitchenette is shown.
+// Arg 0: the same lamp left off (cold, so nothing keeps it alive).
+void BM_StudioLavaKeptAlive(benchmark::State& state) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    engine::Graphics::SetSize(1600, 800);
+    auto world = std::make_unique<engine::World>();
+    world->LoadScene("2_studioApt");
+    world->Step(1 / 150.0f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    zoneScript* bedroom = game->zone();
+    itemScript* tpl = game->GetItemType("itemLavaLamp");
+    auto* item = engine::Instantiate(&tpl->gameObject(), &bedroom->transform())->GetComponent<itemScript>();
+    auto* lamp = item->GetComponentInChildren<lampScript>();
+    lamp->ChangeValidity(true);
+    lamp->ChangePlaced(true);
+    if (state.range(0) == 1) lamp->SetAttachmentValues({1});
+    game->ChangeZone(1);
+    for (int i = 0; i < 300; ++i) world->Step(1 / 150.0f);
+    for (auto _ : state) world->Step(1 / 150.0f);
+    state.counters["lavaFrame"] = lamp->m_lavaAnimFrame;
+    state.counters["keptAlive"] = lamp->m_zone ? 1 : 0;
+    world.reset();
+    itemScript::s_materials.clear();
+}
+BENCHMARK(BM_StudioLavaKeptAlive)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -242,3 +242,45 @@ TEST_F(FixtureRoom, TheScreenFlickersOnlyWhileAGameIsShownAndGoesOffWhenTheConso
 
 }  // namespace
 }  // namespace fixturetest
+
+namespace fixturetest {
+namespace {
+
+// Data the game cannot run is warned of once and given a default or skipped.
+TEST_F(FixtureRoom, BadFixtureDataIsWarnedOfAndTakesItsDefault) {
+    engine::Object* o = world->CreateObject("BadDrawer", &stack->transform());
+    auto* bad = o->AddComponent<drawerScript>();
+    bad->m_motionSpeed = {0, -2};
+    {
+        LogCapture log;
+        bad->Register(stack, zoneTypes::direction::xAxis, 9);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+        EXPECT_TRUE(log.Contains("m_motionSpeed 0"));
+    }
+    EXPECT_EQ(bad->m_motionSpeed, engine::Vector2(3, 3));
+
+    engine::Object* t = world->CreateObject("BadToilet", &zone->transform());
+    auto* dry = t->AddComponent<environmentInteractScript>();
+    dry->m_animSpeed = 0;
+    {
+        LogCapture log;
+        world->Step(0.02f);
+        EXPECT_TRUE(log.Contains("m_animSpeed 0"));
+        EXPECT_TRUE(log.Contains("the toilet has no flush frames"));
+    }
+    EXPECT_FLOAT_EQ(dry->m_animSpeed, 1.0f);
+    dry->Use();  // flushes without frames: nothing to show, and no crash
+    for (int i = 0; i < 30; ++i) world->Step(0.05f);
+    EXPECT_FALSE(dry->animating());
+
+    // A console the television has no state for: warned, the sticker still counts the game shown.
+    auto* console = world->CreateObject("OddConsole")->AddComponent<computerConsoleScript>();
+    console->m_televisionId = 7;
+    LogCapture log;
+    tv->Display(console, false);
+    EXPECT_TRUE(log.Contains("no screen state for console 7"));
+    EXPECT_EQ(tv->activeConsole(), console);
+}
+
+}  // namespace
+}  // namespace fixturetest

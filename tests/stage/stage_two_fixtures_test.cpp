@@ -1,8 +1,10 @@
 // The studio's fixtures as the stage data makes them: the bathroom's toilet, clicked, flushes through
 // its frames and counts one flush towards the toilet sticker within its refill time; the wall clock's
-// hands follow the level clock on either wall.
+// hands follow the level clock on either wall; the router's lights blink while it stands validly; the
+// lava lamp lights on a tap and starts warming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +12,11 @@
 #include "engine/core/core.h"
 #include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
+#include "engine/render/animator.h"
 #include "props/clockScript.h"
+#include "props/displayPowerOnScript.h"
 #include "props/environmentInteractScript.h"
+#include "props/lampScript.h"
 #include "props/timeOfDayScript.h"
 #include "stage/gameScript.h"
 #include "state/statsScript.h"
@@ -96,6 +101,70 @@ TEST(StageTwoWallClock, TheHandsFollowTheLevelClockOnEitherWall) {
         EXPECT_EQ(clock->m_handMinutes->sprite(),
                   clock->m_frameSets[c.set].m_minutes[static_cast<size_t>(c.minuteIndex)]);
     }
+    world.reset();
+    itemScript::s_materials.clear();
+    engine::Log::SetPrintLevel(engine::LogLevel::Info);
+}
+
+TEST(StageTwoRouter, ItsLightsBlinkWhileItStandsValidly) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    auto world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadScene("2_studioApt"));
+    world->Step(0.02f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    itemScript* tpl = game->GetItemType("itemRouter");
+    ASSERT_NE(tpl, nullptr);
+    auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+    auto* router = item->GetComponentInChildren<displayPowerOnScript>();
+    ASSERT_NE(router, nullptr);
+    ASSERT_EQ(router->m_lights.size(), 4u);
+    engine::Animator* a = router->m_animator.get();
+    ASSERT_NE(a, nullptr);
+    router->ChangeValidity(true);
+    EXPECT_EQ(a->currentState(), "router_on");
+    auto* light = router->m_lights[0]->gameObject().GetComponent<engine::SpriteRenderer>();
+    float lowest = 1;
+    for (int i = 0; i < 40; ++i) {
+        world->Step(1 / 30.0f);
+        lowest = std::min(lowest, light->color().a);
+    }
+    EXPECT_LT(lowest, 0.5f);  // it blinked
+    router->ChangeValidity(false);
+    EXPECT_EQ(a->currentState(), "router_off");
+    router->ChangeState(itemScript::itemState::flipped);
+    EXPECT_EQ(router->m_lights[0]->localPosition().x, router->m_posFlipped[0].x);
+    world.reset();
+    itemScript::s_materials.clear();
+    engine::Log::SetPrintLevel(engine::LogLevel::Info);
+}
+
+TEST(StageTwoLavaLamp, LightsOnATapAndStartsWarming) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    auto world = std::make_unique<engine::World>();
+    ASSERT_TRUE(world->LoadScene("2_studioApt"));
+    world->Step(0.02f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    itemScript* tpl = game->GetItemType("itemLavaLamp");
+    ASSERT_NE(tpl, nullptr);
+    auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+    auto* lamp = item->GetComponentInChildren<lampScript>();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->m_type, lampScript::type::lavaLamp);
+    for (const auto* layer : {&lamp->m_lavaBase, &lamp->m_lavaTop, &lamp->m_lavaRising, &lamp->m_lavaFalling}) {
+        EXPECT_EQ(layer->m_frames.size(), 12u);
+        EXPECT_EQ(layer->m_framesLit.size(), 12u);
+        EXPECT_NE(layer->m_renderer.get(), nullptr);
+    }
+    ASSERT_NE(lamp->m_lit, nullptr);
+    lamp->ChangeValidity(true);
+    EXPECT_TRUE(lamp->PlacedInteract(false));
+    EXPECT_TRUE(lamp->lit());
+    for (int i = 0; i < 60; ++i) world->Step(0.1f);
+    EXPECT_EQ(lamp->m_lavaAnimState, lampScript::lavaAnimState::warming);
+    EXPECT_TRUE(lamp->m_lavaBase.m_renderer->enabled());
+    EXPECT_GT(lamp->m_lerp, 0.9f);
     world.reset();
     itemScript::s_materials.clear();
     engine::Log::SetPrintLevel(engine::LogLevel::Info);
