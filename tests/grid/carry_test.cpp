@@ -331,7 +331,10 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
                                      [](const matchItem& m) { return m.item->TypeName() == "itemMug"; });
         ASSERT_NE(firstMug, before.end());
         itemScript* base = firstMug->item.get();
-        EXPECT_EQ(spoon->Node(), -1);
+        // It rests in its base: its node is the base's, and the base lists it.
+        EXPECT_EQ(spoon->StackParent(), base);
+        EXPECT_EQ(spoon->Node(), base->Node());
+        EXPECT_EQ(base->m_combineChild.size(), 1u);
         EXPECT_EQ(spoon->transform().parent(), base->m_artPivot.get());
         EXPECT_TRUE(spoon->gameObject().activeSelf());
         EXPECT_FALSE(kitchen->ItemInZone(spoon));
@@ -341,6 +344,8 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
         if (basePlaced) {
             EXPECT_TRUE(kitchen->ItemInZone(base));
             EXPECT_TRUE(kitchen->ItemInZone(spoon));
+            EXPECT_GE(spoon->Node(), 0);
+            EXPECT_EQ(spoon->Node(), base->Node());
         } else {
             EXPECT_TRUE(Holds(kitchen->m_itemsLimbo, base));
             EXPECT_TRUE(Holds(kitchen->m_itemsLimbo, spoon));
