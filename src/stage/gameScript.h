@@ -53,6 +53,7 @@ public:
     gameState state() const { return m_state; }
     void set_state(gameState value);
     zoneScript* zone() const;
+    zoneScript* currentZone() const override { return zone(); }
     uint32_t reverbID() const;
     bool gameActive() const { return m_gameActive; }
     bool GetUnpackShow(int category) const override;
@@ -74,7 +75,7 @@ public:
     // not capped or switched off tells the game-state service that the player acted.
     void HistoryRecord(ha action, int value, int node);
     // A fixture use by the room itself (a lamp): recorded, then saved.
-    void HistorySave(int usableIndex);
+    void HistorySave(int usableIndex) override;
     // Every room back to a recorded state (the start of a replay); an empty list does nothing.
     void HistoryLoadZones(const std::vector<saveDataZone>& zones);
     void BounceStart(itemScript* item) override;
@@ -270,7 +271,7 @@ public:
     int32_t zoneIndex() const { return m_currentZone; }
     void set_zoneChangeFade(bool value) { m_roomChange.fade = value; }
     bool musicPlayers() const { return m_musicPlayer.get() != nullptr; }
-    engine::Transform* audioWheel() const { return m_audioWheel.get(); }
+    engine::Transform* audioWheel() const override { return m_audioWheel.get(); }
     const std::vector<engine::Ref<engine::Object>>& audioRaised() const { return m_audioRaised; }
     engine::Transform* keepAlive() const { return m_keepAlive.get(); }
     bool tempStage() const { return m_useTempSave; }

@@ -111,16 +111,20 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
         const float depth = t->position().z;
         const bool nearer = depth < best.depth;
         if (tag == "drawer") {
-            // LATER: the drawer's blocker gives its depth; until then its own.
-            const bool drawer = o.GetComponent<drawerScript>() != nullptr;
+            // The drawer's blocker stands where its front comes out: its depth is the drawer's.
+            const drawerScript* ds = o.GetComponent<drawerScript>();
+            const bool drawer = ds != nullptr;
+            const engine::Collider2D* blocker = ds ? ds->m_blocker.get() : nullptr;
+            const float drawerDepth = blocker ? blocker->transform().position().z : depth;
+            const bool drawerNearer = drawerDepth < best.depth;
             const int32_t order = SpriteOrder(*col);
             bool wins;
             if (best.type == sel::usableDoorSlide || best.type == sel::usableDoorFold) wins = true;
             else if (best.type == sel::item)
-                wins = order > best.order || (order == best.order && nearer);
+                wins = order > best.order || (order == best.order && drawerNearer);
             else
-                wins = nearer;
-            if (wins) take(drawer ? sel::usableDrawer : sel::occlusionDrawer, t, depth, order);
+                wins = drawerNearer;
+            if (wins) take(drawer ? sel::usableDrawer : sel::occlusionDrawer, t, drawerDepth, order);
         } else if (tag == "door") {
             const doorScript* door = o.GetComponent<doorScript>();
             const int32_t hint = door ? door->m_sizeHint : 0;

@@ -16,6 +16,8 @@ bool stageServices::AwardSticker(stickers sticker, bool albumUnlock) {
 
 void stageServices::SpecialEvent(specialEvents event) { statsScript::SpecialEvent(event); }
 
+void stageServices::ToiletFlush(unlocks toilet) { statsScript::ToiletFlush(toilet); }
+
 int32_t stageServices::AlbumColor() { return saveData::GetAlbumColor(); }
 
 void stageServices::PrefSaveDirty() { gameStateScript::PrefSaveDirty(); }

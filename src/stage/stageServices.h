@@ -47,6 +47,14 @@ public:
     virtual void BounceStart(itemScript* item) = 0;
     virtual void AudioPlace(itemScript* item, bool collision) = 0;
 
+    // ---- fixtures of the rooms ----
+    // A fixture use by the room itself (a lamp): recorded, then saved.
+    virtual void HistorySave(int usableIndex) = 0;
+    // The stage's audio wheel, that sound anchors of shown rooms hang under; null before the start.
+    virtual engine::Transform* audioWheel() const = 0;
+    // The room the player is in, null before the stage starts.
+    virtual zoneScript* currentZone() const = 0;
+
     // ---- stickers and photo mode ----
     virtual void UnlockSticker(std::shared_ptr<engine::Sprite> sprite, int32_t page) = 0;
     virtual void EnablePhotomode() = 0;
@@ -74,6 +82,8 @@ public:
     // True when the sticker was unlocked now for the first time and the award counts as new.
     static bool AwardSticker(stickers sticker, bool albumUnlock = false);
     static void SpecialEvent(specialEvents event);
+    // Marks one of the game's toilets as flushed (the sticker comes with all of them).
+    static void ToiletFlush(unlocks toilet);
     // The colour of the current album (the photo album item shows it).
     static int32_t AlbumColor();
     // The preferences changed and are written at the next save point.

@@ -309,7 +309,7 @@ TEST_F(ZoneGridTest, ACopiedRoomBuildsTheSameGrid) {
 TEST_F(ZoneGridTest, HidingParksKeepAliveObjectsAndShowingReturnsThem) {
     Transform* tv = &kitchen->m_television->transform();
     tv->set_localPosition({0.5f, 0.25f, 0});
-    kitchen->KeepAliveAdd(tv);
+    // The television lists itself when the zone sets it up.
     kitchen->KeepAliveRemove(&game->transform());  // not listed: nothing happens
     ASSERT_EQ(kitchen->m_keepAlive.size(), 1u);
 

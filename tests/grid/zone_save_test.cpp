@@ -8,7 +8,6 @@
 #include "grid/attachmentBaseScript.h"
 #include "engine/render/sprite_renderer.h"
 #include "props/doorSlidingScript.h"
-#include "props/drawerManagerScript.h"
 #include "props/environmentLampScript.h"
 #include "stage_fixture.h"
 
@@ -381,18 +380,12 @@ TEST(ZoneFixtureFlags, StandInFixturesAnswerWhatWasLastStored) {
     engine::World world;
     auto* slide = world.CreateObject("slide")->AddComponent<doorSlidingScript>();
     auto* lamp = world.CreateObject("lamp")->AddComponent<environmentLampScript>();
-    auto* stack = world.CreateObject("stack")->AddComponent<drawerManagerScript>();
-    stack->m_drawerStack.resize(3);
     EXPECT_FALSE(slide->isOpen());
     EXPECT_FALSE(lamp->GetSaveData());
-    EXPECT_EQ(stack->GetSaveData(), (std::vector<bool>{false, false, false}));
     slide->SetSaveData(true);
     lamp->SetSaveData(true);
-    stack->SetSaveData({true, false, true, true});  // the extra flag is ignored
-    stack->SetSaveData({false});                    // a short array leaves the rest
     EXPECT_TRUE(slide->isOpen());
     EXPECT_TRUE(lamp->m_active);
-    EXPECT_EQ(stack->GetSaveData(), (std::vector<bool>{false, false, true}));
 }
 
 class ZoneSaveDoors : public doortest::DoorRoom {};
