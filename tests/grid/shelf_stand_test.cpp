@@ -2,26 +2,15 @@
 // occupy, the pair hand-over, layout and the load forms.
 #include "engine/physics/collider.h"
 #include "grid/shelfStandScript.h"
-#include "kitchen_room_fixture.h"
+#include "square_floor_fixture.h"
 
 namespace grid2 {
 namespace {
 
 using direction = zoneScript::direction;
 
-class ShelfStandTest : public Grid2Test {
+class ShelfStandTest : public SquareFloorTest {
 protected:
-    // A 4 by 4 floor, node (i, j) at index j * 4 + i; i + 1 is connection 1, j + 1 connection 0.
-    static int32_t G(int32_t i, int32_t j) { return j * 4 + i; }
-
-    void SetUp() override {
-        Grid2Test::SetUp();
-        std::vector<nodeData> floor;
-        for (int32_t j = 0; j < 4; ++j)
-            for (int32_t i = 0; i < 4; ++i) floor.push_back(Node(100 + 14 * (i - j), 50 + 7 * (i + j)));
-        z = MakeZone(std::move(floor));
-    }
-
     shelfStandScript* Stand(int32_t node, direction d, int32_t pixelStart = 0, int32_t depth = 2,
                             shelfStandScript* pair = nullptr) {
         engine::Object* o = world->CreateObject("Stand" + std::to_string(++m_count));
@@ -56,9 +45,6 @@ protected:
         }
         return out;
     }
-
-    zoneScript* z = nullptr;
-    int m_count = 0;
 };
 
 TEST_F(ShelfStandTest, EachDirectionRunsItsRowAndStylesItsItems) {
