@@ -373,9 +373,17 @@ public:
     // or of one key, applied to the polygon collider.
     void SetPolyCollision();
     void SetPolyCollision(itemState _state);
-    // The grid box and grid shadow preview.
-    // LATER: drawn with the grid-box rules; nothing until then.
-    void ShowGrid() {}
+    // The grid box of a pose without a picture, its label, and the grid shadow of a pose without a
+    // shadow picture (itemScript_gridBox.cpp). A call whose inputs equal the last rebuild's keeps
+    // the objects.
+    void ShowGrid();
+    bool StateHasArt() const { return PoseHasArt(m_state); }
+    bool StateHasShadow() const;
+    // The sizes and offsets both grids use for the current pose.
+    void GridValues(int32_t& _xSize, int32_t& _ySize, int32_t& _size, float& _depthStep, float& _gridOffsetX,
+                    float& _gridOffsetY) const;
+    // In a drawer, or resting on a stack whose bottom item is: tiles show outside sprite masks.
+    bool InDrawer() const;
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
     // Whether the current variant has art (or its partner's) for a pose.
@@ -611,6 +619,22 @@ public:
     void PackMovableRemove();
 
 private:
+    // What the last grid rebuild drew from.
+    struct gridInputs {
+        itemState state;
+        int32_t variant;
+        displayType display;
+        int32_t sortingLayer, foreground, maskId, maskFront;
+        bool drawer;
+        int32_t stackHeight;
+        bool showShadow, drawGrid;
+        int32_t drawText;
+        engine::Color drawColor;
+        bool operator==(const gridInputs&) const = default;
+    };
+    gridInputs m_gridInputs{};
+    bool m_gridBuilt = false;
+    engine::SpriteMask* NewItemMask(engine::Object& _o, const SpriteRef& _sprite) const;
     void DrawerMaskForPacking();
     void CreatePackGhost();
     attachmentBaseScript* AttachmentAt(size_t _index);
