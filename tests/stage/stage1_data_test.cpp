@@ -19,6 +19,7 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
+#include "grid/shelfStandScript.h"
 #include "props/timeOfDayScript.h"
 #include "engine/render/postprocess.h"
 #include "stage/cameraOverlayScript.h"
@@ -271,3 +272,31 @@ TEST_F(StageOneData, TheLevelClockLightsTheRoomByTheTimeOfDay) {
 }
 
 }  // namespace
+
+// The bookcase's shelf stand takes the four books standing side by side on the shelf level.
+TEST_F(StageOneData, TheBookcaseStandTakesTheFourBooksStanding) {
+    ASSERT_NE(game, nullptr);
+    zoneScript* zone = game->m_zones[0].get();
+    zone->Init(game);
+    ASSERT_EQ(zone->m_shelves.size(), 1u);
+    shelfStandScript* stand = zone->m_shelves[0].get();
+    ASSERT_GE(stand->index(), 0);
+    EXPECT_EQ(zone->m_nodes[static_cast<size_t>(stand->index())].m_height, 3);
+    EXPECT_EQ(stand->shelfSize(), 2);
+    EXPECT_EQ(stand->NodeStyle(), itemScript::nodeStyle::standing);
+    engine::Object* tpl = world->LoadTemplate("templates/itemBook.json");
+    ASSERT_NE(tpl, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        itemScript* book = engine::Instantiate(tpl)->GetComponent<itemScript>();
+        ASSERT_TRUE(book->isStandable());
+        ASSERT_TRUE(stand->CheckFit(book, true)) << k;
+        stand->AddItem(book, k - 1);
+    }
+    stand->ResetPosition();
+    EXPECT_EQ(stand->getPixelSize(), 2 + 4 * 6);
+    engine::Object* fifth = engine::Instantiate(tpl);
+    EXPECT_FALSE(stand->CheckFit(fifth->GetComponent<itemScript>(), true)) << "the row is full";
+    // Held, a book gives the stand its standing shape to be hit by.
+    stand->SetPolyPoints(fifth->GetComponent<itemScript>());
+    EXPECT_FALSE(stand->GetComponent<engine::PolygonCollider2D>()->points().empty());
+}
