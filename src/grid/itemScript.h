@@ -462,7 +462,7 @@ public:
     // Shows the grid preview state and keeps the main renderer's own material.
     void Start() override;
 
-    // ---- stacks, combine slots and shelves (declared until their rules) ----
+    // ---- stack sizes, combine slot positions and shelf offsets ----
     void SumTotalSize(itemScript* _stack);
     void PropagateTotalSize(float _size);
     // Where _item rests on this item: the base's position plus its family's offset, 0.002 nearer.
@@ -476,7 +476,7 @@ public:
     // Shifts the hit shape against _offset (shelf layout, items raised to take a held one); an
     // unmovable item's collider is live only while _enableUnmovable holds.
     void ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable);
-    // Frees the hook point; the hook's collider and art follow with the hook rules.
+    // Frees the hook point: its collider on again and its free art.
     void Unhook();
 
     // ---- poses and turning ----
