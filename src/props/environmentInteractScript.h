@@ -9,7 +9,7 @@
 
 #include "engine/math/curve.h"
 #include "engine/render/sprite.h"
-#include "state/statsTypes.h"
+#include "stage/stageServices.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -19,6 +19,9 @@
 #include "props/doorScript.h"
 #include "props/drawerManagerScript.h"
 #include "props/drawerScript.h"
+#include "props/environmentInteractScript.h"
+#include "props/environmentLampScript.h"
+#include "props/televisionDisplayScript.h"
 #include "stage/gameScript.h"
 
 namespace fixturetest {
@@ -47,6 +50,12 @@ protected:
         ASSERT_EQ(zone->m_doors.size(), 2u);
         front = zone->m_doors[0].get();
         under = zone->m_doors[1].get();
+        ASSERT_EQ(zone->m_lamps.size(), 1u);
+        lamp = zone->m_lamps[0].get();
+        toilet = world->FindObjectOfType<environmentInteractScript>();
+        ASSERT_NE(toilet, nullptr);
+        tv = zone->m_television.get();
+        ASSERT_NE(tv, nullptr);
     }
     void TearDown() override {
         world.reset();
@@ -87,6 +96,9 @@ protected:
     drawerScript* d[3] = {};
     doorScript* front = nullptr;
     doorScript* under = nullptr;
+    environmentLampScript* lamp = nullptr;
+    environmentInteractScript* toilet = nullptr;
+    televisionDisplayScript* tv = nullptr;
 
 private:
     int m_items = 0;
