@@ -61,4 +61,39 @@ void BM_PreviewedStackSameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewedStackSameFrame)->Unit(benchmark::kMicrosecond);
 
+// The grid box of a 2 by 2 item of height 2 without art: a rebuild (its inputs change each time),
+// and the call a carried item makes every frame with nothing changed.
+struct GridBoxItem {
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+    itemScript* item = nullptr;
+    GridBoxItem() {
+        engine::Object* o = world->CreateObject("itemCrate");
+        item = o->AddComponent<itemScript>();
+        item->m_artPivot = &world->CreateObject("art", &o->transform())->transform();
+        item->m_xWidth = item->m_yWidth = item->m_size = 2;
+        item->m_variants = {itemScript::artVariant("")};
+        item->ShowGrid();
+    }
+};
+
+void BM_GridBoxRebuild(benchmark::State& state) {
+    GridBoxItem g;
+    int32_t order = 0;
+    for (auto _ : state) {
+        g.item->m_sortingLayer = ++order & 1;
+        g.item->ShowGrid();
+        state.PauseTiming();
+        g.world->Step(0.0f);  // the replaced tiles are freed at the end of a frame
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridBoxRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_GridBoxUnchanged(benchmark::State& state) {
+    GridBoxItem g;
+    for (auto _ : state) g.item->ShowGrid();
+    benchmark::DoNotOptimize(g.item->m_gridPivot.get());
+}
+BENCHMARK(BM_GridBoxUnchanged)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

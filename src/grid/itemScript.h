@@ -373,9 +373,17 @@ public:
     // or of one key, applied to the polygon collider.
     void SetPolyCollision();
     void SetPolyCollision(itemState _state);
-    // The grid box and grid shadow preview.
-    // LATER: drawn with the grid-box rules; nothing until then.
-    void ShowGrid() {}
+    // The grid box of a pose without a picture, its label, and the grid shadow of a pose without a
+    // shadow picture (itemScript_gridBox.cpp). A call whose inputs equal the last rebuild's keeps
+    // the objects.
+    void ShowGrid();
+    bool StateHasArt() const { return PoseHasArt(m_state); }
+    bool StateHasShadow() const;
+    // The sizes and offsets both grids use for the current pose.
+    void GridValues(int32_t& _xSize, int32_t& _ySize, int32_t& _size, float& _depthStep, float& _gridOffsetX,
+                    float& _gridOffsetY) const;
+    // In a drawer, or resting on a stack whose bottom item is: tiles show outside sprite masks.
+    bool InDrawer() const;
     // Poses whose missing-shadow warning was already logged: a per-frame call must not repeat it.
     std::vector<itemState> m_shadowWarned;
     // Whether the current variant has art (or its partner's) for a pose.
@@ -454,22 +462,21 @@ public:
     // Shows the grid preview state and keeps the main renderer's own material.
     void Start() override;
 
-    // ---- stacks, combine slots and shelves (declared until their rules) ----
+    // ---- stack sizes, combine slot positions and shelf offsets ----
     void SumTotalSize(itemScript* _stack);
     void PropagateTotalSize(float _size);
     // Where _item rests on this item: the base's position plus its family's offset, 0.002 nearer.
     engine::Vector3 StackPosition(const itemScript* _item) const;
-    // LATER: drawing a combinable item through its base's combine mask.
-    void SetCombineMask(const SpriteRef& _mask) { (void)_mask; }
-    // LATER: the slot offsets of the base's variant; until then zero.
-    engine::Vector3 CombineLocalPosition(int32_t _combineDepth) const {
-        (void)_combineDepth;
-        return {0, 0, 0};
-    }
+    // Draws this combinable item only inside the base's mask sprite, as one group at its sorting
+    // order; null draws it normally again.
+    void SetCombineMask(const SpriteRef& _mask);
+    SpriteRef GetCombineMask() const;
+    // Where a child of that slot sits: the variant's offset for this base's floor pose, nearer by depth.
+    engine::Vector3 CombineLocalPosition(int32_t _combineDepth) const;
     // Shifts the hit shape against _offset (shelf layout, items raised to take a held one); an
     // unmovable item's collider is live only while _enableUnmovable holds.
     void ShelfOffset(engine::Vector2 _offset, bool _enableUnmovable);
-    // Frees the hook point; the hook's collider and art follow with the hook rules.
+    // Frees the hook point: its collider on again and its free art.
     void Unhook();
 
     // ---- poses and turning ----
@@ -556,34 +563,36 @@ public:
     // X and Y: the floor footprint in the last floor orientation.
     std::pair<int32_t, int32_t> FlatFootprint() const { return FloorFootprint(m_lastFlatState); }
 
-    // ---- hangers, hooks, combine slots and shelf stands ----
-    // LATER: the links of hangers, hooks, combine slots and shelf stands come with their rules;
-    // until then a hook is remembered and told it is taken, an item leaves a combine base, the other
-    // links and their undo forms do nothing, positions are the base's own and the styles combined and flat.
+    // ---- hangers, hooks, combine slots and shelf stands (itemScript_combine.cpp) ----
     void Hook(hookScript* _hook);
-    void Combine(itemScript* _base) { (void)_base; }
+    // Into the base; the stack height measured from the base, which the caller marks under it.
+    int32_t Combine(itemScript* _combineParent);
     // Whether _item may go into this base now: a base of its combine family with its slot free.
     bool CombineCheck(const itemScript* _item) const;
     // Whether the item takes a hanging child now.
     bool HangerCheck() const { return m_usesRack && !m_hangerChild; }
     // Out of its combine base: answers the base's stack height without it, which the caller marks
-    // under the base.
+    // under the base. An item in no base warns and answers its own height.
     int32_t Uncombine();
-    // The base's side of Uncombine: the child leaves the list and the base's masks are sized again.
+    // The base's side of Combine and Uncombine: the child list and the base's masks sized again.
+    void CombineWith(itemScript* _combineChild);
     void UncombineWith(itemScript* _combineChild);
-    void Hanger(itemScript* _hanger) { (void)_hanger; }
-    int32_t Unhanger() { return 0; }
-    void Unshelf() {}
-    engine::Vector3 CombinePosition(int32_t _combineDepth) const {
-        (void)_combineDepth;
-        return transform().position();
-    }
-    nodeStyle CombineStyle() const { return nodeStyle::combined; }
-    engine::Vector3 HangerPosition(const itemScript* _item) const {
-        (void)_item;
-        return transform().position();
-    }
-    nodeStyle HangerStyle() const { return nodeStyle::flat; }
+    void Hanger(itemScript* _hangerParent);
+    // Off its hanger: the parent's height without it. An item hanging on nothing warns and answers
+    // its own height.
+    int32_t Unhanger();
+    void HangerOn(itemScript* _hangerChild);
+    // Called by a stand that takes the item: its slot goes into m_stackCount.
+    void Shelf(shelfStandScript* _shelf);
+    // Off its stand, with the collider's shelf shift undone.
+    void Unshelf();
+    void ShelfShuffle(int32_t _index) { m_stackCount = _index; }
+    shelfStandScript* GetShelf() const { return m_shelf.get(); }
+    engine::Vector3 CombinePosition(int32_t _combineDepth) const;
+    nodeStyle CombineStyle() const;
+    // Where _item hangs on this item: at the art pivot, shifted along a flat parent's footprint.
+    engine::Vector3 HangerPosition(const itemScript* _item) const;
+    nodeStyle HangerStyle() const;
 
     // ---- box membership and the pack ghost ----
     // The box and zone the item is packed in (none, none to release).
@@ -610,6 +619,22 @@ public:
     void PackMovableRemove();
 
 private:
+    // What the last grid rebuild drew from.
+    struct gridInputs {
+        itemState state;
+        int32_t variant;
+        displayType display;
+        int32_t sortingLayer, foreground, maskId, maskFront;
+        bool drawer;
+        int32_t stackHeight;
+        bool showShadow, drawGrid;
+        int32_t drawText;
+        engine::Color drawColor;
+        bool operator==(const gridInputs&) const = default;
+    };
+    gridInputs m_gridInputs{};
+    bool m_gridBuilt = false;
+    engine::SpriteMask* NewItemMask(engine::Object& _o, const SpriteRef& _sprite) const;
     void DrawerMaskForPacking();
     void CreatePackGhost();
     attachmentBaseScript* AttachmentAt(size_t _index);

@@ -34,7 +34,9 @@ engine::SpriteRenderer* itemScript::BlinkRenderer() const {
     const engine::Transform& t = transform();
     if (t.childCount() == 0) return nullptr;
     const engine::Transform* first = t.GetChild(0);
-    if (!first || first->childCount() == 0) return nullptr;
+    // Grid tiles are no art.
+    if (!first || first == m_gridShadowPivot.get() || first == m_gridPivot.get() || first->childCount() == 0)
+        return nullptr;
     return first->GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
 }
 

@@ -154,6 +154,15 @@ public:
     void Turn();
     engine::Vector3 GetStackPosition() const;
     int32_t stackHeight() const { return 5 * m_stackPosition + 5; }
+    // The topmost box of the stack that starts here.
+    boxScript* GetBox();
+    void Stack(boxScript* _child);
+    // Off the box below: the former parent, or none for a floor box. The stack position stays.
+    boxScript* UnStack();
+    // The packing views: the top-node block added (only with no box on it; false when it exists
+    // already) or removed; true when something changed.
+    bool CreateNodes(zoneScript* _zone, bool _value);
+    void Collision(bool _value);
 
     void Awake() override;
     void Update() override;
@@ -253,6 +262,11 @@ private:
     void FreePlace(zoneScript* _zone);
     extraNodesScript* ExtraNodes() const;
     engine::PolygonCollider2D* Collider() const;
+    // Set-up: the two depth halves of the art, the shadow clipped to the surface below, the top block.
+    void InitSplit(zoneScript* _zone);
+    void InitShadowClip(zoneScript* _zone);
+    void InitTopNodes(zoneScript* _zone);
+    bool AddTopNodes(zoneScript* _zone);
 };
 
 ENGINE_ENUM(boxScript::boxAnimMode, none, open, foldup)

@@ -226,8 +226,10 @@ void boxScript::Init(zoneScript* _zone) {
                 _zone->GetItemsVolume(GetRemainingItemIndexes()));
         m_contentsPositionEnd = 1;
     }
-    // 3-5. LATER: the split art and its depth, the shadow clip and the top-node block come with box
-    // placement and top nodes.
+    // 3.-5.
+    InitSplit(_zone);
+    InitShadowClip(_zone);
+    InitTopNodes(_zone);
     // 6.
     if (!m_audioGO) {
         const float z = transform().position().z;

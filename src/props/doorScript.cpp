@@ -325,12 +325,9 @@ void doorScript::Update() {
 
 void doorScript::Motion(float dt) {
     const int32_t n = frameCount();
-    m_lerp = engine::MoveTowards(m_lerp, m_lerpTarget, m_doorSpeed * dt);
+    StepMove(m_doorSpeed * dt);
     const bool opening = m_lerpTarget > 0.5f;
-    if (opening && m_lerp >= m_audioOpen) m_audioOpenPlayed = true;
-    if (!opening && m_lerp <= m_audioClose) m_audioClosePlayed = true;
     const bool rising = m_lerpTarget > m_lerp;
-    if (m_lerp == m_lerpTarget) m_moving = false;
     if (n == 0) return;
     const engine::AnimationCurve& curve = opening || !m_useReverseCurve ? m_motion : m_motionReverse;
     const float v = curve.Evaluate(m_lerp) * static_cast<float>(n - 1);
@@ -373,9 +370,7 @@ void doorScript::SetSaveData(bool open) {
         engine::Log::Warning(Who() + " | m_frame array length " + std::to_string(n), this);
         return;
     }
-    m_moving = false;
-    m_bounce = false;
-    m_lerp = m_lerpTarget = open ? 1.0f : 0.0f;
+    Rest(open);
     SetFrame(open ? n - 1 : 0);
     ApplyCap(open);
     ApplyOutlineAndNodes(open);
@@ -399,8 +394,7 @@ bool doorScript::PlaybackUse(int32_t index, bool animate) {
 // ---- editor fields ---------------------------------------------------------------------------------
 
 void doorScript::fields(engine::Fields& f) {
-    f("m_audioOpen", m_audioOpen);
-    f("m_audioClose", m_audioClose);
+    motionFields(f);
     f("m_vibrationTrigger", m_vibrationTrigger);
     f("m_vibrationCollision", m_vibrationCollision);
     f("m_audioName", m_audioName);

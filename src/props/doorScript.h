@@ -16,6 +16,7 @@
 #include "engine/math/curve.h"
 #include "engine/render/sprite.h"
 #include "stage/stageServices.h"
+#include "props/doorMotion.h"
 #include "props/usableFixture.h"
 
 class drawerManagerScript;
@@ -26,7 +27,7 @@ class SpriteRenderer;
 class SpriteMask;
 }  // namespace engine
 
-class doorScript : public usableFixture {
+class doorScript : public usableFixture, public doorMotion {
     ENGINE_COMPONENT(doorScript)
 public:
     enum class doorType : int32_t {
@@ -78,9 +79,6 @@ public:
     void SetFrame(int32_t frame);
     bool PlaybackUse(int32_t index, bool animate) override;
     void SetSaveData(bool open);
-    bool isOpen() const { return m_lerpTarget > 0.5f; }
-    bool moving() const { return m_moving; }
-    bool bouncing() const { return m_bounce; }
     int32_t frameCount() const { return static_cast<int32_t>(m_frames.size()); }
     // The frame shown last, -1 before any.
     int32_t currentFrame() const { return m_currentFrame; }
@@ -88,16 +86,6 @@ public:
     void Update() override;
     void fields(engine::Fields& f) override;
 
-    // ---- shared motion ------------------------------------------------------------------------
-    float m_lerp = 0;
-    float m_lerpTarget = 0;
-    bool m_moving = false;
-    bool m_bounce = false;
-    float m_bounceLerp = 0;
-    float m_audioOpen = 1;
-    float m_audioClose = 0;
-    bool m_audioOpenPlayed = false;
-    bool m_audioClosePlayed = false;
     // Rumble moments of a use and of a bounce that hits something.
     stageServices::vibrationMoment m_vibrationTrigger = stageServices::vibrationMoment::none;
     stageServices::vibrationMoment m_vibrationCollision = stageServices::vibrationMoment::collision;

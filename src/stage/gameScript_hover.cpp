@@ -1,5 +1,6 @@
 // The hover hit test: what lies under the cursor with an empty hand, or where the held item would go.
 #include <limits>
+#include <optional>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
@@ -174,21 +175,50 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                 offerShelf(hit->m_shelf.get(), t, depth, nearer, hit);
                 continue;
             }
-            if (held->isNonFlatState() && static_cast<int32_t>(hit->m_stackAllowed) != 0) {
-                if (!stageLinks::StackCheckIncludeTurned(*hit, *held, true) ||
-                    !stageLinks::StackValid(*hit, z ? z->GetGridSize(hit) : 0, *held)) {
+            auto offerItem = [&](sel type, int32_t order) {
+                if (!nearer) return;
+                take(type, t, depth, order);
+                best.item = hit;
+                best.node = hit->m_node;
+            };
+            const bool sameHanger = hit->m_hangerType == held->m_hangerType;
+            // A hanger in hand over a garment lying in the room.
+            if (stageLinks::HangerCheck(*held) && hit->isHangable() && sameHanger) {
+                offerItem(sel::itemHangerOverClothes, Order(*hit));
+                continue;
+            }
+            // Onto a stack: the held item, or the garment a held hanger carries.
+            const itemScript* stacking = held->isNonFlatState() ? held
+                                         : held->m_usesRack     ? held->hangerChild()
+                                                                : nullptr;
+            if (stacking && static_cast<int32_t>(hit->m_stackAllowed) != 0) {
+                if (!stageLinks::StackCheckIncludeTurned(*hit, *stacking, true) ||
+                    !stageLinks::StackValid(*hit, z ? z->GetGridSize(hit) : 0, *stacking)) {
                     setCursor(cs::invalidSpace);
                     continue;
                 }
-                if (nearer) {
-                    take(stageLinks::StackCheck(*hit, *held, true) ? sel::itemStack : sel::itemStackFlipped, t, depth,
-                         Order(*hit));
-                    best.item = hit;
-                    best.node = hit->m_node;
+                offerItem(stageLinks::StackCheck(*hit, *stacking, true) ? sel::itemStack : sel::itemStackFlipped,
+                          Order(*hit));
+                continue;
+            }
+            const bool hangs = held->isHangable() && stageLinks::HangerCheck(*hit) &&
+                               !(held->isOnHanger() && hit->isOnRack());
+            if (!hangs) {
+                if (held->m_usesCombine && !held->m_combined && stageLinks::CombineCheck(*hit, *held)) {
+                    if (!z || z->GetGridSize(hit) < held->m_sizeCombine) {
+                        setCursor(cs::invalidSpace);
+                        continue;
+                    }
+                    offerItem(sel::itemCombine, Order(*hit));
                 }
                 continue;
             }
-            // LATER: hanger, clothes-over-hanger and combine targets come with the item links.
+            if (!sameHanger) continue;
+            if (hit->isOnRack() && (!z || z->GetGridSize(hit->m_node) < held->m_sizeHanger)) {
+                setCursor(cs::invalidHeight);
+                continue;
+            }
+            offerItem(hit->isOnRack() ? sel::itemHanger : sel::itemClothesOverHanger, 0);
         } else if (held) {
             if (tag == "shelfStand" && held->isStandable()) {
                 if (shelfStandScript* stand = o.GetComponent<shelfStandScript>())
@@ -243,16 +273,35 @@ gameScript::hoverResult gameScript::HoverTest(frameInput& in) {
                                             ? (order > best.order || (order == best.order && depth < best.depth))
                                             : depth < best.depth;
                 if (!considered || d >= best.distance) continue;
+                const bool sameHanger = hit->m_hangerType == compare->m_hangerType;
+                std::optional<sel> match;
+                int32_t matchOrder = order;
                 if (!compare->isNonFlatState() && stageLinks::StackCheckIncludeTurned(*hit, *compare, true) &&
                     stageLinks::StackValid(*hit, z->GetGridSize(hit), *compare) &&
                     (!IsDrawerLike(best.type) || order >= best.order)) {
-                    best.type = stageLinks::StackCheck(*hit, *compare, true) ? sel::itemStack : sel::itemStackFlipped;
+                    match = stageLinks::StackCheck(*hit, *compare, true) ? sel::itemStack : sel::itemStackFlipped;
+                } else if (held->isOnHanger() && stageLinks::HangerCheck(*hit) && sameHanger && hit->isOnRack() &&
+                           z->GetGridSize(hit->m_node) >= compare->m_sizeHanger) {
+                    match = sel::itemHanger;
+                    matchOrder = 0;
+                } else if (compare->isHangable() && !compare->isOnHanger() && stageLinks::HangerCheck(*hit) &&
+                           sameHanger && !hit->isOnRack()) {
+                    match = sel::itemClothesOverHanger;
+                    matchOrder = 0;
+                } else if (compare->isOnRack() && stageLinks::HangerCheck(*compare) && hit->isHangable() &&
+                           sameHanger) {
+                    match = sel::itemHangerOverClothes;
+                } else if (compare->isOnCombine() && stageLinks::CombineCheck(*hit, *held) &&
+                           z->GetGridSize(hit) >= compare->m_sizeCombine) {
+                    match = sel::itemCombine;
+                }
+                if (match) {
+                    best.type = *match;
                     best.item = hit;
                     best.node = hit->m_node;
                     best.distance = d;
-                    best.order = order;
+                    best.order = matchOrder;
                 }
-                // LATER: hanger and combine matches come with the item links.
             } else if (o.tag == "hook" && (compare->isOnHook() || compare->isOnHolder())) {
                 hookScript* hook = o.GetComponent<hookScript>();
                 if (!hook) continue;

@@ -12,15 +12,21 @@
 #include "state/statsScript.h"
 #include "stage/stageLinks.h"
 
-int32_t stageLinks::Combine(itemScript& item, itemScript& base) {
-    item.Combine(&base);
-    return base.size();
-}
+int32_t stageLinks::Combine(itemScript& item, itemScript& base) { return item.Combine(&base); }
 int32_t stageLinks::Uncombine(itemScript& item) { return item.Uncombine(); }
-engine::Vector3 stageLinks::ShelfGetPosition(const shelfStandScript& stand, const itemScript& item, int32_t slot) {
-    (void)item, (void)slot;
-    return stand.transform().position();
+bool stageLinks::HangerCheck(const itemScript& item) { return item.HangerCheck(); }
+bool stageLinks::CombineCheck(const itemScript& base, const itemScript& held) { return base.CombineCheck(&held); }
+bool stageLinks::ShelfCheckFit(const shelfStandScript& stand, const itemScript& held) {
+    return stand.CheckFit(&held, true);
 }
+int32_t stageLinks::ShelfGetIndex(const shelfStandScript& stand, const itemScript& item) {
+    return stand.GetIndex(&item);
+}
+engine::Vector3 stageLinks::ShelfGetPosition(shelfStandScript& stand, const itemScript& item, int32_t slot) {
+    return stand.GetPosition(&item, slot);
+}
+void stageLinks::ShelfAddItem(shelfStandScript& stand, itemScript& item, int32_t slot) { stand.AddItem(&item, slot); }
+void stageLinks::ShelfResetPosition(shelfStandScript& stand) { stand.ResetPosition(); }
 
 namespace {
 using sel = gameScript::selectionType;

@@ -331,7 +331,10 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
                                      [](const matchItem& m) { return m.item->TypeName() == "itemMug"; });
         ASSERT_NE(firstMug, before.end());
         itemScript* base = firstMug->item.get();
-        EXPECT_EQ(spoon->Node(), -1);
+        // It rests in its base: its node is the base's, and the base lists it.
+        EXPECT_EQ(spoon->StackParent(), base);
+        EXPECT_EQ(spoon->Node(), base->Node());
+        EXPECT_EQ(base->m_combineChild.size(), 1u);
         EXPECT_EQ(spoon->transform().parent(), base->m_artPivot.get());
         EXPECT_TRUE(spoon->gameObject().activeSelf());
         EXPECT_FALSE(kitchen->ItemInZone(spoon));
@@ -341,6 +344,28 @@ TEST_F(Carry, CombinedItemFallsBackOntoAListedBase) {
         if (basePlaced) {
             EXPECT_TRUE(kitchen->ItemInZone(base));
             EXPECT_TRUE(kitchen->ItemInZone(spoon));
+            EXPECT_GE(spoon->Node(), 0);
+            EXPECT_EQ(spoon->Node(), base->Node());
+            // Its record survives a save and a restore: the same records, and it is in a base again.
+            const saveDataZone first = kitchen->GetSaveData();
+            engine::LogCapture log;
+            kitchen->SetSaveData(first);
+            EXPECT_FALSE(log.Contains("item ", engine::LogLevel::Warning));
+            const saveDataZone second = kitchen->GetSaveData();
+            ASSERT_EQ(first.items->size(), second.items->size());
+            for (size_t k = 0; k < second.items->size(); ++k) {
+                const saveDataItem &a = (*first.items)[k], &b = (*second.items)[k];
+                SCOPED_TRACE(*a.type);
+                EXPECT_EQ(a.grid, b.grid);
+                EXPECT_EQ(a.stackOrder, b.stackOrder);
+                EXPECT_EQ(*a.type, *b.type);
+                EXPECT_EQ(a.state, b.state);
+            }
+            const auto spoons = Items(kitchen, "itemSpoon");
+            ASSERT_EQ(spoons.size(), 1u);
+            ASSERT_NE(spoons[0]->StackParent(), nullptr);
+            EXPECT_EQ(spoons[0]->StackParent()->TypeName(), "itemMug");
+            EXPECT_TRUE(spoons[0]->m_combined);
         } else {
             EXPECT_TRUE(Holds(kitchen->m_itemsLimbo, base));
             EXPECT_TRUE(Holds(kitchen->m_itemsLimbo, spoon));

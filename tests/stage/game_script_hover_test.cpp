@@ -213,3 +213,79 @@ TEST_F(Hover, NothingOverTheInterface) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item in hand meets hangers, garments and combine bases under the cursor.
+TEST_F(Hover, AnItemInHandIsOfferedHangersGarmentsAndCombineBases) {
+    Nodes(0);
+    zoneScript* room = game->m_zones[0].get();
+    // The room offers no free place of its own, so the item under the cursor stays the target.
+    for (auto& n : room->m_nodes) n.m_active = false;
+    struct Case {
+        const char* what;
+        std::function<void(itemScript& held, itemScript& hit)> set;
+        sel type;
+    };
+    using st = itemScript::itemState;
+    const Case cases[] = {
+        {"a garment over a hanger on a rack",
+         [](itemScript& h, itemScript& x) {
+             h.m_usesHanger = true;
+             x.m_usesRack = true;
+             x.m_state = st::rack;
+         },
+         sel::itemHanger},
+        {"a garment over a hanger lying flat",
+         [](itemScript& h, itemScript& x) {
+             h.m_usesHanger = true;
+             x.m_usesRack = true;
+         },
+         sel::itemClothesOverHanger},
+        {"a hanger over a garment",
+         [](itemScript& h, itemScript& x) {
+             h.m_usesRack = true;
+             x.m_usesHanger = true;
+         },
+         sel::itemHangerOverClothes},
+        {"a garment over a hanger of the other type",
+         [](itemScript& h, itemScript& x) {
+             h.m_usesHanger = true;
+             h.m_hangerType = itemScript::hangerType::bottom;
+             x.m_usesRack = true;
+         },
+         sel::none},
+        {"a mug over its base",
+         [](itemScript& h, itemScript& x) {
+             h.m_usesCombine = true;
+             h.m_combineType = x.m_combineType = itemScript::combineType::mug;
+         },
+         sel::itemCombine},
+        {"a mug over a base too low for it",
+         [room](itemScript& h, itemScript& x) {
+             h.m_usesCombine = true;
+             h.m_sizeCombine = 4;
+             h.m_combineType = x.m_combineType = itemScript::combineType::mug;
+             room->m_nodes[0].m_size = 3;
+         },
+         sel::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room->m_nodes[0].m_size = 99;  // a case may lower it
+        itemScript* hit = Item(0.5f, 1);
+        hit->m_node = 0;
+        itemScript* held = Hold(1);
+        c.set(*held, *hit);
+        const gameScript::hoverResult r = Test();
+        EXPECT_EQ(r.type, c.type);
+        if (c.type != sel::none) {
+            EXPECT_EQ(r.item, hit);
+        }
+        Destroy(&hit->gameObject());
+        Destroy(&held->gameObject());
+        world->Step(0.02f);
+    }
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
+#include "grid/shelfStandScript.h"
 #include "props/timeOfDayScript.h"
 #include "engine/render/postprocess.h"
 #include "stage/cameraOverlayScript.h"
@@ -199,3 +200,34 @@ TEST_F(StageOneData, TheLevelClockLightsTheRoomByTheTimeOfDay) {
 }
 
 }  // namespace
+
+// The bookcase's shelf stand takes books standing side by side on the shelf level, six pixels each,
+// until its row is full.
+TEST_F(StageOneData, TheBookcaseStandTakesBooksStandingUntilItsRowIsFull) {
+    ASSERT_NE(game, nullptr);
+    zoneScript* zone = game->m_zones[0].get();
+    zone->Init(game);
+    ASSERT_EQ(zone->m_shelves.size(), 1u);
+    shelfStandScript* stand = zone->m_shelves[0].get();
+    ASSERT_GE(stand->index(), 0);
+    EXPECT_EQ(zone->m_nodes[static_cast<size_t>(stand->index())].m_height, 3);
+    EXPECT_GE(stand->shelfSize(), 2);
+    EXPECT_EQ(stand->NodeStyle(), itemScript::nodeStyle::standing);
+    engine::Object* tpl = world->LoadTemplate("templates/itemBook.json");
+    ASSERT_NE(tpl, nullptr);
+    const int32_t room = (stand->shelfSizePixel() - stand->m_pixelStart) / 6;
+    ASSERT_GE(room, 4) << "the four books fit";
+    for (int32_t k = 0; k < room; ++k) {
+        itemScript* book = engine::Instantiate(tpl)->GetComponent<itemScript>();
+        ASSERT_TRUE(book->isStandable());
+        ASSERT_TRUE(stand->CheckFit(book, true)) << k;
+        stand->AddItem(book, k - 1);
+    }
+    stand->ResetPosition();
+    EXPECT_EQ(stand->getPixelSize(), stand->m_pixelStart + room * 6);
+    engine::Object* more = engine::Instantiate(tpl);
+    EXPECT_FALSE(stand->CheckFit(more->GetComponent<itemScript>(), true)) << "the row is full";
+    // Held, a book gives the stand its standing shape to be hit by.
+    stand->SetPolyPoints(more->GetComponent<itemScript>());
+    EXPECT_FALSE(stand->GetComponent<engine::PolygonCollider2D>()->points().empty());
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The data validator passes doors, level clocks and zones with sound values and fails each planted fault."""
+"""The data validator passes doors (hinged, sliding, folding), level clocks and zones with sound values and fails each planted fault."""
 import json, shutil
 
 import validator_cases
@@ -31,6 +31,16 @@ cases = [  # (what, components of a planted scene or None, text the report must 
      "m_todEndTime 7 is not above m_todStartTime 9"),
     ("a zone at its origin", zone_at([0, 0, 0]), None),
     ("a zone away from its origin", zone_at([5, 0, 0]), "zone 'Kitchen' sits at [5, 0, 0], not at its local origin"),
+    ("sliding and folding doors at their defaults",
+     [{"type": "doorSlidingScript"}, {"type": "doorFoldingScript", "m_animFrames": [{"asset": "sprites/stage1/room.png#grid"}]}], None),
+    ("a sliding door that never moves", [{"type": "doorSlidingScript", "m_doorSpeed": 0}],
+     "doorSlidingScript m_doorSpeed 0 is not above 0"),
+    ("a sliding door without travel", [{"type": "doorSlidingScript", "m_doorRange": 0}],
+     "doorSlidingScript m_doorRange 0 is not above 0"),
+    ("a folding door without frames", [{"type": "doorFoldingScript"}], "doorFoldingScript has no m_animFrames"),
+    ("a folding door that moves backwards",
+     [{"type": "doorFoldingScript", "m_doorSpeed": -5, "m_animFrames": [{"asset": "sprites/stage1/room.png#grid"}]}],
+     "doorFoldingScript m_doorSpeed -5 is not above 0"),
 ]
 
 
