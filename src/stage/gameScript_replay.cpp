@@ -680,7 +680,7 @@ engine::Vector3 gameScript::NextPlaybackItemPosition(int step, bool& stacked, fl
             }
             case ha::itemShelf: {
                 if (!z || !held || i + 1 >= events.size()) break;
-                if (const shelfStandScript* stand = z->FindShelf(events[i + 1].value))
+                if (shelfStandScript* stand = z->FindShelf(events[i + 1].value))
                     return stageLinks::ShelfGetPosition(*stand, *held, v);
                 break;
             }
