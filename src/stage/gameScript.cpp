@@ -246,4 +246,5 @@ void gameScript::fields(engine::Fields& f) {
     f("m_fallbackAudioItem", m_fallbackAudioItem);
     f("m_fallbackAudioID", m_fallbackAudioID);
     fieldsPlay(f);
+    fieldsScreens(f);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/curve.h"
+#include "engine/math/gradient.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
 #include "grid/itemScript.h"
@@ -20,6 +21,7 @@
 #include "input/vibrationScript.h"
 #include "state/saveData.h"
 #include "stage/gameTypes.h"
+#include "stage/stageScreens.h"
 #include "stage/stageServices.h"
 
 class boxScript;
@@ -674,6 +676,43 @@ public:
     // Shown exactly while the validation overlay is on.
     engine::Ref<engine::Object> m_validationWarning;
     engine::Ref<engine::Object> dropitemsound;
+    // ==== in-level screens: hints, year counter, sticker queue, photo-mode pulse (gameScript_tutorials.cpp) ====
+    // The screen host and the star on the HUD, null when the scene has none.
+    stageScreenHost* screenHost() const;
+    stageCompleteStar* completeStar() const;
+    void TurnTutorialSetup();
+    // Which part of the turn hint shows for the current device.
+    void ConfigureTurnTutorial();
+    // An item came into the hand: a flat, turnable, not square one shows the turn hint.
+    void TutorialTurnCheck();
+    void TutorialTurnHide();
+    // The hint art follows the cursor and fades; the late part colours it.
+    void TurnTutorialStep(engine::Vector2 cursor, float dt);
+    void TurnTutorialLate();
+    void TutorialZoneChangeCheck();
+    void TutorialZoneChangeHide();
+    void TutorialZoneChangeComplete();
+    bool IsDateNodeActive() const { return m_dateNodeActive; }
+    // The stage intro's frame: the counter's rise and the room's, and the start of play at 5 s.
+    void DateNodeStep(float dt);
+    void StickerUnlockInit();
+    void StickerQueueStep(float dt);
+    void PhotoModeAppearStep(float dt);
+    void HidePhotoMode();
+    void fieldsScreens(engine::Fields& f);
+    std::vector<engine::Ref<engine::Object>> m_tutorialTurnParts;
+    tutorialState m_tutorialZoneChange = tutorialState::none;
+    std::vector<float> m_yearPos;
+    float m_yearRootPos = 0;
+    engine::Ref<engine::Transform> m_dateNode;
+    float m_dateNodeTime = 0;
+    engine::AnimationCurve m_dateNodeCurve;
+    bool m_photoModeAppear = false;
+    float m_photoModeAppearLerp = 0;
+    engine::Gradient m_photoModeAppearEffect;
+    std::string m_audioCompleteAppear, m_audioDCompleteAppear, m_audioDCompleteAppearSimple;
+    std::string m_audioCompleteCancel, m_audioDCompleteCancel, m_audioDCompleteCancelSimple;
+    // ==== end of in-level screens ====
     // ==== end of stage play ==========================================================================
 
 private:

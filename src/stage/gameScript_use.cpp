@@ -198,18 +198,3 @@ void gameScript::UseFixture(const hoverResult& hover) {
     // The fixtures' states reach the save at the next save point.
     for (int32_t index : list) HistoryRecord(ha::stageUse, index, -1);
 }
-
-// ---- tutorials --------------------------------------------------------------------------------------
-
-void gameScript::TutorialTurnComplete() {
-    if (m_tutorialTurn == tutorialState::complete) return;
-    gameStateScript::set_tutorialTurn(true);
-    m_tutorialTurn = tutorialState::complete;
-    if (m_tutorialTurnLerp > 0) {
-        // LATER: the hint's animation stops and it fades out, with the hint art.
-        m_tutorialTurnFade = true;
-    } else {
-        m_tutorialTurnLerp = 0;
-        if (engine::Object* art = m_tutorialTurnArt.get()) art->SetActive(false);
-    }
-}
