@@ -3,6 +3,7 @@
 // the 31 operations the input handler calls, with the base answers (nothing, false, zero, none),
 // and the one rule that turns a binding's input states into down, pressed and released.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,6 +50,20 @@ public:
             return false;
         };
         return pair(m->p1, m->p2) || pair(m->s1, m->s2);
+    }
+
+    // The conflict swap of a captured rebind: each listed action holding the captured input in the
+    // rebound slot (0 primary, 1 secondary) receives the rebound action's old input there.
+    template <class Code>
+    static void SwapAway(std::map<InputAction, MappedInputOf<Code>>& table, const std::vector<InputAction>& list,
+                         int slot, const MappedInputOf<Code>& old, Code captured) {
+        for (InputAction a : list) {
+            auto it = table.find(a);
+            if (it == table.end()) continue;
+            if (slot == 1 && it->second.s1 == captured) it->second.s1 = old.s1;
+            else if (slot == 0 && it->second.p1 == captured)
+                it->second.p1 = old.p1;
+        }
     }
 
     using SpriteArray = std::shared_ptr<std::vector<std::shared_ptr<engine::Sprite>>>;
@@ -142,6 +157,30 @@ public:
         std::string name;
         BindingList list;
     };
+
+    // The binding file's safety, shared by both schemes: a file the scheme could not use is kept
+    // aside before anything writes over it, and one it could not read or delete is left alone.
+    struct bindingFile {
+        std::string asideSuffix;    // keep the file aside under this suffix before the next save
+        bool writeRefused = false;  // not written over this run
+        bool readRefused = false;   // a revert could not delete it: not read again this run
+    };
+    bindingFile m_file;
+    // Moves the file to path + suffix (".2", ".3"... appended when taken); the name it got, or ""
+    // (with the reason) when it could not be moved.
+    static std::string KeepAside(const std::string& _path, const std::string& _suffix, std::string* _reason = nullptr);
+    // Before a save: runs a pending keep-aside; false, with a warning, when the file must not be written.
+    bool MayWrite(const std::string& _path);
+    // The player's revert: deletes the file; a failed delete is an error naming the path, and the
+    // file is neither read nor written over until a save succeeds.
+    void DeleteForRevert(const std::string& _path);
+
+    // A binding file's bytes, decompressed, into `out`; false when there is nothing to use: no file,
+    // an unreadable one (a warning; never written over this run) or a damaged one (the error
+    // "Load : "; kept aside before the next save).
+    bool ReadBindingFile(const std::string& _path, std::vector<std::uint8_t>& _out);
+    // A scheme asset's text: false, with an error naming the scheme's type, when it cannot be opened.
+    static bool ReadAssetText(const std::string& _path, std::string_view _typeName, std::string& _text);
 
     // The keyboard file: one graph, a list. The gamepad file: a count graph,
     // then per device profile a name graph and a list graph. MS-NRBF without

@@ -17,18 +17,21 @@ namespace Log = engine::Log;
 
 namespace {
 
-KeyCode parseKey(const std::string& name) {
+// A name this build does not know reads as unbound; `unknown` notes it ("None" and "Empty" name no key).
+KeyCode parseKey(const std::string& name, bool* unknown = nullptr) {
     KeyCode k = KeyCode::None;
-    return engine::KeyCodeFromName(name, k) ? k : KeyCode::None;
+    if (engine::KeyCodeFromName(name, k)) return k;
+    if (unknown && name != "Empty" && !name.empty()) *unknown = true;
+    return KeyCode::None;
 }
 
-controlScheme_kbm::MappedInput parseRecord(const controlScheme::SerializedBinding& b) {
-    return {parseKey(b.p1), parseKey(b.p2), parseKey(b.s1), parseKey(b.s2)};
+controlScheme_kbm::MappedInput parseRecord(const controlScheme::SerializedBinding& b, bool* unknown) {
+    return {parseKey(b.p1, unknown), parseKey(b.p2, unknown), parseKey(b.s1, unknown), parseKey(b.s2, unknown)};
 }
 
 // Every action in order, each from the first record naming it; actions the list lacks are unbound.
 std::map<InputAction, controlScheme_kbm::MappedInput> tableFrom(
-    const std::vector<controlScheme::SerializedBinding>& records) {
+    const std::vector<controlScheme::SerializedBinding>& records, bool* unknown = nullptr) {
     std::map<InputAction, controlScheme_kbm::MappedInput> table;
     for (int i = 0; i < kInputActionCount; ++i) {
         const auto action = static_cast<InputAction>(i);
@@ -36,7 +39,7 @@ std::map<InputAction, controlScheme_kbm::MappedInput> tableFrom(
         const std::string_view name = InputActionName(action);
         for (const auto& b : records)
             if (b.ia == name) {
-                m = parseRecord(b);
+                m = parseRecord(b, unknown);
                 break;
             }
         table[action] = m;
@@ -70,51 +73,57 @@ void controlScheme_kbm::OnActivate() {
 
 std::string controlScheme_kbm::BindingsFilePath() { return engine::files::PersistentDataPath() + "/bindings_kbm.sav"; }
 
-void controlScheme_kbm::Load() { load(true); }
-
-void controlScheme_kbm::load(bool mayRevert) {
+void controlScheme_kbm::Load() {
     currentBindings = tableFrom(defaultBindings);
-    const auto defaults = currentBindings;
     const std::string path = BindingsFilePath();
-    if (m_fileRefused) return;
-    // Read through the stores' helper: a file that exists but cannot be read keeps the defaults in
-    // memory and is never written over during this run.
-    const engine::files::StoredFile stored = engine::files::ReadStored(path, 1u << 20);
-    if (stored.unreadable()) {
-        Log::Warning("Load : cannot read " + path + ": " + stored.reason + "; using the default bindings");
-        return;
-    }
-    if (stored.read()) {
-        try {
-            const auto bytes = engine::gzip::Decompress(stored.bytes);
-            currentBindings = tableFrom(DecodeBindings(bytes).Records());
-            Log::Info(path + " loaded successfully");
-        } catch (const std::exception& e) {
-            currentBindings = defaults;
-            Log::Error("Load : " + path + ": " + e.what());
-        }
-    }
+    readFile(path);
     if (!clashes(currentBindings)) return;
-    if (mayRevert) {
-        RevertToDefault();
-        return;
-    }
-    currentBindings = defaults;
+    // Only the defaults can be left clashing: a clashing file is never taken.
     Log::Error("Load : " + std::string(InputActionName(InputAction::Gameplay_LiftAndPlace)) + " and " +
                std::string(InputActionName(InputAction::Menu_Back)) +
-               " still share their primary key after reverting; keeping the defaults");
+               " share their primary key in the default bindings; keeping the defaults");
+}
+
+void controlScheme_kbm::readFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadBindingFile(path, bytes)) return;
+    std::map<InputAction, MappedInput> table;
+    bool unknown = false;
+    try {
+        table = tableFrom(DecodeBindings(bytes).Records(), &unknown);
+    } catch (const std::exception& e) {
+        Log::Error("Load : " + path + ": " + e.what());
+        m_file.asideSuffix = ".damaged";
+        return;
+    }
+    if (clashes(table)) {
+        // The pointer button and Back on one key would lock the player out of the menus: the
+        // file is kept aside for them to look at, and the defaults apply.
+        const std::string clash = path + " gives " + std::string(InputActionName(InputAction::Gameplay_LiftAndPlace)) +
+                                  " and " + std::string(InputActionName(InputAction::Menu_Back)) + " one primary key; ";
+        std::string reason;
+        const std::string kept = KeepAside(path, ".clash", &reason);
+        if (kept.empty()) {
+            Log::Warning(clash + reason + ", so it stays and is not written over this run; using the default bindings");
+            m_file.writeRefused = true;
+        } else {
+            Log::Warning(clash + "kept as " + kept + "; using the default bindings");
+        }
+        return;
+    }
+    currentBindings = std::move(table);
+    if (unknown) {
+        Log::Warning(path +
+                     " names keys this build does not know; they are unbound, and the file is kept aside "
+                     "before the next save");
+        m_file.asideSuffix = ".unknown";
+    }
+    Log::Info(path + " loaded successfully");
 }
 
 void controlScheme_kbm::RevertToDefault() {
-    const std::string path = BindingsFilePath();
-    std::string reason;
-    if (engine::files::Exists(path) && !engine::files::Delete(path, &reason)) {
-        // Reading the file again would bring back the very bindings the player asked to drop.
-        Log::Error("RevertToDefault : cannot delete " + path + ": " + reason +
-                   "; using the default bindings for this run");
-        m_fileRefused = true;
-    }
-    load(false);
+    DeleteForRevert(BindingsFilePath());
+    Load();
 }
 
 void controlScheme_kbm::Save() {
@@ -126,11 +135,12 @@ void controlScheme_kbm::Save() {
     for (const auto& [action, m] : currentBindings)
         records.emplace_back(std::string(InputActionName(action)), name(m.p1), name(m.p2), name(m.s1), name(m.s2));
     const std::string path = BindingsFilePath();
+    if (!MayWrite(path)) return;
     try {
         const auto bytes = engine::gzip::Compress(EncodeBindings(BindingList::FromRecords(std::move(records))));
         // A temporary file renamed into place: a failed write keeps the old bindings file whole.
         engine::files::WriteAll(path, bytes);
-        m_fileRefused = false;
+        m_file.readRefused = false;
         Log::Info(path + " saved successfully");
     } catch (const std::exception& e) {
         Log::Error(path + "Exception: " + e.what());
@@ -256,14 +266,8 @@ void controlScheme_kbm::RegisterLoader() {
     std::call_once(once, [] {
         engine::Assets::RegisterLoader<controlScheme_kbm>(
             [](const std::string& path) -> std::shared_ptr<controlScheme_kbm> {
-                std::ifstream in(engine::Assets::Resolve(path), std::ios::binary);
-                if (!in) {
-                    Log::Error("controlScheme_kbm : cannot open " + path);
-                    return nullptr;
-                }
-                std::stringstream ss;
-                ss << in.rdbuf();
-                return FromJson(ss.str(), path);
+                std::string text;
+                return ReadAssetText(path, "controlScheme_kbm", text) ? FromJson(text, path) : nullptr;
             });
     });
 }

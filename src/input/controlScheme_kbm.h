@@ -69,10 +69,8 @@ public:
     static void RegisterLoader();
 
 private:
-    // One load; a clash of the pointer button with Back reverts at most once, so defaults that
-    // clash too (or a file that cannot be deleted) end with an error instead of looping.
-    void load(bool mayRevert);
+    // The file over the defaults: a damaged, clashing or unknown-key file is kept aside (at once
+    // for a clash, else before the next save) and never deleted.
+    void readFile(const std::string& path);
     bool test(InputAction action, ActionTest t) const;
-    // A revert could not delete the file: the defaults hold for the run, until a save replaces it.
-    bool m_fileRefused = false;
 };

@@ -4,5 +4,4 @@
 #include "input/vibrationScript.h"
 
 ENGINE_REGISTER_COMPONENT(vibrationScript)
-ENGINE_REGISTER_COMPONENT(uiSceneControllerInputHandler)
 ENGINE_REGISTER_COMPONENT(uiInputActionIcon)

@@ -84,8 +84,11 @@ void inputHandler::Awake() {
         m_keyboardControlScheme = engine::Assets::Load<controlScheme_kbm>("input/controlScheme_kbm.json");
         if (!m_keyboardControlScheme) m_keyboardControlScheme = std::make_shared<controlScheme_kbm>();
     }
-    // LATER: the gamepad scheme and the touch source come from their own data assets.
-    if (!m_gamepadControlScheme) m_gamepadControlScheme = std::make_shared<controlScheme_gamepad>();
+    if (!m_gamepadControlScheme) {
+        controlScheme_gamepad::RegisterLoader();
+        m_gamepadControlScheme = engine::Assets::Load<controlScheme_gamepad>("input/controlScheme_gamepad.json");
+        if (!m_gamepadControlScheme) m_gamepadControlScheme = std::make_shared<controlScheme_gamepad>();
+    }
     if (!m_standaloneTouchScreen) m_standaloneTouchScreen = std::make_shared<touchScheme_native>();
     if (!m_switchControlScheme) m_switchControlScheme = std::make_shared<controlScheme_switch>();
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "input/uiEventSystemExtension.h"
 #include "stage/gameScript.h"
 #include "state/gameStateScript.h"
 #include "ui/gameUIScript.h"
@@ -218,9 +219,9 @@ void floorplanScript::ConfigureFloorplan() {
     // The current room's button is selected without a sound.
     if (engine::ui::Button* button = At(m_zoneButtons, current)) {
         if (gameUIScript* ui = m_uiScript.get()) ui->m_ignoreNextMenuChange = true;
-        // LATER: it becomes uiEventSystemExtension.enteredSelectable too, with the gamepad navigation.
         if (engine::ui::EventSystem* events = engine::ui::EventSystem::current())
             events->SetSelectedGameObject(&button->gameObject());
+        uiEventSystemExtension::enteredSelectable = button;
     }
     // Icon size relative to the pixel scale.
     const float scale = std::max(1.0f, g->GetPixelSize());

@@ -10,3 +10,11 @@ const bool s_resolutionTarget =
 }  // namespace
 
 void frontendUIScript::SetResolution(int, int) {}
+
+void frontendUIScript::MenuSelectionChange() {
+    if (m_ignoreNextMenuChange) {
+        m_ignoreNextMenuChange = false;
+        return;
+    }
+    (void)m_audioGamepadMenuMove.empty();
+}

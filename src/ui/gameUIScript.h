@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "input/uiMenuHooks.h"
 #include "stage/stageScreens.h"
 
 class gameScript;
@@ -45,7 +46,7 @@ class CanvasGroup;
                                                                         X(m_audioFloorplanFloorUp, "")                 \
                                                                             X(m_audioFloorplanFloorDown, "")
 
-class gameUIScript : public stageScreenHost {
+class gameUIScript : public stageScreenHost, public uiMenuHooks {
     ENGINE_COMPONENT(gameUIScript)
 public:
     enum class ScreenIndex : int32_t {
@@ -100,7 +101,8 @@ public:
     void PlaybackDialogShow();
     void PlaybackAccept();
     void ResetToDefault();
-    void MenuSelectionChange();
+    void MenuSelectionChange() override;
+    bool IsTitleScreen() const override { return false; }
     void Change() {}
     void Slide(bool increase) { (void)increase; }
     void RotateTutorialAudio() {}

@@ -11,6 +11,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "input/inputHandler.h"
+#include "input/uiEventSystemExtension.h"
+#include "input/uiOnUIMove.h"
 #include "state/gameStateScript.h"
 #include "ui/gameUIScript.h"
 
@@ -22,15 +24,15 @@ namespace {
 constexpr float kPencilX = -145, kPencilAsideX = -175;
 
 // The element the pointer or the selection is on.
-// LATER: uiEventSystemExtension.enteredSelectable with the gamepad navigation; until then the selection.
 engine::Object* EnteredElement() {
-    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    return events ? events->currentSelectedGameObject() : nullptr;
+    engine::ui::Selectable* entered = uiEventSystemExtension::enteredSelectable.get();
+    return entered ? &entered->gameObject() : nullptr;
 }
 
 // Whether the element answers sideways input (a slider or a row with a move handler).
-// LATER: elements carrying uiOnUIMove count too, once the UI element helpers land.
-bool MovesSideways(const engine::Object& element) { return element.GetComponent<engine::ui::Slider>() != nullptr; }
+bool MovesSideways(const engine::Object& element) {
+    return element.GetComponent<engine::ui::Slider>() != nullptr || element.GetComponent<uiOnUIMove>() != nullptr;
+}
 
 engine::Vector2 Snap(engine::Vector2 v) { return {engine::Round(v.x), engine::Round(v.y)}; }
 }  // namespace

@@ -104,14 +104,20 @@ TEST_F(KbmScheme, ADamagedFileKeepsTheDefaultsAndIsLeftOnDisk) {
     }
 }
 
-TEST_F(KbmScheme, AFileGivingThePointerButtonAndBackOneKeyIsDeleted) {
+// Such a file would lock the player out of the menus; it is kept aside for them, never deleted.
+TEST_F(KbmScheme, AFileGivingThePointerButtonAndBackOneKeyIsKeptAside) {
     auto records = defaultsWith("Gameplay_LiftAndPlace", {"Gameplay_LiftAndPlace", "Space", "None", "None", "None"});
     for (auto& r : records)
         if (r.ia == "Menu_Back") r.p1 = "Space";
     writeBindings(records);
+    const auto bytes = readFile(bindingsPath());
     LogCapture log;
     scheme->Load();
     EXPECT_FALSE(engine::files::Exists(bindingsPath()));
+    EXPECT_EQ(readFile(bindingsPath() + ".clash"), bytes);
+    EXPECT_TRUE(log.Contains(bindingsPath() + " gives Gameplay_LiftAndPlace and Menu_Back one primary key; kept as " +
+                                 bindingsPath() + ".clash",
+                             LogLevel::Warning));
     EXPECT_EQ(bound(InputAction::Gameplay_LiftAndPlace).p1, KeyCode::Mouse0);
     EXPECT_EQ(bound(InputAction::Menu_Back).p1, KeyCode::Escape);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);

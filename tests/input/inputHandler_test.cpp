@@ -307,6 +307,7 @@ TEST_F(Handler, AGamepadHoldIsOneClickUnlessTheSceneLetsItDrag) {
     Frame();
     auto* scene = world->CreateObject("Scene UI")->AddComponent<uiSceneControllerInputHandler>();
     scene->canSimulateMouseUpForGamepad = false;
+    scene->set_enabled(false);  // its own frame step would judge the pointer again
     handler->m_cachedUiSceneControllerInputHandler = scene;
     pad->held = {InputAction::Gameplay_LiftAndPlace};
     Frame();

@@ -75,12 +75,19 @@ void HeadlessBackend::InjectFocus(bool focused) {
 void HeadlessBackend::InjectTouches(const std::vector<Touch>& touches) {
     m_pending.push_back([touches] { InputFeed::SetTouches(touches); });
 }
-void HeadlessBackend::InjectController(int slot, const std::string& name, bool added) {
-    m_pending.push_back([slot, name, added] {
-        if (added) InputFeed::ControllerAdded(slot, name);
+void HeadlessBackend::InjectController(int slot, const std::string& name, bool added, ControllerType type,
+                                       bool rumble) {
+    m_pending.push_back([slot, name, added, type, rumble] {
+        if (added) InputFeed::ControllerAdded(slot, name, type, rumble);
         else
             InputFeed::ControllerRemoved(slot);
     });
+}
+void HeadlessBackend::InjectControllerButton(int slot, PadControl button, bool down) {
+    m_pending.push_back([slot, button, down] { InputFeed::ControllerButton(slot, static_cast<int>(button), down); });
+}
+void HeadlessBackend::InjectControllerAxis(int slot, PadControl axis, float value) {
+    m_pending.push_back([slot, axis, value] { InputFeed::ControllerAxis(slot, static_cast<int>(axis), value); });
 }
 void HeadlessBackend::InjectClose() { m_pendingClose = true; }
 

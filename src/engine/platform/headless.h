@@ -38,7 +38,12 @@ public:
     void InjectComposition(const std::string& utf8, int cursor);
     void InjectFocus(bool focused);
     void InjectTouches(const std::vector<Touch>& touches);
-    void InjectController(int slot, const std::string& name, bool added);
+    void InjectController(int slot, const std::string& name, bool added, ControllerType type = ControllerType::Joystick,
+                          bool rumble = true);
+    void InjectControllerButton(int slot, PadControl button, bool down);
+    void InjectControllerAxis(int slot, PadControl axis, float value);  // sticks y up
+    // The motor levels a real backend would send this frame (0 low, 1 high frequency).
+    static float MotorLevel(int slot, int motor) { return Controllers::MotorLevel(slot, motor); }
     void InjectClose();
 
 private:

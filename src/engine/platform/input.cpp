@@ -2,7 +2,10 @@
 // replays them, so a press and a release inside one frame both count.
 #include "engine/platform/input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -13,6 +16,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -177,9 +181,30 @@ struct ControllerEvent {
     int slot;
     std::string name;
     bool added;
+    ControllerType type = ControllerType::Joystick;
+    bool rumble = true;
+};
+struct PadEvent {
+    int slot;
+    int control;  // a PadControl
+    float value;  // buttons 0 or 1
 };
 using Event = std::variant<KeyEvent, SymbolEvent, MoveEvent, WheelEvent, TextEvent, CompositionEvent, FocusEvent,
-                           ControllerEvent>;
+                           ControllerEvent, PadEvent>;
+
+struct Pad {
+    bool present = false;
+    std::string name;
+    ControllerType type = ControllerType::Joystick;
+    bool rumble = true;
+    std::array<float, kPadControlCount> value{};
+    std::uint64_t lastInput = 0;  // the input counter at its latest input; 0 never
+    std::array<float, 2> motor{}, motorUntil{};
+    void Release() {
+        value.fill(0);
+        motor.fill(0);
+    }
+};
 
 struct State {
     std::array<bool, kKeyCodeCount> held{};
@@ -199,6 +224,9 @@ struct State {
     bool cursorVisible = true;
     CursorLockMode lock = CursorLockMode::None;
     std::vector<std::string> joysticks;
+    std::array<Pad, kMaxControllers> pads;
+    std::uint64_t padInputs = 0;
+    int lastPad = -1;
 };
 
 std::mutex s_queueLock;  // backends may feed from their own thread
@@ -361,8 +389,60 @@ void InputFeed::SetTouches(const std::vector<Touch>& touches) {
     s_pendingTouches = touches;
     s_touchesFed = true;
 }
-void InputFeed::ControllerAdded(int slot, const std::string& name) { push(ControllerEvent{slot, name, true}); }
+void InputFeed::ControllerAdded(int slot, const std::string& name, ControllerType type, bool rumble) {
+    push(ControllerEvent{slot, name, true, type, rumble});
+}
 void InputFeed::ControllerRemoved(int slot) { push(ControllerEvent{slot, {}, false}); }
+void InputFeed::ControllerButton(int slot, int button, bool down) {
+    if (button < 0 || button >= kPadButtonCount) return;
+    push(PadEvent{slot, button, down ? 1.0f : 0.0f});
+}
+void InputFeed::ControllerAxis(int slot, int axis, float value) {
+    if (axis < kPadButtonCount || axis >= kPadControlCount || !std::isfinite(value)) return;
+    push(PadEvent{slot, axis, std::clamp(value, -1.0f, 1.0f)});
+}
+
+namespace {
+
+// The most recently active controller still present, -1 when none.
+int mostRecentPad(const State& s) {
+    int best = -1;
+    for (int i = 0; i < kMaxControllers; ++i)
+        if (s.pads[static_cast<size_t>(i)].present && s.pads[static_cast<size_t>(i)].lastInput > 0 &&
+            (best < 0 || s.pads[static_cast<size_t>(i)].lastInput > s.pads[static_cast<size_t>(best)].lastInput))
+            best = i;
+    return best;
+}
+
+bool isStickAxis(int control) { return control >= static_cast<int>(PadControl::LeftX); }
+
+void applyPad(State& s, const ControllerEvent& g) {
+    const auto slot = static_cast<size_t>(g.slot);
+    if (s.joysticks.size() <= slot) s.joysticks.resize(slot + 1);
+    s.joysticks[slot] = g.added ? g.name : std::string();
+    Pad& p = s.pads[slot];
+    p.Release();
+    p.lastInput = 0;
+    p.present = g.added;
+    p.name = g.added ? g.name : std::string();
+    p.type = g.type;
+    p.rumble = g.rumble;
+    if (!g.added && s.lastPad == g.slot) s.lastPad = mostRecentPad(s);
+}
+
+void applyPad(State& s, const PadEvent& e) {
+    Pad& p = s.pads[static_cast<size_t>(e.slot)];
+    if (!p.present) return;
+    p.value[static_cast<size_t>(e.control)] = e.value;
+    // A stick resting near its centre is no input: a worn stick does not take the player over.
+    const bool input = isStickAxis(e.control) ? std::fabs(e.value) > Controllers::c_deadZone : e.value > 0.5f;
+    if (input) {
+        p.lastInput = ++s.padInputs;
+        s.lastPad = e.slot;
+    }
+}
+
+}  // namespace
 
 void Input::BeginFrame() {
     std::vector<Event> events;
@@ -403,12 +483,16 @@ void Input::BeginFrame() {
             if (!f->focused) {
                 for (int i = 0; i < kKeyCodeCount; ++i) press(s, i, false);
                 s.touchHoldsMouse = false;
+                for (Pad& p : s.pads) p.Release();
+                // Fingers still down are lost with the focus.
+                for (Touch& t : s.touches) t.phase = TouchPhase::Canceled;
             }
         } else if (auto* g = std::get_if<ControllerEvent>(&e)) {
-            if (g->slot < 0 || g->slot >= 16) continue;
-            const auto slot = static_cast<size_t>(g->slot);
-            if (s.joysticks.size() <= slot) s.joysticks.resize(slot + 1);
-            s.joysticks[slot] = g->added ? g->name : std::string();
+            if (g->slot < 0 || g->slot >= kMaxControllers) continue;
+            applyPad(s, *g);
+        } else if (auto* pe = std::get_if<PadEvent>(&e)) {
+            if (pe->slot < 0 || pe->slot >= kMaxControllers) continue;
+            applyPad(s, *pe);
         }
     }
     if (touchesFed) s.touches = std::move(touches);
@@ -518,6 +602,87 @@ bool Input::simulateMouseWithTouches() { return s_state.simulateMouse; }
 void Input::set_simulateMouseWithTouches(bool value) { s_state.simulateMouse = value; }
 bool Input::focused() { return s_state.focused; }
 const std::vector<std::string>& Input::GetJoystickNames() { return s_state.joysticks; }
+
+// ---- controllers ----------------------------------------------------------------------------------
+
+namespace {
+
+const Pad* activePad() {
+    const int i = s_state.lastPad;
+    return i >= 0 && s_state.pads[static_cast<size_t>(i)].present ? &s_state.pads[static_cast<size_t>(i)] : nullptr;
+}
+
+float padValue(const Pad& p, int control) {
+    return control >= 0 && control < kPadControlCount ? p.value[static_cast<size_t>(control)] : 0.0f;
+}
+
+Vector2 radial(Vector2 v, float deadZone, bool rescale) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y);
+    if (len <= deadZone) return {};
+    if (!rescale) return v;
+    const float k = std::min(1.0f, (len - deadZone) / (1.0f - deadZone)) / len;
+    return {v.x * k, v.y * k};
+}
+
+}  // namespace
+
+int Controllers::lastActive() { return activePad() ? s_state.lastPad : -1; }
+
+std::vector<Controllers::Info> Controllers::list() {
+    std::vector<Info> out;
+    for (int i = 0; i < kMaxControllers; ++i)
+        if (const Pad& p = s_state.pads[static_cast<size_t>(i)]; p.present) out.push_back({i, p.name, p.type});
+    return out;
+}
+
+Controllers::Info Controllers::info(int id) {
+    if (id < 0 || id >= kMaxControllers || !s_state.pads[static_cast<size_t>(id)].present) return {};
+    const Pad& p = s_state.pads[static_cast<size_t>(id)];
+    return {id, p.name, p.type};
+}
+
+bool Controllers::GetButton(int actionId) {
+    const Pad* p = activePad();
+    if (!p || actionId < 0 || actionId > static_cast<int>(PadControl::RightTrigger)) return false;
+    return padValue(*p, actionId) > 0.5f;
+}
+
+Vector2 Controllers::GetAxis2DRaw(int x, int y) {
+    const Pad* p = activePad();
+    if (!p) return {};
+    return radial({padValue(*p, x), padValue(*p, y)}, c_rawDeadZone, false);
+}
+
+Vector2 Controllers::GetAxis2D(int x, int y) {
+    const Pad* p = activePad();
+    if (!p) return {};
+    return radial({padValue(*p, x), padValue(*p, y)}, c_deadZone, true);
+}
+
+void Controllers::SetMotor(int motor, float level, float duration) {
+    const int i = s_state.lastPad;
+    if (i < 0 || motor < 0 || motor > 1 || !std::isfinite(level)) return;
+    Pad& p = s_state.pads[static_cast<size_t>(i)];
+    if (!p.present || !p.rumble) return;
+    p.motor[static_cast<size_t>(motor)] = std::clamp(level, 0.0f, 1.0f);
+    p.motorUntil[static_cast<size_t>(motor)] = Time::unscaledTime + std::max(0.0f, duration);
+}
+
+void Controllers::StopMotors() {
+    for (Pad& p : s_state.pads) p.motor.fill(0);
+}
+
+bool Controllers::SupportsVibration(int id) {
+    return id >= 0 && id < kMaxControllers && s_state.pads[static_cast<size_t>(id)].present &&
+           s_state.pads[static_cast<size_t>(id)].rumble;
+}
+
+float Controllers::MotorLevel(int id, int motor) {
+    if (id < 0 || id >= kMaxControllers || motor < 0 || motor > 1) return 0;
+    const Pad& p = s_state.pads[static_cast<size_t>(id)];
+    if (!p.present || Time::unscaledTime > p.motorUntil[static_cast<size_t>(motor)]) return 0;
+    return p.motor[static_cast<size_t>(motor)];
+}
 
 bool Cursor::visible() { return s_state.cursorVisible; }
 void Cursor::set_visible(bool value) { s_state.cursorVisible = value; }

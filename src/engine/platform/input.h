@@ -172,6 +172,38 @@ enum class IMECompositionMode { Auto = 0, On = 1, Off = 2 };
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
 enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 
+enum class ControllerType { Joystick = 0, Other = 1 };
+
+// A game controller's controls, as the input-mapping facility numbers them: these numbers are the
+// action ids the gamepad scheme's data names. Buttons first, then the axes.
+enum class PadControl : int {
+    South = 0,
+    East,
+    West,
+    North,
+    Back,
+    Guide,
+    Start,
+    LeftStickPress,
+    RightStickPress,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Misc,
+    LeftTrigger = 16,
+    RightTrigger,
+    LeftX,
+    LeftY,
+    RightX,
+    RightY,
+};
+inline constexpr int kPadButtonCount = 16;
+inline constexpr int kPadControlCount = 22;
+inline constexpr int kMaxControllers = 16;
+
 struct Touch {
     int fingerId = 0;
     Vector2 position;  // drawable pixels, origin bottom-left
@@ -194,9 +226,47 @@ struct InputFeed {
     static void Composition(const std::string& utf8, int cursor);
     static void Focus(bool focused);  // losing focus releases every key and button
     static void SetTouches(const std::vector<Touch>& touches);
-    // A game controller arrived in a slot (0..) or left it.
-    static void ControllerAdded(int slot, const std::string& name);
+    // A game controller arrived in a slot (0..15) or left it. Leaving releases its buttons.
+    static void ControllerAdded(int slot, const std::string& name, ControllerType type = ControllerType::Joystick,
+                                bool rumble = true);
     static void ControllerRemoved(int slot);
+    // A button (PadControl South..Misc) went down or up; an axis (LeftTrigger..RightY) moved:
+    // sticks -1..1 with y up, triggers 0..1. Input makes the controller the last active one.
+    static void ControllerButton(int slot, int button, bool down);
+    static void ControllerAxis(int slot, int axis, float value);
+};
+
+// The input-mapping facility over the game controllers: the last active controller's buttons and
+// sticks by action id (a PadControl number), its motors, and the list of controllers.
+class Controllers {
+public:
+    struct Info {
+        int id = -1;  // the slot
+        std::string name;
+        ControllerType type = ControllerType::Joystick;
+    };
+    static bool ready() { return true; }
+    // The controller of the latest input, -1 before any; when it leaves, the most recent of the rest.
+    static int lastActive();
+    static std::vector<Info> list();
+    static Info info(int id);
+    // On the last active controller; false or zero without one. A trigger is down beyond half travel.
+    static bool GetButton(int actionId);
+    // Raw: as reported, zero at rest within a small radial dead zone. Processed: a larger radial
+    // dead zone, the rest rescaled to reach 1.
+    static Vector2 GetAxis2DRaw(int actionIdX, int actionIdY);
+    static Vector2 GetAxis2D(int actionIdX, int actionIdY);
+    static constexpr float c_rawDeadZone = 0.05f, c_deadZone = 0.2f;
+
+    // Motors of the last active controller (0 low frequency, 1 high frequency), each level held
+    // for its duration; the backend re-sends the levels every frame.
+    static void SetMotor(int motorIndex, float level, float duration);
+    static void StopMotors();
+    static bool SupportsVibration(int id);
+    // The level a motor of a controller has now (0 once its duration ran out, on unscaled time).
+    static float MotorLevel(int id, int motorIndex);
+    // The facility's XInput switch; nothing here depends on it.
+    static void SetXInput(bool /*on*/) {}
 };
 
 class Input {
@@ -251,7 +321,7 @@ public:
 
     static bool focused();
 
-    // Game controllers by slot; an empty name marks a free slot. Nothing reads their buttons yet.
+    // Game controllers by slot; an empty name marks a free slot (see Controllers for their state).
     static const std::vector<std::string>& GetJoystickNames();
 
     // The named axes from JSON text (tests, tools); false (with a warning) when it is unusable,
