@@ -311,6 +311,8 @@ public:
     void ChangeZone(int zone, int direction);
     // The frame's step while a change runs.
     void ChangeZoneStep(const frameInput& in, float dt);
+    // The room and zoom keys of the control schemes do what the HUD's buttons do.
+    void HudKeysStep();
     void ChangeZoneUpdate(float value);
     void ChangeZoneEnd();
     // The camera's clear colour and the checker behind the rooms.

@@ -129,6 +129,7 @@ void gameScript::Update() {
             ChangeZoneStep(in, dt);
         } else {
             PlayStep(in);
+            HudKeysStep();
         }
         if (uiCursor* cursor = m_cursor.get()) {
             cursor->SetCursorPosition(in.cursor.x, in.cursor.y);

@@ -29,6 +29,16 @@ void SetInteractable(const std::vector<engine::Ref<engine::ui::Button>>& buttons
 }
 }  // namespace
 
+void gameScript::HudKeysStep() {
+    using IA = InputAction;
+    if (inputHandler::IsPressed(IA::Gameplay_ChangeZoneLeft, false)) ChangeZone(-1);
+    else if (inputHandler::IsPressed(IA::Gameplay_ChangeZoneRight, false))
+        ChangeZone(1);
+    if (inputHandler::IsPressed(IA::Gameplay_ZoomIn, false)) Zoom(1);
+    else if (inputHandler::IsPressed(IA::Gameplay_ZoomOut, false))
+        Zoom(-1);
+}
+
 void gameScript::ChangeZone(int direction) {
     const int32_t count = static_cast<int32_t>(m_zones.size());
     if (count > 0) ChangeZone(Wrap(m_currentZone + direction, count), direction);

@@ -13,11 +13,13 @@
 #include "engine/core/core.h"
 #include "engine/io/png.h"
 #include "engine/math/random.h"
+#include "engine/render/camera.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
 #include "state/checksumData.h"
 #include "state/gameStateScript.h"
 
@@ -106,8 +108,8 @@ protected:
                 gs->set_enabled(false);  // only its checksums are wanted
             }
             auto data = std::make_shared<checksumData>();
-            data->m_checksumZone = {*checksumZone};
-            data->m_checksumItem = {"items"};
+            data->m_checksumZone.assign(8, *checksumZone);
+            data->m_checksumItem.assign(8, "items");
             gs->m_checksums = data;
         }
         if (load) gameStateScript::SetLoadStage();
@@ -270,15 +272,23 @@ TEST_P(StageSave, ARecordThatFailsItsChecksumsIsNeverWrittenOver) {
 
 TEST_P(StageSave, AStageWithEveryBoxEmptyLoadsIntoValidate) {
     Open(false);
-    // Every box emptied and cleared, as a finished unpack leaves them.
-    for (;;) {
-        itemScript* item = TakeOne();
-        if (!item) break;
-        ASSERT_TRUE(PutDown()) << item->TypeName();
+    // Every box of every room emptied and cleared, as a finished unpack leaves them.
+    for (size_t z = 0; z < game->m_zones.size(); ++z) {
+        if (z > 0) {
+            game->ChangeZone(static_cast<int>(z), 1);
+            Settle();
+            room = game->zone();
+            ASSERT_EQ(game->zoneIndex(), static_cast<int32_t>(z));
+        }
+        for (;;) {
+            itemScript* item = TakeOne();
+            if (!item) break;
+            ASSERT_TRUE(PutDown()) << item->TypeName();
+        }
+        for (const auto& b : room->m_boxes)
+            if (b && b->m_active) Press(sel::boxEmpty, &b->transform());
+        Settle();
     }
-    for (const auto& b : room->m_boxes)
-        if (b && b->m_active) Press(sel::boxEmpty, &b->transform());
-    Settle();
     game->FileSaveAction(false);
 
     Open(true);
@@ -371,7 +381,7 @@ TEST_P(StageSave, ASnapshotKeepsAHeldStackOfThree) {
     EXPECT_EQ(game->m_selection.item->m_pinTypes, (std::vector<int32_t>{0, 99})) << "kept for the next save";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageSave, ::testing::Values("1_childRoom"));
+INSTANTIATE_TEST_SUITE_P(Stages, StageSave, ::testing::Values("1_childRoom", "2_studioApt"));
 
 // Saved room lists of another length than the stage's rooms, and a saved room outside them.
 class StageSaveShape : public StageSave {};
@@ -407,7 +417,31 @@ TEST_P(StageSaveShape, RoomListsOfAnotherLengthRestoreWhatBothSidesKnow) {
     (void)fresh;
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StageSaveShape, ::testing::Values("1_childRoom"));
+INSTANTIATE_TEST_SUITE_P(Stages, StageSaveShape, ::testing::Values("1_childRoom", "2_studioApt"));
+
+// A stage of several rooms saved in its second room comes back there: that room shown with its
+// colour, the others hidden, the room buttons leading to its neighbours.
+class StudioSave : public StageSave {};
+
+TEST_P(StudioSave, TheSecondRoomComesBackWithItsColourAndNeighbours) {
+    Open(false);
+    ASSERT_EQ(game->m_zones.size(), 3u);
+    game->ChangeZone(1);  // its last step saves
+    Settle();
+    ASSERT_EQ(game->zoneIndex(), 1);
+    EXPECT_EQ(saveData::GetStage(game->currentStage()).zone, 1);
+
+    Open(true);
+    EXPECT_EQ(game->zoneIndex(), 1);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(game->m_zones[i]->gameObject().activeSelf(), i == 1) << i;
+    const Color colour = game->m_zones[1]->m_color;
+    EXPECT_EQ(game->GetComponent<Camera>()->backgroundColor(), colour);
+    ASSERT_TRUE(game->m_zoneChangeButton);
+    EXPECT_EQ(game->m_zoneChangeButton->m_changeLeftEnd, zoneScript::zoneType::bedroom);
+    EXPECT_EQ(game->m_zoneChangeButton->m_changeRightEnd, zoneScript::zoneType::kitchen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StudioSave, ::testing::Values("2_studioApt"));
 
 // The stage photo of the stage as it starts, against a stored picture.
 class StagePhoto : public StageSave {};
@@ -438,6 +472,6 @@ TEST_P(StagePhoto, ThePhotoOfTheStartingStageMatchesItsGolden) {
                             "TARROWICK_WRITE_GOLDEN=1 to store the new one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StagePhoto, ::testing::Values("1_childRoom"));
+INSTANTIATE_TEST_SUITE_P(Stages, StagePhoto, ::testing::Values("1_childRoom", "2_studioApt"));
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/render/postprocess.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
+#include "stage_records_check.h"
 
 using namespace engine;
 
@@ -34,39 +35,13 @@ namespace {
 // When a field lands its entry must go: the test fails while an entry is no longer rejected.
 const std::vector<std::pair<std::string, std::string>> kPendingFields = {};
 
-std::string ReadData(const std::string& relative) {
-    const auto bytes = files::ReadAll(std::string(TARROWICK_SOURCE_DIR) + "/data/" + relative);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class StageOneData : public ::testing::Test {
+class StageOneData : public StageDataTest {
 protected:
     void SetUp() override {
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        itemScript::InitMaterials({});
-        world = std::make_unique<World>();
-        {
-            LogCapture cap;
-            loaded = world->LoadScene("1_childRoom");
-            warnings = cap.Count(LogLevel::Warning);
-        }
-        errors = world->loadErrors();
-        game = world->FindObjectOfType<gameScript>();
-        scene = nlohmann::json::parse(ReadData("scenes/1_childRoom.json"));
-        for (const auto& o : scene["objects"])
-            if (o["name"] == "Bedroom") zoneJson = o["components"][0];
+        Load("1_childRoom");
+        zoneJson = ZoneJson("Bedroom");
     }
-    void TearDown() override {
-        world.reset();
-        itemScript::s_materials.clear();
-    }
-
-    std::unique_ptr<World> world;
-    bool loaded = false;
-    int warnings = 0;
-    std::vector<std::string> errors;
-    gameScript* game = nullptr;
-    nlohmann::json scene, zoneJson;
+    nlohmann::json zoneJson;
 };
 
 TEST_F(StageOneData, LoadsWithOnlyThePendingFieldsRejected) {
@@ -150,12 +125,6 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
     EXPECT_FALSE(game->m_fallbackAudioID.m_carpet.empty());
 }
 
-int32_t VariantIndex(const itemScript* t, const std::string& name) {
-    for (size_t i = 0; i < t->m_variants.size(); ++i)
-        if (t->m_variants[i].name == name) return static_cast<int32_t>(i);
-    return -1;
-}
-
 TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     ASSERT_NE(game, nullptr);
     zoneScript* zone = game->m_zones[0].get();
@@ -164,15 +133,7 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     // Floor 14 x 12, bed 24, bedside table 4, desk 12, two bookcase levels of 6; walls 12 x 6 and 14 x 6.
     EXPECT_EQ(zone->nodeCount(), 168 + 24 + 4 + 12 + 12 + 72 + 84);
 
-    auto nodeAt = [&](const nlohmann::json& r) {
-        const Vector2 at(r["x"].get<float>(), r["y"].get<float>());
-        const int32_t node = zone->GetClosestGrid(at);
-        if (node >= 0) {
-            const Vector3 p = zone->GetGrid(node);
-            EXPECT_LT(std::fabs(p.x - at.x) + std::fabs(p.y - at.y), 0.001f) << r.dump();
-        }
-        return node;
-    };
+    auto nodeAt = [&](const nlohmann::json& r) { return RecordNode(zone, r); };
     // The boxes stand on the open floor first: nothing authored may lie under them.
     const auto& boxes = zoneJson["m_loadedBoxData"];
     ASSERT_EQ(boxes.size(), 2u);
@@ -189,41 +150,7 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
 
     const auto& records = zoneJson["m_loadedItemData"];
     ASSERT_EQ(records.size(), 13u);
-    int32_t baseNode = -1, boxed = 0;
-    for (const auto& r : records) {
-        SCOPED_TRACE(r.dump());
-        const std::string key = r["name"];
-        const size_t bar = key.find('|');
-        itemScript* tpl = game->GetItemType(key.substr(0, bar));
-        ASSERT_NE(tpl, nullptr);
-        const int32_t variant = bar == std::string::npos ? 0 : VariantIndex(tpl, key.substr(bar + 1));
-        ASSERT_GE(variant, 0);
-        const int32_t node = nodeAt(r);
-        ASSERT_GE(node, 0);
-        if (r["boxIndex"].get<int>() >= 0) ++boxed;
-        if (r["stackCount"].get<int>() != 0) {
-            EXPECT_EQ(node, baseNode) << "a stacked record sits on its base's node";
-            continue;
-        }
-        baseNode = node;
-        itemScript* item = Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
-        item->SetVariant(variant);
-        itemScript::itemState pose{};
-        ASSERT_TRUE(EnumFromName(r["state"].get<std::string>(), pose));
-        item->SetState(pose);
-        const auto style = zone->GetStyle(node);
-        EXPECT_TRUE(zone->IsItemValid(item, item, node, style));
-        EXPECT_TRUE(zone->CheckGridSize(node, item->xValidate(), item->yValidate(), item->sizeValidate()));
-        EXPECT_FALSE(zone->GetGridUsed(node, item->xValidate(), item->yValidate()));
-        EXPECT_TRUE(zone->SetGrid(node, item->xValidate(), item->yValidate(), true, item->sizeValidate()));
-        if (r["moveState"].get<int>() != -1) {
-            const auto& m = r["move"];
-            const int32_t start = zone->GetClosestGrid(Vector2(m[0].get<float>(), m[1].get<float>()));
-            ASSERT_GE(start, 0);
-            EXPECT_EQ(zone->GetStyle(start), itemScript::nodeStyle::flat);
-            EXPECT_FALSE(zone->GetGridUsed(start, item->xWidth(), item->yWidth()));
-        }
-    }
+    const int32_t boxed = CheckRecordsTakeTheirPlaces(game, zone, records);
     EXPECT_EQ(boxed, 10);
 }
 

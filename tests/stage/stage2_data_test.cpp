@@ -1,0 +1,110 @@
+// The studio flat as tools/make-stage writes it into data/: it loads without a rejected field or a
+// warning, its three rooms build their grids, every authored record names a free place its item may
+// take in its own room (behind a cupboard door opened first), and the HUD is wired to the controller.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/io/files.h"
+#include "engine/render/animator.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "grid/itemScript.h"
+#include "grid/zoneScript.h"
+#include "props/boxScript.h"
+#include "props/doorScript.h"
+#include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
+#include "stage_records_check.h"
+
+using namespace engine;
+
+namespace {
+
+class StudioData : public StageDataTest {
+protected:
+    void SetUp() override { Load("2_studioApt"); }
+};
+
+TEST_F(StudioData, LoadsCleanWithThreeRoomsAndTheHud) {
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(warnings, 0);
+    for (const std::string& e : errors) ADD_FAILURE() << e;
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->m_year, 2009);
+    ASSERT_EQ(game->m_zones.size(), 3u);
+    const std::vector<std::pair<std::string, zoneScript::zoneType>> rooms = {{"Bedroom", zoneScript::zoneType::bedroom},
+                                                                             {"Bathroom",
+                                                                              zoneScript::zoneType::bathroom},
+                                                                             {"Kitchenette",
+                                                                              zoneScript::zoneType::kitchen}};
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        ASSERT_TRUE(game->m_zones[i]);
+        EXPECT_EQ(game->m_zones[i]->gameObject().name, rooms[i].first);
+        EXPECT_EQ(game->m_zones[i]->m_type, rooms[i].second);
+        EXPECT_EQ(game->m_zones[i]->gameObject().activeSelf(), i == 0);
+    }
+    ASSERT_EQ(game->m_boxTypes.size(), 2u);
+    EXPECT_EQ(game->m_boxTypes[0]->gameObject().name, "Box");
+    EXPECT_EQ(game->m_boxTypes[1]->gameObject().name, "BoxSmall");
+    for (const auto& t : game->m_itemTypes) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->m_renderer && t->m_renderer->sprite()) << t->gameObject().name;
+    }
+
+    // The HUD: two room buttons under the room-change element, both disabled during a change; two
+    // zoom buttons; the animator with the dip and the fade up.
+    ASSERT_TRUE(game->m_canvas);
+    ASSERT_TRUE(game->m_zoneChangeButton);
+    ASSERT_EQ(game->m_zoneChangeDisable.size(), 2u);
+    for (const auto& b : game->m_zoneChangeDisable) {
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->transform().IsChildOf(&game->m_zoneChangeButton->transform()));
+        ASSERT_EQ(b->onClick.persistent.size(), 1u);
+        EXPECT_EQ(b->onClick.persistent[0].method, "ChangeZone");
+    }
+    ASSERT_EQ(game->m_buttonsZoom.size(), 2u);
+    EXPECT_EQ(game->m_buttonsZoom[0]->onClick.persistent.at(0).method, "ZoomIn");
+    EXPECT_EQ(game->m_buttonsZoom[1]->onClick.persistent.at(0).method, "ZoomOut");
+    auto* animator = game->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->HasState("post_fadedip"));
+    EXPECT_TRUE(animator->HasState("post_fadeupFast"));
+    EXPECT_GT(game->m_zoneChangeAnim.length(), 0.0f);
+}
+
+TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
+    ASSERT_NE(game, nullptr);
+    int32_t boxed = 0, zonePacked = 0;
+    for (const auto& ref : game->m_zones) {
+        zoneScript* zone = ref.get();
+        ASSERT_NE(zone, nullptr);
+        SCOPED_TRACE(zone->gameObject().name);
+        zone->gameObject().SetActive(true);
+        zone->Init(game);
+        // Cupboard insides are places once their doors stand open.
+        std::vector<int32_t> used;
+        for (doorScript* door : zone->GetComponentsInChildren<doorScript>(true)) {
+            EXPECT_GE(door->Use(used), 0) << door->gameObject().name;
+            EXPECT_TRUE(door->isOpen());
+        }
+        const nlohmann::json zj = ZoneJson(zone->gameObject().name);
+
+        for (const auto& b : zj["m_loadedBoxData"]) {
+            const boxScript* tpl = game->GetBoxType(b["name"].get<std::string>());
+            ASSERT_TRUE(tpl) << b.dump();
+            ASSERT_GE(RecordNode(zone, b), 0) << b.dump();
+        }
+        zonePacked += static_cast<int32_t>(zj["m_loadedZonePacked"].size());
+        boxed += CheckRecordsTakeTheirPlaces(game, zone, zj["m_loadedItemData"]);
+    }
+    EXPECT_EQ(zonePacked, 2);
+    EXPECT_GE(boxed, 20);
+}
+
+}  // namespace

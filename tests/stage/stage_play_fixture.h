@@ -1,0 +1,246 @@
+// A stage played headless by mouse moves and clicks injected into the backend as a player would make
+// them: the moves, clicks and searches the end-to-end tests of every stage share. `room` is the
+// room shown; a test that changes rooms sets it again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../input/input_fixture.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "grid/itemScript.h"
+#include "grid/zoneScript.h"
+#include "input/uiCursor.h"
+#include "props/boxScript.h"
+#include "stage/gameScript.h"
+
+namespace stage_play {
+using namespace engine;
+
+class StagePlayer : public InputTest {
+protected:
+    std::unique_ptr<World> world;
+    gameScript* game = nullptr;
+    zoneScript* room = nullptr;
+    std::map<const zoneScript*, std::vector<bool>> recordUsed;  // per room, its records already taken
+    std::map<std::string, itemScript*> stackBase;               // the first item put on a stacked place, by type
+
+    void Start(const char* scene) {
+        // Hundreds of moves: only what goes wrong is printed, and nothing is drawn (play reads no pixels).
+        Log::SetPrintLevel(LogLevel::Warning);
+        World::SetRenderPhase(nullptr);
+        engine::Input::Reset();
+        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        world = std::make_unique<World>();
+        inputHandler::CreatePersistent(*world);
+        ASSERT_TRUE(world->LoadScene(scene));
+        Frame();
+        game = world->FindObjectOfType<gameScript>();
+        ASSERT_NE(game, nullptr);
+        room = game->zone();
+        ASSERT_NE(room, nullptr);
+        recordUsed.clear();
+        for (const auto& z : game->m_zones) recordUsed[z.get()].assign(z ? z->m_loadedItemData.size() : 0, false);
+        stackBase.clear();
+        parked.clear();
+    }
+    void Stop() {
+        Log::SetPrintLevel(LogLevel::Info);
+        World::SetRenderPhase([](World& w) { RenderSystem::RenderFrame(w); });
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+    void TearDown() override {
+        Stop();
+        InputTest::TearDown();
+    }
+
+    void Frame() {
+        Poll();
+        world->Step(1 / 60.0f);
+    }
+    void Settle(float seconds) {
+        for (float t = 0; t < seconds; t += 1 / 60.0f) Frame();
+    }
+    void MoveTo(Vector2 p) {
+        const Vector3 s = Camera::main()->WorldToScreenPoint({p.x, p.y, 0});
+        backend.InjectMouseMove({s.x, s.y});
+        Frame();
+    }
+    void Click(Vector2 p) {
+        MoveTo(p);
+        backend.InjectMouseButton(0, true);
+        Frame();
+        backend.InjectMouseButton(0, false);
+        Frame();
+    }
+    static Vector2 Centre(const Component& c) {
+        const Collider2D* col = c.GetComponent<Collider2D>();
+        const Vector3 m = col ? col->bounds().center : c.transform().position();
+        return {m.x, m.y};
+    }
+    uint8_t LastAction() const { return game->m_history.events.empty() ? 0 : game->m_history.events.back().action; }
+    itemScript* Held() const { return game->m_selection.item.get(); }
+
+    // The record of the stage's authored places that this item takes next. A stacked place takes
+    // its items in whatever order the box hands them out: the first goes on the node, the rest on top.
+    int FindRecord(itemScript* item) {
+        const std::string type = item->TypeName();
+        const std::string variant = item->GetVariantNameSimple();
+        auto typeOf = [](const std::string& name) { return name.substr(0, name.find('|')); };
+        bool stacked = false;
+        for (const auto& r : room->m_loadedItemData) stacked = stacked || (typeOf(r.name) == type && r.stackCount > 0);
+        int fallback = -1;
+        for (size_t i = 0; i < room->m_loadedItemData.size(); ++i) {
+            const auto& r = room->m_loadedItemData[i];
+            if (recordUsed[room][i] || typeOf(r.name) != type) continue;
+            if (stacked) {
+                if ((r.stackCount == 0) == !stackBase.count(type)) return static_cast<int>(i);
+                continue;
+            }
+            if (r.name == type || r.name == type + "|" + variant) return static_cast<int>(i);
+            if (fallback < 0) fallback = static_cast<int>(i);
+        }
+        return fallback;
+    }
+    // The first point in rings around the given one where the held item's preview takes the node
+    // (any node for -1), as a player moves about until the preview sits right.
+    bool Seek(Vector2 around, int32_t node, int rings, Vector2& at) {
+        constexpr float step = 0.035f;
+        for (int ring = 0; ring <= rings; ++ring)
+            for (int i = -ring; i <= ring; ++i)
+                for (int j = -ring; j <= ring; ++j) {
+                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                    const Vector2 p{around.x + static_cast<float>(i) * step, around.y + static_cast<float>(j) * step};
+                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                    if ((node < 0 || game->m_hover.result.node == node) &&
+                        gameScript::IsPlacable(game->m_hover.result.type)) {
+                        at = p;
+                        return true;
+                    }
+                }
+        return false;
+    }
+    // Puts the held item down on its authored place: a stack's first item on the node, later ones
+    // on the top of that stack. A place hidden behind a box leaves the item parked on the open
+    // floor, to be carried there later; false then.
+    bool PlaceHeldOnItsPlace() {
+        itemScript* item = Held();
+        EXPECT_NE(item, nullptr);
+        if (!item) return false;
+        const int rec = FindRecord(item);
+        EXPECT_GE(rec, 0) << item->TypeName();
+        if (rec < 0) return false;
+        const auto& r = room->m_loadedItemData[static_cast<size_t>(rec)];
+        const int32_t node = room->GetClosestGrid(Vector2(r.x, r.y));
+        const std::string type = item->TypeName();
+        Vector2 aim{r.x, r.y};
+        itemScript* base = nullptr;
+        if (auto it = stackBase.find(type); it != stackBase.end()) {
+            base = it->second;
+            aim = Centre(*base->TopStack());
+        } else if (!Seek(aim, node, 12, aim)) {
+            Park();
+            return false;
+        }
+        recordUsed[room][static_cast<size_t>(rec)] = true;
+        Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
+        EXPECT_EQ(Held(), nullptr) << type << " was not put down";
+        EXPECT_EQ(item->m_node, node) << type;
+        EXPECT_TRUE(item->isValid()) << type;
+        if (base) EXPECT_EQ(item->StackRoot(), base) << type;
+        else if (room->m_loadedItemData.size() > static_cast<size_t>(rec) + 1 &&
+                 room->m_loadedItemData[static_cast<size_t>(rec) + 1].stackCount > 0)
+            stackBase[type] = item;
+        return true;
+    }
+    // Puts the held item on the first free carpet node in reach.
+    void Park() {
+        itemScript* item = Held();
+        for (int32_t i = 0; i < room->nodeCount(); ++i) {
+            const auto& n = room->m_nodes[static_cast<size_t>(i)];
+            if (n.m_used || n.m_style != zoneScript::itemNode::nodeStyle::flat ||
+                n.m_type != zoneScript::itemNode::nodeType::zone1)
+                continue;
+            Vector2 at;
+            if (!Seek({n.m_position.x, n.m_position.y}, -1, 1, at)) continue;
+            Click({at.x + game->m_selection.offset.x, at.y + game->m_selection.offset.y});
+            if (!Held()) {
+                parked.push_back(item);
+                return;
+            }
+        }
+        ADD_FAILURE() << item->TypeName() << " found no place at all";
+    }
+    std::vector<itemScript*> parked;
+    // Puts the held item down on the node it was lifted from.
+    void PutBack(itemScript* item, int32_t node) {
+        const Vector3 p = room->GetGrid(node);
+        Vector2 at;
+        EXPECT_TRUE(Seek({p.x, p.y}, node, 12, at)) << item->TypeName();
+        Click({at.x + game->m_selection.offset.x, at.y + game->m_selection.offset.y});
+        EXPECT_EQ(Held(), nullptr) << item->TypeName();
+        EXPECT_EQ(item->m_node, node) << item->TypeName();
+    }
+    // Clicks a point of the thing's shape where the hover test finds it, as a player aims past
+    // whatever covers part of it; false when no such point is found.
+    bool ClickOn(const Component& c, gameScript::selectionType type) {
+        const Collider2D* col = c.GetComponent<Collider2D>();
+        if (!col) return false;
+        const Bounds b = col->bounds();
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                // From the centre outwards.
+                const float fx = (i % 2 ? -1.0f : 1.0f) * static_cast<float>((i + 1) / 2) / 8.0f;
+                const float fy = (j % 2 ? -1.0f : 1.0f) * static_cast<float>((j + 1) / 2) / 8.0f;
+                const Vector2 p{b.center.x + fx * b.extents.x * 1.8f, b.center.y + fy * b.extents.y * 1.8f};
+                MoveTo(p);
+                const auto& h = game->m_hover.result;
+                if (h.type != type || !h.target || &h.target->gameObject() != &c.gameObject()) continue;
+                Click(p);
+                return true;
+            }
+        return false;
+    }
+    // The room's boxes, each opened by a click, their flaps given time to open.
+    std::vector<boxScript*> OpenBoxes() {
+        std::vector<boxScript*> boxes;
+        for (const auto& b : room->m_boxes) boxes.push_back(b.get());
+        for (boxScript* box : boxes) {
+            Click(Centre(*box));
+            EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxOpen));
+        }
+        Settle(1.0f);
+        return boxes;
+    }
+    // Takes the next item out of an open box by a click and waits until it is in hand.
+    itemScript* TakeFrom(boxScript& box) {
+        Click(Centre(box));
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxTake));
+        for (int f = 0; f < 120 && game->m_selection.state != gameScript::selectionState::held; ++f) Frame();
+        return Held();
+    }
+    // Lifts a placed item by a click on it.
+    void Lift(itemScript* item) {
+        EXPECT_TRUE(ClickOn(*item, gameScript::selectionType::item)) << item->TypeName();
+        EXPECT_EQ(Held(), item) << item->TypeName();
+    }
+    itemScript* RoomItem(const std::string& type) const {
+        for (const auto& i : room->m_items)
+            if (i && i->TypeName() == type) return i.get();
+        return nullptr;
+    }
+};
+
+}  // namespace stage_play
+
+using stage_play::StagePlayer;
