@@ -702,6 +702,18 @@ public:
     void PhotoModeAppearStep(float dt);
     void HidePhotoMode();
     void fieldsScreens(engine::Fields& f);
+    // ---- the advert offers (gameScript_advert.cpp) ----
+    // The button beside an invalid held item asks for an advert; its other buttons only take the press.
+    void SetitemValidNow();
+    void QiYongGuangGao() { InputUI(); }
+    void CancelNow() { InputUI(); }
+    // The reward: the held item counts as valid once it is put down.
+    void SetitemValidGuanggao();
+    // The items-anywhere option as the stage starts: on when the stage ended with every item valid before.
+    void setSceneAnyWhere();
+    void setItemsAnyWhereFalse();
+    // The frame's first step: the advert button shown beside an invalid held item while validating.
+    void AdvertButtonStep();
     std::vector<engine::Ref<engine::Object>> m_tutorialTurnParts;
     tutorialState m_tutorialZoneChange = tutorialState::none;
     std::vector<float> m_yearPos;

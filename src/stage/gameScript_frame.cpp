@@ -97,9 +97,8 @@ gameScript::frameInput gameScript::ReadInput() {
 // ---- the pass -------------------------------------------------------------------------------------------
 
 void gameScript::Update() {
-    // 1. LATER: the place-anywhere advert button beside an invalid held item.
-    const bool overlay = m_validationOverlay && m_validationOverlay->enabled();
-    if ((!overlay || !m_selection.item) && m_placeAnywhereButton) m_placeAnywhereButton->SetActive(false);
+    // 1.
+    AdvertButtonStep();
     // 2. LATER: the replay step runs here and nothing else does.
     if (m_history.playbackMode != 0) return;
     // 3.

@@ -34,10 +34,11 @@ int32_t gameScript::StageIndexFromScene(const std::string& sceneName, int32_t fa
 }
 
 void gameScript::Start() {
-    // 1. The drop sound and the advert counters. LATER: the per-stage items-anywhere rule.
+    // 1. The drop sound, the advert counters and the stage's items-anywhere rule.
     dropitemsound = engine::FindObject("DropItemSound");
     for (size_t i = 0; i < m_starredStages.size(); ++i)
         m_starredStages[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
+    setSceneAnyWhere();
     // 2.
     m_history.max = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
     // 3. LATER: the outline shader ids come with the validation effect.

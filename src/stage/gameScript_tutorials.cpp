@@ -294,6 +294,8 @@ void gameScript::fieldsScreens(engine::Fields& f) {
     f("m_dateNodeCurve", m_dateNodeCurve);
     f("m_photoModeAppearEffect", m_photoModeAppearEffect);
     f("m_uiScript", m_uiScript);
+    f("WarnText", WarnText);
+    f("WarnImage", WarnImage);
     f("m_audioCompleteAppear", m_audioCompleteAppear);
     f("m_audioDCompleteAppear", m_audioDCompleteAppear);
     f("m_audioCompleteAppearSimple", m_audioCompleteAppearSimple);

@@ -25,6 +25,10 @@ template <class T> T* On(engine::Transform* t) { return t ? t->gameObject().GetC
 }  // namespace
 
 void gameScript::bindings(engine::Bindings& b) {
+    b.method("SetitemValidNow", &gameScript::SetitemValidNow);
+    b.method("QiYongGuangGao", &gameScript::QiYongGuangGao);
+    b.method("CancelNow", &gameScript::CancelNow);
+    b.method("SetitemValidGuanggao", &gameScript::SetitemValidGuanggao);
     b.method("Rotate", &gameScript::Rotate);
     b.method("Interact", &gameScript::Interact);
     // The HUD's room and zoom buttons.

@@ -1,6 +1,7 @@
 // The first stage's bedroom, loaded and started: the fixture the stage controller's tests share.
 #pragma once
 
+#include "stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,7 @@ protected:
         world = std::make_unique<engine::World>();
         ASSERT_TRUE(world->LoadScene("1_childRoom"));
         world->Step(0.02f);
+        FinishStageIntro(*world);
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
         room = game->zone();

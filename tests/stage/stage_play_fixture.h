@@ -3,6 +3,7 @@
 // room shown; a test that changes rooms sets it again.
 #pragma once
 
+#include "stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ protected:
         inputHandler::CreatePersistent(*world);
         ASSERT_TRUE(world->LoadScene(scene));
         Frame();
+        FinishStageIntro(*world);
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
         room = game->zone();

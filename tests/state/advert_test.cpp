@@ -1,0 +1,117 @@
+// The advert bridge on a platform without its host: the items-anywhere rule each stage starts with,
+// rewards that arrive as messages, the receiver's messages and the blink's one log line.
+#include <gtest/gtest.h>
+
+#include "../grid/grid_fixture.h"
+#include "../input/input_fixture.h"
+#include "engine/core/log.h"
+#include "engine/io/prefs.h"
+#include "stage/cameraOverlayScript.h"
+#include "stage/gameScript.h"
+#include "state/AndroidAdLib.h"
+#include "state/gameStateScript.h"
+
+using namespace engine;
+
+namespace {
+
+using Access = gameStateScript::accessSetting;
+
+class Advert : public InputTest {
+protected:
+    void TearDown() override {
+        world.reset();
+        itemScript::s_materials.clear();
+        InputTest::TearDown();
+    }
+    gameScript* Open(bool third) {
+        world = std::make_unique<World>();
+        const std::string scene = std::string(R"({"objects": [
+          {"name": "Game", "components": [{"type": "Camera"}, {"type": "gameScript", "m_zones": [{"ref": "Room"}],
+             "isscene)") + (third ? "3" : "4") +
+                                  R"(": true}]},
+          {"name": "Room", "components": [{"type": "zoneScript"}]},
+          {"name": "AndroidCustomAPI", "components": [{"type": "AndroidCustomAPI"}]}]})";
+        EXPECT_TRUE(world->LoadSceneFromJson(scene, "3_advert"));
+        world->Step(0.02f);
+        return world->FindObjectOfType<gameScript>();
+    }
+    std::unique_ptr<World> world;
+};
+
+TEST_F(Advert, EachStageStartsWithItemsAnywhereAsItsOwnEndingSaid) {
+    struct Case {
+        bool third;  // the scene is the third stage, else the fourth (whose "endnum4" is absent)
+        int endnum;  // "endnum3": 1, 0 or absent (-1)
+        int stored;  // the option as the player left it
+        int after;
+    };
+    const std::vector<Case> cases = {{true, 1, 0, 1}, {true, 1, 1, 1},  {true, -1, 1, 0},
+                                     {true, 0, 1, 0}, {false, 1, 1, 0}, {false, 1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.third) + " " + std::to_string(c.endnum) + " " + std::to_string(c.stored));
+        if (c.endnum < 0) PlayerPrefs::DeleteKey("endnum3");
+        else
+            PlayerPrefs::SetInt("endnum3", c.endnum);
+        gameStateScript::SetAccessSetting(Access::itemsanywhere, c.stored);
+        gameScript* game = Open(c.third);
+        EXPECT_EQ(gameStateScript::GetAccessSetting(Access::itemsanywhere), c.after);
+        EXPECT_EQ(game->m_itemsValidAnywhere, c.after == 1);
+    }
+}
+
+TEST_F(Advert, RewardsArriveByMessageForTheKindAskedLast) {
+    gameScript* game = Open(true);
+    LogCapture log;
+    AndroidAdLib* lib = AndroidAdLib::Instance();
+    ASSERT_NE(lib, nullptr);
+    world->Step(0.02f);
+    EXPECT_FALSE(lib->hasHost());
+    EXPECT_TRUE(log.Contains("安卓2.0sdk反射异常："));
+    auto* held = world->CreateObject("held")->AddComponent<itemScript>();
+    game->m_selection.item = held;
+    lib->AdShowReward("//广告设置地图载入", "LoadMapVideo");
+    game->SetitemValidNow();
+    EXPECT_EQ(lib->levelid, "SetitemValidVideo");
+    Object* receiver = FindObject("AndroidCustomAPI");
+    ASSERT_NE(receiver, nullptr);
+    receiver->SendMessage("OnReward", std::string("done"));
+    EXPECT_TRUE(held->openNowGuangGao);
+    held->openNowGuangGao = false;
+    receiver->SendMessage("OnReward", std::string("again"));
+    EXPECT_TRUE(held->openNowGuangGao) << "a second reward without a request grants the last kind again";
+    // The album's kind with no album present grants nothing.
+    lib->AdShowReward("//广告设置地图载入", "LoadMapVideo");
+    log.Clear();
+    receiver->SendMessage("OnReward", std::string("x"));
+    EXPECT_FALSE(log.Contains("获取地图载入激励成功!!!"));
+    receiver->SendMessage("OnTestCall", std::string(""));
+    EXPECT_TRUE(log.Contains("succes testing"));
+    receiver->SendMessage("OnFailure", std::string("no fill"));
+    EXPECT_TRUE(log.Contains("no fill"));
+    receiver->SendMessage("OnRewardCall", std::string("y"));
+}
+
+class AdvertBlink : public gridtest::RoomFixture {};
+
+TEST_F(AdvertBlink, AnInvalidItemSaysSoOnceABlink) {
+    itemScript* bowl = NewItem("itemBowl");
+    auto* overlay = game->gameObject().AddComponent<cameraOverlayScript>();
+    game->m_validationOverlay = overlay;
+    bowl->m_invalid = true;
+    LogCapture log;
+    auto count = [&] {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line.message.find("无效的") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 30; ++i) world->Step(0.05f);
+    EXPECT_EQ(count(), 1);
+    bowl->m_invalid = false;
+    world->Step(0.05f);
+    bowl->m_invalid = true;
+    world->Step(0.05f);
+    EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
