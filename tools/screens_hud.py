@@ -207,7 +207,7 @@ def zone_change_element(hud, rooms):
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [16 * direction, 0], [8, 12]),
                 {"type": "Text", "text": ">" if direction > 0 else "<", "font": {"asset": "fonts/ui.json"},
                  "alignment": "MiddleCenter", "raycastTarget": False}]}]}
-    plan = button(p, "Floorplan", [0.5, 1], [0, -6], [24, 18], "plan", [call("ShowFloorplan")])
+    plan = button(p, "Floorplan", [0.5, 1], [0, -6], [36, 18], "map", [call("ShowFloorplan")])
     element = {"name": "ZoneChange", "components": [
         full(),
         {"type": "uiZoneChangeButtons", "m_ui": {"ref": hud, "component": "gameUIScript"},
@@ -270,7 +270,9 @@ def notepad_screen(hud):
         button(f"{pad}/ConfirmBox", "No", [0.75, 0], [0, 8], [60, 18], "No", [call("ConfirmNo", "uiGameMenuScript", p)])],
         active=False)
     notepad = panel("Notepad", [0, 0], [200, 260], (0.95, 0.93, 0.85, 1), pages + frames + [
-        panel("Shadow", [0, 0], [200, 260], (0, 0, 0, 0.25), extra=[]), confirm])
+        {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [200, 260]),
+                                          {"type": "Image", "color": [0, 0, 0, 0.25], "enabled": False,
+                                           "raycastTarget": False}]}, confirm])
     pencil = panel("Pencil", [-145, 115], [10, 60], (0.95, 0.75, 0.2, 1))
     pencil_shadow = panel("PencilShadow", [-151, 105], [10, 60], (0, 0, 0, 0.3))
     root_obj = {"name": "Root", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [400, 300])],

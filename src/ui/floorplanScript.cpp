@@ -94,6 +94,7 @@ void floorplanScript::SetupFloorplan() {
         if (!fill || !m_hitboxTemplate) continue;
         for (const auto& r : data.hitbox) {
             engine::Object* hit = engine::Instantiate(m_hitboxTemplate.get(), &fill->transform());
+            if (hit) hit->SetActive(true);  // the template may be kept hidden in the scene
             if (auto* rect = hit ? hit->GetComponent<engine::ui::RectTransform>() : nullptr) {
                 rect->set_anchoredPosition({static_cast<float>(r.x), static_cast<float>(r.y)});
                 rect->set_sizeDelta({static_cast<float>(r.width), static_cast<float>(r.height)});
@@ -119,6 +120,7 @@ void floorplanScript::SetupFloorplan() {
         engine::Object* o = m_zoneButtonTemplate ? engine::Instantiate(m_zoneButtonTemplate.get(),
                                                                        walls ? &walls->transform() : &transform())
                                                  : nullptr;
+        if (o) o->SetActive(true);
         auto* button = o ? o->GetComponent<engine::ui::Button>() : nullptr;
         m_zoneButtons.emplace_back(button);
         if (!o || !z) continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/registry.h"
+#include "engine/platform/input.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "input/inputHandler.h"
 #include "stage/gameScript.h"
@@ -86,12 +88,30 @@ void gameUIScript::SwitchToPendingScreen() {
     Send(m_screen, "Lerp", 0.0f);
 }
 
+// Whether the pointer is over the interface now. The event system's own answer is from its last
+// pass, so a pointer that jumped this frame (a tap, a quick flick) is also cast for where it is.
+bool gameUIScript::PointerOverUI() const {
+    if (inputHandler::IsPointerOverObject()) return true;
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    if (!events) return false;
+    engine::PointerEventData probe;
+    if (inputHandler::CurrentControllerInputType() == inputHandler::ControllerInputType::Touch) {
+        if (inputHandler::TouchCount() == 0) return false;
+        probe.position = inputHandler::GetTouchAtIdx(0).position;
+    } else {
+        probe.position = engine::Input::mousePosition();
+    }
+    std::vector<engine::ui::RaycastResult> hits;
+    events->RaycastAll(probe, hits);
+    return !hits.empty();
+}
+
 void gameUIScript::BackOutOnEmptyPress() {
     if (inputHandler::CurrentControllerInputType() == inputHandler::ControllerInputType::Gamepad) return;
     if (!inputHandler::IsPointerPressed()) return;
     engine::ui::CanvasGroup* group = m_canvasGroup.get();
     if (!group || !group->blocksRaycasts()) return;
-    if (inputHandler::IsPointerOverObject()) return;
+    if (PointerOverUI()) return;
     switch (m_screen) {
         case Screen::Flooplan: ResumeFloorplan(); break;
         case Screen::MenuConfirm: SwitchScreen(Screen::MenuOptions); break;

@@ -138,6 +138,7 @@ private:
     void SetScreenActive(ScreenIndex screen, bool active) const;
     void StopBlocking() const;
     void BackOutOnEmptyPress();
+    bool PointerOverUI() const;
     void Leave(nextDest dest) const;
     engine::Routine ResumeNextFrame();
 };
