@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <libdeflate.h>
+#include <vector>
 #include <memory>
 #include <new>
 #include <string>
@@ -51,11 +55,11 @@ struct Stage {
     gameScript* game = nullptr;
     engine::Vector2 corner;
 
-    Stage() {
+    explicit Stage(const char* scene = "1_childRoom") {
         engine::Log::SetPrintLevel(engine::LogLevel::Error);
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         engine::Graphics::SetSize(1600, 800);
-        world->LoadScene("1_childRoom");
+        world->LoadScene(scene);
         world->Step(1 / 150.0f);
         game = world->FindObjectOfType<gameScript>();
         zoneScript* room = game->zone();
@@ -67,7 +71,9 @@ struct Stage {
                 corner = {n.m_position.x, n.m_position.y};
             }
         PlaceEverything(*room);
+        // A board game in hand; the studio has none, so its first type.
         itemScript* tpl = game->GetItemType("itemBoardGame");
+        if (!tpl) tpl = game->m_itemTypes.front().get();
         auto* held = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
         game->m_selection.item = held;
         game->m_selection.state = gameScript::selectionState::held;
@@ -160,8 +166,8 @@ BENCHMARK(BM_StageHover)->Unit(benchmark::kMicrosecond);
 
 // The camera moving every frame, zoomed in so the room is larger than the view: every frame is drawn
 // afresh. The point looked at swings up and down across the room, a new place every frame.
-void BM_StageFramePanning(benchmark::State& state) {
-    Stage stage;
+void BM_StageFramePanning(benchmark::State& state, const char* scene) {
+    Stage stage(scene);
     gameScript& game = *stage.game;
     // An item in hand holds the camera: the hand is emptied first.
     engine::Destroy(&game.m_selection.item->gameObject());
@@ -170,7 +176,11 @@ void BM_StageFramePanning(benchmark::State& state) {
     game.selectCollisionSet(nullptr);
     game.itemMoving = false;
     game.Zoom(1);
-    for (int i = 0; i < 60; ++i) stage.world->Step(1 / 150.0f);
+    // The zoom settles before the frames are timed (an easing zoom draws at a fractional scale),
+    // without drawing, so a profile of the run is one of the timed frames.
+    engine::World::SetRenderPhase(nullptr);
+    for (int i = 0; i < 600 && game.GetZoom() != game.m_camera.zoomTarget; ++i) stage.world->Step(1 / 150.0f);
+    engine::World::SetRenderPhase([](engine::World& w) { engine::RenderSystem::RenderFrame(w); });
     const float centre = game.zone()->m_zoneBounds.center.y;
     int frame = 0;
     double travel = 0;
@@ -184,7 +194,8 @@ void BM_StageFramePanning(benchmark::State& state) {
     // How far the camera moved a frame, on average (units).
     state.counters["travel"] = travel / double(state.iterations());
 }
-BENCHMARK(BM_StageFramePanning)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFramePanning, childRoom, "1_childRoom")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFramePanning, studioApt, "2_studioApt")->Unit(benchmark::kMicrosecond);
 
 // Half way through a room change: the bedroom and a copy of it slide side by side. The stage has one
 // room, so its copy stands in for the second.
@@ -210,7 +221,7 @@ BENCHMARK(BM_StageFrameRoomChange)->Unit(benchmark::kMicrosecond);
 // is written later by the deferred save), the stage unpacked.
 struct SavingStage : Stage {
     std::string dir;
-    SavingStage() {
+    explicit SavingStage(const char* scene = "1_childRoom") : Stage(scene) {
         char tmpl[] = "/tmp/bench-stage-save-XXXXXX";
         dir = mkdtemp(tmpl) ? tmpl : "/tmp";
         setenv("TARROWICK_DATA_HOME", dir.c_str(), 1);
@@ -228,26 +239,49 @@ struct SavingStage : Stage {
 };
 
 // A stage save: every room's record, the 1024 x 512 photo render, its 584 x 330 RGB PNG, into the album.
-void BM_StageFileSave(benchmark::State& state) {
-    SavingStage stage;
+// The floor beside it, timed in the same loop: one deflate of the photo's raw RGB rows at libdeflate's
+// lightest level, what any PNG of the photo must at least do.
+void BM_StageFileSave(benchmark::State& state, const char* scene) {
+    SavingStage stage(scene);
+    const engine::RgbaImage photo = engine::Png::Decode(stage.game->ZoneScreenshot());
+    std::vector<uint8_t> raw;
+    for (size_t i = 0; i < photo.pixels.size(); i += 4) raw.insert(raw.end(), &photo.pixels[i], &photo.pixels[i] + 3);
+    libdeflate_compressor* deflater = libdeflate_alloc_compressor(1);
+    std::vector<uint8_t> packed(libdeflate_zlib_compress_bound(deflater, raw.size()));
     size_t bytes = 0;
+    double ours = 0, floor = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         stage.game->FileSave(gameScript::gameEndMode::unfinished);
-        bytes = saveData::GetStage(0).image->size();
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(
+            libdeflate_zlib_compress(deflater, raw.data(), raw.size(), packed.data(), packed.size()));
+        const auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        floor += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        bytes = saveData::GetStage(stage.game->currentStage()).image->size();
     }
+    libdeflate_free_compressor(deflater);
     state.counters["photoBytes"] = double(bytes);
+    // The iteration's time holds both: the save alone is save_ms.
+    state.counters["save_ms"] = ours / double(state.iterations());
+    state.counters["floor_ms"] = floor / double(state.iterations());
+    state.counters["vs_floor"] = ours / std::max(floor, 1e-9);
 }
-BENCHMARK(BM_StageFileSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFileSave, childRoom, "1_childRoom")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFileSave, studioApt, "2_studioApt")->Unit(benchmark::kMicrosecond);
 
 // The revisit copy: the same record without a photo.
-void BM_StageFileSaveTemp(benchmark::State& state) {
-    SavingStage stage;
+void BM_StageFileSaveTemp(benchmark::State& state, const char* scene) {
+    SavingStage stage(scene);
     for (auto _ : state) stage.game->FileSaveTemp();
 }
-BENCHMARK(BM_StageFileSaveTemp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFileSaveTemp, childRoom, "1_childRoom")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageFileSaveTemp, studioApt, "2_studioApt")->Unit(benchmark::kMicrosecond);
 
 // The photo alone (render and encode), and its floor: the encode of the same 584 x 330 block, fast
-// (as the photo is written) and standard.
+// (as the photo is written) and standard, and one plain deflate of its raw rows at libdeflate's
+// lightest level (what any PNG of it must at least do).
 void BM_StagePhoto(benchmark::State& state) {
     SavingStage stage;
     for (auto _ : state) benchmark::DoNotOptimize(stage.game->ZoneScreenshot());

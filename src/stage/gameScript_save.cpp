@@ -104,20 +104,22 @@ std::vector<uint8_t> gameScript::ZoneScreenshot() {
             if (target) engine::RenderTarget::ReleaseTemporary(target);
         }
     } capture;
-    capture.target = engine::RenderTarget::GetTemporary(kShotWidth, kShotHeight);
+    // The photo is the centred block of a 1024 x 512 shot at size 2.56: only that block is rendered,
+    // at the same scale (the camera's size shrunk with the height), and so the whole target is it.
+    static_assert(kPhotoX * 2 + kPhotoWidth == kShotWidth && kPhotoY * 2 + kPhotoHeight == kShotHeight,
+                  "the photo is the shot's centred block");
+    capture.target = engine::RenderTarget::GetTemporary(kPhotoWidth, kPhotoHeight);
     // 2.
     capture.camera = world->CreateObject("captureCamera");
     auto* cam = capture.camera->AddComponent<engine::Camera>();
     cam->set_enabled(false);
     cam->CopyFrom(*stageCamera);
-    cam->set_orthographicSize(kShotSize);
+    cam->set_orthographicSize(kShotSize * static_cast<float>(kPhotoHeight) / static_cast<float>(kShotHeight));
     cam->set_targetTexture(capture.target);
     cam->Render();
-    // 3. The block straight from the target's rows (top first): no copy before the encoder.
+    // 3. The target's rows (top first), straight into the encoder.
     const engine::Framebuffer& image = capture.target->image();
-    const int top = kShotHeight - kPhotoY - kPhotoHeight;
-    engine::PixelSource block{image.bytes() + (static_cast<size_t>(top) * kShotWidth + kPhotoX) * 4, kPhotoWidth,
-                              kPhotoHeight, kShotWidth * 4, false};
+    engine::PixelSource block{image.bytes(), kPhotoWidth, kPhotoHeight, kPhotoWidth * 4, false};
     try {
         return engine::Png::Encode(block, false, engine::Png::Speed::fast);
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
+#include "grid/stickerUnlockAreaScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "props/doorScript.h"
@@ -76,6 +77,20 @@ TEST_F(StudioData, LoadsCleanWithThreeRoomsAndTheHud) {
     EXPECT_TRUE(animator->HasState("post_fadedip"));
     EXPECT_TRUE(animator->HasState("post_fadeupFast"));
     EXPECT_GT(game->m_zoneChangeAnim.length(), 0.0f);
+
+    // The dip: the full-screen black is clear, opaque at the middle of a 2/3 s change, clear again.
+    Transform* fadeAt = game->m_canvas->transform().Find("Fade");
+    ASSERT_NE(fadeAt, nullptr);
+    const ui::Graphic* fade = fadeAt->gameObject().GetComponent<ui::Image>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FALSE(fade->raycastTarget()) << "the black never takes the HUD's clicks";
+    world->Step(0.02f);
+    EXPECT_FLOAT_EQ(fade->color().a, 0.0f);
+    animator->Play("post_fadedip");
+    for (int i = 0; i < 20; ++i) world->Step(1 / 60.0f);
+    EXPECT_NEAR(fade->color().a, 1.0f, 0.1f);
+    for (int i = 0; i < 25; ++i) world->Step(1 / 60.0f);
+    EXPECT_NEAR(fade->color().a, 0.0f, 0.01f);
 }
 
 TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
@@ -104,6 +119,13 @@ TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
         boxed += CheckRecordsTakeTheirPlaces(game, zone, zj["m_loadedItemData"]);
     }
     EXPECT_EQ(zonePacked, 2);
+    // The fridge's sticker area covers its five by three magnetic wall nodes and nothing else.
+    auto* area = game->m_zones[2]->GetComponentInChildren<stickerUnlockAreaScript>(true);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->m_type, stickerUnlockAreaScript::unlockType::magnet);
+    EXPECT_EQ(area->m_nodes.size(), 15u);
+    for (int32_t n : area->m_nodes)
+        EXPECT_EQ(game->m_zones[2]->m_nodes[static_cast<size_t>(n)].m_type, zoneScript::itemNode::nodeType::zone2);
     EXPECT_GE(boxed, 20);
 }
 

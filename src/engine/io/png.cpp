@@ -240,16 +240,85 @@ RgbaImage DecodeFile(const std::string& path, const PngLimits& limits) {
     }
 }
 
+namespace {
+
+void put32(uint8_t* at, uint32_t v) {
+    at[0] = static_cast<uint8_t>(v >> 24);
+    at[1] = static_cast<uint8_t>(v >> 16);
+    at[2] = static_cast<uint8_t>(v >> 8);
+    at[3] = static_cast<uint8_t>(v);
+}
+
+// One chunk at `at` (room for 12 + n bytes): length, type, data, and the CRC of type and data.
+// Answers the end of the chunk.
+uint8_t* putChunk(uint8_t* at, const char type[4], const uint8_t* data, size_t n) {
+    put32(at, static_cast<uint32_t>(n));
+    std::memcpy(at + 4, type, 4);
+    if (n) std::memcpy(at + 8, data, n);
+    put32(at + 8 + n, static_cast<uint32_t>(libdeflate_crc32(0, at + 4, n + 4)));
+    return at + 12 + n;
+}
+
+// A photo taken while the game runs: its rows unfiltered, deflated at libdeflate's lightest level in
+// one pass. A plain PNG, as libpng's own are.
+std::vector<uint8_t> EncodeFast(const PixelSource& src, int stride, bool withAlpha) {
+    const int channels = withAlpha ? 4 : 3;
+    const size_t w = static_cast<size_t>(src.width), h = static_cast<size_t>(src.height);
+    const size_t rowBytes = 1 + w * static_cast<size_t>(channels);
+    std::vector<uint8_t> raw(rowBytes * h);
+    auto row = [&](size_t y) { return src.rgba + (src.bottomUp ? h - 1 - y : y) * static_cast<size_t>(stride); };
+    for (size_t y = 0; y < h; ++y) {
+        uint8_t* dst = &raw[y * rowBytes];
+        const uint8_t* c = row(y);
+        *dst++ = 0;  // no filter: deflate finds the runs of pixel art as they are
+        if (withAlpha) {
+            std::memcpy(dst, c, w * 4);
+            continue;
+        }
+        for (size_t x = 0; x < w; ++x, dst += 3, c += 4) {
+            dst[0] = c[0];
+            dst[1] = c[1];
+            dst[2] = c[2];
+        }
+    }
+    struct Compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor() {
+            if (c) libdeflate_free_compressor(c);
+        }
+    };
+    thread_local Compressor compressor;
+    if (!compressor.c) throw PngError("PNG encode failed: no compressor");
+    std::vector<uint8_t> idat(libdeflate_zlib_compress_bound(compressor.c, raw.size()));
+    const size_t packed = libdeflate_zlib_compress(compressor.c, raw.data(), raw.size(), idat.data(), idat.size());
+    if (!packed) throw PngError("PNG encode failed: deflate");
+
+    static constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    uint8_t header[13] = {};
+    put32(header, static_cast<uint32_t>(w));
+    put32(header + 4, static_cast<uint32_t>(h));
+    header[8] = 8;                  // bits per channel
+    header[9] = withAlpha ? 6 : 2;  // RGBA or RGB; compression, filter and interlace 0
+    std::vector<uint8_t> out(8 + (12 + 13) + (12 + packed) + 12);
+    std::memcpy(out.data(), kSignature, 8);
+    uint8_t* at = putChunk(out.data() + 8, "IHDR", header, sizeof header);
+    at = putChunk(at, "IDAT", idat.data(), packed);
+    putChunk(at, "IEND", nullptr, 0);
+    return out;
+}
+
+}  // namespace
+
 std::vector<uint8_t> Encode(const PixelSource& src, bool withAlpha, Speed speed) {
     if (!src.rgba || src.width <= 0 || src.height <= 0) throw PngError("nothing to encode");
     const int stride = src.strideBytes ? src.strideBytes : src.width * 4;
     if (stride < src.width * 4) throw PngError("row stride shorter than a row");
+    if (speed == Speed::fast) return EncodeFast(src, stride, withAlpha);
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     img.width = static_cast<png_uint_32>(src.width);
     img.height = static_cast<png_uint_32>(src.height);
-    if (speed == Speed::fast) img.flags |= PNG_IMAGE_FLAG_FAST;
     ImageGuard guard{&img};
 
     // libpng reads the buffer in the source format (its row stride counts 8-bit components);

@@ -68,8 +68,9 @@ void DecodeInto(std::span<const uint8_t> bytes, const PixelRoom& room, const Png
 RgbaImage DecodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 RgbaImage DecodeFile(const std::string& path, const PngLimits& limits = {});
 
-// How hard the encoder works: standard filters and compression, or fast (no filtering, light
-// compression) for pictures made while the game runs. Either is a standard PNG.
+// How hard the encoder works: standard filters and compression (libpng), or fast (each row by its
+// upper neighbour, libdeflate's lightest level) for pictures made while the game runs. Either is a
+// standard PNG.
 enum class Speed { standard, fast };
 
 // withAlpha false writes an RGB file (alpha dropped), as photos without transparency want.

@@ -34,21 +34,32 @@ TEST(Png, RoundTripKeepsEveryPixel) {
     EXPECT_EQ(back.pixels, img.pixels);
 }
 
-TEST(Png, RgbDropsAlphaAndBottomUpSourcesAreFlipped) {
-    RgbaImage img = pattern(4, 2);
+TEST(Png, RgbDropsAlphaAndBottomUpSourcesAreFlippedAtEitherSpeed) {
+    RgbaImage img = pattern(4, 3);
     // The same pixels stored bottom row first, with padding at the end of each row.
     const int stride = 4 * 4 + 3;
-    std::vector<uint8_t> flipped(static_cast<size_t>(stride) * 2, 0xEE);
-    for (int y = 0; y < 2; ++y)
-        std::copy_n(&img.pixels[static_cast<size_t>(y) * 16], 16, &flipped[static_cast<size_t>(1 - y) * stride]);
-    RgbaImage back = Png::Decode(Png::Encode(PixelSource{flipped.data(), 4, 2, stride, true}, false));
-    ASSERT_EQ(back.width, 4);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) {
-            Color32 want = img.at(x, y);
-            want.a = 255;
-            EXPECT_EQ(back.at(x, y), want) << x << "," << y;
+    std::vector<uint8_t> flipped(static_cast<size_t>(stride) * 3, 0xEE);
+    for (int y = 0; y < 3; ++y)
+        std::copy_n(&img.pixels[static_cast<size_t>(y) * 16], 16, &flipped[static_cast<size_t>(2 - y) * stride]);
+    for (const Png::Speed speed : {Png::Speed::standard, Png::Speed::fast}) {
+        SCOPED_TRACE(speed == Png::Speed::fast ? "fast" : "standard");
+        const auto rgb = Png::Encode(PixelSource{flipped.data(), 4, 3, stride, true}, false, speed);
+        EXPECT_EQ(rgb[25], 2) << "colour type RGB";
+        // Our decoder and libpng's read the same picture.
+        for (const RgbaImage& back : {Png::Decode(rgb), Png::DecodeWithLibpng(rgb)}) {
+            ASSERT_EQ(back.width, 4);
+            ASSERT_EQ(back.height, 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    Color32 want = img.at(x, y);
+                    want.a = 255;
+                    EXPECT_EQ(back.at(x, y), want) << x << "," << y;
+                }
         }
+        const auto rgba = Png::Encode(PixelSource{img.pixels.data(), 4, 3, 0, false}, true, speed);
+        EXPECT_EQ(Png::Decode(rgba).pixels, img.pixels);
+        EXPECT_EQ(Png::DecodeWithLibpng(rgba).pixels, img.pixels);
+    }
 }
 
 TEST(Png, FileRoundTripLeavesNoTemporary) {

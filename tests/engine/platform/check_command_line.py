@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 FIRST = 'frames headless of scene "1_childRoom"'
-NOT_A_STAGE = '"{}" is not a stage; the stages are 1_childRoom; starting "1_childRoom"'
+NOT_A_STAGE = '"{}" is not a stage; the stages are 1_childRoom, 2_studioApt; starting "1_childRoom"'
 
 
 def limit_writes():
@@ -28,6 +28,8 @@ CASES = [
     # A stage name that is no stage warns, lists the stages and starts the first one.
     ("stage: a scene that is no stage", ["--stage", "sample"], {}, 0, [NOT_A_STAGE.format("sample"), FIRST], [], False),
     ("stage: no such scene", ["--stage", "nosuch"], {}, 0, [NOT_A_STAGE.format("nosuch"), FIRST], [], False),
+    ("stage: the second stage", ["--stage", "2_studioApt"], {}, 0, ['frames headless of scene "2_studioApt"'],
+     ["is not a stage"], False),
     ("stage: a path", ["--stage", "../x"], {}, 0, [NOT_A_STAGE.format("../x"), FIRST], [], False),
     ("stage: empty", ["--stage", ""], {}, 0, [NOT_A_STAGE.format(""), FIRST], [], False),
     # Words the game does not know stop it with the usage, whatever their form.
