@@ -714,6 +714,7 @@ public:
     void setItemsAnyWhereFalse();
     // The frame's first step: the advert button shown beside an invalid held item while validating.
     void AdvertButtonStep();
+    void WarnBannerStep();
     std::vector<engine::Ref<engine::Object>> m_tutorialTurnParts;
     tutorialState m_tutorialZoneChange = tutorialState::none;
     std::vector<float> m_yearPos;

@@ -5,6 +5,7 @@
 
 #include "engine/io/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
@@ -39,6 +40,7 @@ void gameScript::setItemsAnyWhereFalse() {
 }
 
 void gameScript::AdvertButtonStep() {
+    WarnBannerStep();
     engine::Object* button = m_placeAnywhereButton.get();
     if (!button) return;
     const bool overlay = m_validationOverlay && m_validationOverlay->enabled();
@@ -77,4 +79,27 @@ void gameScript::AdvertButtonStep() {
     const float limit = (area.height - rect->rect().height) / 2 - 2;
     at.y = std::clamp(at.y, -limit, limit);
     rect->set_anchoredPosition(at);
+}
+
+// The room banner: what to do in the active room, written only when it changes. Its fixed texts are not
+// in the language tables, so our scenes keep it hidden.
+void gameScript::WarnBannerStep() {
+    engine::Object* textObject = WarnText.get();
+    const zoneScript* z = zone();
+    if (!textObject || !z) return;
+    size_t valid = 0, items = 0;
+    for (const auto& item : z->m_items)
+        if (item) {
+            ++items;
+            valid += item->isValid() ? 1 : 0;
+        }
+    const bool done = valid == items;
+    const std::string text = done ? "此区域的物品已完成，请前往其它房间查看" : "请把闪烁的物品放到合适的位置!";
+    auto* label = textObject->GetComponent<engine::ui::Text>();
+    if (!label || label->text() == text) return;
+    label->set_text(text);
+    if (engine::Object* back = WarnImage.get())
+        if (auto* image = back->GetComponent<engine::ui::Image>())
+            image->set_color(done ? engine::Color{80 / 255.0f, 1, 133 / 255.0f, 1}
+                                  : engine::Color{1, 132 / 255.0f, 132 / 255.0f, 1});
 }

@@ -6,6 +6,7 @@
 #include "../input/input_fixture.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
+#include "engine/ui/graphic.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 #include "state/AndroidAdLib.h"
@@ -90,6 +91,28 @@ TEST_F(Advert, RewardsArriveByMessageForTheKindAskedLast) {
     receiver->SendMessage("OnFailure", std::string("no fill"));
     EXPECT_TRUE(log.Contains("no fill"));
     receiver->SendMessage("OnRewardCall", std::string("y"));
+}
+
+TEST_F(Advert, TheBannerSaysWhatTheRoomNeedsWhenThatChanges) {
+    gameScript* game = Open(true);
+    Object* banner = world->CreateObject("Banner");
+    auto* back = banner->AddComponent<ui::Image>();
+    Object* text = world->CreateObject("Text", &banner->transform());
+    auto* label = text->AddComponent<ui::Text>();
+    game->WarnText = text;
+    game->WarnImage = banner;
+    auto* item = world->CreateObject("mug")->AddComponent<itemScript>();
+    game->zone()->m_items.emplace_back(item);
+    item->m_invalid = true;
+    game->WarnBannerStep();
+    EXPECT_EQ(label->text(), "请把闪烁的物品放到合适的位置!");
+    EXPECT_EQ(back->color(), (Color{1, 132 / 255.0f, 132 / 255.0f, 1}));
+    back->set_color(Color::white());
+    game->WarnBannerStep();
+    EXPECT_EQ(back->color(), Color::white()) << "written only on a change";
+    item->m_invalid = false;
+    game->WarnBannerStep();
+    EXPECT_EQ(label->text(), "此区域的物品已完成，请前往其它房间查看");
 }
 
 class AdvertBlink : public gridtest::RoomFixture {};
