@@ -6,7 +6,11 @@
 #include "../input/input_fixture.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 #include "state/AndroidAdLib.h"
@@ -113,6 +117,51 @@ TEST_F(Advert, TheBannerSaysWhatTheRoomNeedsWhenThatChanges) {
     item->m_invalid = false;
     game->WarnBannerStep();
     EXPECT_EQ(label->text(), "此区域的物品已完成，请前往其它房间查看");
+}
+
+TEST_F(Advert, TheButtonBesideAnInvalidHeldItemTakesTheFreeSideAndStaysOnScreen) {
+    Graphics::SetSize(800, 400);
+    gameScript* game = Open(true);
+    game->transform().set_localPosition({0, 0, -10});
+    game->GetComponent<Camera>()->set_orthographicSize(2);  // 100 pixels a unit
+    auto* overlay = game->gameObject().AddComponent<cameraOverlayScript>();
+    game->m_validationOverlay = overlay;
+    Object* canvas = world->CreateObject("HUD");
+    canvas->AddComponent<ui::RectTransform>();
+    game->m_canvas = canvas->AddComponent<ui::Canvas>();
+    Object* button = world->CreateObject("Advert", &canvas->transform());
+    auto* rect = button->AddComponent<ui::RectTransform>();
+    rect->set_sizeDelta({40, 20});
+    button->SetActive(false);
+    game->m_placeAnywhereButton = button;
+    Object* heldObject = world->CreateObject("held");
+    heldObject->AddComponent<BoxCollider2D>()->set_size({0.4f, 0.2f});
+    auto* held = heldObject->AddComponent<itemScript>();
+    game->m_selection.item = held;
+    struct Case {
+        Vector2 at;  // the item's place in the world
+        bool invalid;
+        Vector2 pivot, position;
+    };
+    const std::vector<Case> cases = {
+        {{-1, 0}, true, {0, 0.5f}, {-100 + 20 + 6, 0}},   // room on the right
+        {{3.6f, 0}, true, {1, 0.5f}, {360 - 20 - 6, 0}},  // too near the right edge: on the left
+        {{0, 5}, true, {0, 0.5f}, {26, 188}},             // kept 2 pixels inside the top
+        {{-1, -1}, false, {0, 0.5f}, {26, 188}},          // valid: left where and as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+        heldObject->transform().set_position({c.at.x, c.at.y, 0});
+        held->m_invalid = c.invalid;
+        game->AdvertButtonStep();
+        EXPECT_TRUE(button->activeSelf());
+        EXPECT_EQ(rect->pivot(), c.pivot);
+        EXPECT_NEAR(rect->anchoredPosition().x, c.position.x, 1e-3f);
+        EXPECT_NEAR(rect->anchoredPosition().y, c.position.y, 1e-3f);
+    }
+    overlay->set_enabled(false);
+    game->AdvertButtonStep();
+    EXPECT_FALSE(button->activeSelf()) << "hidden while the stage is not validated";
 }
 
 class AdvertBlink : public gridtest::RoomFixture {};
