@@ -25,6 +25,9 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "stage/uiZoneChangeButtons.h"
+#include "ui/uiCompleteScript.h"
+#include "ui/uiSmallStarSpawner.h"
 #include "state/saveData.h"
 
 #include <stdlib.h>
@@ -338,3 +341,36 @@ void BM_StageRelitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StageRelitFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+// ---- the in-level screens --------------------------------------------------------------------------------
+
+// A frame of the studio with its HUD after the year intro: the star holding with all 26 sparkles alive
+// and both room buttons pulsing.
+void BM_StageFrameHudStar(benchmark::State& state) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    engine::Graphics::SetSize(1600, 800);
+    auto world = std::make_unique<engine::World>();
+    world->LoadScene("2_studioApt");
+    world->Step(1 / 150.0f);
+    auto* game = world->FindObjectOfType<gameScript>();
+    game->m_dateNodeTime = 5.0f;
+    world->Step(1 / 150.0f);
+    auto* star = world->FindObjectOfType<uiCompleteScript>(true);
+    star->Active(gameScript::gameEndMode::allItemsValid);
+    for (int i = 0; i < 150; ++i) world->Step(1 / 150.0f);
+    auto* spawner = world->FindObjectOfType<uiSmallStarSpawner>(true);
+    spawner->Burst(0, 0);
+    for (int i = 0; i < 10; ++i) world->Step(1 / 150.0f);
+    for (auto& s : spawner->m_smallStars)
+        if (!s.m_active) s.Spawn(0.3f, engine::Color::white(), nullptr);
+    for (auto& s : spawner->m_smallStars) s.m_lifetime = 1e9f;
+    if (uiZoneChangeButtons* buttons = game->m_zoneChangeButton.get()) buttons->SetPulse(true, true, true, true, true);
+    const long before = g_allocations;
+    for (auto _ : state) world->Step(1 / 150.0f);
+    state.counters["allocations"] = double(g_allocations - before) / double(state.iterations());
+    state.counters["sparkles"] = double(spawner->ActiveCount());
+    state.counters["holding"] = star->m_state == uiCompleteScript::uiCompleteState::hold ? 1 : 0;
+    itemScript::s_materials.clear();
+}
+BENCHMARK(BM_StageFrameHudStar)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/vector.h"
+#include "stage/stageScreens.h"
 
 class gameScript;
 class albumScript;
@@ -21,14 +22,14 @@ class RectTransform;
 }  // namespace ui
 }  // namespace engine
 
-class stickerUnlockScript : public engine::Component {
+class stickerUnlockScript : public stageStickerUnlock {
     ENGINE_COMPONENT(stickerUnlockScript)
 public:
     // Binds the stage controller and prepares the ball's path.
-    void Init(gameScript* game);
-    void UnlockSticker(std::shared_ptr<engine::Sprite> sprite);
+    void Init(gameScript* game) override;
+    void UnlockSticker(std::shared_ptr<engine::Sprite> sprite) override;
     void UnlockStickerInAlbum(std::shared_ptr<engine::Sprite> sprite, albumScript* album);
-    bool sequenceActive() const { return m_sequenceActive; }
+    bool sequenceActive() const override { return m_sequenceActive; }
 
     // Animation events.
     void BallMove();

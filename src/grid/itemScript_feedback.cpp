@@ -15,7 +15,7 @@ static stageServices* GameOnObject() {
 
 void itemScript::setDelayCamera() {
     if (stageServices* game = GameOnObject()) game->itemMoving = false;
-    engine::Log::Info("setDelayCamera " + TypeName(), this);
+    engine::Log::Info("放下了", this);
     // The drop sound is named by the stage and never played.
     if (engine::PolygonCollider2D* poly = m_polyCollision.get()) {
         const engine::SpriteRenderer* main = m_renderer.get();
@@ -52,6 +52,8 @@ void itemScript::ChangeShaderTwo() {
     if (!m_blinkMaterial)
         m_blinkMaterial = std::make_shared<engine::Material>(engine::Shader::Find("Custom/ShaderForTest2"));
     if (!m_blinking) {
+        // Once as the blink starts, not every frame it runs.
+        engine::Log::Info("无效的", this);
         m_blinkSavedMaterial = r->sharedMaterial();
         r->set_sharedMaterial(m_blinkMaterial);
         m_blinking = true;

@@ -273,4 +273,5 @@ void gameScript::fields(engine::Fields& f) {
     f("m_fallbackAudioID", m_fallbackAudioID);
     fieldsPlay(f);
     fieldsPhases(f);
+    fieldsScreens(f);
 }

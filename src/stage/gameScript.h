@@ -13,6 +13,7 @@
 
 #include "engine/core/core.h"
 #include "engine/math/curve.h"
+#include "engine/math/gradient.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
 #include "grid/itemScript.h"
@@ -21,6 +22,7 @@
 #include "state/saveData.h"
 #include "state/statsScript.h"
 #include "stage/gameTypes.h"
+#include "stage/stageScreens.h"
 #include "stage/stageServices.h"
 
 class boxScript;
@@ -34,7 +36,6 @@ class timeOfDayScript;
 class uiCursor;
 class hookScript;
 class uiZoneChangeButtons;
-class uiCompleteScript;
 class capture;
 class videoRecordScript;
 class encodeScreenScript;
@@ -406,7 +407,7 @@ public:
     bool showInvalid() const { return m_phase == gamePhase::validate && m_endMode == gameEndMode::unfinished; }
     void SetCompleteTriggered() { m_completeTriggered = true; }
     // True: the star shows with the short sound (it was shown before).
-    bool CompleteButtonSound() const { return m_completeTriggered; }
+    bool CompleteButtonSound() const { return !m_completeTriggered; }
     // The exits: finished (the star), to the album, to the title, start over.
     void Complete();
     void LoadAlbum();
@@ -419,7 +420,8 @@ public:
     std::vector<engine::Color> m_validationColors{engine::Color{1, 0.2f, 0.2f, 1}, engine::Color{1, 1, 1, 1}};
     engine::AnimationCurve m_validationSizeCurve, m_validationPulse;
     statsScript::stickers m_stickerOnComplete = statsScript::stickers::none;
-    engine::Ref<uiCompleteScript> m_completeButton;
+    // The star (its stageCompleteStar answers completeStar()).
+    engine::Ref<engine::Object> m_completeButton;
     // Art 0 in validate, art 1 in unpack.
     std::vector<std::shared_ptr<engine::Sprite>> m_validateButtonArt;
     // Sound hooks the in-level screen host names; empty while it is absent.
@@ -812,6 +814,56 @@ public:
     // Shown exactly while the validation overlay is on.
     engine::Ref<engine::Object> m_validationWarning;
     engine::Ref<engine::Object> dropitemsound;
+    // ==== in-level screens: hints, year counter, sticker queue, photo-mode pulse (gameScript_tutorials.cpp) ====
+    // The screen host and the star on the HUD, null when the scene has none.
+    stageScreenHost* screenHost() const;
+    stageCompleteStar* completeStar() const;
+    void TurnTutorialSetup();
+    // Which part of the turn hint shows for the current device.
+    void ConfigureTurnTutorial();
+    // An item came into the hand: a flat, turnable, not square one shows the turn hint.
+    void TutorialTurnCheck();
+    void TutorialTurnHide();
+    // The hint art follows the cursor and fades; the late part colours it.
+    void TurnTutorialStep(engine::Vector2 cursor, float dt);
+    void TurnTutorialLate();
+    void TutorialZoneChangeCheck();
+    void TutorialZoneChangeHide();
+    void TutorialZoneChangeComplete();
+    bool IsDateNodeActive() const { return m_dateNodeActive; }
+    // The stage intro's frame: the counter's rise and the room's, and the start of play at 5 s.
+    void DateNodeStep(float dt);
+    void StickerUnlockInit();
+    void StickerQueueStep(float dt);
+    void PhotoModeAppearStep(float dt);
+    void HidePhotoMode();
+    void fieldsScreens(engine::Fields& f);
+    // ---- the advert offers (gameScript_advert.cpp) ----
+    // The button beside an invalid held item asks for an advert; its other buttons only take the press.
+    void SetitemValidNow();
+    void QiYongGuangGao() { InputUI(); }
+    void CancelNow() { InputUI(); }
+    // The reward: the held item counts as valid once it is put down.
+    void SetitemValidGuanggao();
+    // The items-anywhere option as the stage starts: on when the stage ended with every item valid before.
+    void setSceneAnyWhere();
+    void setItemsAnyWhereFalse();
+    // The frame's first step: the advert button shown beside an invalid held item while validating.
+    void AdvertButtonStep();
+    void WarnBannerStep();
+    std::vector<engine::Ref<engine::Object>> m_tutorialTurnParts;
+    tutorialState m_tutorialZoneChange = tutorialState::none;
+    std::vector<float> m_yearPos;
+    float m_yearRootPos = 0;
+    engine::Ref<engine::Transform> m_dateNode;
+    float m_dateNodeTime = 0;
+    engine::AnimationCurve m_dateNodeCurve;
+    bool m_photoModeAppear = false;
+    float m_photoModeAppearLerp = 0;
+    engine::Gradient m_photoModeAppearEffect;
+    std::string m_audioCompleteAppear, m_audioDCompleteAppear, m_audioDCompleteAppearSimple;
+    std::string m_audioCompleteCancel, m_audioDCompleteCancel, m_audioDCompleteCancelSimple;
+    // ==== end of in-level screens ====
     // ==== end of stage play ==========================================================================
 
 private:

@@ -97,9 +97,8 @@ gameScript::frameInput gameScript::ReadInput() {
 // ---- the pass -------------------------------------------------------------------------------------------
 
 void gameScript::Update() {
-    // 1. LATER: the place-anywhere advert button beside an invalid held item.
-    const bool overlay = m_validationOverlay && m_validationOverlay->enabled();
-    if ((!overlay || !m_selection.item) && m_placeAnywhereButton) m_placeAnywhereButton->SetActive(false);
+    // 1.
+    AdvertButtonStep();
     // 2. A replay runs its steps and nothing else: GIF export repeats uncaptured steps in one frame.
     if (m_history.playbackMode != 0) {
         do {
@@ -107,8 +106,10 @@ void gameScript::Update() {
         } while (m_history.playbackRepeat);
         return;
     }
-    // 3. LATER: the photo-mode button's appear effect and the sticker queue.
+    // 3.
     const float dt = engine::Time::deltaTime;
+    PhotoModeAppearStep(dt);
+    StickerQueueStep(dt);
     const Type device = inputHandler::CurrentControllerInputType();
     if (m_gameActive) {
         m_playtime += dt;
@@ -123,7 +124,7 @@ void gameScript::Update() {
         }
         if (inputHandler::HasAnyAxisMoved()) gameStateScript::GameAction();
         if (m_dateNodeActive) {
-            // LATER: the stage intro's step.
+            DateNodeStep(dt);
         } else if (m_roomChange.active) {
             ChangeZoneStep(in, dt);
         } else if (m_state == gameState::pack) {
@@ -138,7 +139,7 @@ void gameScript::Update() {
             cursor->SetCursorState(state);
             if (state == uiCursor::cursorState::use && in.liftPress) cursor->Click();
         }
-        // LATER: the turn-tutorial art follows the cursor and fades.
+        TurnTutorialStep(in.cursor, dt);
         if (m_showValidGrid && m_selection.item.get() != m_showValidGridItem.get()) {
             if (zoneScript* z = zone()) z->ShowGridValid(m_selection.item.get());
             m_showValidGridItem = m_selection.item;
@@ -190,15 +191,7 @@ void gameScript::PlayStep(frameInput& in) {
     if (!m_touch.ignoreRestOfTouch) m_hover.lastNode = settled;
 }
 
-void gameScript::LateUpdate() {
-    if (!m_tutorialTurnFade) return;
-    engine::Color c = m_tutorialTurn == tutorialState::complete ? engine::Color{1, 0.75f, 0.75f, 1}
-                                                                : engine::Color{0.5f, 0.5f, 0.5f, 1};
-    c.a = std::clamp(m_tutorialTurnLerp, 0.0f, 1.0f);
-    if (engine::Object* art = m_tutorialTurnArt.get())
-        for (auto* sr : art->GetComponentsInChildren<engine::SpriteRenderer>(true)) sr->set_color(c);
-    m_tutorialTurnFade = false;
-}
+void gameScript::LateUpdate() { TurnTutorialLate(); }
 
 // ---- cursor and device ----------------------------------------------------------------------------------
 
@@ -235,7 +228,8 @@ void gameScript::RefreshCursorState(bool attemptForceCenter) {
 
 void gameScript::OnControllerInputTypeChanged() {
     if (!inputHandler::Instance()) return;
-    // LATER: the turn tutorial is configured again for the new device.
+    ConfigureTurnTutorial();
+    if (inputHandler::CurrentControllerInputType() == Type::Touch) TutorialTurnHide();
     RefreshCursorState(false);
     if (inputHandler::CurrentControllerInputType() == Type::Keyboard)
         if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Fix();

@@ -10,7 +10,7 @@
 #include "input/uiCursor.h"
 #include "props/timeOfDayScript.h"
 #include "stage/gameScript.h"
-#include "stage/uiCompleteScript.h"
+#include "stage/stageScreens.h"
 #include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -116,7 +116,7 @@ bool gameScript::EvaluatePlants() const {
 }
 
 void gameScript::CompleteButtonActive(int32_t mode) {
-    if (uiCompleteScript* star = m_completeButton.get()) star->Active(mode);
+    if (stageCompleteStar* star = completeStar()) star->Active(static_cast<gameEndMode>(mode));
 }
 
 void gameScript::EvaluateStar() {
@@ -166,9 +166,9 @@ void gameScript::Complete() {
     PlayAudio(m_endMode == gameEndMode::noItemsValid ? m_audioCompleteDark : m_audioComplete);
     Vibration(vibrationScript::moment::stageClearAction, 0.5f);
     GameActive(false);
-    if (uiCompleteScript* star = m_completeButton.get()) {
-        star->m_silent = true;
-        star->Active(0);
+    if (stageCompleteStar* star = completeStar()) {
+        star->set_silent(true);
+        star->Active(gameEndMode::unfinished);
     }
     if (m_stickerOnComplete != statsScript::stickers::none) {
         statsScript::StickerAwardEffectAll();

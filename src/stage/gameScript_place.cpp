@@ -352,7 +352,8 @@ void gameScript::PlaceHeld(const placeTarget& target) {
         case sel::specialShelf: stageLinks::ShelfAddItem(*target.stand, *placed, target.slot); break;
         default: break;
     }
-    // LATER: the turn and room-change tutorials hide here.
+    TutorialTurnHide();
+    TutorialZoneChangeHide();
     if (IsShelf(type)) HistoryRecord(ha::itemShelf, target.slot, -1);
     HistoryRecord(ha::itemPlace, node, -1);
     // The hand after placing.

@@ -21,6 +21,7 @@
 #include "stage/encodeScreenScript.h"
 #include "stage/gameScript.h"
 #include "stage/stageLinks.h"
+#include "stage/stageScreens.h"
 #include "stage/videoRecordScript.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -93,9 +94,11 @@ void gameScript::PlaybackStart(int32_t mode) {
         LoadAlbum();
         return;
     }
-    // 4. LATER: the in-level screen host's DisableInterface; until then the HUD canvas goes.
+    // 4. A stage without the screen host (test scenes) loses its plain HUD instead.
     SetMusicState("gameplay");
-    if (engine::ui::Canvas* canvas = m_canvas.get()) canvas->gameObject().SetActive(false);
+    if (stageScreenHost* host = screenHost()) host->DisableInterface();
+    else if (engine::ui::Canvas* canvas = m_canvas.get())
+        canvas->gameObject().SetActive(false);
     if (uiCursor* cursor = m_cursor.get()) cursor->ShowCursor(false);
     // 5.
     const saveData::saveDataStage record = saveData::GetStage(m_currentStage);

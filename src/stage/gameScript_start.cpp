@@ -15,7 +15,6 @@
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
 #include "stage/stagePending.h"
-#include "stage/uiCompleteScript.h"
 #include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -36,10 +35,11 @@ int32_t gameScript::StageIndexFromScene(const std::string& sceneName, int32_t fa
 }
 
 void gameScript::Start() {
-    // 1. The drop sound and the advert counters. LATER: the per-stage items-anywhere rule.
+    // 1. The drop sound, the advert counters and the stage's items-anywhere rule.
     dropitemsound = engine::FindObject("DropItemSound");
     for (size_t i = 0; i < m_starredStages.size(); ++i)
         m_starredStages[i] = engine::PlayerPrefs::GetInt("endnum" + std::to_string(i + 1), 0);
+    setSceneAnyWhere();
     // 2. The pack state authors the packed stage: nothing it does is history.
     if (m_state == gameState::pack) m_history.record = false;
     m_history.max = static_cast<int32_t>(m_zones.size()) * c_maxHistoryPerZone;
@@ -102,7 +102,7 @@ void gameScript::Start() {
     // 18.
     SetShown(m_photomodeButton ? &m_photomodeButton->gameObject() : nullptr, saveData::StickerUnlocked(0));
     SetShown(m_floorplanButton.get(), !m_floorplanData.empty());
-    if (!m_floorplanData.empty() && !stagePending::FloorplanTutorialSeen())
+    if (!m_floorplanData.empty() && !gameStateScript::tutorialFloorplan())
         if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->FloorplanTutorial();
     // 19. Sound positions per room: one wheel per floor, rooms spread evenly around it.
     engine::Object* wheel = gameObject().world()->CreateObject("audioWheel");
@@ -164,9 +164,9 @@ void gameScript::Start() {
     m_todScript = engine::FindObjectOfType<timeOfDayScript>();
     if (timeOfDayScript* tod = m_todScript.get()) tod->SetItemFull(total);
     // 22.
-    stagePending::StickerUnlockInit(*this);
-    // 23. LATER: the turn tutorial's art.
-    if (gameStateScript::tutorialTurn()) m_tutorialTurn = tutorialState::complete;
+    StickerUnlockInit();
+    // 23.
+    TurnTutorialSetup();
     // A year with no counter to show it would leave the stage without its buttons and its first
     // save: the stage goes on as one without a year (its camera still starts on the room's centre).
     const bool yearIntro = m_year != 0 && m_dateNodeTemplate;
@@ -232,16 +232,6 @@ bool gameScript::StartLoaded() {
     RefreshCursorState(true);
     if (m_phase == gamePhase::validate && gameStateScript::GameClear()) SetShown(m_ValidateButton.get(), true);
     return true;
-}
-
-void gameScript::DateNodeStart() {
-    // Without a counter template the stage starts at once.
-    if (!m_dateNodeTemplate) {
-        SetMusicState("gameplay");
-        return;
-    }
-    // LATER: the year counter itself.
-    SetMusicState("gameplay");
 }
 
 void gameScript::GameActive(bool active, bool timeActive) {

@@ -71,7 +71,8 @@ void gameScript::TakeFromBox(boxScript* box, const frameInput& in) {
     item->SetState(pose);
     m_selection.variant = variant;
     selectCollisionSet(item);
-    // LATER: the turn and room-change tutorial checks.
+    TutorialTurnCheck();
+    TutorialZoneChangeCheck();
     m_selection.unboxed = &box->transform();
     m_selection.offset = {};
     item->Position(
@@ -125,7 +126,8 @@ void gameScript::PickUp(itemScript* item, const frameInput& in) {
     m_selection.state = selectionState::held;
     m_selection.variant = item->m_currentVariant;
     m_selection.offset = item->GetOffset({in.world.x, in.world.y, 0});
-    // LATER: the turn and room-change tutorial checks in play.
+    TutorialTurnCheck();
+    TutorialZoneChangeCheck();
     m_hover.result.searchNode = item->m_node;
     if (OnTouch()) {
         m_touch.node = item->m_node;

@@ -25,6 +25,10 @@ template <class T> T* On(engine::Transform* t) { return t ? t->gameObject().GetC
 }  // namespace
 
 void gameScript::bindings(engine::Bindings& b) {
+    b.method("SetitemValidNow", &gameScript::SetitemValidNow);
+    b.method("QiYongGuangGao", &gameScript::QiYongGuangGao);
+    b.method("CancelNow", &gameScript::CancelNow);
+    b.method("SetitemValidGuanggao", &gameScript::SetitemValidGuanggao);
     b.method("Rotate", &gameScript::Rotate);
     b.method("Interact", &gameScript::Interact);
     // The HUD's room and zoom buttons.
@@ -189,19 +193,4 @@ void gameScript::UseFixture(const hoverResult& hover) {
     if (moved >= 0) list.push_back(moved);
     // The fixtures' states reach the save at the next save point.
     for (int32_t index : list) HistoryRecord(ha::stageUse, index, -1);
-}
-
-// ---- tutorials --------------------------------------------------------------------------------------
-
-void gameScript::TutorialTurnComplete() {
-    if (m_tutorialTurn == tutorialState::complete) return;
-    gameStateScript::set_tutorialTurn(true);
-    m_tutorialTurn = tutorialState::complete;
-    if (m_tutorialTurnLerp > 0) {
-        // LATER: the hint's animation stops and it fades out, with the hint art.
-        m_tutorialTurnFade = true;
-    } else {
-        m_tutorialTurnLerp = 0;
-        if (engine::Object* art = m_tutorialTurnArt.get()) art->SetActive(false);
-    }
 }

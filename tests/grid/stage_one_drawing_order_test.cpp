@@ -1,6 +1,7 @@
 // What a player sees where things meet in the first stage's bedroom: its authored contents as the
 // arrange state lays them out, some moved, drawn and cut out around the meeting, compared with a
 // golden image (TARROWICK_UPDATE_GOLDEN=1 writes them). Post-processing is off: only order counts.
+#include "../stage/stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,6 +68,7 @@ TEST_P(StageOneDrawingOrder, MatchesTheGoldenImage) {
     auto world = std::make_unique<engine::World>();
     ASSERT_TRUE(world->LoadScene("1_childRoom"));
     world->Step(0.02f);
+    FinishStageIntro(*world);
     auto* game = world->FindObjectOfType<gameScript>();
     ASSERT_NE(game, nullptr);
     if (auto* layer = game->gameObject().GetComponent<engine::PostProcessLayer>()) layer->set_enabled(false);

@@ -12,7 +12,7 @@
 #include "stage/cameraOverlayScript.h"
 #include "engine/io/prefs.h"
 #include "stage/gameScript.h"
-#include "stage/uiCompleteScript.h"
+#include "ui/uiCompleteScript.h"
 
 using namespace engine;
 
@@ -23,12 +23,15 @@ using fx = gameScript::validationEffect;
 
 class EndMode : public ::testing::Test {
 protected:
+    uiCompleteScript* Star() const { return game->m_completeButton->GetComponent<uiCompleteScript>(); }
     void SetUp() override {
+        // A stage finished before starts with items anywhere on: every case starts unfinished.
+        PlayerPrefs::DeleteKey("endnum2");
         world = std::make_unique<World>();
         ASSERT_TRUE(world->LoadSceneFromJson(R"({"objects": [
             {"name": "Game", "components": [{"type": "Camera"}, {"type": "cameraOverlayScript", "enabled": false},
                 {"type": "gameScript", "m_zones": [{"ref": "Room"}], "m_validationOverlay": {"ref": "Game", "component": "cameraOverlayScript"},
-                 "m_completeButton": {"ref": "Star", "component": "uiCompleteScript"}, "isscene2": true}]},
+                 "m_completeButton": {"ref": "Star"}, "isscene2": true}]},
             {"name": "Star", "active": false, "components": [{"type": "uiCompleteScript"}]},
             {"name": "Room", "components": [{"type": "zoneScript"}]}]})",
                                              "2_ending"));
@@ -86,14 +89,14 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
         game->m_itemsValidAnywhere = c.anywhere;
         game->m_darkStarValid = c.dark;
         game->m_endMode = c.before;
-        if (c.before != mode::unfinished) game->m_completeButton->Active(1);
+        if (c.before != mode::unfinished) Star()->Active(1);
         if (c.held) game->m_selection.item = world->CreateObject("held")->AddComponent<itemScript>();
         game->EvaluateStar();
         EXPECT_EQ(game->m_endMode, c.after);
         EXPECT_EQ(game->m_validation, c.effect);
         EXPECT_EQ(game->m_validationOverlay->enabled(), c.effect != fx::none);
-        EXPECT_EQ(game->m_completeButton->mode(), c.star);
-        EXPECT_EQ(game->m_completeButton->gameObject().activeSelf(), c.star != 0);
+        EXPECT_EQ(Star()->mode(), c.star);
+        EXPECT_EQ(Star()->shown(), c.star != 0);
         EXPECT_EQ(PlayerPrefs::GetInt("endnum2", 0), c.endnum ? 1 : 0);
     }
     PlayerPrefs::DeleteKey("endnum2");
@@ -102,15 +105,15 @@ TEST_F(EndMode, TheStarEvaluationOffersTheEndingTheRoomsEarn) {
 TEST_F(EndMode, AStarShownBeforeComesBackWithTheShortSound) {
     Fill(3);
     game->EvaluateStar();
-    ASSERT_EQ(game->m_completeButton->mode(), 1);
-    EXPECT_FALSE(game->CompleteButtonSound()) << "the first star plays its full appearance";
+    ASSERT_EQ(Star()->mode(), 1);
+    EXPECT_TRUE(game->CompleteButtonSound()) << "the first star plays its full appearance";
     // Lifting an item withdraws the star; putting it back offers it again, now as seen before.
     game->CancelStar();
-    EXPECT_FALSE(game->m_completeButton->shown());
+    EXPECT_FALSE(Star()->shown());
     EXPECT_EQ(game->m_validation, fx::show);
     game->EvaluateStar();
-    EXPECT_EQ(game->m_completeButton->mode(), 1);
-    EXPECT_TRUE(game->CompleteButtonSound());
+    EXPECT_EQ(Star()->mode(), 1);
+    EXPECT_FALSE(game->CompleteButtonSound());
 }
 
 TEST_F(EndMode, ALoadedStageShowsItsStarAsAlreadyTriggered) {

@@ -3,7 +3,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
-#include "stage/uiCompleteScript.h"
+#include "ui/uiCompleteScript.h"
 #include "stage_album_fixture.h"
 
 namespace {

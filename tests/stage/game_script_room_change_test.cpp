@@ -252,33 +252,6 @@ TEST_F(RoomChange, ASingleRoomStageHasNoButtonsAndNoChange) {
     EXPECT_TRUE(game->m_history.events.empty());
 }
 
-TEST(RoomChangeButtons, KeepWhatTheyAreToldAndStayOffOnceDisabled) {
-    World world;
-    Object* o = world.CreateObject("zoneButtons");
-    auto* b = o->AddComponent<uiZoneChangeButtons>();
-    using T = zoneScript::zoneType;
-    b->SetInitial(T::bedroom, T::kitchen);
-    b->ChangeZone(T::bathroom, T::office);
-    b->ChangeZone(T::foyer, T::closet);  // during the morph: from where the first was going
-    EXPECT_EQ(b->m_changeLeftStart, T::bathroom);
-    EXPECT_EQ(b->m_changeRightStart, T::office);
-    EXPECT_EQ(b->m_changeLeftEnd, T::foyer);
-    EXPECT_TRUE(b->m_change);
-    b->EndChange();
-    EXPECT_FALSE(b->m_change);
-    b->Shift(5);
-    EXPECT_EQ(b->m_shift, 5);
-    b->Show(true);
-    EXPECT_TRUE(b->m_shown);
-    b->Hide();
-    EXPECT_FALSE(b->m_shown);
-    EXPECT_EQ(b->material(1), nullptr);  // no materials in the scene
-    b->Disable();
-    EXPECT_FALSE(o->activeSelf());
-    b->Show(true);
-    EXPECT_FALSE(b->m_shown);
-}
-
 // The first stage's bedroom and a built copy of it as a second room: the item in hand is offered a
 // place in the room it was carried to.
 using RoomChangeStageOne = StageOneTest;

@@ -1,6 +1,7 @@
 // A stage saved into an album in a scratch data folder and loaded back: its rooms, camera and history,
 // the revisit copy of a finished stage, a record that fails its checksums, the snapshot with an item
 // in hand, and the stage photo.
+#include "stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,6 +124,7 @@ protected:
         // would be centred by the next camera step).
         game->set_gamePan(false);
         world->Step(0.02f);
+        FinishStageIntro(*world);
         room = game->zone();
         ASSERT_NE(room, nullptr);
     }

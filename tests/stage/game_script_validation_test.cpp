@@ -149,9 +149,9 @@ TEST_F(Validation, TheRoomButtonsPointTowardTheNearestMisplacedOrBoxedRooms) {
         buttons->SetPulse(true, true, true, true, true);
         game->ConfigureZoneButtons(true);
         EXPECT_EQ(buttons->m_invalid, c.invalid);
-        if (c.boxed.empty()) EXPECT_EQ(buttons->m_pulse, hints{});
+        if (c.boxed.empty()) EXPECT_EQ(buttons->pulse(), hints{});
         else
-            EXPECT_EQ(buttons->m_pulse, c.pulse);
+            EXPECT_EQ(buttons->pulse(), c.pulse);
     }
     // The current room still boxed: the hints keep whatever they showed.
     Open(5);
@@ -159,10 +159,10 @@ TEST_F(Validation, TheRoomButtonsPointTowardTheNearestMisplacedOrBoxedRooms) {
     Box(2);
     buttons->SetPulse(true, false, true, false, true);
     game->ConfigureZoneButtons(true);
-    EXPECT_EQ(buttons->m_pulse, (hints{true, false, true, false, true}));
+    EXPECT_EQ(buttons->pulse(), (hints{true, false, true, false, true}));
     // Switched off: both go.
     game->ConfigureZoneButtons(false);
-    EXPECT_EQ(buttons->m_pulse, hints{});
+    EXPECT_EQ(buttons->pulse(), hints{});
     EXPECT_EQ(buttons->m_invalid, hints{});
 }
 
@@ -173,7 +173,7 @@ TEST_F(Validation, ASingleRoomNeverTouchesTheButtons) {
     game->EvaluateStar();
     game->ConfigureZoneButtons(false);
     game->ConfigureZoneButtons(true);
-    EXPECT_EQ(buttons->m_pulse, (hints{true, true, true, true, true}));
+    EXPECT_EQ(buttons->pulse(), (hints{true, true, true, true, true}));
 }
 
 TEST_F(Validation, TheHintCountdownWaitsTwoSecondsAfterTheCurrentRoomIsCleared) {
@@ -183,11 +183,11 @@ TEST_F(Validation, TheHintCountdownWaitsTwoSecondsAfterTheCurrentRoomIsCleared) 
     game->CheckAllBoxes();
     ASSERT_TRUE(game->m_zoneHintCountdown);
     game->ZoneHintStep(1.5f);
-    EXPECT_EQ(buttons->m_pulse, hints{});
+    EXPECT_EQ(buttons->pulse(), hints{});
     game->ZoneHintStep(0.5f);
     EXPECT_FALSE(game->m_zoneHintCountdown);
     // Room 2 is one step left and two right of room 0 (of three: within half the way round).
-    EXPECT_EQ(buttons->m_pulse, (hints{true, true, false, true, true}));
+    EXPECT_EQ(buttons->pulse(), (hints{true, true, false, true, true}));
     EXPECT_FALSE(game->m_endModeActive) << "boxes remain: no countdown to validate";
 }
 

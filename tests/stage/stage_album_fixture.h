@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../state/save_folder.h"
+#include "stage_intro.h"
 #include "engine/core/core.h"
 #include "engine/math/random.h"
 #include "grid/itemScript.h"
@@ -23,6 +24,7 @@ protected:
 
     void SetUp() override {
         SaveFolder::SetUp();
+        ForgetFinishedStages();
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         saveData::LoadMain();
         saveData::NewSave("test", 0);
@@ -50,6 +52,7 @@ protected:
         ASSERT_NE(game, nullptr);
         game->set_gamePan(false);
         world->Step(0.02f);
+        if (!replay) FinishStageIntro(*world);
         room = game->zone();
         ASSERT_NE(room, nullptr);
     }

@@ -1,6 +1,7 @@
 // The first stage's bedroom, loaded and started: the fixture the stage controller's tests share.
 #pragma once
 
+#include "stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,9 +17,11 @@ class StageOneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        ForgetFinishedStages();
         world = std::make_unique<engine::World>();
         ASSERT_TRUE(world->LoadScene("1_childRoom"));
         world->Step(0.02f);
+        FinishStageIntro(*world);
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
         room = game->zone();

@@ -3,6 +3,7 @@
 // room shown; a test that changes rooms sets it again.
 #pragma once
 
+#include "stage_intro.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,10 +41,12 @@ protected:
         World::SetRenderPhase(nullptr);
         engine::Input::Reset();
         Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        ForgetFinishedStages();
         world = std::make_unique<World>();
         inputHandler::CreatePersistent(*world);
         ASSERT_TRUE(world->LoadScene(scene));
         Frame();
+        FinishStageIntro(*world);
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
         room = game->zone();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../input/input_fixture.h"
+#include "stage_intro.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -33,10 +34,12 @@ protected:
         Log::SetPrintLevel(LogLevel::Warning);
         World::SetRenderPhase(nullptr);
         Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        ForgetFinishedStages();
         world = std::make_unique<World>();
         inputHandler::CreatePersistent(*world);
         ASSERT_TRUE(world->LoadScene("1_childRoom"));
         Frame({});
+        FinishStageIntro(*world);
         game = world->FindObjectOfType<gameScript>();
         ASSERT_NE(game, nullptr);
     }

@@ -156,6 +156,10 @@ Component* Object::AddComponent(std::string_view typeName) {
 
 void Object::SendMessage(std::string_view method, const Arg& arg) const {
     if (!activeInHierarchy()) return;
+    SendMessageIncludingInactive(method, arg);
+}
+
+void Object::SendMessageIncludingInactive(std::string_view method, const Arg& arg) const {
     // A receiver may add or remove components; call the ones present when the message was sent.
     std::vector<Ref<Component>> receivers;
     for (auto& c : m_components) receivers.emplace_back(c.get());

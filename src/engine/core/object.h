@@ -213,6 +213,8 @@ public:
     template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
     void SendMessage(std::string_view method, const Arg& arg = {}) const;
+    // The same to every component whether or not the object is active (a screen still hidden).
+    void SendMessageIncludingInactive(std::string_view method, const Arg& arg = {}) const;
 
     bool destroyPending() const { return m_destroyPending; }
     bool persistent() const;

@@ -70,6 +70,12 @@ detail::SimpleWait EndOfFrame() {
     w.state.kind = detail::WaitState::Kind::EndOfFrame;
     return w;
 }
+detail::SimpleWait NextFixedStep() {
+    detail::SimpleWait w;
+    w.state.kind = detail::WaitState::Kind::FixedStep;
+    w.state.fixedStep = Time::fixedStepCount;
+    return w;
+}
 detail::UntilWait Until(std::function<bool()> predicate) { return detail::UntilWait{std::move(predicate)}; }
 
 // ---- scheduler -------------------------------------------------------------------------------
@@ -125,6 +131,7 @@ bool RoutineScheduler::due(const Entry& e, bool endOfFrame) const {
         case K::Realtime: return laterFrame && static_cast<double>(Time::unscaledTime) >= w.until;
         case K::Until: return laterFrame && w.predicate && w.predicate();
         case K::Child: return !IsRunning(w.child);
+        case K::FixedStep: return Time::fixedStepCount > w.fixedStep;
         case K::EndOfFrame:
         case K::None: return false;
     }

@@ -25,10 +25,11 @@ using RoutineId = uint64_t;
 
 namespace detail {
 struct WaitState {
-    enum class Kind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Child };
+    enum class Kind { None, NextFrame, Seconds, Realtime, EndOfFrame, Until, Child, FixedStep };
     Kind kind = Kind::None;
-    double until = 0;  // Seconds: scaled time; Realtime: unscaled time
-    int frame = 0;     // the frame in which the wait began
+    double until = 0;   // Seconds: scaled time; Realtime: unscaled time
+    int frame = 0;      // the frame in which the wait began
+    int fixedStep = 0;  // FixedStep: the fixed-step count when the wait began
     std::function<bool()> predicate;
     RoutineId child = 0;
 };
@@ -101,6 +102,8 @@ detail::SimpleWait Wait(float seconds);
 detail::SimpleWait WaitRealtime(float seconds);
 detail::SimpleWait NextFrame();
 detail::SimpleWait EndOfFrame();
+// Waits until the world's next fixed-rate step has run (Time::fixedStepCount grew).
+detail::SimpleWait NextFixedStep();
 // Waits until the predicate holds (checked once per frame; no wait when it holds already).
 detail::UntilWait Until(std::function<bool()> predicate);
 

@@ -13,11 +13,16 @@ void Time::Advance(float unscaledDt) {
     unscaledTime += dt;
     deltaTime = dt * timeScale;
     time += deltaTime;
+    while (time - fixedTime >= fixedDeltaTime) {
+        fixedTime += fixedDeltaTime;
+        ++fixedStepCount;
+    }
     ++frameCount;
 }
 
 TimeState Time::Save() {
-    return {deltaTime, unscaledDeltaTime, time, unscaledTime, realtimeSinceStartup, timeScale, frameCount};
+    return {deltaTime, unscaledDeltaTime, time,      unscaledTime,  realtimeSinceStartup,
+            timeScale, frameCount,        fixedTime, fixedStepCount};
 }
 
 void Time::Load(const TimeState& s) {
@@ -28,6 +33,8 @@ void Time::Load(const TimeState& s) {
     realtimeSinceStartup = s.realtimeSinceStartup;
     timeScale = s.timeScale;
     frameCount = s.frameCount;
+    fixedTime = s.fixedTime;
+    fixedStepCount = s.fixedStepCount;
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@ struct TimeState {
     double realtimeSinceStartup = 0;
     float timeScale = 1;
     int frameCount = 0;
+    float fixedTime = 0;
+    int fixedStepCount = 0;
 };
 
 struct Time {
@@ -27,6 +29,11 @@ struct Time {
     static inline double realtimeSinceStartup = 0;
     static inline float timeScale = 1;
     static inline int frameCount = 0;
+    // Fixed-rate steps of game time: the world counts one each time scaled time passes another
+    // fixedDeltaTime (a paused clock makes none). Routines can wait for the next one.
+    static constexpr float fixedDeltaTime = 0.02f;
+    static inline float fixedTime = 0;
+    static inline int fixedStepCount = 0;
     // Settings of the frame loop, not of a clock: one per process.
     // Frames per second the loop aims for; -1 means uncapped.
     static inline int targetFrameRate = -1;
