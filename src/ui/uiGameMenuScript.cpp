@@ -1,0 +1,3 @@
+#include "ui/uiGameMenuScript.h"
+
+ENGINE_REGISTER_COMPONENT(uiGameMenuScript)

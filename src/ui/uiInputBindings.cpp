@@ -1,0 +1,3 @@
+#include "ui/uiInputBindings.h"
+
+ENGINE_REGISTER_COMPONENT(uiInputBindings)
