@@ -431,6 +431,9 @@ public:
     void ShelfOffset(int32_t value);
     void SetItemPins(int32_t node, itemScript* item);
 
+    // Starts loading the scene, waits two seconds and lets it in (gameScript_delayLoad.cpp).
+    engine::Routine DelayLoad(std::string scene);
+
     // ---- turning, interacting and using fixtures (gameScript_use.cpp) ----
     void bindings(engine::Bindings& b) override;
     // The touch turn button: the held item turns on the next touch reading.

@@ -153,8 +153,12 @@ void frontendUIScript::SetResolution(int width, int height) {
         m_logoRoot->set_localPosition(
             {m_logoRootPosition.x + (m_screen != c_main ? -8.0f : 0.0f), m_logoRootPosition.y, 0});
     if (m_menuRoot) {
+        const float x = R(120.0f * (1 - t));
         engine::Vector3 p = m_menuRoot->localPosition();
-        m_menuRoot->set_localPosition({R(120.0f * (1 - t)), p.y, p.z});
+        m_menuRoot->set_localPosition({x, p.y, p.z});
+        // A column on a canvas is placed by its rect.
+        if (auto* rt = m_menuRoot->gameObject().GetComponent<engine::ui::RectTransform>())
+            rt->set_anchoredPosition({x, rt->anchoredPosition().y});
     }
     if (m_mainMenu) m_mainMenu->ResolutionAlign(height / s);
 }

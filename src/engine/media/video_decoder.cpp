@@ -237,6 +237,11 @@ std::optional<VideoDecoder::Frame> VideoDecoder::Take(bool wait) {
     return f;
 }
 
+void VideoDecoder::WaitPrepared() {
+    std::unique_lock lock(m_mutex);
+    m_cv.wait(lock, [this] { return m_state != State::Preparing; });
+}
+
 bool VideoDecoder::DecodeAll(const std::string& path, std::vector<Framebuffer>& frames, Info& info,
                              std::string& error) {
     Source src;

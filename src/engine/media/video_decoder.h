@@ -43,6 +43,8 @@ public:
     Info info() const;
     // The next frame in order; with wait, blocks until it is decoded or the stream ends or fails.
     std::optional<Frame> Take(bool wait);
+    // Blocks while the file is being opened.
+    void WaitPrepared();
 
     // Every frame of a file at once (tools, tests); false with the reason in error.
     static bool DecodeAll(const std::string& path, std::vector<Framebuffer>& frames, Info& info, std::string& error);

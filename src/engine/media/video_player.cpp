@@ -73,7 +73,8 @@ void VideoPlayer::Play() {
         fail("no file named");
         return;
     }
-    const std::string path = Assets::DataRoot() + "/" + url;
+    // Below the data folder; an absolute path (a tool's or a test's own clip) as it stands.
+    const std::string path = url[0] == '/' ? url : Assets::DataRoot() + "/" + url;
     m_decoder = std::make_unique<VideoDecoder>(4);
     m_decoder->Start(path);
     m_playing = true;
@@ -108,8 +109,12 @@ void VideoPlayer::Update() {
     if (!m_prepared) {
         if (state == VideoDecoder::State::Preparing) {
             if (!s_waitForLateFrames) return;
-            // Headless: the first frame is due now; wait for it like any other.
-            m_decoder->Take(false);
+            // Headless: the first frame is due now; wait for the file like for any late frame.
+            m_decoder->WaitPrepared();
+            if (m_decoder->state() == VideoDecoder::State::Failed) {
+                fail(m_decoder->error());
+                return;
+            }
         }
         m_info = m_decoder->info();
         m_prepared = true;

@@ -22,7 +22,7 @@ public:
     // they show does not depend on the machine's speed. Set by the app for headless runs.
     static inline bool s_waitForLateFrames = false;
 
-    std::string url;  // below the data folder ("video/intro.mkv")
+    std::string url;  // below the data folder ("video/intro.mkv"), or an absolute path
     bool playOnAwake = true;
     Ref<Camera> targetCamera;
     float targetCameraAlpha = 1;
