@@ -18,6 +18,7 @@
 #include "input/inputHandler.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "title/gameLoaderScript.h"
 #include "state/checksumData.h"
 #include "state/gameStateScript.h"
 
@@ -105,6 +106,7 @@ protected:
                 gs = service->AddComponent<gameStateScript>();
                 gs->set_enabled(false);  // only its checksums are wanted
             }
+            gameLoaderScript::state().s_init = true;  // this service, not the stage loader's
             auto data = std::make_shared<checksumData>();
             data->m_checksumZone = {*checksumZone};
             data->m_checksumItem = {"items"};

@@ -23,6 +23,7 @@
 #include "engine/render/postprocess.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
+#include "title/gameLoaderScript.h"
 
 using namespace engine;
 
@@ -45,6 +46,9 @@ protected:
         Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         itemScript::InitMaterials({});
         world = std::make_unique<World>();
+        // The stage's own data alone: no game-state service from its loader (its start-up warns of a
+        // missing main save in this scratch home).
+        gameLoaderScript::state().s_init = true;
         {
             LogCapture cap;
             loaded = world->LoadScene("1_childRoom");
