@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/io/files.h"
 #include "engine/io/prefs.h"
+#include "engine/media/video_player.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/platform/app.h"
@@ -26,6 +27,7 @@
 #include "state/gameStateScript.h"
 #include "state/screenScaleScript.h"
 #include "stage/stageLaunch.h"
+#include "title/gameLoaderScript.h"
 
 namespace {
 
@@ -109,8 +111,9 @@ int main(int argc, char** argv) {
     auto backend = engine::SelectBackend(opt.headless, window, &note);
     engine::Log::Info("tarrowick: " + note);
 
-    // The game asks for 150 frames per second at start-up; its own switches may lift the cap.
-    engine::Time::targetFrameRate = 150;
+    // The game asks for 150 frames per second at start-up unless "uncapped" lifts the cap (the boot
+    // scene applies the start-up words again, the window ones included).
+    engine::Time::targetFrameRate = engine::CommandLine::HasEnding("uncapped") ? -1 : 150;
 
     engine::World world;
     // Assets only the old scene used go at a scene change.
@@ -126,11 +129,13 @@ int main(int argc, char** argv) {
     config.screenshot = opt.screenshot;
     // Escape leaves the sample scene; the game's own scenes leave it to the input handler.
     config.escapeQuits = opt.scene == "sample";
-    uiCursor* cursor = nullptr;
-    // The pointer's canvas keeps the game's pixel scale as the window changes size.
-    config.resize = [&cursor](int w, int h) {
+    // The pointer's canvas keeps the game's pixel scale as the window changes size, and a window
+    // resized by the player (not by the settings' apply) lays every pixel-scaled screen out again.
+    config.resize = [](int w, int h) {
+        const bool changed = w != engine::Graphics::width() || h != engine::Graphics::height();
         engine::Graphics::SetSize(w, h);
-        if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(w, h));
+        if (uiCursor* cursor = gameStateScript::GetCursor()) cursor->set_pixelSize(screenScaleScript::PixelScale(w, h));
+        if (changed && gameStateScript::s_instance) gameStateScript::SetResolution(w, h);
     };
     config.frame = [] {
         // The renderer knows which rows it drew again: a still frame tells the window nothing changed.
@@ -151,19 +156,21 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(world, *backend, config);
-    // LATER: the start-up chain brings the game-state service (with the input handler and the cursor);
-    // until then every scene gets it, whatever --scene names.
-    engine::Object* service = nullptr;
-    if (engine::Object* tpl = world.LoadTemplate("templates/gameState.json")) {
-        service = engine::Instantiate(tpl);
-        world.DontDestroyOnLoad(service);
-    }
-    cursor = gameStateScript::GetCursor();
-    if (cursor) cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
-    // A stage started by name plays fresh, outside any album (none is current at start-up, so it
-    // leaves no resume point behind), unless --album makes one current (and --load loads its stage).
+    // A run without a window shows every frame of the intro as it falls due, however slow the machine.
+    engine::VideoPlayer::s_waitForLateFrames = backend->headless();
+    // Every scene a run can start in makes the game-state service first (its gameLoaderScript); the
+    // album switches take effect once it exists. A stage started by name plays fresh, outside any
+    // album (none is current at start-up, so it leaves no resume point behind), unless --album makes
+    // one current (and --load loads its stage).
     std::string scene = stageLaunch::ChooseScene(opt.stage, opt.scene);
-    if (service) stageLaunch::UseAlbum(*service, opt.album, opt.load, scene, opt.replay);
+    static std::string s_scene;
+    s_scene = scene;
+    gameLoaderScript::s_afterInit = [](engine::Object& service) {
+        const engine::EngineOptions& o = engine::CommandLine::options();
+        if (uiCursor* cursor = gameStateScript::GetCursor())
+            cursor->set_pixelSize(screenScaleScript::PixelScale(engine::Screen::width(), engine::Screen::height()));
+        stageLaunch::UseAlbum(service, o.album, o.load, s_scene, o.replay);
+    };
     if (!world.LoadScene(scene)) {
         if (scene != "sample") {
             engine::Log::Warning("tarrowick: cannot load the scene \"" + scene + "\"; starting the sample scene");

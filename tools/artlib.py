@@ -210,3 +210,9 @@ class Sheet:
         write_file(png_path, png_bytes(self.width, height, rows))
         write_json(png_path.with_suffix(".json"), {"pixelsPerUnit": PPU, "sprites": sprites})
         return {e["name"]: e for e in sprites}
+
+
+def game_loader():
+    """The first object of every scene a run can start in: it makes the game-state service (with the
+    input handler and the cursor) the first time any scene starts."""
+    return {"name": "GameLoader", "components": [{"type": "gameLoaderScript", "m_load": ["templates/gameState.json"]}]}

@@ -532,6 +532,9 @@ public:
     bool PlaybackTarget(int32_t node, placeTarget& target, bool warn) const;
     engine::Ref<engine::Object> m_encodeTemplate;
 
+    // Starts loading the scene, waits two seconds and lets it in (gameScript_delayLoad.cpp).
+    engine::Routine DelayLoad(std::string scene);
+
     // ---- turning, interacting and using fixtures (gameScript_use.cpp) ----
     void bindings(engine::Bindings& b) override;
     // The touch turn button: the held item turns on the next touch reading.

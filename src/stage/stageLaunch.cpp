@@ -149,7 +149,7 @@ std::string ChooseScene(const std::optional<std::string>& stage, const std::stri
                              (list.empty() ? std::string("(none)") : list) + "; starting \"" + kFirstStage + "\"");
         return kFirstStage;
     }
-    return scene.empty() ? std::string(kFirstStage) : scene;
+    return scene.empty() ? std::string(kBootScene) : scene;
 }
 
 }  // namespace stageLaunch

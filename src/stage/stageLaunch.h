@@ -1,5 +1,5 @@
 // Which scene the game opens with: the stage named by "--stage", a scene named by "--scene", or the
-// first stage.
+// boot scene (intro, logo, then the title).
 #pragma once
 
 #include <optional>
@@ -13,12 +13,13 @@ class Object;
 namespace stageLaunch {
 
 inline constexpr const char* kFirstStage = "1_childRoom";
+inline constexpr const char* kBootScene = "boot";
 
 // The scenes under data/scenes whose object "Game" carries the stage controller, sorted by name.
 std::vector<std::string> StageScenes();
 // Whether name is a plain scene name (no folder parts) of a stage scene.
 bool IsStageScene(const std::string& name);
-// The scene to open: a valid stage; else a given scene; else the first stage. A stage name that is
+// The scene to open: a valid stage; else a given scene; else the boot scene. A stage name that is
 // not a stage scene (an empty one included) warns with the list of stage scenes and gives the first
 // stage.
 std::string ChooseScene(const std::optional<std::string>& stage, const std::string& scene);

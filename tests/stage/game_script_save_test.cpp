@@ -21,6 +21,7 @@
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
 #include "stage/uiZoneChangeButtons.h"
+#include "title/gameLoaderScript.h"
 #include "state/checksumData.h"
 #include "state/gameStateScript.h"
 
@@ -108,6 +109,7 @@ protected:
                 gs = service->AddComponent<gameStateScript>();
                 gs->set_enabled(false);  // only its checksums are wanted
             }
+            gameLoaderScript::state().s_init = true;  // this service, not the stage loader's
             auto data = std::make_shared<checksumData>();
             data->m_checksumZone.assign(8, *checksumZone);
             data->m_checksumItem.assign(8, "items");

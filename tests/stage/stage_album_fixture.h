@@ -15,6 +15,7 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
+#include "title/gameLoaderScript.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
 
@@ -25,6 +26,8 @@ protected:
     void SetUp() override {
         SaveFolder::SetUp();
         ForgetFinishedStages();
+        // The saves here are the fixture's own: no game-state service from the stage's loader.
+        gameLoaderScript::state().s_init = true;
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         saveData::LoadMain();
         saveData::NewSave("test", 0);

@@ -18,6 +18,7 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "stage/gameScript.h"
+#include "title/gameLoaderScript.h"
 
 class StageDataTest : public ::testing::Test {
 protected:
@@ -25,6 +26,9 @@ protected:
         engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
         itemScript::InitMaterials({});
         world = std::make_unique<engine::World>();
+        // The stage's own data alone: no game-state service from its loader (its start-up warns of a
+        // missing main save in this scratch home).
+        gameLoaderScript::state().s_init = true;
         {
             engine::LogCapture cap;
             loaded = world->LoadScene(sceneName);

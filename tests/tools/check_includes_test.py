@@ -29,6 +29,17 @@ cases = [  # (file, line, should pass)
     ("engine/ui/a.cpp", '#include "engine/platform/app.h"', False),
     ("engine/platform/input.cpp", '#include "engine/render/sprite.h"', False),
     ("engine/platform/app.cpp", '#include "engine/ui/graphic.h"', True),
+    # Video decoding stays in the media and platform folders.
+    ("engine/media/a.cpp", '#include <libavcodec/avcodec.h>', True),
+    ("engine/platform/a.cpp", '#include <libavformat/avformat.h>', True),
+    ("engine/render/a.cpp", '#include <libswscale/swscale.h>', False),
+    ("title/a.cpp", '#include <libavutil/frame.h>', False),
+    ("engine/media/a.cpp", '#include "engine/render/framebuffer.h"', True),
+    ("engine/media/a.cpp", '#include "engine/ui/graphic.h"', False),
+    # The start-up chain sits with the screens, above the stage.
+    ("title/a.cpp", '#include "ui/frontendUIScript.h"', True),
+    ("title/a.cpp", '#include "stage/stageLaunch.h"', True),
+    ("stage/a.cpp", '#include "title/gameLoaderScript.h"', False),
 ]
 failed = 0
 for rel, line, ok in cases:

@@ -578,6 +578,13 @@ World::RenderPhase g_renderPhase = nullptr;
 
 void World::SetRenderPhase(RenderPhase phase) { g_renderPhase = phase; }
 
+void World::StartNow(Component* c) {
+    if (c && !c->m_started && c->m_awoken && c->m_enableCalled) {
+        c->m_started = true;
+        c->Start();
+    }
+}
+
 void World::RunFirst(Component* c) {
     for (const auto& r : m_first)
         if (r.get() == c) return;

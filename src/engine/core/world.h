@@ -168,6 +168,9 @@ public:
     // The early slot: this component's Start and Update run before every other component's in
     // each frame (the input handler's frame step, so every query of the frame sees its devices).
     void RunFirst(Component* c);
+    // Runs a component's Start at once when it is awake, enabled and not yet started: for objects a
+    // scene's first component makes that the rest of the scene's starts rely on.
+    void StartNow(Component* c);
     // The renderer's frame (cameras, UI phases, capture taps), run after every OnRenderObject. The
     // render module installs it once for every world; the core knows nothing of cameras.
     using RenderPhase = void (*)(World&);

@@ -1,5 +1,6 @@
 // The sample scene's panel, driven as a player would: the mouse through the engine's device input
 // and the keyboard through the default input source.
+#include "title/gameLoaderScript.h"
 #include "engine/core/bindings.h"
 #include "engine/core/registry.h"
 #include "engine/render/camera.h"
@@ -50,7 +51,8 @@ protected:
     void SetUp() override {
         (void)s_registered;
         Input::Reset();
-        Graphics::SetSize(1600, 800);  // the window tools/play opens: the panel at twice its size
+        Graphics::SetSize(1600, 800);             // the window tools/play opens: the panel at twice its size
+        gameLoaderScript::state().s_init = true;  // the panel alone, without the game-state service
         ASSERT_TRUE(world.LoadScene("sample"));
         ASSERT_TRUE(world.loadErrors().empty()) << world.loadErrors().front();
         panel = world.FindObjectOfType<PanelRecorder>();

@@ -1,4 +1,4 @@
-#include "state/GameState.h"
+#include "input/GameState.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Named string states: notify on a change only, in registration order, over a copy of the list.
-#include "state/GameState.h"
+#include "input/GameState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,165 @@
+#include "engine/media/video_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/assets.h"
+#include "engine/math/mathf.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_world.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(VideoPlayer)
+
+void VideoPlayer::fields(Fields& f) {
+    f("url", url);
+    f("playOnAwake", playOnAwake);
+    f("targetCamera", targetCamera);
+    f("targetCameraAlpha", targetCameraAlpha);
+}
+
+void VideoPlayer::OnEnable() {
+    if (m_hasPhase) return;
+    World* w = gameObject().world();
+    if (!w) return;
+    Ref<VideoPlayer> self(this);
+    m_phase = RenderWorld::Of(*w).phases.AddAfterCamera(
+        [self](Camera& camera, Framebuffer& target) {
+            const VideoPlayer* p = self.get();
+            if (p && p->isActiveAndEnabled() && p->targetCamera.get() == &camera) p->DrawOver(target);
+        },
+        100,
+        [self] {
+            VideoPlayer* p = self.get();
+            if (!p) return false;
+            const bool changed = p->m_version != p->m_drawnVersion || p->targetCameraAlpha != p->m_drawnAlpha;
+            p->m_drawnVersion = p->m_version;
+            p->m_drawnAlpha = p->targetCameraAlpha;
+            return changed;
+        });
+    m_hasPhase = true;
+}
+
+void VideoPlayer::OnDisable() {
+    if (m_hasPhase)
+        if (World* w = gameObject().world()) RenderWorld::Of(*w).phases.Remove(m_phase);
+    m_hasPhase = false;
+    Stop();
+}
+
+void VideoPlayer::OnDestroy() { Stop(); }
+
+void VideoPlayer::Start() {
+    if (playOnAwake && !m_started) Play();
+}
+
+void VideoPlayer::fail(const std::string& why) {
+    Log::Warning("VideoPlayer: " + why + "; the video does not play", this);
+    m_failed = true;
+    m_playing = false;
+    m_prepared = false;
+    if (m_decoder) m_decoder->Stop();
+}
+
+void VideoPlayer::Play() {
+    m_started = true;
+    m_failed = false;
+    m_clock = 0;
+    m_frame = -1;
+    m_image = Framebuffer();
+    ++m_version;
+    if (url.empty()) {
+        fail("no file named");
+        return;
+    }
+    // Below the data folder; an absolute path (a tool's or a test's own clip) as it stands.
+    const std::string path = url[0] == '/' ? url : Assets::DataRoot() + "/" + url;
+    m_decoder = std::make_unique<VideoDecoder>(4);
+    m_decoder->Start(path);
+    m_playing = true;
+    m_prepared = false;
+}
+
+void VideoPlayer::Stop() {
+    if (m_decoder) m_decoder->Stop();
+    m_playing = false;
+    m_prepared = false;
+}
+
+void VideoPlayer::advance(bool wait) {
+    // The frame due at this point of the clip's own clock.
+    const int64_t due = static_cast<int64_t>(std::floor(m_clock * m_info.frameRate));
+    while (m_frame < due) {
+        std::optional<VideoDecoder::Frame> f = m_decoder->Take(wait);
+        if (!f) break;
+        m_frame = f->index;
+        m_image = std::move(f->image);
+        ++m_version;
+    }
+}
+
+void VideoPlayer::Update() {
+    if (!m_playing || !m_decoder) return;
+    const VideoDecoder::State state = m_decoder->state();
+    if (state == VideoDecoder::State::Failed) {
+        fail(m_decoder->error());
+        return;
+    }
+    if (!m_prepared) {
+        if (state == VideoDecoder::State::Preparing) {
+            if (!s_waitForLateFrames) return;
+            // Headless: the first frame is due now; wait for the file like for any late frame.
+            m_decoder->WaitPrepared();
+            if (m_decoder->state() == VideoDecoder::State::Failed) {
+                fail(m_decoder->error());
+                return;
+            }
+        }
+        m_info = m_decoder->info();
+        m_prepared = true;
+        m_clock = 0;
+    } else {
+        m_clock += Time::deltaTime;
+    }
+    advance(s_waitForLateFrames);
+    if (m_decoder->state() == VideoDecoder::State::Failed) {
+        fail(m_decoder->error());
+        return;
+    }
+    m_info.frameCount = m_decoder->info().frameCount;
+    const bool ended = m_decoder->state() == VideoDecoder::State::Ended;
+    if (ended && m_info.frameCount >= 0 && m_frame >= m_info.frameCount - 1 &&
+        m_clock * m_info.frameRate >= static_cast<double>(m_info.frameCount)) {
+        m_playing = false;
+        m_decoder->Stop();
+    }
+}
+
+void VideoPlayer::DrawOver(Framebuffer& target) const {
+    if (m_image.empty() || targetCameraAlpha <= 0) return;
+    const int scale = std::max(1, std::min(target.width() / m_image.width(), target.height() / m_image.height()));
+    const int w = m_image.width() * scale, h = m_image.height() * scale;
+    const int x0 = (target.width() - w) / 2, y0 = (target.height() - h) / 2;
+    const uint32_t a = static_cast<uint32_t>(std::lround(Clamp01(targetCameraAlpha) * 256.0f));
+    for (int y = std::max(0, y0); y < std::min(target.height(), y0 + h); ++y) {
+        const uint32_t* src = m_image.row((y - y0) / scale);
+        uint32_t* dst = target.row(y);
+        const int xs = std::max(0, x0), xe = std::min(target.width(), x0 + w);
+        if (a >= 256) {
+            for (int x = xs; x < xe; ++x) dst[x] = src[(x - x0) / scale] | 0xFF000000u;
+            continue;
+        }
+        for (int x = xs; x < xe; ++x) {
+            const uint32_t s = src[(x - x0) / scale], d = dst[x];
+            uint32_t out = 0xFF000000u;
+            for (int c = 0; c < 24; c += 8) {
+                const uint32_t sc = (s >> c) & 0xFF, dc = (d >> c) & 0xFF;
+                out |= ((dc * (256 - a) + sc * a) >> 8) << c;
+            }
+            dst[x] = out;
+        }
+    }
+}
+
+}  // namespace engine

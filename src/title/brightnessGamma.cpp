@@ -1,0 +1,41 @@
+#include "title/brightnessGamma.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::array<uint8_t, 256> brightnessGamma::Table(float brightness, float gamma) {
+    std::array<uint8_t, 256> t{};
+    // A gamma of 0 or less would divide by it: such a pass leaves the colours as they are.
+    const float inv = gamma > 0 ? 1.0f / gamma : 1.0f;
+    for (int i = 0; i < 256; ++i) {
+        const float c = std::clamp(static_cast<float>(i) / 255.0f + brightness / 100.0f, 0.0f, 1.0f);
+        t[i] = static_cast<uint8_t>(std::lround(std::pow(c, inv) * 255.0f));
+    }
+    return t;
+}
+
+void brightnessGamma::Run(const engine::Framebuffer& src, engine::Framebuffer& dst, float brightness, float gamma) {
+    const std::array<uint8_t, 256> t = Table(brightness, gamma);
+    if (dst.width() != src.width() || dst.height() != src.height()) dst.Resize(src.width(), src.height());
+    const size_t n = static_cast<size_t>(src.width()) * static_cast<size_t>(src.height());
+    const uint32_t* in = src.data();
+    uint32_t* out = dst.data();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t p = in[i];
+        out[i] = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 | uint32_t(t[(p >> 16) & 0xFF]) << 16 |
+                 (p & 0xFF000000u);
+    }
+}
+
+namespace {
+struct brightnessGammaRenderer final : engine::PostProcessEffectRendererOf<brightnessGamma> {
+    void Render(engine::PostProcessRenderContext& ctx, const brightnessGamma& s) override {
+        brightnessGamma::Run(*ctx.source, *ctx.destination, s.brightness.value, s.gamma.value);
+    }
+};
+const bool s_registered = [] {
+    engine::PostProcessing::RegisterEffect<brightnessGamma, brightnessGammaRenderer>(
+        engine::PostProcessEvent::AfterStack);
+    return true;
+}();
+}  // namespace
