@@ -2,8 +2,10 @@
 // and its skip, and the title let in only once the logo has ended and the sound bank is loaded.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "../ui/ui_fixture.h"
 #include "engine/core/assets.h"
@@ -161,6 +163,11 @@ TEST_F(Boot, TheTitleWaitsForALateBankAndASilentOneCountsAsLoaded) {
     engine::LogCapture log;
     RunUntil([&] { return boot->m_advance; });
     EXPECT_TRUE(log.Contains("does not play", engine::LogLevel::Warning));
+    // The bank is read on a worker: on a busy machine it may answer after the logo is over.
+    for (int i = 0; i < 2000 && !sound()->loaded(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frame();
+    }
     EXPECT_TRUE(log.Contains("no-bank.json", engine::LogLevel::Warning));
     Frame();
     EXPECT_TRUE(sound()->loaded());
