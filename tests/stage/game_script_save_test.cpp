@@ -2,6 +2,7 @@
 // the revisit copy of a finished stage, a record that fails its checksums, the snapshot with an item
 // in hand, and the stage photo.
 #include "stage_intro.h"
+#include "stage_play_steps.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,47 +132,10 @@ protected:
         ASSERT_NE(room, nullptr);
     }
 
-    bool Press(sel type, Transform* target) {
-        game->m_hover.result = {};
-        game->m_hover.result.type = type;
-        game->m_hover.result.target = target;
-        gameScript::frameInput in;
-        in.liftPress = true;
-        return game->TakeStep(in);
-    }
-    void Settle() {
-        for (int i = 0; i < 40; ++i) world->Step(0.05f);
-    }
-    // Takes the next item out of the room's first box still holding one and holds it.
-    itemScript* TakeOne() {
-        for (const auto& b : room->m_boxes) {
-            boxScript* box = b.get();
-            if (!box || !box->m_active) continue;
-            Press(sel::box, &box->transform());
-            Settle();
-            if (game->m_selection.item) break;
-            Press(sel::box, &box->transform());
-            gameScript::frameInput in;
-            for (int i = 0; i < 20 && game->m_selection.state != gameScript::selectionState::held; ++i)
-                game->RaiseStep(in, 0.1f);
-            if (game->m_selection.item) break;
-        }
-        return game->m_selection.item.get();
-    }
-    // Puts the held item down on the first free floor or wall node that takes it.
-    bool PutDown() {
-        for (int32_t i = 0; i < room->nodeCount() && game->m_selection.item; ++i) {
-            const auto& n = room->m_nodes[static_cast<size_t>(i)];
-            if (n.m_used) continue;
-            gameScript::frameInput in;
-            in.world = {n.m_position.x, n.m_position.y};
-            in.aim = in.world;
-            game->m_hover.result = game->HoverTest(in);
-            in.liftPress = true;
-            game->HeldStep(in);
-        }
-        return !game->m_selection.item;
-    }
+    bool Press(sel type, engine::Transform* target) { return stage_steps::Press(*game, type, target); }
+    void Settle() { stage_steps::Settle(*world); }
+    itemScript* TakeOne() { return stage_steps::TakeOne(*world, *game, *room); }
+    bool PutDown() { return stage_steps::PutDown(*game, *room); }
     // Unpacks n items onto free places.
     void Unpack(int n) {
         for (int k = 0; k < n; ++k) {

@@ -9,6 +9,7 @@
 
 #include "../state/save_folder.h"
 #include "stage_intro.h"
+#include "stage_play_steps.h"
 #include "engine/core/core.h"
 #include "engine/math/random.h"
 #include "grid/itemScript.h"
@@ -59,47 +60,10 @@ protected:
         room = game->zone();
         ASSERT_NE(room, nullptr);
     }
-    bool Press(sel type, engine::Transform* target) {
-        game->m_hover.result = {};
-        game->m_hover.result.type = type;
-        game->m_hover.result.target = target;
-        gameScript::frameInput in;
-        in.liftPress = true;
-        return game->TakeStep(in);
-    }
-    void Settle() {
-        for (int i = 0; i < 40; ++i) world->Step(0.05f);
-    }
-    // Takes the next item out of the room's first box still holding one and holds it.
-    itemScript* TakeOne() {
-        for (const auto& b : room->m_boxes) {
-            boxScript* box = b.get();
-            if (!box || !box->m_active || box->Empty()) continue;
-            Press(sel::box, &box->transform());
-            Settle();
-            if (game->m_selection.item) break;
-            Press(sel::box, &box->transform());
-            gameScript::frameInput in;
-            for (int i = 0; i < 20 && game->m_selection.state != gameScript::selectionState::held; ++i)
-                game->RaiseStep(in, 0.1f);
-            if (game->m_selection.item) break;
-        }
-        return game->m_selection.item.get();
-    }
-    // Puts the held item down on the first free node that takes it.
-    bool PutDown() {
-        for (int32_t i = 0; i < room->nodeCount() && game->m_selection.item; ++i) {
-            const auto& n = room->m_nodes[static_cast<size_t>(i)];
-            if (n.m_used) continue;
-            gameScript::frameInput in;
-            in.world = {n.m_position.x, n.m_position.y};
-            in.aim = in.world;
-            game->m_hover.result = game->HoverTest(in);
-            in.liftPress = true;
-            game->HeldStep(in);
-        }
-        return !game->m_selection.item;
-    }
+    bool Press(sel type, engine::Transform* target) { return stage_steps::Press(*game, type, target); }
+    void Settle() { stage_steps::Settle(*world); }
+    itemScript* TakeOne() { return stage_steps::TakeOne(*world, *game, *room); }
+    bool PutDown() { return stage_steps::PutDown(*game, *room); }
     // Unpacks every box onto free places and clears the boxes.
     void UnpackAll() {
         while (itemScript* item = TakeOne()) ASSERT_TRUE(PutDown()) << item->TypeName();
