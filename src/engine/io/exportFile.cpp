@@ -130,7 +130,7 @@ std::optional<std::string> ClaimFirstFree(const std::string& from, const std::st
 
 std::string DateText(std::chrono::system_clock::time_point when) {
     std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&t, &local);
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02d_", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);

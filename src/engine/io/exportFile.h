@@ -40,7 +40,7 @@ std::optional<std::string> ExportBytes(const std::string& folder, std::string_vi
 // Moves an existing file (a finished video) under the first free export name. On another file system it
 // is copied into the folder first and removed only once the copy holds the name. None when all names
 // are taken; throws when the move fails. Either way the source stays where it was unless moved.
-std::optional<std::string> ExportFile(const std::string& folder, std::string_view extension,
-                                      const std::string& source, const Options& options = {});
+std::optional<std::string> ExportFile(const std::string& folder, std::string_view extension, const std::string& source,
+                                      const Options& options = {});
 
 }  // namespace engine::exports

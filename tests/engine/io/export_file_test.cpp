@@ -22,7 +22,7 @@ using namespace engine;
 namespace {
 
 std::chrono::system_clock::time_point Day(int year, int month, int day) {
-    std::tm t {};
+    std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
     t.tm_mday = day;
@@ -57,7 +57,9 @@ protected:
         options.when = Day(2026, 7, 3);
     }
     void TearDown() override { fs::remove_all(root); }
-    std::optional<std::string> Export(std::string_view ext) { return exports::ExportBytes(folder, ext, kBytes, options); }
+    std::optional<std::string> Export(std::string_view ext) {
+        return exports::ExportBytes(folder, ext, kBytes, options);
+    }
 
     std::string root, folder;
     exports::Options options;
@@ -72,7 +74,7 @@ TEST_F(ExportNames, NumbersFromOnePerExtensionInAFolderMadeWithItsParents) {
     EXPECT_EQ(Export(".png"), folder + "20260704_0001.png");
     EXPECT_EQ(Text(folder + "20260703_0002.png"), "pic");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"20260703_0001.gif", "20260703_0001.png", "20260703_0002.png",
-                                                      "20260704_0001.png"}));
+                                                       "20260704_0001.png"}));
 }
 
 TEST_F(ExportNames, AGapIsReusedAndNothingIsReplaced) {
@@ -142,7 +144,8 @@ TEST_F(ExportNames, AFileIsMovedInWithoutReplacing) {
 }
 
 TEST_F(ExportNames, AFileFromAnotherFileSystemIsCopiedWholeFirst) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     const std::string shm = "/dev/shm";
     if (::stat(shm.c_str(), &a) != 0 || ::stat(root.c_str(), &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "no second file system here";
