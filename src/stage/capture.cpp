@@ -64,7 +64,7 @@ void capture::Encode(float _framerate) {
 void capture::Update() {
     if (!m_encoding) return;
     if (!m_writer) {
-        // LATER: nothing was captured; the stage still expects its completion.
+        // Nothing was captured: no file, and the stage still hears the end.
         Complete({});
         return;
     }

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/ui/graphic.h"
 #include "stage/capture.h"
+#include "stage/encodeScreenScript.h"
 #include "stage_album_fixture.h"
 
 namespace {
@@ -37,6 +39,11 @@ TEST_F(GifReplay, TheFileHoldsEveryCapturedStepAndTheClosingFrame) {
     EXPECT_EQ(cap->m_path.substr(0, gameStateScript::GetPathGif().size()), gameStateScript::GetPathGif());
     EXPECT_EQ(cap->m_path.substr(cap->m_path.size() - 4), ".gif");
     EXPECT_FALSE(game->m_history.playbackModeActive) << "the stage heard of the file";
+    const encodeScreenScript* screen = game->m_history.encodeScreen.get();
+    ASSERT_NE(screen, nullptr) << "the stage shows the encode screen";
+    ASSERT_NE(screen->m_text.get(), nullptr);
+    EXPECT_EQ(screen->m_text->text(), cap->m_path);
+    EXPECT_EQ(screen->m_state, encodeScreenScript::encodeState::finish);
     int err = 0;
     GifFileType* f = DGifOpenFileName(cap->m_path.c_str(), &err);
     ASSERT_NE(f, nullptr);
