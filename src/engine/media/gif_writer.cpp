@@ -76,9 +76,11 @@ public:
     explicit Mapper(std::vector<uint32_t> palette) : m_palette(std::move(palette)) {}
     uint8_t operator()(uint32_t pixel) {
         const uint32_t rgb = pixel & kRgbMask;
+        if (rgb == m_lastColour) return m_lastIndex;  // art comes in runs of one colour
         if (rgb == gif::kTransparentKey) return gif::kTransparentIndex;
+        m_lastColour = rgb;
         int found = m_memo.find(rgb);
-        if (found >= 0) return static_cast<uint8_t>(found);
+        if (found >= 0) return m_lastIndex = static_cast<uint8_t>(found);
         const int r = rgb & 0xFF, g = rgb >> 8 & 0xFF, b = rgb >> 16 & 0xFF;
         int best = 0;
         int bestDistance = 1 << 30;
@@ -93,10 +95,12 @@ public:
             }
         }
         m_memo.insert(rgb, best);
-        return static_cast<uint8_t>(best);
+        return m_lastIndex = static_cast<uint8_t>(best);
     }
 
 private:
+    uint32_t m_lastColour = 0xFFFFFFFFu;  // none yet
+    uint8_t m_lastIndex = 0;
     std::vector<uint32_t> m_palette;
     ColourIndex m_memo;
 };
@@ -155,9 +159,15 @@ std::vector<uint32_t> Palette(const uint32_t* pixels, size_t count) {
 // its RGB bytes deflated.
 namespace {
 
+// A pixel of a changed rectangle that is the same as in the frame before (transparent in the file).
+constexpr uint32_t kKeep = 0xFFFFFFFFu;
+
 struct Delta {
     RectInt rect;  // top-left origin; empty when the frame equals the one before
+    // The rectangle's pixels in order as runs: a count kept, a count changed and their RGB bytes, each
+    // count a base-128 number; the whole deflated.
     std::vector<uint8_t> packed;
+    size_t rawSize = 0;
 };
 
 class FrameStore {
@@ -180,7 +190,7 @@ public:
         }
         Delta d;
         d.rect = Changed(m_last, frame);
-        if (d.rect.width > 0) d.packed = Pack(frame, d.rect);
+        if (d.rect.width > 0) Pack(m_last, frame, d);
         m_deltaBytes += d.packed.capacity();
         m_deltas.push_back(std::move(d));
         m_last.swap(frame);
@@ -200,17 +210,33 @@ public:
     const std::vector<uint32_t>& base() const { return m_base; }
     const std::vector<uint32_t>& last() const { return m_last; }
     const std::deque<Delta>& deltas() const { return m_deltas; }
-    // The rectangle's pixels (rows top first) of a delta.
+    // The rectangle's pixels (rows top first) of a delta, kKeep where the frame before shows.
     std::vector<uint32_t> Unpack(const Delta& d) const {
-        std::vector<uint8_t> rgb(static_cast<size_t>(d.rect.width) * d.rect.height * 3);
+        std::vector<uint8_t> raw(d.rawSize);
         size_t got = 0;
-        if (libdeflate_deflate_decompress(m_decompressor, d.packed.data(), d.packed.size(), rgb.data(), rgb.size(),
+        if (libdeflate_deflate_decompress(m_decompressor, d.packed.data(), d.packed.size(), raw.data(), raw.size(),
                                           &got) != LIBDEFLATE_SUCCESS ||
-            got != rgb.size())
+            got != raw.size())
             throw std::runtime_error("a kept GIF frame could not be read back");
-        std::vector<uint32_t> out(rgb.size() / 3);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = rgb[i * 3] | uint32_t(rgb[i * 3 + 1]) << 8 | uint32_t(rgb[i * 3 + 2]) << 16;
+        std::vector<uint32_t> out(static_cast<size_t>(d.rect.width) * d.rect.height, kKeep);
+        size_t at = 0, o = 0;
+        auto number = [&] {
+            size_t v = 0;
+            for (int shift = 0; at < raw.size(); shift += 7) {
+                const uint8_t b = raw[at++];
+                v |= size_t(b & 0x7F) << shift;
+                if (!(b & 0x80)) break;
+            }
+            return v;
+        };
+        while (at < raw.size()) {
+            o += number();
+            const size_t changed = number();
+            if (o + changed > out.size() || at + changed * 3 > raw.size())
+                throw std::runtime_error("a kept GIF frame is damaged");
+            for (size_t i = 0; i < changed; ++i, at += 3)
+                out[o++] = raw[at] | uint32_t(raw[at + 1]) << 8 | uint32_t(raw[at + 2]) << 16;
+        }
         return out;
     }
 
@@ -247,29 +273,56 @@ private:
         }
         return {left, top, right - left + 1, bottom - top + 1};
     }
-    std::vector<uint8_t> Pack(const std::vector<uint32_t>& frame, RectInt r) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(r.width) * r.height * 3);
-        uint8_t* o = rgb.data();
+    void Pack(const std::vector<uint32_t>& before, const std::vector<uint32_t>& frame, Delta& d) {
+        const RectInt r = d.rect;
+        m_raw.clear();
+        auto number = [&](size_t v) {
+            while (v >= 0x80) {
+                m_raw.push_back(uint8_t(v | 0x80));
+                v >>= 7;
+            }
+            m_raw.push_back(uint8_t(v));
+        };
+        size_t kept = 0;
+        m_run.clear();
+        auto flush = [&] {
+            number(kept);
+            number(m_run.size() / 3);
+            m_raw.insert(m_raw.end(), m_run.begin(), m_run.end());
+            kept = 0;
+            m_run.clear();
+        };
         for (int y = r.y; y < r.y + r.height; ++y) {
             const uint32_t* p = frame.data() + size_t(y) * m_s.width + r.x;
-            for (int x = 0; x < r.width; ++x, o += 3) {
-                o[0] = uint8_t(p[x]);
-                o[1] = uint8_t(p[x] >> 8);
-                o[2] = uint8_t(p[x] >> 16);
+            const uint32_t* q = before.data() + size_t(y) * m_s.width + r.x;
+            for (int x = 0; x < r.width; ++x) {
+                if (((p[x] ^ q[x]) & kRgbMask) == 0) {
+                    if (!m_run.empty()) flush();
+                    ++kept;
+                    continue;
+                }
+                m_run.push_back(uint8_t(p[x]));
+                m_run.push_back(uint8_t(p[x] >> 8));
+                m_run.push_back(uint8_t(p[x] >> 16));
             }
         }
-        std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(m_compressor, rgb.size()));
-        packed.resize(libdeflate_deflate_compress(m_compressor, rgb.data(), rgb.size(), packed.data(), packed.size()));
-        packed.shrink_to_fit();
-        return packed;
+        if (!m_run.empty()) flush();
+        d.rawSize = m_raw.size();
+        d.packed.resize(libdeflate_deflate_compress_bound(m_compressor, m_raw.size()));
+        d.packed.resize(
+            libdeflate_deflate_compress(m_compressor, m_raw.data(), m_raw.size(), d.packed.data(), d.packed.size()));
+        d.packed.shrink_to_fit();
     }
     void FoldOldest() {
         const Delta& d = m_deltas.front();
         if (d.rect.width > 0) {
-            std::vector<uint32_t> pixels = Unpack(d);
-            for (int y = 0; y < d.rect.height; ++y)
-                std::memcpy(m_base.data() + size_t(d.rect.y + y) * m_s.width + d.rect.x,
-                            pixels.data() + size_t(y) * d.rect.width, size_t(d.rect.width) * 4);
+            const std::vector<uint32_t> pixels = Unpack(d);
+            for (int y = 0; y < d.rect.height; ++y) {
+                uint32_t* row = m_base.data() + size_t(d.rect.y + y) * m_s.width + d.rect.x;
+                const uint32_t* from = pixels.data() + size_t(y) * d.rect.width;
+                for (int x = 0; x < d.rect.width; ++x)
+                    if (from[x] != kKeep) row[x] = from[x];
+            }
         }
         m_deltaBytes -= d.packed.capacity();
         m_deltas.pop_front();
@@ -279,6 +332,7 @@ private:
     libdeflate_compressor* m_compressor;
     libdeflate_decompressor* m_decompressor;
     std::vector<uint32_t> m_base, m_last;
+    std::vector<uint8_t> m_raw, m_run;  // scratch of Pack
     std::deque<Delta> m_deltas;
     size_t m_deltaBytes = 0;
     bool m_budgetReached = false;
@@ -416,7 +470,8 @@ struct GifWriter::State {
         std::vector<uint8_t> indexes(size_t(w) * h);
         int index = 0;
         auto put = [&](RectInt r, const std::vector<uint32_t>& pixels) {
-            for (size_t i = 0; i < pixels.size(); ++i) indexes[i] = map(pixels[i]);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                indexes[i] = pixels[i] == kKeep ? uint8_t(gif::kTransparentIndex) : map(pixels[i]);
             file.PutFrame(r, indexes.data(), gif::DelayCentiseconds(index, framesPerSecond));
             ++index;
         };
