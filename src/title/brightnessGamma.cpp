@@ -20,10 +20,18 @@ void brightnessGamma::Run(const engine::Framebuffer& src, engine::Framebuffer& d
     const size_t n = static_cast<size_t>(src.width()) * static_cast<size_t>(src.height());
     const uint32_t* in = src.data();
     uint32_t* out = dst.data();
+    if (n == 0) return;
+    // Frames are pixel art or video drawn at whole scales: a pixel equal to the one before takes its
+    // answer without the three lookups.
+    uint32_t last = ~in[0], done = 0;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t p = in[i];
-        out[i] = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 | uint32_t(t[(p >> 16) & 0xFF]) << 16 |
-                 (p & 0xFF000000u);
+        if (p != last) {
+            last = p;
+            done = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 | uint32_t(t[(p >> 16) & 0xFF]) << 16 |
+                   (p & 0xFF000000u);
+        }
+        out[i] = done;
     }
 }
 
