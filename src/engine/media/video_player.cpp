@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "engine/core/assets.h"
 #include "engine/math/mathf.h"
@@ -175,15 +176,46 @@ void VideoPlayer::DrawOver(Framebuffer& target) const {
         if (a >= 256) {
             int x = xs;
             for (; left > 0 && x < xe; --left) dst[x++] = s;  // the first texel, perhaps cut by the edge
+            ++src;                                            // the texel of column x
+            if (scale == 2) {
+                // The boot's case: four texels make eight pixels.
+                const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+                for (; x + 8 <= xe; x += 8, src += 4) {
+                    const __m128i t = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), opaque);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi32(t, t));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi32(t, t));
+                }
+            }
             while (x < xe) {
-                s = *++src | 0xFF000000u;
+                s = *src++ | 0xFF000000u;
                 const int n = std::min(scale, xe - x);
                 for (int k = 0; k < n; ++k) dst[x + k] = s;
                 x += n;
             }
             continue;
         }
-        for (int x = xs; x < xe; ++x) {
+        int x = xs;
+        if (scale == 2 && left == 2) {
+            const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            const __m128i na = _mm_set1_epi16(static_cast<short>(256 - a)), sa = _mm_set1_epi16(static_cast<short>(a));
+            // Each channel's sum stays below 2^16, so 16-bit lanes give fadeOver's answer exactly.
+            auto fade4 = [&](__m128i sv, uint32_t* d) {
+                const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+                const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), na),
+                                                                _mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), sa)),
+                                                  8);
+                const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), na),
+                                                                _mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), sa)),
+                                                  8);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+            };
+            for (; x + 8 <= xe; x += 8, src += 4) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                fade4(_mm_unpacklo_epi32(t, t), dst + x);
+                fade4(_mm_unpackhi_epi32(t, t), dst + x + 4);
+            }
+        }
+        for (; x < xe; ++x) {
             dst[x] = fadeOver(*src, dst[x], a);
             if (--left == 0) ++src, left = scale;
         }
