@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "bench_util.h"
 
 #include "engine/core/assets.h"
 #include "engine/core/core.h"
@@ -51,8 +54,17 @@ void BM_IntroFrameDecode(benchmark::State& state) {
 // Timed per clip; the figure per frame is the clip's time over its 120 frames (docs/performance.md).
 BENCHMARK(BM_IntroFrameDecode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Medians of ours and of the copy timed in turns, and their ratio.
+void ReportVsCopy(benchmark::State& state, const std::vector<double>& ours, const std::vector<double>& copies) {
+    const double o = bench::Median(ours), f = bench::Median(copies);
+    state.counters["ours_ms"] = o;
+    state.counters["copy_ms"] = f;
+    state.counters["vs_copy"] = f > 0 ? o / f : 0;
+}
+
 // The boot's main-thread cost of a frame that shows the video: taking the due frame and drawing it
-// over the camera's 1600 x 800 image, scaled twice.
+// over the camera's 1600 x 800 image, scaled twice; interleaved frame by frame with one copy of the
+// frame (`copy_ms`, the floor), `vs_copy` the ratio of the medians. Arg 1: the fade half way.
 void BM_BootFrameShowsVideo(benchmark::State& state) {
     engine::Assets::SetDataRoot(kData);
     engine::World world;
@@ -61,24 +73,44 @@ void BM_BootFrameShowsVideo(benchmark::State& state) {
     engine::VideoPlayer::s_waitForLateFrames = true;
     world.Step(1.0f / 30);
     engine::VideoPlayer::s_waitForLateFrames = false;
-    engine::Framebuffer target(1600, 800, {0, 0, 0, 255});
+    player->targetCameraAlpha = state.range(0) ? 0.5f : 1.0f;
+    engine::Framebuffer target(1600, 800, {0, 0, 0, 255}), copy(1600, 800), other(1600, 800, {9, 8, 7, 255});
+    std::vector<double> ours, floor;
     for (auto _ : state) {
-        player->DrawOver(target);
+        ours.push_back(bench::TimeMs([&] { player->DrawOver(target); }));
+        floor.push_back(bench::TimeMs([&] { copy.CopyFrom(other, 0, 0); }));
         benchmark::DoNotOptimize(target.data());
+        benchmark::DoNotOptimize(copy.data());
     }
+    ReportVsCopy(state, ours, floor);
 }
-BENCHMARK(BM_BootFrameShowsVideo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootFrameShowsVideo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The brightness and gamma pass over a frame (a new channel table each frame, as during the fade),
+// beside one copy of the frame. Arg 0: the video's frame drawn twice as large, as the fade shows it;
+// arg 1: noise, every pixel a new colour (the worst case).
 void BM_BrightnessPass(benchmark::State& state) {
-    engine::Framebuffer src(1600, 800, {120, 90, 60, 255}), dst(1600, 800);
+    engine::Framebuffer src(1600, 800), dst(1600, 800), copy(1600, 800);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1600; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            uint32_t p = (seed >> 8) | 0xFF000000u;
+            if (state.range(0) == 0) p = (x & 1) ? src.row(y)[x - 1] : (y & 1) ? src.row(y - 1)[x] : p;
+            src.row(y)[x] = p;
+        }
     float b = -30;
+    std::vector<double> ours, floor;
     for (auto _ : state) {
-        brightnessGamma::Run(src, dst, b, 0.5f);
-        b = b < 0 ? b + 0.1f : -30;  // a new table each frame, as during the fade
+        ours.push_back(bench::TimeMs([&] { brightnessGamma::Run(src, dst, b, 0.5f); }));
+        floor.push_back(bench::TimeMs([&] { copy.CopyFrom(src, 0, 0); }));
+        b = b < 0 ? b + 0.1f : -30;
         benchmark::DoNotOptimize(dst.data());
+        benchmark::DoNotOptimize(copy.data());
     }
+    ReportVsCopy(state, ours, floor);
 }
-BENCHMARK(BM_BrightnessPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrightnessPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A title frame at 1600 x 800: the pan moving, the menu shown, the frame drawn.
 void BM_TitleFrame(benchmark::State& state) {

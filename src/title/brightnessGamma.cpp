@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 std::array<uint8_t, 256> brightnessGamma::Table(float brightness, float gamma) {
     std::array<uint8_t, 256> t{};
@@ -17,13 +18,29 @@ std::array<uint8_t, 256> brightnessGamma::Table(float brightness, float gamma) {
 void brightnessGamma::Run(const engine::Framebuffer& src, engine::Framebuffer& dst, float brightness, float gamma) {
     const std::array<uint8_t, 256> t = Table(brightness, gamma);
     if (dst.width() != src.width() || dst.height() != src.height()) dst.Resize(src.width(), src.height());
-    const size_t n = static_cast<size_t>(src.width()) * static_cast<size_t>(src.height());
-    const uint32_t* in = src.data();
-    uint32_t* out = dst.data();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t p = in[i];
-        out[i] = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 | uint32_t(t[(p >> 16) & 0xFF]) << 16 |
-                 (p & 0xFF000000u);
+    const size_t w = static_cast<size_t>(src.width()), h = static_cast<size_t>(src.height());
+    if (w == 0 || h == 0) return;
+    // Frames are pixel art or video drawn at whole scales: a row equal to the one above takes its
+    // answer whole (not in place, where the row above holds answers already), and a pixel equal to the
+    // one before takes its answer without the three lookups.
+    const bool apart = &src != &dst;
+    for (size_t y = 0; y < h; ++y) {
+        const uint32_t* in = src.data() + y * w;
+        uint32_t* out = dst.data() + y * w;
+        if (apart && y > 0 && std::memcmp(in, in - w, w * sizeof(uint32_t)) == 0) {
+            std::memcpy(out, out - w, w * sizeof(uint32_t));
+            continue;
+        }
+        uint32_t last = ~in[0], done = 0;
+        for (size_t i = 0; i < w; ++i) {
+            const uint32_t p = in[i];
+            if (p != last) {
+                last = p;
+                done = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 |
+                       uint32_t(t[(p >> 16) & 0xFF]) << 16 | (p & 0xFF000000u);
+            }
+            out[i] = done;
+        }
     }
 }
 

@@ -369,12 +369,33 @@ bool CameraDrawList::backdropCovers(RectInt region) const {
     return sr->CoversOpaque(ctx, region);
 }
 
-void CameraDrawList::drawRegion(RectInt region, bool clear) {
+namespace {
+
+// Marks into `into` every pixel `own` covers, over the rectangle both hold.
+void addCoverage(const MaskCoverage& own, MaskCoverage& into) {
+    const RectInt r = intersect(own.area, into.area);
+    if (r.width <= 0) return;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        const uint8_t* src = own.inside.data() + size_t(y - own.area.y) * size_t(own.area.width) + (r.x - own.area.x);
+        uint8_t* dst = into.inside.data() + size_t(y - into.area.y) * size_t(into.area.width) + (r.x - into.area.x);
+        for (int i = 0; i < r.width; ++i) dst[i] |= src[i];
+    }
+}
+
+// Maps that sample between pixels may mark a pixel or two past the mapped rectangle's rounding.
+constexpr int kMaskMargin = 2;
+
+}  // namespace
+
+void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch) {
     Framebuffer& fb = *m_base.target;
     if (clear && !backdropCovers(region)) {
         fb.FillRect(region, PackColor(Color32(m_camera.background)));
     }
-    MaskCoverage coverage, stencil;
+    scratch.made.assign(m_masks.size(), 0);
+    if (scratch.masks.size() < m_masks.size()) scratch.masks.resize(m_masks.size());
+    MaskCoverage& coverage = scratch.coverage;
+    MaskCoverage stencil;
     for (const Entry& e : m_entries) {
         // A renderer touches only its screen rectangle (stencil marks included).
         if (!overlaps(e.rect, region)) continue;
@@ -392,7 +413,8 @@ void CameraDrawList::drawRegion(RectInt region, bool clear) {
             coverage.area = area;
             coverage.inside.assign(size_t(std::max(0, area.width)) * size_t(std::max(0, area.height)), 0);
             bool any = false;
-            for (const MaskState& m : m_masks) {
+            for (size_t k = 0; k < m_masks.size(); ++k) {
+                const MaskState& m = m_masks[k];
                 // The order to compare: the renderer's unit at the mask's scope level.
                 int order = 0;
                 bool inScope = false;
@@ -405,7 +427,18 @@ void CameraDrawList::drawRegion(RectInt region, bool clear) {
                     }
                 }
                 if (!inScope || area.width <= 0 || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
-                RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, coverage);
+                MaskCoverage& own = scratch.masks[k];
+                if (!scratch.made[k]) {
+                    // Each pixel's coverage depends on the pixel alone, so one pass over the mask's
+                    // part of the region serves every renderer it acts on.
+                    own.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin, m.rect.width + 2 * kMaskMargin,
+                                          m.rect.height + 2 * kMaskMargin},
+                                         region);
+                    own.inside.assign(size_t(std::max(0, own.area.width)) * size_t(std::max(0, own.area.height)), 0);
+                    if (own.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, own);
+                    scratch.made[k] = 1;
+                }
+                addCoverage(own, coverage);
                 any = true;
             }
             ctx.mask = any ? &coverage : nullptr;
@@ -457,11 +490,13 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
     }
     BandPool* workers = RenderBandPool();
+    const size_t scratches = workers ? size_t(workers->size()) : 1;
+    if (m_maskScratch.size() < scratches) m_maskScratch.resize(scratches);
     bool prepared = false;
     for (RectInt region : m_drawn) {
         const int bands = workers ? std::min(workers->size(), region.height / kMinBandRows) : 1;
         if (bands <= 1) {
-            drawRegion(region, clear);
+            drawRegion(region, clear, m_maskScratch.front());
             continue;
         }
         if (!prepared) {
@@ -474,7 +509,8 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         auto job = [&](int band) {
             if (band >= bands) return;
             const int y0 = m_bandRows[size_t(band)], y1 = m_bandRows[size_t(band) + 1];
-            if (y1 > y0) drawRegion({region.x, y0, region.width, y1 - y0}, clear);  // each band clears its own rows
+            // Each band clears its own rows.
+            if (y1 > y0) drawRegion({region.x, y0, region.width, y1 - y0}, clear, m_maskScratch[size_t(band)]);
         };
         workers->Run(job);
     }

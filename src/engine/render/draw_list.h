@@ -114,7 +114,14 @@ private:
     void rebuild(const Camera& camera);
     void chainOf(const Renderer& r, std::vector<const SortingGroup*>& out) const;
     void addDirty(RectInt r);
-    void drawRegion(RectInt region, bool clear);
+    // Coverage a band works with: the renderer being drawn's, and each mask's own over the band's
+    // region, rasterised the first time a renderer needs it and then copied for every other one.
+    struct MaskScratch {
+        MaskCoverage coverage;
+        std::vector<MaskCoverage> masks;  // by index in m_masks
+        std::vector<uint8_t> made;
+    };
+    void drawRegion(RectInt region, bool clear, MaskScratch& scratch);
     bool backdropCovers(RectInt region) const;
     void splitBands(RectInt region, bool clear, int bands);
 
@@ -130,6 +137,7 @@ private:
     std::vector<RectInt> m_dirty, m_drawn;
     std::vector<int64_t> m_bandWork;  // row costs' running totals while bands are cut
     std::vector<int> m_bandRows;
+    std::vector<MaskScratch> m_maskScratch;  // one per band
     bool m_all = true;
     bool m_overdrawn = false;
     uint64_t m_postSignature = 0;

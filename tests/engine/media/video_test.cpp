@@ -2,7 +2,9 @@
 // the player on the game clock; a missing or broken file warns and never plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 #include <fstream>
@@ -47,6 +49,16 @@ protected:
         ASSERT_TRUE(enc.Open(path, 64, 36, fps)) << enc.error();
         for (int n = 0; n < frames; ++n) ASSERT_TRUE(enc.Write(Pattern(n))) << enc.error();
         ASSERT_TRUE(enc.Close()) << enc.error();
+    }
+    // A one-frame clip, its frame shown by a player of `world`.
+    engine::VideoPlayer* ShowFirstFrame(engine::World& world) {
+        Write(1);
+        engine::VideoPlayer::s_waitForLateFrames = true;
+        auto* player = world.CreateObject("Video")->AddComponent<engine::VideoPlayer>();
+        player->url = path;
+        world.Step(0.01f);
+        world.Step(0.01f);
+        return player;
     }
 };
 
@@ -111,13 +123,8 @@ TEST_F(Clip, AMissingOrBrokenFileWarnsAndNeverPlays) {
 }
 
 TEST_F(Clip, ItDrawsOverItsCameraWholeNumberScaledAndFaded) {
-    Write(1);
-    engine::VideoPlayer::s_waitForLateFrames = true;
     engine::World world;
-    auto* player = world.CreateObject("Video")->AddComponent<engine::VideoPlayer>();
-    player->url = path;
-    world.Step(0.01f);
-    world.Step(0.01f);
+    engine::VideoPlayer* player = ShowFirstFrame(world);
     ASSERT_EQ(player->frame(), 0);
     Framebuffer target(200, 100, {0, 0, 0, 255});
     player->DrawOver(target);
@@ -133,3 +140,48 @@ TEST_F(Clip, ItDrawsOverItsCameraWholeNumberScaledAndFaded) {
 }
 
 }  // namespace
+
+// The drawing walks texels by a counter and copies repeated rows: every pixel must still be the
+// texel the scale picks, over or faded with the target by the channel formula.
+TEST_F(Clip, EveryDrawnPixelIsItsTexelOverOrFadedWithTheTarget) {
+    engine::World world;
+    engine::VideoPlayer* player = ShowFirstFrame(world);
+    ASSERT_EQ(player->frame(), 0);
+    const Framebuffer& image = player->image();
+    struct Case {
+        int w, h;
+        float alpha;
+    };
+    // Scales 1 to 3, centred with odd margins, and an image larger than its target (cropped).
+    const Case cases[] = {{200, 100, 1.0f}, {193, 111, 1.0f}, {64, 36, 1.0f}, {50, 30, 1.0f},
+                          {200, 100, 0.5f}, {193, 111, 0.3f}, {50, 30, 0.7f}, {131, 75, 0.002f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " alpha " << c.alpha);
+        Framebuffer before(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                before.SetPixel(x, y, Color32(uint8_t(x * 13 + y), uint8_t(y * 29), uint8_t(x ^ (y * 3)), uint8_t(x + y)));
+        Framebuffer target = before;
+        player->targetCameraAlpha = c.alpha;
+        player->DrawOver(target);
+        const int scale = std::max(1, std::min(c.w / image.width(), c.h / image.height()));
+        const int x0 = (c.w - image.width() * scale) / 2, y0 = (c.h - image.height() * scale) / 2;
+        const uint32_t a = static_cast<uint32_t>(std::lround(c.alpha * 256.0f));
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int u = x - x0, v = y - y0;
+                uint32_t want = before.row(y)[x];
+                if (u >= 0 && v >= 0 && u < image.width() * scale && v < image.height() * scale) {
+                    const uint32_t s = image.row(v / scale)[u / scale];
+                    want = 0xFF000000u;
+                    for (int ch = 0; ch < 24; ch += 8) {
+                        const uint32_t sc = (s >> ch) & 0xFF, dc = (before.row(y)[x] >> ch) & 0xFF;
+                        want |= (a >= 256 ? sc : (dc * (256 - a) + sc * a) >> 8) << ch;
+                    }
+                }
+                if (target.row(y)[x] != want && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}

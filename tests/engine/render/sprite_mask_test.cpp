@@ -104,3 +104,40 @@ TEST(SpriteMaskDraw, TopLevelMaskRangeComparesTheGroupsOrder) {
         ->set_maskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
     EXPECT_EQ(rig.Frame(), (Rows{"..RR"}));
 }
+
+// Each mask is rasterised once for all the renderers it acts on: every renderer must still see the
+// mask's whole shape, turned masks (sampled between pixels) and masks across bands included.
+TEST(SpriteMaskDraw, RenderersSharingMasksSeeTheirWholeShape) {
+    const int w = 64, h = 140;
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        Rig rig(w, h);
+        SpriteMask* turned = AddMask(rig, SolidSprite(30, 22, 'W'), rig.Px(20, 40));
+        turned->transform().set_rotation(Quaternion::Euler(0, 0, 33));
+        SpriteMask* straight = AddMask(rig, SolidSprite(14, 50, 'W'), rig.Px(44, 60));
+        // Four strips over the whole frame, each its own renderer, all drawn inside the masks.
+        for (int i = 0; i < 4; ++i)
+            rig.Add("strip", SolidSprite(w, h / 4, 'R'), rig.Px(0, float(i * h / 4)))
+                ->set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+        RenderSystem::SetThreadCount(threads);
+        const std::vector<std::string> frame = rig.Frame();
+        RenderSystem::SetThreadCount(1);
+        // The coverage of both masks over the whole frame, one mask at a time.
+        const Matrix4x4 toPixel = rig.camera->worldToPixelMatrix();
+        MaskCoverage cov;
+        cov.area = {0, 0, w, h};
+        cov.inside.assign(size_t(w) * h, 0);
+        for (SpriteMask* m : {turned, straight})
+            RasterizeMask(*m->sprite(), SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), toPixel, false, false),
+                          m->alphaCutoff(), cov);
+        int shown = 0, wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = cov.At(x, y);
+                shown += in;
+                if ((frame[size_t(y)][size_t(x)] == 'R') != in && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(shown, 30 * 22 + 14 * 40);  // both shapes, the turned one across two strips
+    }
+}
