@@ -185,10 +185,7 @@ def gameplay_screen(hud, zone_change):
                 {"name": "TurnHint", "active": False, "components": [
                     rect([0, 0], [0, 0], [0, 0], [0, 0], [60, 12]), {"type": "Image", "color": [0.5, 0.5, 0.5, 0],
                                                                      "raycastTarget": False}],
-                 "children": [{"name": "Keys", "components": [full(), {"type": "Text", "text": "R: turn",
-                                                                        "font": {"asset": "fonts/ui.json"},
-                                                                        "alignment": "MiddleCenter",
-                                                                        "raycastTarget": False}]},
+                 "children": [{"name": "Keys", "components": [full()] + words("level_turn_keys", (1, 1, 1, 1))},
                               {"name": "Icon", "active": False, "components": [
                                   rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [12, 12]),
                                   {"type": "Image", "raycastTarget": False}]}]},
@@ -199,7 +196,7 @@ def gameplay_screen(hud, zone_change):
               "m_tutorialTurnArt": {"ref": hint},
               "m_tutorialTurnParts": [{"ref": f"{hint}/Keys"}, {"ref": f"{hint}/Icon"}],
               "WarnImage": {"ref": f"{p}/Banner"}, "WarnText": {"ref": f"{p}/Banner/Label"}}
-    return screen("Gameplay", True, children, [{"type": "uiTransitionScript"}]), fields
+    return screen("Gameplay", True, children, [{"type": "uiTransitionScript"}, hud_prompts(hud)]), fields
 
 
 def zone_change_element(hud, rooms):
@@ -216,7 +213,8 @@ def zone_change_element(hud, rooms):
                 rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [16 * direction, 0], [8, 12]),
                 {"type": "Text", "text": ">" if direction > 0 else "<", "font": {"asset": "fonts/ui.json"},
                  "alignment": "MiddleCenter", "raycastTarget": False}]}]}
-    plan = button(p, "Floorplan", [0.5, 1], [0, -6], [36, 18], "map", [call("ShowFloorplan")])
+    plan = button(p, "Floorplan", [0.5, 1], [0, -6], [36, 18], "", [call("ShowFloorplan")])
+    plan["children"] = [{"name": "Label", "components": [full()] + words("level_floorplan")}]
     element = {"name": "ZoneChange", "components": [
         full(),
         {"type": "uiZoneChangeButtons", "m_ui": {"ref": hud, "component": "gameUIScript"},
@@ -236,12 +234,233 @@ def zone_change_element(hud, rooms):
                      "m_buttons": [{"ref": f"{p}/{n}", "component": "Button"} for n in ("Left", "Right")]}
 
 
-MENUS = [("Main", ["Resume:Resume", "Settings:ShowSettings", "Start over:ShowStartOverPrompt", "Album:Album",
-                   "Title:MainMenu"]),
-         ("Settings", ["Audio:ShowSettingsAudio", "Video:ShowSettingsVideo", "Access:ShowSettingsAccess",
-                       "Controls:ShowSettingsControls", "Back:ShowMain"]),
-         ("Audio", ["Back:ShowSettings"]), ("Video", ["Back:ShowSettings"]), ("Access", ["Back:ShowSettings"]),
-         ("Controls", ["Back:ShowSettings"])]
+# The notepad's six menus: a title and its entries (string id, operation); the settings sub-pages add
+# their rows above the entries.
+MENUS = [("level_paused", [("level_resume", "Resume"), ("menu_settings", "ShowSettings"),
+                           ("level_startover", "ShowStartOverPrompt"), ("level_album", "Album"),
+                           ("level_title", "MainMenu")]),
+         ("menu_settings", [("menu_audio", "ShowSettingsAudio"), ("menu_video", "ShowSettingsVideo"),
+                            ("menu_accessibility", "ShowSettingsAccess"), ("menu_controls", "ShowSettingsControls"),
+                            ("menu_back", "ShowMain")]),
+         ("menu_audio", [("menu_back", "ShowSettings")]), ("menu_video", [("menu_back", "ShowSettings")]),
+         ("menu_accessibility", [("menu_back", "ShowSettings")]), ("menu_controls", [("menu_back", "ShowSettings")])]
+
+# The in-level texts by string id, in English; data/languages/en_US.json carries the same block and
+# other languages fall back to it. tools/validate-data checks that every id a stage shows has English.
+LEVEL_STRINGS = {
+    "level_paused": "Paused",
+    "level_resume": "Resume",
+    "level_startover": "Start over",
+    "level_album": "Album",
+    "level_title": "Title",
+    "level_startover_prompt": "Start this room over?",
+    "level_save_prompt": "Keep the changes?",
+    "level_save_replace": "Replace",
+    "level_save_abandon": "Abandon",
+    "level_cancel": "Cancel",
+    "level_floorplan": "Plan",
+    "level_turn_keys": "R: turn",
+}
+
+FONT = {"asset": "fonts/ui.json"}
+INK_UI = [0.15, 0.15, 0.2, 1]
+ROW_COLOURS = {"normalColor": [1, 1, 1, 1], "highlightedColor": [1.15, 1.15, 1.15, 1],
+               "pressedColor": [0.75, 0.75, 0.75, 1], "selectedColor": [1, 1, 1, 1],
+               "disabledColor": [1, 1, 1, 0.45], "colorMultiplier": 1, "fadeDuration": 0.1}
+UNAPPLIED = [[1, 0.78, 0.5, 1], [1, 0.62, 0.42, 1], [1, 0.85, 0.6, 1], [1, 0.7, 0.5, 1]]
+
+
+def words(key, colour=INK_UI, align="MiddleCenter"):
+    """A text shown by string id: empty until the string table fills it in."""
+    return [{"type": "Text", "text": "", "color": list(colour), "alignment": align, "font": FONT,
+             "raycastTarget": False},
+            {"type": "stringIdScript", "m_stringID": key, "m_style": "small"}]
+
+
+def glyph(text, anchor=None, pos=(0, 0), size=(0, 0)):
+    r = full() if anchor is None else rect(anchor, anchor, anchor, list(pos), list(size))
+    return {"name": "Label", "components": [r, {"type": "Text", "text": text, "color": INK_UI,
+                                                "alignment": "MiddleCenter", "font": FONT, "raycastTarget": False}]}
+
+
+def navigable(obj):
+    """Every control below gets a gamepad navigation element, so the pencil can follow the selection."""
+    types = [c["type"] for c in obj["components"]]
+    if any(t in ("Button", "Toggle", "Slider", "MultiImageSlider") for t in types) \
+            and "uiGamepadNavigationElement" not in types:
+        obj["components"].append({"type": "uiGamepadNavigationElement"})
+    for child in obj.get("children", []):
+        navigable(child)
+    return obj
+
+
+def prompts(entries):
+    """A prompt panel: each action fires its element's click with any device and shows its key or
+    button on the element while the gamepad is active."""
+    return {"type": "uiInputActionIcons", "m_iconUIBindings": [
+        {"inputAction": action, "uiElement": {"ref": elem, "component": "RectTransform"}} for action, elem in entries]}
+
+
+def hud_prompts(hud):
+    p = f"{hud}/Gameplay"
+    return prompts([("Gameplay_Menu", f"{p}/Pause"), ("Gameplay_ZoomIn", f"{p}/ZoomIn"),
+                    ("Gameplay_ZoomOut", f"{p}/ZoomOut"), ("Gameplay_ChangeZoneLeft", f"{p}/ZoneChange/Left"),
+                    ("Gameplay_ChangeZoneRight", f"{p}/ZoneChange/Right"),
+                    ("Gameplay_FloorplanMode", f"{p}/ZoneChange/Floorplan"), ("Gameplay_PhotoMode", f"{p}/PhotoMode")])
+
+
+# ---- the notepad's settings rows ---------------------------------------------------------------------------
+
+def row_base(name, key, y, comps=()):
+    return {"name": name, "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [184, 18])] + list(comps),
+            "children": [{"name": "Name", "components": [rect([0, 0.5], [0, 0.5], [0, 0.5], [4, 0], [90, 18])] +
+                          words(key, align="MiddleLeft")}]}
+
+
+def small_button(path, name, x, w, text=None, calls=()):
+    b = button(path, name, [0.5, 0.5], [x, 0], [w, 16], "", list(calls))
+    if text is not None:
+        b["children"] = [glyph(text)]
+    return b
+
+
+def stepper_row(menu, name, key, kind, y, extra=None):
+    """An option row stepping through its values: back, the value, forward."""
+    p = f"{menu}/{name}"
+    sel = {"type": "uiStringSelect", "m_type": kind, "m_string": {"ref": f"{p}/Value/Label", "component": "Text"},
+           "m_buttons": [{"ref": f"{p}/{n}"} for n in ("Back", "Value", "Next")]}
+    if kind == "display":
+        sel["m_colorUnapplied"] = UNAPPLIED
+    if kind == "invalidHighlight":
+        sel["m_colorSelect"] = {"ref": f"{p}/Value/Swatch", "component": "Image"}
+    sel.update(extra or {})
+    row = row_base(name, key, y, [{"type": "Text", "text": "", "font": FONT, "raycastTarget": False}, sel])
+    value = small_button(p, "Value", 44, 56, "")
+    if kind == "invalidHighlight":
+        value["children"].append({"name": "Swatch", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0],
+                                                                         [20, 8]),
+                                                                    {"type": "Image", "raycastTarget": False}]})
+    row["children"] += [small_button(p, "Back", 6, 14, "<"), value, small_button(p, "Next", 82, 14, ">")]
+    return row
+
+
+def toggle_row(menu, name, key, y, kind=None, component=None):
+    p = f"{menu}/{name}"
+    comps = []
+    toggle = {"type": "Toggle", "targetGraphic": {"ref": f"{p}/Box", "component": "Image"}, "colors": ROW_COLOURS,
+              "isOn": False, "graphic": {"ref": f"{p}/Box/Check", "component": "Image"}}
+    if kind:
+        comps.append({"type": "uiStringSelect", "m_type": kind, "m_toggles": [{"ref": f"{p}/Box"}]})
+    if component:
+        comps.append(dict(component, m_toggle={"ref": f"{p}/Box"}))
+        toggle["onValueChanged"] = [call("OnValueChanged", component["type"], p)]
+    row = row_base(name, key, y, comps)
+    row["children"].append({"name": "Box", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [16, 16]),
+                                                          {"type": "Image", "color": [1, 1, 1, 1]}, toggle],
+                            "children": [{"name": "Check", "components": [
+                                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
+                                {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
+    return row
+
+
+def slider_row(menu, name, key, y, row_component, maximum, on_change):
+    """A row with a slider whose track, fill and handle tint together."""
+    p = f"{menu}/{name}"
+    s = f"{p}/Slider"
+    row = row_base(name, key, y, [row_component] if row_component else [])
+    row["children"].append({"name": "Slider", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [80, 8]), {"type": "Image", "color": [0.8, 0.74, 0.66, 1]},
+        {"type": "MultiImageSlider", "targetGraphic": {"ref": s, "component": "Image"}, "colors": ROW_COLOURS,
+         "minValue": 0, "maxValue": maximum, "wholeNumbers": True, "value": maximum,
+         "fillRect": {"ref": f"{s}/Fill Area/Fill", "component": "RectTransform"},
+         "handleRect": {"ref": f"{s}/Handle Area/Handle", "component": "RectTransform"},
+         "onValueChanged": [on_change]}],
+        "children": [{"name": "Fill Area", "components": [full()], "children": [
+                          {"name": "Fill", "components": [full(), {"type": "Image", "color": [0.86, 0.42, 0.3, 1],
+                                                                   "raycastTarget": False}]}]},
+                     {"name": "Handle Area", "components": [full()], "children": [
+                         {"name": "Handle", "components": [rect([0, 0], [0, 1], [0.5, 0.5], [0, 0], [6, 4]),
+                                                           {"type": "Image", "color": [1, 1, 1, 1]}]}]}]})
+    return row
+
+
+def audio_rows(menu, hud):
+    rows = []
+    for i, (key, pref) in enumerate((("menu_volume_master", "volume_master"), ("menu_volume_music", "volume_music"),
+                                     ("menu_volume_sfx", "volume_sfx"))):
+        p = f"{menu}/Volume{i}"
+        rows.append(slider_row(menu, f"Volume{i}", key, -28 - 22 * i,
+                               {"type": "uiSlider", "m_type": pref, "m_uiScript": {"ref": hud}}, 10,
+                               call("Set", "uiSlider", p)))
+    return rows, []
+
+
+def video_rows(menu, hud):
+    res = f"{menu}/Resolution"
+    resolution = row_base("Resolution", "menu_resolution", -28, [
+        {"type": "Text", "text": "", "font": FONT, "raycastTarget": False},
+        {"type": "uiResolutionSelect", "m_resolution": {"ref": f"{res}/Value/Label", "component": "Text"},
+         "m_colorUnapplied": UNAPPLIED, "m_buttons": [{"ref": f"{res}/{n}"} for n in ("Back", "Value", "Next")]}])
+    change = call("Change", "gameUIScript", hud)
+    resolution["children"] += [
+        small_button(res, "Back", 6, 14, "<", [change, call("SetResolution", "uiResolutionSelect", res, -1)]),
+        small_button(res, "Value", 44, 56, "", [change, call("SetResolution", "uiResolutionSelect", res, 1)]),
+        small_button(res, "Next", 82, 14, ">", [change, call("SetResolution", "uiResolutionSelect", res, 1)])]
+    display = stepper_row(menu, "Display", "menu_display", "display", -50)
+    apply_btn = button(menu, "Apply", [0.5, 1], [-40, -80], [70, 18], "", [],)
+    apply_btn["components"].append({"type": "uiApply"})
+    apply_btn["children"] = [{"name": "Label", "components": [full()] + words("menu_apply")}]
+    reset = button(menu, "Reset", [0.5, 1], [40, -80], [70, 18], "",
+                   [call("ResetToDefault", "gameUIScript", hud),
+                    call("ResetToDefault", "uiMenuConnector", f"{hud}/MenuOptions")])
+    reset["children"] = [{"name": "Label", "components": [full()] + words("menu_reset")}]
+    apply_set = {"m_apply": {"ref": f"{menu}/Apply"}, "m_stringSelects": [{"ref": f"{menu}/Display"}],
+                 "m_resolutionSelects": [{"ref": res}]}
+    return [resolution, display, apply_btn, reset], [f"{menu}/Display"], [apply_set]
+
+
+def access_rows(menu, hud):
+    rows = [stepper_row(menu, "ZoneChange", "menu_zonechange", "zoneChange", -28),
+            stepper_row(menu, "IconSize", "menu_iconsize", "iconSize", -48),
+            stepper_row(menu, "Hints", "menu_placementhints", "placementHints", -68),
+            toggle_row(menu, "Anywhere", "menu_itemsanywhere", -88, kind="itemsAnywhere"),
+            stepper_row(menu, "Cooldown", "menu_inputcooldown", "inputCooldown", -108),
+            stepper_row(menu, "Highlight", "menu_invalidhighlight", "invalidHighlight", -128),
+            toggle_row(menu, "Shuffle", "menu_musicshuffle", -148, kind="musicShuffle"),
+            toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor")]
+    return rows, [f"{menu}/{r['name']}" for r in rows]
+
+
+def controls_rows(menu, hud):
+    sens = slider_row(menu, "Sensitivity", "menu_sensitivity", -28, None, 9,
+                      call("OnValueChanged", "uiJoystickSensitivity", f"{menu}/Sensitivity"))
+    sens["components"].append({"type": "uiJoystickSensitivity",
+                               "m_slider": {"ref": f"{menu}/Sensitivity/Slider", "component": "MultiImageSlider"},
+                               "m_gameUi": {"ref": hud, "component": "gameUIScript"}})
+    game_ui = {"ref": hud, "component": "gameUIScript"}
+    # LATER: the rebinding list on its own page once the notepad has room for one.
+    return [sens,
+            toggle_row(menu, "Vibration", "menu_vibration", -50,
+                       component={"type": "uiGamepadVibrationToggle", "m_gameUi": game_ui}),
+            toggle_row(menu, "Reverse", "menu_reverse_sticks", -72,
+                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui})], []
+
+
+def settings_rows(index, menu, hud):
+    """The rows of settings sub-page `index` (2 audio, 3 video, 4 accessibility, 5 controls), the option
+    rows the connector wires to the HUD and the apply sets."""
+    if index == 2:
+        rows, selects = audio_rows(menu, hud)
+        return rows, selects, []
+    if index == 3:
+        return video_rows(menu, hud)
+    if index == 4:
+        rows, selects = access_rows(menu, hud)
+        return rows, selects, []
+    if index == 5:
+        rows, selects = controls_rows(menu, hud)
+        return rows, selects, []
+    return [], [], []
 
 
 def notepad_screen(hud):
@@ -249,24 +468,31 @@ def notepad_screen(hud):
     root = f"{p}/Root"
     pad = f"{root}/Notepad"
     menus = []
-    for i, (name, entries) in enumerate(MENUS):
+    option_rows, apply_sets = [], []
+    for i, (title, entries) in enumerate(MENUS):
         page = 0 if i == 0 else (1 if i == 1 else 2)
         mp = f"{pad}/Page{page}/Menu{i}"
-        kids = []
-        for k, entry in enumerate(entries):
-            text, method = entry.split(":")
+        rows, selects, sets = settings_rows(i, mp, hud)
+        option_rows += selects
+        apply_sets += sets
+        kids = list(rows)
+        for k, (key, method) in enumerate(entries):
             target = ("gameUIScript", hud) if method in ("Resume", "ShowStartOverPrompt", "Album", "MainMenu") \
                 else ("uiGameMenuScript", p)
-            kids.append(button(mp, f"Entry{k}", [0.5, 1], [0, -30 - 24 * k], [120, 20], text,
-                               [call(method, target[0], target[1])]))
-        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [140, 16]),
-                                                     {"type": "Text", "text": name, "font": {"asset": "fonts/ui.json"},
-                                                      "alignment": "MiddleCenter", "raycastTarget": False}]})
+            # A sub-page's back entry sits at the foot of the page, below its rows.
+            y = -226 if rows else -30 - 24 * k
+            entry = button(mp, f"Entry{k}", [0.5, 1], [0, y], [120, 20], "", [call(method, target[0], target[1])])
+            entry["children"] = [{"name": "Label", "components": [full()] + words(key)}]
+            kids.append(entry)
+        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [140, 16])] +
+                     words(title)})
         kids.append({"name": "Mouse", "components": [rect([1, 0], [1, 0], [1, 0], [-8, 8], [12, 16]),
                                                      {"type": "Image", "color": [0.8, 0.8, 0.8, 1],
                                                       "raycastTarget": False}]})
-        menus.append((page, {"name": f"Menu{i}", "active": i == 0,
-                             "components": [full()], "children": kids}))
+        # Each menu's own group: shown, it selects its first control for the gamepad.
+        menus.append((page, navigable({"name": f"Menu{i}", "active": i == 0,
+                                       "components": [full(), {"type": "uiGamepadNavigationGroup"}],
+                                       "children": kids})))
     pages = []
     for page in range(3):
         pages.append({"name": f"Page{page}", "active": page == 0,
@@ -274,10 +500,18 @@ def notepad_screen(hud):
                       "children": [m for pg, m in menus if pg == page]})
     frames = [panel(f"Flip{f}", [0, 0], [200 - 30 * f, 260], (0.9, 0.88, 0.8, 1), active=False)
               for f in range(6)]
-    confirm = panel("ConfirmBox", [0, 0], [180, 80], (1, 1, 1, 1), [
-        button(f"{pad}/ConfirmBox", "Yes", [0.25, 0], [0, 8], [60, 18], "Yes", [call("ConfirmYes", "uiGameMenuScript", p)]),
-        button(f"{pad}/ConfirmBox", "No", [0.75, 0], [0, 8], [60, 18], "No", [call("ConfirmNo", "uiGameMenuScript", p)])],
-        active=False)
+    answers = []
+    for name, key, x, method in (("Yes", "menu_yes", 0.25, "ConfirmYes"), ("No", "menu_no", 0.75, "ConfirmNo")):
+        b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [60, 18], "", [call(method, "uiGameMenuScript", p)])
+        b["children"] = [{"name": "Label", "components": [full()] + words(key)}]
+        answers.append(b)
+    question = {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [170, 40])] +
+                words("menu_allowanywhere_prompt")}
+    # The box takes input while the notepad under it does not; Back answers it no.
+    confirm = navigable(panel("ConfirmBox", [0, 0], [180, 80], (1, 1, 1, 1), [question] + answers, active=False,
+                              extra=[{"type": "CanvasGroup", "ignoreParentGroups": True},
+                                     {"type": "uiGamepadNavigationGroup", "m_priority": 1},
+                                     prompts([("Menu_Back", f"{pad}/ConfirmBox/No")])]))
     notepad = panel("Notepad", [0, 0], [200, 260], (0.95, 0.93, 0.85, 1), pages + frames + [
         {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [200, 260]),
                                           {"type": "Image", "color": [0, 0, 0, 0.25], "enabled": False,
@@ -302,17 +536,27 @@ def notepad_screen(hud):
                    "m_pencil": {"ref": f"{root}/Pencil", "component": "RectTransform"},
                    "m_pencilShadow": {"ref": f"{root}/PencilShadow", "component": "RectTransform"},
                    "m_confirmBox": {"ref": f"{pad}/ConfirmBox"}}
-    return screen("MenuOptions", False, [root_obj], [menu_script])
+    # The hand-placed settings rows report to the HUD's sound hooks; the video page's apply set.
+    connector = {"type": "uiMenuConnector", "m_gameUI": {"ref": hud, "component": "gameUIScript"},
+                 "m_stringSelects": [{"ref": r} for r in option_rows], "m_applySets": apply_sets}
+    # Back turns back a page, and on the first page resumes play (a listener only: no prompt drawn).
+    back = {"type": "uiInputActionIcons", "m_iconUIBindings": [
+        {"inputAction": "Menu_Back", "uiElement": {"ref": pad, "component": "RectTransform"}, "injectInputIcon": False,
+         "copyEventsFromButton": False, "OnInputActionPressed": [call("BackOut", "uiGameMenuScript", p)]}]}
+    return screen("MenuOptions", False, [root_obj], [menu_script, connector, back])
 
 
-def prompt_screen(hud, name, question, answers):
+def prompt_screen(hud, name, question, answers, back):
+    """A question (string id) and its answers (string id, operation of the HUD); Back fires answer `back`."""
     p = f"{hud}/{name}"
-    box = panel("Box", [0, 0], [220, 90], (1, 1, 1, 1), [
-        {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -8], [200, 30]),
-                                            {"type": "Text", "text": question, "font": {"asset": "fonts/ui.json"},
-                                             "alignment": "MiddleCenter", "raycastTarget": False}]}] + [
-        button(f"{p}/Box", f"Answer{i}", [(i + 1) / (len(answers) + 1), 0], [0, 10], [60, 18], text, [call(method)])
-        for i, (text, method) in enumerate(answers)])
+    buttons = []
+    for i, (key, method) in enumerate(answers):
+        b = button(f"{p}/Box", f"Answer{i}", [(i + 1) / (len(answers) + 1), 0], [0, 10], [60, 18], "", [call(method)])
+        b["children"] = [{"name": "Label", "components": [full()] + words(key)}]
+        buttons.append(b)
+    box = navigable(panel("Box", [0, 0], [220, 90], (1, 1, 1, 1), [
+        {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -8], [200, 30])] + words(question)}]
+        + buttons, extra=[{"type": "uiGamepadNavigationGroup"}, prompts([("Menu_Back", f"{p}/Box/Answer{back}")])]))
     return screen(name, False, [box], [{"type": "uiTransitionScript", "m_slide": {"ref": f"{p}/Box",
                                                                                "component": "RectTransform"}}])
 
@@ -361,7 +605,9 @@ def floorplan_screen(hud, rooms, floors):
               "m_highlights": [{"ref": f"{root}/Highlight{i}", "component": "RectTransform"} for i in range(2)],
               "m_zoneButtonTemplate": {"ref": f"{root}/ZoneButton"},
               "m_zoneIcons": [asset(f"icon_{t}_0") for t in ROOM_TYPES]}
-    return screen("Flooplan", False, [root_obj], [script])
+    floor_prompts = prompts([("Floorplan_Up", f"{root}/FloorButtons/Up"), ("Floorplan_Down", f"{root}/FloorButtons/Down"),
+                             ("Menu_Back", f"{root}/Close")])
+    return screen("Flooplan", False, [root_obj], [script, floor_prompts])
 
 
 def photo_screen(hud):
@@ -376,10 +622,12 @@ def screens_hud(hud, rooms, floors, children):
     gameplay, more = gameplay_screen(hud, zone_change)
     fields.update(more)
     screens = [gameplay, notepad_screen(hud),
-               prompt_screen(hud, "MenuConfirm", "Start over?", [("Yes", "StartOverYes"), ("No", "StartOverNo")]),
+               prompt_screen(hud, "MenuConfirm", "level_startover_prompt",
+                             [("menu_yes", "StartOverYes"), ("menu_no", "StartOverNo")], 1),
                photo_screen(hud),
-               prompt_screen(hud, "MenuSaveConfirm", "Keep the changes?",
-                             [("Replace", "SaveReplace"), ("Abandon", "SaveAbandon"), ("Cancel", "SaveCancel")]),
+               prompt_screen(hud, "MenuSaveConfirm", "level_save_prompt",
+                             [("level_save_replace", "SaveReplace"), ("level_save_abandon", "SaveAbandon"),
+                              ("level_cancel", "SaveCancel")], 2),
                floorplan_screen(hud, rooms, floors)]
     names = ["Gameplay", "MenuOptions", "MenuConfirm", "PhotoMode", "MenuSaveConfirm", "Flooplan"]
     host = [{"type": "CanvasGroup"},

@@ -105,6 +105,8 @@ void uiGamepadNavigationGroup::wrapStep() {
         m_last = elements.front();
         return;
     }
+    // The layout stands still while the rings are closed: one index answers every search below.
+    const Selectable::SearchScope search;
     std::vector<Selectable*> usedTops;
     const auto used = [&](Selectable* s) { return std::find(usedTops.begin(), usedTops.end(), s) != usedTops.end(); };
     for (size_t i = 0; i < elements.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
+#include "input/uiGamepadNavigationGroup.h"
 #include "engine/io/prefs.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
@@ -118,8 +119,13 @@ void frontendUIScript::sound(const std::string& name) {
     // LATER: no sound is played anywhere yet; the hook keeps the name it would play.
     if (!name.empty()) m_lastSound = name;
 }
-void frontendUIScript::refreshNavigation(int, bool) {
-    // LATER: clear or refresh the screen's gamepad navigation group once groups exist.
+void frontendUIScript::refreshNavigation(int i, bool clearOnly) {
+    engine::Object* o = screenObject(i);
+    auto* group = o ? o->GetComponentInChildren<uiGamepadNavigationGroup>() : nullptr;
+    if (!group || !group->isActiveAndEnabled()) return;
+    if (clearOnly) group->ClearSelectionState();
+    else
+        group->Refresh();
 }
 void frontendUIScript::deactivateForInput(int i) {
     refreshNavigation(i, true);

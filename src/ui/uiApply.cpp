@@ -1,6 +1,8 @@
 #include "ui/uiApply.h"
 
 #include "engine/platform/screen.h"
+#include "input/uiGamepadNavigationGroup.h"
+#include "input/uiSceneControllerInputHandler.h"
 #include "state/gameStateScript.h"
 #include "state/screenScaleScript.h"
 #include "state/titleBackgroundPan.h"
@@ -86,8 +88,14 @@ void uiApply::Apply() {
         if (r) r->MarkApplied();
     for (auto& s : m_stringSelects)
         if (s) s->MarkApplied();
-    if (engine::ui::Button* b = button()) b->set_interactable(false);
-    // LATER: disable and enable the navigation group above the button, so its selection is rebuilt.
+    if (engine::ui::Button* b = button()) {
+        b->set_interactable(false);
+        // Off and on again: the group rebuilds its selection without the button that just went dark.
+        if (auto* group = b->GetComponentInParent<uiGamepadNavigationGroup>()) {
+            group->set_enabled(false);
+            group->set_enabled(true);
+        }
+    }
 }
 
 void uiApply::Reset() { StartRoutine("DefaultResolution"); }
@@ -161,5 +169,5 @@ void uiApplyButton::Apply() {
     for (auto& t : m_toggles)
         if (t) t->MarkApplied();
     if (auto* b = GetComponent<engine::ui::Button>()) b->set_interactable(false);
-    // LATER: the scene's navigation handler re-selects the element selected before.
+    if (auto* handler = engine::FindObjectOfType<uiSceneControllerInputHandler>()) handler->SelectPreviousUIElement();
 }

@@ -4,6 +4,7 @@
 #include "input/inputHandler.h"
 #include "input/vibrationScript.h"
 #include "ui/frontendUIScript.h"
+#include "ui/gameUIScript.h"
 #include "ui/uiGamepadVibrationToggle.h"
 #include "ui/uiJoystickSensitivity.h"
 
@@ -13,9 +14,9 @@ ENGINE_REGISTER_COMPONENT(uiAnalogSticksReverseToggle)
 
 namespace {
 // Tells the owning screens that a row changed.
-void Changed(const engine::Ref<frontendUIScript>& frontend, const engine::Ref<engine::Object>& gameUi) {
+void Changed(const engine::Ref<frontendUIScript>& frontend, const engine::Ref<gameUIScript>& gameUi) {
     if (frontend) frontend->Change();
-    if (gameUi) gameUi->SendMessage("Change");
+    if (gameUi) gameUi->Change();
 }
 }  // namespace
 
@@ -48,7 +49,7 @@ void uiJoystickSensitivity::OnValueChanged() {
     inputHandler::set_CurrentJoystickSensitivity(now);
     if (now == old) return;
     if (m_frontend) m_frontend->Slide(old < now);
-    if (m_gameUi) m_gameUi->SendMessage("Slide", old < now);
+    if (m_gameUi) m_gameUi->Slide(old < now);
 }
 
 void uiJoystickSensitivity::Revert() {

@@ -15,6 +15,8 @@
 #include "input/uiOnUIMove.h"
 #include "state/gameStateScript.h"
 #include "ui/gameUIScript.h"
+#include "ui/uiApply.h"
+#include "ui/uiStringSelect.h"
 
 ENGINE_REGISTER_COMPONENT(uiGameMenuScript)
 
@@ -254,9 +256,15 @@ void uiGameMenuScript::RestoreFromConfirm() {
 void uiGameMenuScript::ConfirmYes() { RestoreFromConfirm(); }
 
 void uiGameMenuScript::ConfirmNo() {
-    // LATER: every itemsAnywhere settings row in the scene resets to its default, with the option rows;
-    // until then the option itself goes back to off.
-    gameStateScript::SetAccessSetting(gameStateScript::accessSetting::itemsanywhere, 0);
+    // Every items-anywhere row resets, which stores the option off again; without a row the option
+    // itself goes back to off.
+    bool reset = false;
+    for (uiStringSelect* row : engine::FindObjectsOfType<uiStringSelect>(true))
+        if (row->m_type == uiStringSelect::stringSelectType::itemsAnywhere) {
+            row->Reset();
+            reset = true;
+        }
+    if (!reset) gameStateScript::SetAccessSetting(gameStateScript::accessSetting::itemsanywhere, 0);
     RestoreFromConfirm();
 }
 

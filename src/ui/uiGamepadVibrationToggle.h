@@ -8,13 +8,14 @@ namespace engine::ui {
 class Toggle;
 }
 class frontendUIScript;
+class gameUIScript;
 
 class uiGamepadVibrationToggle : public engine::Component {
     ENGINE_COMPONENT(uiGamepadVibrationToggle)
 public:
     engine::Ref<engine::ui::Toggle> m_toggle;
     engine::Ref<frontendUIScript> m_frontend;
-    engine::Ref<engine::Object> m_gameUi;  // LATER: typed with the in-level interface
+    engine::Ref<gameUIScript> m_gameUi;
     bool m_sound = true;
 
     void OnValueChanged();
@@ -31,7 +32,7 @@ class uiAnalogSticksReverseToggle : public engine::Component {
 public:
     engine::Ref<engine::ui::Toggle> m_toggle;
     engine::Ref<frontendUIScript> m_frontend;
-    engine::Ref<engine::Object> m_gameUi;  // LATER: typed with the in-level interface
+    engine::Ref<gameUIScript> m_gameUi;
     bool m_sound = true;
 
     void OnValueChanged();

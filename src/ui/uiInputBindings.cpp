@@ -7,10 +7,11 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
 #include "input/inputHandler.h"
+#include "input/uiEventSystemExtension.h"
+#include "input/uiGamepadNavigationGroup.h"
 #include "state/gameStateScript.h"
 #include "state/stringIdScript.h"
 #include "ui/uiLanguageListScript.h"
-#include "ui/uiNavigationLinks.h"
 
 ENGINE_REGISTER_COMPONENT(uiInputBinding_Simple)
 ENGINE_REGISTER_COMPONENT(uiInputBindingGroup)
@@ -21,6 +22,21 @@ ENGINE_REGISTER_COMPONENT(rebindTestingScript)
 using Family = inputHandler::ControllerInputType;
 
 namespace {
+
+// above goes down to below and below up to above, each keeping its other vertical target; the
+// list has no sideways moves.
+void LinkVertical(engine::ui::Selectable* above, engine::ui::Selectable* below) {
+    if (!above || !below) return;
+    engine::ui::Navigation a = above->navigation(), b = below->navigation();
+    a.mode = b.mode = engine::ui::Navigation::Mode::Explicit;
+    a.selectOnDown = engine::Ref<engine::Component>(below);
+    a.selectOnLeft = a.selectOnRight = {};
+    b.selectOnUp = engine::Ref<engine::Component>(above);
+    b.selectOnLeft = b.selectOnRight = {};
+    above->set_navigation(a);
+    below->set_navigation(b);
+}
+
 
 // Actions are stored by member name.
 void ActionField(engine::Fields& f, std::string_view key, std::vector<InputAction>& actions) {
@@ -289,7 +305,7 @@ void uiInputBindings::bindings(engine::Bindings& b) {
 
 void uiInputBindings::Awake() {
     if (!m_root) m_root = engine::Ref<engine::ui::RectTransform>(GetComponent<engine::ui::RectTransform>());
-    // LATER: the screen's own gamepad navigation group, refreshed when the lock ends.
+    m_navGroup = engine::Ref<uiGamepadNavigationGroup>(GetComponent<uiGamepadNavigationGroup>());
     for (const auto& g : m_inputActionGroups) m_inputActionMap[g.groupName] = g.inputActions;
     if (!m_scrollRect) {
         engine::Log::Error("Scroll Rect not attached!", this);
@@ -365,13 +381,13 @@ void uiInputBindings::Refresh(bool recreateInstances) {
                 });
             row->gameObject().SetActive(true);
             m_bindingInstances.emplace_back(row);
-            uiNavigationLinks::LinkVertical(previous, row->Selectable());
+            LinkVertical(previous, row->Selectable());
             previous = row->Selectable();
             if (!first) first = previous;
         }
     }
-    if (m_defaultsButton) uiNavigationLinks::LinkVertical(previous, m_defaultsButton.get());
-    if (m_backButton) uiNavigationLinks::LinkVertical(m_backButton.get(), first);
+    if (m_defaultsButton) LinkVertical(previous, m_defaultsButton.get());
+    if (m_backButton) LinkVertical(m_backButton.get(), first);
     m_instantiatedOnce = true;
 }
 
@@ -417,7 +433,7 @@ void uiInputBindings::setDefaultsShown(bool shown) {
 void uiInputBindings::Update() {
     if (m_disabledInteractivityFrames > 0 && --m_disabledInteractivityFrames == 0) {
         if (m_canvasGroup) m_canvasGroup->set_interactable(true);
-        // LATER: tell the navigation group to refresh.
+        if (m_navGroup) m_navGroup->Refresh();
     }
     if (std::exchange(m_pendingRebindStart, false)) {
         for (auto& row : m_bindingInstances)
@@ -430,10 +446,7 @@ void uiInputBindings::Update() {
         m_disabledInteractivityFrames = 0;
     }
     if (inputHandler::CurrentControllerInputType() == Family::Gamepad) {
-        // LATER: the element under the gamepad selection once the event system extension tracks it.
-        engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-        engine::Object* o = events ? events->currentSelectedGameObject() : nullptr;
-        engine::ui::Selectable* selected = o ? o->GetComponent<engine::ui::Selectable>() : nullptr;
+        engine::ui::Selectable* selected = uiEventSystemExtension::enteredSelectable.get();
         if (selected != m_cachedEnteredSelectable.get()) {
             m_cachedEnteredSelectable = engine::Ref<engine::ui::Selectable>(selected);
             if (selected) ScrollTo(selected);

@@ -21,6 +21,7 @@ class Selectable;
 class Text;
 }  // namespace engine::ui
 class stringIdScript;
+class uiGamepadNavigationGroup;
 class uiInputBindings;
 
 // A row of the list.
@@ -119,6 +120,7 @@ public:
     engine::Ref<engine::ui::Button> m_backButton, m_defaultsButton;
     engine::Ref<engine::Object> m_cancelRebindInstruction;
     engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;
+    engine::Ref<uiGamepadNavigationGroup> m_navGroup;  // the screen's own, looked up when created
     engine::Ref<engine::ui::ScrollRect> m_scrollRect;
     engine::Ref<engine::ui::Scrollbar> m_scrollbar;
     engine::Ref<engine::ui::Selectable> m_cachedEnteredSelectable;

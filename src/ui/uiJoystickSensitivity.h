@@ -7,14 +7,14 @@ namespace engine::ui {
 class Slider;
 }
 class frontendUIScript;
+class gameUIScript;
 
 class uiJoystickSensitivity : public engine::Component {
     ENGINE_COMPONENT(uiJoystickSensitivity)
 public:
     engine::Ref<engine::ui::Slider> m_slider;
     engine::Ref<frontendUIScript> m_frontend;
-    // The in-level interface's object ("Slide" as a message). LATER: typed with the in-level interface.
-    engine::Ref<engine::Object> m_gameUi;
+    engine::Ref<gameUIScript> m_gameUi;
     bool m_apply = false;
 
     void OnValueChanged();

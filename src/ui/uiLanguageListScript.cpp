@@ -7,11 +7,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "input/UI.h"
 #include "input/inputHandler.h"
+#include "input/uiEventSystemExtension.h"
+#include "input/uiGamepadNavigationElement.h"
 #include "state/gameStateScript.h"
 #include "state/languageData.h"
 #include "ui/frontendUIScript.h"
-#include "ui/uiNavigationLinks.h"
 
 ENGINE_REGISTER_COMPONENT(uiLanguageListScript)
 
@@ -61,8 +63,11 @@ void uiLanguageListScript::Start() {
             button->onClick.AddListener([self, i](const engine::Arg&) {
                 if (self) self->ChangeLanguage(i);
             });
-            uiNavigationLinks::LinkVertical(previous, button);
-            previous = button;
+            // Each row below the one before, the first below the back button.
+            auto* element = row->GetComponentInChildren<uiGamepadNavigationElement>(true);
+            engine::ui::Selectable* own = element && element->Selectable() ? element->Selectable() : button;
+            if (previous) UI::CreateVerticalNavigationLink(previous, own);
+            previous = own;
         }
         row->SetActive(true);
         y -= m_spacing;
@@ -124,12 +129,7 @@ void uiLanguageListScript::RefreshScrollView(engine::ui::Selectable* selected) {
 
 void uiLanguageListScript::Update() {
     if (inputHandler::CurrentControllerInputType() != inputHandler::ControllerInputType::Gamepad) return;
-    // LATER: the element under the gamepad selection once the event system extension tracks it; until
-    // then the event system's selection.
-    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-    engine::Object* selectedObject = events ? events->currentSelectedGameObject() : nullptr;
-    engine::ui::Selectable* selected = selectedObject ? selectedObject->GetComponent<engine::ui::Selectable>()
-                                                      : nullptr;
+    engine::ui::Selectable* selected = uiEventSystemExtension::enteredSelectable.get();
     if (selected == m_cachedEnteredSelectable.get()) return;
     m_cachedEnteredSelectable = engine::Ref<engine::ui::Selectable>(selected);
     if (selected) RefreshScrollView(selected);

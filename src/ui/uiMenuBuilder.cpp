@@ -7,6 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "input/UI.h"
+#include "input/uiGamepadNavigationElement.h"
+#include "input/uiGamepadNavigationGroup.h"
 #include "state/saveData.h"
 #include "state/stringIdScript.h"
 #include "ui/frontendUIScript.h"
@@ -68,6 +71,7 @@ engine::Routine uiMenuBuilder::Build() {
     const conditions c{saveData::CheckResume(), saveData::AlbumsExist(), saveData::HasStickers()};
     float y = m_offset.y;
     std::vector<engine::Ref<uiResolutionSelect>> pending;
+    engine::Ref<uiGamepadNavigationElement> previous;
     for (const MenuItem& item : m_menuItems) {
         if (!Passes(item, c)) continue;
         engine::ui::RectTransform* row = nullptr;
@@ -130,11 +134,14 @@ engine::Routine uiMenuBuilder::Build() {
             row->gameObject().SetActive(true);
             m_createdItems.emplace_back(row);
             if (item.m_resume == showType::show) m_resumeRows.emplace_back(row);
-            // LATER: link the row's navigation element below the previous one (generateLinkedNavigation).
+            if (auto* element = row->GetComponentInChildren<uiGamepadNavigationElement>(true)) {
+                if (generateLinkedNavigation && previous) UI::CreateVerticalNavigationLink(previous.get(), element);
+                previous = element;
+            }
         }
         y -= m_spacing;
     }
-    // LATER: refresh the builder's navigation group once groups exist.
+    if (auto* group = GetComponent<uiGamepadNavigationGroup>()) group->Refresh();
     int scale = 1;
     if (auto* canvas = GetComponentInParent<engine::ui::Canvas>()) scale = std::max(1, canvas->scaleFactor());
     m_built = true;

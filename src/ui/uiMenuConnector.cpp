@@ -1,6 +1,7 @@
 #include "ui/uiMenuConnector.h"
 
 #include "ui/frontendUIScript.h"
+#include "ui/gameUIScript.h"
 #include "ui/uiApply.h"
 #include "ui/uiResolutionSelect.h"
 #include "ui/uiStringSelect.h"

@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 
 class frontendUIScript;
+class gameUIScript;
 class uiApply;
 class uiResolutionSelect;
 class uiStringSelect;
@@ -22,8 +23,7 @@ public:
     };
 
     engine::Ref<frontendUIScript> m_uiScript;
-    // The in-level interface's object. LATER: typed once the in-level interface class exists.
-    engine::Ref<engine::Object> m_gameUI;
+    engine::Ref<gameUIScript> m_gameUI;
     std::vector<engine::Ref<uiStringSelect>> m_stringSelects;
     std::vector<ApplySet> m_applySets;
 

@@ -4,6 +4,7 @@
 #include "stage/gameScript.h"
 #include "state/gameStateScript.h"
 #include "ui/frontendUIScript.h"
+#include "ui/gameUIScript.h"
 #include "ui/uiApply.h"
 #include "ui/uiGameMenuScript.h"
 
@@ -122,10 +123,10 @@ void uiStringSelect::SetEvents(frontendUIScript* ui) {
     });
 }
 
-void uiStringSelect::SetEvents(engine::Object* gameUI) {
-    engine::Ref<engine::Object> ref(gameUI);
+void uiStringSelect::SetEvents(gameUIScript* gameUI) {
+    engine::Ref<gameUIScript> ref(gameUI);
     wire([ref] {
-        if (ref) ref->SendMessage("Change");
+        if (ref) ref->Change();
     });
 }
 
@@ -194,12 +195,10 @@ void uiStringSelect::storeAndPush() {
             if (stage) stage->SetIconSize();
             break;
         case Type::itemsAnywhere:
-            // LATER: a direct call once the stage has its items-anywhere switch.
-            if (stage) stage->gameObject().SendMessage("SetItemsValidAnywhere");
+            if (stage) stage->SetItemsValidAnywhere();
             break;
         case Type::invalidHighlight:
-            // LATER: a direct call once the stage re-colours its invalid items itself.
-            if (stage) stage->gameObject().SendMessage("SetInvalidHighlight");
+            if (stage) stage->SetInvalidHighlight();
             break;
         case Type::musicShuffle:
             gameStateScript::set_AudioShuffle(on);

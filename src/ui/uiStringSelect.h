@@ -14,6 +14,7 @@
 #include "ui/optionRowColors.h"
 
 class frontendUIScript;
+class gameUIScript;
 class uiApply;
 class uiApplyButton;
 
@@ -46,9 +47,8 @@ public:
 
     // Wires the row to the title's sound hooks and prompt.
     void SetEvents(frontendUIScript* ui);
-    // Wires the row to the in-level interface (its object gets "Change" as a message).
-    // LATER: typed once the in-level interface class exists.
-    void SetEvents(engine::Object* gameUI);
+    // Wires the row to the in-level interface's sound hook.
+    void SetEvents(gameUIScript* gameUI);
     void SetOption(int direction, bool force);
     void Reset();
     void ShowPrompt();

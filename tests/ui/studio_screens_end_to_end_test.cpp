@@ -2,7 +2,6 @@
 // floor plan, the pause notepad and back, the star.
 #include <gtest/gtest.h>
 
-#include "../input/input_fixture.h"
 #include "engine/core/assets.h"
 #include "engine/render/screen.h"
 #include "engine/ui/selectable.h"
@@ -13,47 +12,22 @@
 #include "ui/floorplanScript.h"
 #include "ui/gameUIScript.h"
 #include "ui/uiCompleteScript.h"
+#include "stage_scene_rig.h"
 
 using namespace engine;
 using Page = gameUIScript::ScreenIndex;
 
 namespace {
 
-class StudioScreens : public InputTest {
+class StudioScreens : public StageSceneRig {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        Log::SetPrintLevel(LogLevel::Warning);
-        world = std::make_unique<World>();
-        inputHandler::CreatePersistent(*world);
-        ASSERT_TRUE(world->LoadScene("2_studioApt"));
-        Frames(1);
+        Open("2_studioApt", true);
         game = world->FindObjectOfType<gameScript>();
-        host = world->FindObjectOfType<gameUIScript>(true);
         ASSERT_NE(game, nullptr);
-        ASSERT_NE(host, nullptr);
     }
-    void TearDown() override {
-        world.reset();
-        itemScript::s_materials.clear();
-        Log::SetPrintLevel(LogLevel::Info);
-        InputTest::TearDown();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Poll();
-            world->Step(1 / 60.0f);
-        }
-    }
-    void Click(const std::string& path) {
-        Object* o = FindObject(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->GetComponent<ui::Button>()->onClick.Invoke();
-    }
-    std::unique_ptr<World> world;
     gameScript* game = nullptr;
-    gameUIScript* host = nullptr;
 };
 
 TEST_F(StudioScreens, IntroRoomsPauseAndStar) {

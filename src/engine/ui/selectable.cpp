@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -183,42 +184,201 @@ Vector2 edgePoint(const Rect& r, Vector2 dir) {
 
 }  // namespace
 
-Selectable* Selectable::FindSelectable(Vector2 dir) const {
-    float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-    if (len <= 0) return nullptr;
-    dir = {dir.x / len, dir.y / len};
-    auto* rt = GetComponent<RectTransform>();
-    if (!rt) return nullptr;
-    const Vector2 from = edgePoint(rt->canvasRect(), dir);
-    const bool wrap = m_navigation.wrapAround &&
-                      (m_navigation.mode == Mode::Horizontal || m_navigation.mode == Mode::Vertical);
+namespace {
+
+bool navigable(const Selectable& s) { return s.IsInteractable() && s.navigation().mode != Mode::None; }
+
+// The running best of a search: the most aligned and nearest ahead and, for a wrap, the farthest
+// behind. Equal scores go to the selectable first in enabling order, as a plain walk in that order
+// keeps the first it met.
+struct SearchBest {
+    Vector2 from, dir;
+    bool wrap = false;
     float best = -std::numeric_limits<float>::infinity(), farthest = -std::numeric_limits<float>::infinity();
     Selectable *pick = nullptr, *far = nullptr;
-    for (Selectable* s : allSelectables()) {
-        if (s == this || !s->IsInteractable() || s->m_navigation.mode == Mode::None) continue;
-        auto* srt = s->GetComponent<RectTransform>();
-        if (!srt) continue;
-        Vector2 c = srt->canvasRect().center();
+    size_t pickOrder = 0, farOrder = 0;
+
+    void consider(Selectable* s, Vector2 c, size_t order) {
         Vector2 v{c.x - from.x, c.y - from.y};
         float dot = dir.x * v.x + dir.y * v.y;
         float sq = v.x * v.x + v.y * v.y;
         if (wrap && dot < 0) {
             // Behind: the farthest along the way back is where a wrap lands.
             float score = -dot * sq;
-            if (score > farthest) {
+            if (score > farthest || (score == farthest && far && order < farOrder)) {
                 farthest = score;
                 far = s;
+                farOrder = order;
             }
-            continue;
+            return;
         }
-        if (dot <= 0 || sq <= 0) continue;
+        if (dot <= 0 || sq <= 0) return;
         float score = dot / sq;
-        if (score > best) {
+        if (score > best || (score == best && pick && order < pickOrder)) {
             best = score;
             pick = s;
+            pickOrder = order;
         }
     }
-    return pick ? pick : (wrap ? far : nullptr);
+    Selectable* result() const { return pick ? pick : (wrap ? far : nullptr); }
+};
+
+// The navigable selectables of one world on a grid of square cells, their centres fixed when the
+// outermost search scope opened.
+struct SearchIndex {
+    World* world = nullptr;
+    int depth = 0;
+    struct Entry {
+        Selectable* s;
+        Vector2 c;
+    };
+    std::vector<Entry> entries;  // in enabling order
+    std::unordered_map<const Selectable*, Rect> rects;
+    Vector2 origin{};
+    float cell = 1;
+    int cols = 1, rows = 1;
+    std::vector<uint32_t> cellStart, cellItems;  // cell k holds cellItems[cellStart[k] .. cellStart[k + 1])
+
+    int cellOf(float d) const {
+        float c = std::floor(d / cell);
+        return int(std::clamp(c, -1048576.0f, 1048576.0f));
+    }
+
+    void Build(World* into) {
+        world = into;
+        entries.clear();
+        rects.clear();
+        size_t order = 0;
+        for (Selectable* s : Selectable::allSelectables()) {
+            ++order;
+            if (!navigable(*s)) continue;
+            auto* rt = s->GetComponent<RectTransform>();
+            if (!rt) continue;
+            Rect r = rt->canvasRect();
+            rects.emplace(s, r);
+            entries.push_back({s, r.center()});
+        }
+        if (entries.empty()) return;
+        Vector2 lo = entries[0].c, hi = entries[0].c;
+        for (const Entry& e : entries) {
+            lo = {std::min(lo.x, e.c.x), std::min(lo.y, e.c.y)};
+            hi = {std::max(hi.x, e.c.x), std::max(hi.y, e.c.y)};
+        }
+        origin = lo;
+        const float w = hi.x - lo.x, h = hi.y - lo.y, n = float(entries.size());
+        // About one selectable a cell over the area they cover; a line of them gets cells along it.
+        cell = (w > 0 && h > 0) ? std::sqrt(w * h / n) : std::max(w, h) / n;
+        if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
+        cell = std::max(cell, std::max(w, h) / 1000.0f);  // at most about a thousand cells a side
+        cols = int(w / cell) + 1;
+        rows = int(h / cell) + 1;
+        cellStart.assign(size_t(cols) * size_t(rows) + 1, 0);
+        std::vector<uint32_t> of(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            int x = std::clamp(cellOf(entries[i].c.x - origin.x), 0, cols - 1);
+            int y = std::clamp(cellOf(entries[i].c.y - origin.y), 0, rows - 1);
+            of[i] = uint32_t(y * cols + x);
+            ++cellStart[of[i] + 1];
+        }
+        for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
+        cellItems.assign(entries.size(), 0);
+        std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+        for (size_t i = 0; i < entries.size(); ++i) cellItems[fill[of[i]]++] = uint32_t(i);
+    }
+
+    // Visits the cells in rings around the start point's cell. A better candidate than one of score
+    // s lies nearer than 1 / s (score = dot / |v|^2 <= 1 / |v|), and ring r is at least (r - 1)
+    // cells away, so the rings stop once they are past that; cells wholly behind are skipped.
+    void Search(const Selectable* self, SearchBest& b) const {
+        if (b.wrap) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].s != self) b.consider(entries[i].s, entries[i].c, i);
+            return;
+        }
+        const int cx = cellOf(b.from.x - origin.x), cy = cellOf(b.from.y - origin.y);
+        const int maxRing = std::max({std::abs(cx), std::abs(cols - 1 - cx), std::abs(cy), std::abs(rows - 1 - cy)});
+        const auto visit = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= cols || y >= rows) return;
+            const float x0 = origin.x + float(x) * cell, y0 = origin.y + float(y) * cell;
+            const float ahead = b.dir.x * ((b.dir.x > 0 ? x0 + cell : x0) - b.from.x) +
+                                b.dir.y * ((b.dir.y > 0 ? y0 + cell : y0) - b.from.y);
+            if (ahead < -cell * 1e-3f) return;
+            const size_t k = size_t(y) * size_t(cols) + size_t(x);
+            for (uint32_t j = cellStart[k]; j < cellStart[k + 1]; ++j) {
+                const Entry& e = entries[cellItems[j]];
+                if (e.s != self) b.consider(e.s, e.c, cellItems[j]);
+            }
+        };
+        for (int r = 0; r <= maxRing; ++r) {
+            if (b.pick && r >= 2 && float(r - 1) * cell > (1.0f / b.best) * 1.001f + 1e-3f) break;
+            if (r == 0) {
+                visit(cx, cy);
+                continue;
+            }
+            for (int x = cx - r; x <= cx + r; ++x) {
+                visit(x, cy - r);
+                visit(x, cy + r);
+            }
+            for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
+                visit(cx - r, y);
+                visit(cx + r, y);
+            }
+        }
+    }
+};
+
+SearchIndex& searchIndex() {
+    static SearchIndex index;
+    return index;
+}
+
+}  // namespace
+
+Selectable::SearchScope::SearchScope() {
+    SearchIndex& index = searchIndex();
+    if (index.depth++ == 0) index.Build(World::current());
+}
+
+Selectable::SearchScope::~SearchScope() {
+    SearchIndex& index = searchIndex();
+    if (--index.depth == 0) {
+        index.world = nullptr;
+        index.entries.clear();
+        index.rects.clear();
+    }
+}
+
+Selectable* Selectable::FindSelectable(Vector2 dir) const {
+    float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (len <= 0) return nullptr;
+    dir = {dir.x / len, dir.y / len};
+    const SearchIndex& index = searchIndex();
+    const bool indexed = index.depth > 0 && index.world && index.world == World::current();
+    Rect own;
+    if (auto it = indexed ? index.rects.find(this) : index.rects.end(); indexed && it != index.rects.end()) {
+        own = it->second;
+    } else {
+        auto* rt = GetComponent<RectTransform>();
+        if (!rt) return nullptr;
+        own = rt->canvasRect();
+    }
+    SearchBest b;
+    b.from = edgePoint(own, dir);
+    b.dir = dir;
+    b.wrap = m_navigation.wrapAround && (m_navigation.mode == Mode::Horizontal || m_navigation.mode == Mode::Vertical);
+    if (indexed) {
+        index.Search(this, b);
+        return b.result();
+    }
+    size_t order = 0;
+    for (Selectable* s : allSelectables()) {
+        ++order;
+        if (s == this || !navigable(*s)) continue;
+        auto* srt = s->GetComponent<RectTransform>();
+        if (!srt) continue;
+        b.consider(s, srt->canvasRect().center(), order);
+    }
+    return b.result();
 }
 
 Selectable* Selectable::FindSelectableOnLeft() const {

@@ -76,6 +76,19 @@ public:
     // Enabled selectables on active objects of the current world, in the order they were enabled.
     static std::vector<Selectable*> allSelectables();
 
+    // While one lives, FindSelectable answers from a grid of the current world's navigable
+    // selectables, gathered when the outermost one opened, instead of visiting every selectable:
+    // for a run of searches over a still layout (a navigation group closing its rings). The answers
+    // are the plain search's. While it is open, no rect may move and no selectable may change its
+    // interactability, its enabled state or its navigation mode to or from None.
+    class SearchScope {
+    public:
+        SearchScope();
+        ~SearchScope();
+        SearchScope(const SearchScope&) = delete;
+        SearchScope& operator=(const SearchScope&) = delete;
+    };
+
     void OnPointerEnter(PointerEventData&) override;
     void OnPointerExit(PointerEventData&) override;
     void OnPointerDown(PointerEventData&) override;

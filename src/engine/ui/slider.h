@@ -14,7 +14,8 @@ inline bool IsReversed(SliderDirection d) {
 }
 
 // A value between min and max shown by a fill and a handle rect, set by pointer and by moves.
-class Slider final : public Selectable, public IDragHandler {
+// Game controls may derive from it to show the selection states their own way.
+class Slider : public Selectable, public IDragHandler {
     ENGINE_COMPONENT(Slider)
 public:
     float minValue() const { return m_min; }
