@@ -147,17 +147,29 @@ void zoneScript::ValidatePack() {
         _item->PackingMode(0);
         _item->PackingModeShow(unboxedShown);
     };
+    // Sorted copies to look in: every item is met once, in one stack, so they need no updating.
+    const auto sorted = [](const std::vector<engine::Ref<itemScript>>& _list) {
+        std::vector<const itemScript*> out;
+        out.reserve(_list.size());
+        for (const auto& r : _list) out.push_back(r.get());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<const itemScript*> unmovable = sorted(m_itemsUnmovable), movable = sorted(m_itemsMovable);
+    const auto in = [](const std::vector<const itemScript*>& _set, const itemScript* _item) {
+        return std::binary_search(_set.begin(), _set.end(), _item);
+    };
     for (const auto& r : m_items) {
         itemScript* bottom = r.get();
         if (!bottom || !bottom->stackBase()) continue;
         int level = 2, guard = 0;
         for (itemScript* it = bottom; it && guard < kStackGuard; it = it->m_stackChild.get(), ++guard) {
-            if (Holds(m_itemsUnmovable, it)) {
+            if (in(unmovable, it)) {
                 if (level != 2) {
                     unmark(m_itemsUnmovable, it);
                     level = 0;
                 }
-            } else if (Holds(m_itemsMovable, it)) {
+            } else if (in(movable, it)) {
                 if (level >= 1) {
                     level = 1;
                 } else {

@@ -17,6 +17,15 @@ namespace {
 using sel = gameScript::selectionType;
 
 boxScript* BoxOf(engine::Transform* t) { return t ? t->gameObject().GetComponent<boxScript>() : nullptr; }
+
+// The footprint a movable item's start ghost holds, given back (when its start lies on a node).
+void FreePackPlacement(zoneScript& z, itemScript& item) {
+    if (!item.packMovable()) return;
+    const engine::Vector3 at = item.packMovablePosition();
+    const int32_t node = z.GetClosestGridNoCheck(engine::Vector2{at.x, at.y}, true);
+    if (node >= 0 && engine::Vector3::Distance(z.GetGrid(node), at) <= 0.01f)
+        z.SetGrid(node, item.packMovableX(), item.packMovableY(), false, 0);
+}
 }  // namespace
 
 // ---- arrange --------------------------------------------------------------------------------------
@@ -178,7 +187,9 @@ void gameScript::PackEditItemStep(itemScript& item, const frameInput& in, bool l
     };
     const int32_t node = m_hover.result.type == sel::gridFlat ? m_hover.result.node : -1;
     if (node >= 0) {
-        item.PackMovablePlace(z->GetGrid(node), !left, z->GetParent(node));
+        // Over a node the start is valid; the line is bright until the click that sets it.
+        item.PackMovablePlace(z->GetGrid(node), true, z->GetParent(node));
+        item.PackMovableBright(!left);
         if (left) {
             if (node == item.m_node) {
                 removePack();
@@ -245,10 +256,14 @@ void gameScript::PackClick(const frameInput& in, bool left, bool right) {
                 } else if (!item->m_stackChild) {
                     m_editCurrentItem = item;
                     m_selection.offset = item->GetOffset({in.world.x, in.world.y, 0});
-                    if (item->packMovable()) item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
+                    if (item->packMovable()) {
+                        FreePackPlacement(*z, *item);
+                        item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
+                    }
                     if (item->m_node >= 0) z->SetGrid(item->m_node, item->xWidth(), item->yWidth(), false, 0);
                 }
             } else if (item->packMovable()) {
+                FreePackPlacement(*z, *item);
                 item->PackMovableRemove();
             } else {
                 if (z->RemoveItemMovable(item) && item->m_node >= 0)

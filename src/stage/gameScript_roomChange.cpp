@@ -110,7 +110,8 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     // 8.
     if (held && held->m_stackAllowed != itemScript::stackId::none)
         from->OffsetByStackID(static_cast<int32_t>(held->m_stackAllowed), false);
-    // LATER: an authoring item being edited leaves its pack placement.
+    if (itemScript* edited = m_editCurrentItem.get()) edited->PackMovableRemove();
+    m_editCurrentItem = nullptr;
     // 9.
     m_roomChange.active = true;
     m_roomChange.lerp = 0;

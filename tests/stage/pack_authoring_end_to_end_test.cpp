@@ -1,6 +1,7 @@
 // The pack-state test stage (tools/make-pack-stage) authored headless by injected mouse moves and
 // clicks, as a level designer works in the pack state: a plate stack marked unmovable and its middle
-// plate unmarked, a shoe marked movable, and a bedroom cup packed into the kitchen's box.
+// plate unmarked, a shoe marked movable and given a start and back, and a bedroom cup packed into the
+// kitchen's box.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,6 +82,21 @@ TEST_F(PackAuthoring, MarksAndPacksByMouseGiveEveryItemItsPackCode) {
     // Movable marking: the shoe.
     game->m_selectCurrentUnpackMode = 2;
     ASSERT_TRUE(ClickOn(*shoe, 0));
+    // Clicked again it is taken up to be given its start: put on a free node, the start holds it;
+    // a right click gives the start and its node back.
+    ASSERT_TRUE(ClickOn(*shoe, 0));
+    ASSERT_EQ(game->m_editCurrentItem.get(), shoe);
+    const int32_t start = 4 * 8 + 1;
+    const Vector3 at = bedroom->GetGrid(start);
+    Vector2 aim;
+    ASSERT_TRUE(Seek({at.x, at.y}, start, 8, aim));
+    Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
+    EXPECT_EQ(game->m_editCurrentItem.get(), nullptr);
+    ASSERT_TRUE(shoe->packMovable());
+    EXPECT_TRUE(bedroom->m_nodes[static_cast<size_t>(start)].m_used);
+    ASSERT_TRUE(ClickOn(*shoe, 1));
+    EXPECT_FALSE(shoe->packMovable());
+    EXPECT_FALSE(bedroom->m_nodes[static_cast<size_t>(start)].m_used);
     // Box editing: the kitchen's box, then the bedroom's cup into it.
     game->m_selectCurrentUnpackMode = 0;
     ChangeRoom();
