@@ -123,13 +123,38 @@ public:
     // Replay of fixture use.
     bool PlaybackUseStage(int32_t _index, bool _animate);
     bool PlaybackMoving() const;
-    // Pack marks. LATER: validating them comes with the pack-authoring rules.
-    void ValidatePack() {}
+    // ---- pack marks (zoneScript_pack.cpp) ----
+    // Drops the marks the stacks no longer carry: an unmovable item needs unmovable items all the way
+    // down, a movable one marked items (of either kind) all the way down.
+    void ValidatePack();
     // Marks an item (and the items below it) unmovable or movable; false when nothing was done.
     bool AddItemUnmovable(itemScript* _item);
     bool AddItemMovable(itemScript* _item);
-    // LATER: the authoring view's show flags come with the pack marks' display.
-    void SetItemShow() {}
+    // Clears a mark; false when the item had none, or (with a warning) for an index outside the list.
+    bool RemoveItemUnmovable(itemScript* _item);
+    bool RemoveItemUnmovable(int32_t _index);
+    bool RemoveItemMovable(itemScript* _item);
+    bool RemoveItemMovable(int32_t _index);
+    // After every authoring change; _auto has no effect.
+    void SaveItems(bool _auto);
+    // The start ghosts of the movable items: shown (each occupying its start, or dropped when its
+    // start lies on no node any more) or hidden.
+    void SetPackMovableItems(bool _value);
+    void UpdatePackMovableLines();
+    // The authoring view's five show flags over the items and boxes.
+    void SetItemShow();
+    void HideBoxPackingLines();
+    // Box editing (0), unmovable marking (1) or movable marking (2).
+    void SetUnpackMode(int32_t _mode);
+    // Every unmovable item counted valid and fixed, as play starts them.
+    void SetUnmovable();
+    // { items in a box, unmovable items, movable items }.
+    std::array<int32_t, 3> GetPackingCounts() const;
+    std::vector<std::string> GetUnmovableNames() const;
+    std::vector<std::string> GetMovableNames() const;
+    // The level data's pack code: -2 unmovable, -3 movable, -4 in another room's box, else the index
+    // of its box here (-1 none).
+    int32_t GetPackState(const itemScript* _item) const;
 
     // ---- level contents loading (zoneScript_loading.cpp) ----
     // Rebuilds the zone's contents from its authored lists; _auto has no effect, _saveLoad (the zone
@@ -446,6 +471,9 @@ private:
     // registered with the zone, or with consecutive usable indexes from first (returns the next free).
     template <class T> void RegisterEach(std::vector<engine::Ref<T>>& out);
     template <class T> int32_t RegisterNumbered(std::vector<engine::Ref<T>>& out, int32_t first);
+    // Clearing one pack mark, by item or by list position.
+    bool RemovePackMark(std::vector<engine::Ref<itemScript>>& _list, itemScript* _item);
+    bool RemovePackMark(std::vector<engine::Ref<itemScript>>& _list, int32_t _index, std::string_view _operation);
 };
 
 ENGINE_ENUM(zoneScript::validType, any, valid, invalid)

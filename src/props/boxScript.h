@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -27,6 +28,7 @@ class SpriteRenderer;
 class SpriteMask;
 class LineRenderer;
 class PolygonCollider2D;
+class TextMesh;
 }  // namespace engine
 
 class boxScript : public engine::Component {
@@ -60,6 +62,10 @@ public:
         boxedItem(itemScript* _item, bool _zonePacked);
         boxedItem(itemScript* _item, int32_t _itemID, int32_t _variant, int32_t _state, bool _zonePacked);
         bool placeholder() const { return m_itemID == -1; }
+        // The packing tools' line from the row above the box (b) to the slot's item, or a short
+        // stub down for an item standing in another room; made from the line template at first.
+        void AddLine(engine::Vector3 _b, bool _selected);
+        void RemoveLine();
     };
 
     // One remaining item, as the packing tools list it.
@@ -104,13 +110,8 @@ public:
     void UpdateZoneForContents(zoneScript* _zone);
     // Frees the box's floor place, releases its slots' items and destroys the box object.
     void DestroyBox(zoneScript* _zone);
-    // LATER: normalising the packed poses, with the packing tools; until then nothing changes.
-    bool FixItemStates(int32_t _hangPref, bool _tops, bool _bottoms) {
-        (void)_hangPref, (void)_tops, (void)_bottoms;
-        return false;
-    }
-    // Takes an item out of the packed list (a destroyed item leaves its box); false when it is not
-    // packed here. LATER: removing the slot's packing line comes with the packing tools.
+    // Takes an item out of the packed list (a destroyed item leaves its box) with its packing line;
+    // false when it is not packed here.
     bool RemoveContents(itemScript* _item);
 
     // ---- play ------------------------------------------------------------------------------------
@@ -163,6 +164,43 @@ public:
     // already) or removed; true when something changed.
     bool CreateNodes(zoneScript* _zone, bool _value);
     void Collision(bool _value);
+
+    // ---- packing tools and developer aids (boxScript_packing.cpp) ----------------------------------
+    // The edited look: the box whose contents the packing tools change.
+    void SetEdit(zoneScript* _zone);
+    void SetEdit(bool _value);
+    bool CompareEditZone(const zoneScript* _zone) const { return m_packEditZone.get() == _zone; }
+    // Packs an item at the bottom of the list (it comes out last); false when it is packed here already.
+    bool AddContents(zoneScript* _zone, itemScript* _item, bool _zonePacked);
+    // Selects the item's slot: its index from the top, or the slot count when it is not packed here.
+    int32_t SelectItem(const itemScript* _item);
+    void SetPackModeIndex(int32_t _index) { m_packModeCurrentIndex = _index; }
+    void RemoveLines();
+    // Shown in the packing views, or drawn as its outline only.
+    void PackingModeShow(bool _value);
+    // 0 hidden, 1 normal, 2 light.
+    void ShowPackOutline(int32_t _value);
+    // The drag preview of a carried box, valid (where it would stand) or not (in front of everything).
+    void Hover(engine::Vector3 _position, boxScript* _stackParent, bool _valid);
+    // A carried box destroyed: its items leave it, its grid places are left alone.
+    void DestroyBox() { DestroyBox(nullptr); }
+    // Normalises the packed poses of clothing: hanging slots take the majority's hanger side.
+    bool FixItemStates(int32_t _hangPref, bool _tops, bool _bottoms);
+    // Operations no play code calls. Indexes count from the top; one outside the list warns and
+    // changes nothing.
+    void MoveItem(int32_t _index, int32_t _direction);
+    void AdvanceItemState(int32_t _index);
+    void RandomiseItemStates();
+    std::string GetContentsHeader() const;
+    std::vector<std::string> GetContents() const;
+    // Every slot moves to the target box, in order; to the box itself nothing changes.
+    void TransferContents(zoneScript* _zone, boxScript* _target);
+    void TransferContents(zoneScript* _zone, const std::vector<boxedItem>& _contents);
+    void ClearBoxContents();
+    std::vector<boxContent> GetAllRemainingItems();
+    // The text overlay over boxes, naming the next item; off unless toggled.
+    static bool ToggleText() { return s_drawText = !s_drawText; }
+    void DrawText(bool _value);
 
     void Awake() override;
     void Update() override;
@@ -267,6 +305,16 @@ private:
     void InitShadowClip(zoneScript* _zone);
     void InitTopNodes(zoneScript* _zone);
     bool AddTopNodes(zoneScript* _zone);
+    // Where Place and a valid Hover put the box: snapped, centred on a box below, lifted in depth.
+    engine::Vector3 StandPosition(engine::Vector3 _position, const boxScript* _stackParent) const;
+    // The edited box's slot lines, once a frame after the animations.
+    void DrawPackLines();
+    // The catalogue template of a slot; its own item when it has one, else the template.
+    static itemScript* SlotTemplate(const boxedItem& _slot);
+    static itemScript* SlotItem(const boxedItem& _slot);
+    // The slot _index places below the top, or null with a warning naming the operation.
+    boxedItem* SlotFromTop(int32_t _index, const char* _operation);
+    engine::Ref<engine::TextMesh> m_text;
 };
 
 ENGINE_ENUM(boxScript::boxAnimMode, none, open, foldup)

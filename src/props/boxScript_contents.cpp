@@ -5,7 +5,6 @@
 #include "engine/math/mathf.h"
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
@@ -259,8 +258,7 @@ void boxScript::DestroyBox(zoneScript* _zone) {
             it->BoxAssign(nullptr, nullptr);
             it->BoxMode(false);
         }
-        if (engine::LineRenderer* line = s.m_line.get()) engine::Destroy(&line->gameObject());
-        s.m_line = nullptr;
+        s.RemoveLine();
     }
     if (extraNodesScript* top = ExtraNodes(); top && m_nodesCreated && _zone) {
         top->RemoveNodes(_zone);
@@ -272,6 +270,7 @@ void boxScript::DestroyBox(zoneScript* _zone) {
 bool boxScript::RemoveContents(itemScript* _item) {
     const int32_t i = FindItem(_item);
     if (i == -1) return false;
+    m_packedItems[static_cast<size_t>(i)].RemoveLine();
     m_packedItems.erase(m_packedItems.begin() + i);
     if (i < m_contentsNext) --m_contentsNext;  // the slots still inside stay the ones below the top
     _item->BoxAssign(nullptr, nullptr);
@@ -301,6 +300,7 @@ int32_t boxScript::Use(zoneScript* _zone, int32_t& _variant, int32_t& _state) {
         m_open = true;
         m_animMode = boxAnimMode::open;
         m_animTime = 0;
+        if (s_drawText) DrawText(true);
         return -2;
     }
     if (m_contentsNext <= 0) {
@@ -322,6 +322,7 @@ int32_t boxScript::HandOut(int32_t& _variant, int32_t& _state) {
     const boxedItem& s = m_packedItems[static_cast<size_t>(m_contentsNext)];
     _variant = s.m_variant;
     _state = s.m_state;
+    if (s_drawText) DrawText(true);
     return s.m_itemID;
 }
 
@@ -332,6 +333,7 @@ void boxScript::Update() {
     if (m_animMode == boxAnimMode::open) StepOpen(dt);
     else if (m_animMode == boxAnimMode::foldup)
         StepFoldUp(dt);
+    if (m_packEdit) DrawPackLines();
 }
 
 void boxScript::ShowFrame(const Art& _frame) {

@@ -22,25 +22,13 @@ constexpr int32_t kUnlimited = 99;  // a box top's clearance
 
 void boxScript::Place(Vector3 _position, int32_t _node, boxScript* _stackParent, engine::Transform* _zone) {
     Create();
-    // 1.
-    const int32_t a = std::min(xWidth(), yWidth());
     // 2.
     if (engine::SpriteRenderer* art = m_art.get()) {
         art->set_color(engine::Color::white());
         art->set_sortingOrder(0);
     }
-    // 3. Whole pixels, y half a pixel lower, as items are snapped.
-    Vector3 p = itemScript::Snap(_position);
-    // 4. A smaller box is centred on the larger box below it.
-    if (!_stackParent) {
-        p.z = _position.z + static_cast<float>(a - 1) * 0.08f;
-    } else {
-        const float f = static_cast<float>(xWidth() - _stackParent->xWidth()) * 0.5f;
-        const float g = static_cast<float>(yWidth() - _stackParent->yWidth()) * 0.5f;
-        p.x += (f - g) * -0.14f;
-        p.y += (f + g) * -0.07f;
-        p.z = _position.z;
-    }
+    // 1., 3., 4.
+    const Vector3 p = StandPosition(_position, _stackParent);
     // 5.
     transform().SetParent(_zone, true);
     transform().set_position(p);
@@ -57,6 +45,23 @@ void boxScript::Place(Vector3 _position, int32_t _node, boxScript* _stackParent,
     // 7.
     if (m_shadow) m_shadow->set_enabled(true);
     m_node = _node;
+}
+
+Vector3 boxScript::StandPosition(Vector3 _position, const boxScript* _stackParent) const {
+    const int32_t a = std::min(xWidth(), yWidth());
+    // Whole pixels, y half a pixel lower, as items are snapped.
+    Vector3 p = itemScript::Snap(_position);
+    // A smaller box is centred on the larger box below it.
+    if (!_stackParent) {
+        p.z = _position.z + static_cast<float>(a - 1) * 0.08f;
+    } else {
+        const float f = static_cast<float>(xWidth() - _stackParent->xWidth()) * 0.5f;
+        const float g = static_cast<float>(yWidth() - _stackParent->yWidth()) * 0.5f;
+        p.x += (f - g) * -0.14f;
+        p.y += (f + g) * -0.07f;
+        p.z = _position.z;
+    }
+    return p;
 }
 
 void boxScript::Turn() {

@@ -8,7 +8,6 @@
 #include "props/boxScript.h"
 #include "props/radioToggleScript.h"
 #include "stage/cameraOverlayScript.h"
-#include "stage/stagePending.h"
 
 ENGINE_REGISTER_COMPONENT(gameScript)
 
@@ -42,7 +41,7 @@ void gameScript::set_state(gameState value) {
         m_history.record = false;
         return;
     }
-    if (boxScript* edited = m_editCurrentBox.get()) stagePending::BoxSetEdit(*edited, false);
+    if (boxScript* edited = m_editCurrentBox.get()) edited->SetEdit(false);
     m_editCurrentBox = nullptr;
     // The rooms' authored contents again, as this state shows them, each loaded as the current room.
     const int32_t previous = m_currentZone;

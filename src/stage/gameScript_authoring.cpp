@@ -1,6 +1,7 @@
 // The two level-authoring states: arrange (any catalogue item taken into the hand and placed again
 // and again) and pack (boxes moved, turned and stacked, box contents edited, items marked movable or
 // unmovable for the packed stage). Pack reads the raw mouse buttons, not the game's actions.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/core.h"
@@ -11,12 +12,20 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "stage/gameScript.h"
-#include "stage/stagePending.h"
 
 namespace {
 using sel = gameScript::selectionType;
 
 boxScript* BoxOf(engine::Transform* t) { return t ? t->gameObject().GetComponent<boxScript>() : nullptr; }
+
+// The footprint a movable item's start ghost holds, given back (when its start lies on a node).
+void FreePackPlacement(zoneScript& z, itemScript& item) {
+    if (!item.packMovable()) return;
+    const engine::Vector3 at = item.packMovablePosition();
+    const int32_t node = z.GetClosestGridNoCheck(engine::Vector2{at.x, at.y}, true);
+    if (node >= 0 && engine::Vector3::Distance(z.GetGrid(node), at) <= 0.01f)
+        z.SetGrid(node, item.packMovableX(), item.packMovableY(), false, 0);
+}
 }  // namespace
 
 // ---- arrange --------------------------------------------------------------------------------------
@@ -129,7 +138,7 @@ void gameScript::PackStep(frameInput& in) {
     } else if ((left || right) && !in.overInterface) {
         PackClick(in, left, right);
     }
-    stagePending::ZoneUpdatePackMovableLines(*z);
+    z->UpdatePackMovableLines();
 }
 
 void gameScript::PackBoxStep(boxScript& box, const frameInput& in, bool left, bool right) {
@@ -164,8 +173,7 @@ void gameScript::PackBoxStep(boxScript& box, const frameInput& in, bool left, bo
         m_selectCurrentBoxIndex = -1;
         return;
     }
-    box.transform().set_position(position);
-    stagePending::BoxHover(box, true);
+    box.Hover(position, base, placeable);
 }
 
 void gameScript::PackEditItemStep(itemScript& item, const frameInput& in, bool left, bool right) {
@@ -179,13 +187,15 @@ void gameScript::PackEditItemStep(itemScript& item, const frameInput& in, bool l
     };
     const int32_t node = m_hover.result.type == sel::gridFlat ? m_hover.result.node : -1;
     if (node >= 0) {
-        item.PackMovablePlace(z->GetGrid(node), !left, z->GetParent(node));
+        // Over a node the start is valid; the line is bright until the click that sets it.
+        item.PackMovablePlace(z->GetGrid(node), true, z->GetParent(node));
+        item.PackMovableBright(!left);
         if (left) {
             if (node == item.m_node) {
                 removePack();
             } else {
                 z->SetGrid(node, item.packMovableX(), item.packMovableY(), true, item.packMovableSize());
-                stagePending::ZoneSaveItems(*z, true);
+                z->SaveItems(true);
             }
         }
     } else {
@@ -207,27 +217,33 @@ void gameScript::PackClick(const frameInput& in, bool left, bool right) {
         boxScript* box = BoxOf(hover.target);
         if (!box) return;
         if (boxScript* edited = m_editCurrentBox.get()) {
-            stagePending::BoxSetEdit(*edited, false);
+            edited->SetEdit(false);
             m_editCurrentBox = nullptr;
         }
         if (left) {
+            // The highest box of the stack comes into the hand.
+            box = box->GetBox();
             if (box->m_stackPosition == 0 && box->m_node >= 0)
                 z->SetGrid(box->m_node, box->xWidth(), box->yWidth(), false, 0);
-            stagePending::BoxUnStack(*box);
-            stagePending::BoxHover(*box, true);
+            const int32_t a = std::min(box->xWidth(), box->yWidth());
+            engine::Vector3 at = box->transform().position();
+            at.z -= static_cast<float>(a - 1) * 0.08f;  // Place's depth step undone
+            boxScript* below = box->UnStack();
+            if (below) at = below->GetStackPosition();
+            box->Hover(at, below, true);
             m_selectCurrentBoxIndex = z->GetBoxIndex(box);
             std::erase_if(z->m_boxes, [box](const engine::Ref<boxScript>& b) { return b.get() == box; });
             m_selectCurrentBox = box;
         } else {
             m_editCurrentBox = box;
-            stagePending::BoxSetEdit(*box, true);
+            box->SetEdit(GetBoxZone(box));
         }
         return;
     }
     itemScript* item = isItem(hover.type) ? hover.item : nullptr;
     if (!item) {
         if (right && m_editCurrentBox && m_selectCurrentShow[static_cast<size_t>(packShow::boxes)]) {
-            stagePending::BoxSetEdit(*m_editCurrentBox, false);
+            m_editCurrentBox->SetEdit(false);
             m_editCurrentBox = nullptr;
         }
         return;
@@ -236,39 +252,44 @@ void gameScript::PackClick(const frameInput& in, bool left, bool right) {
         case 2:
             if (left) {
                 if (z->AddItemMovable(item)) {
-                    stagePending::ZoneSaveItems(*z, true);
-                } else if (!item->stackBase()) {
+                    z->SaveItems(true);
+                } else if (!item->m_stackChild) {
                     m_editCurrentItem = item;
                     m_selection.offset = item->GetOffset({in.world.x, in.world.y, 0});
-                    if (item->packMovable()) item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
+                    if (item->packMovable()) {
+                        FreePackPlacement(*z, *item);
+                        item->PackMovablePlace({in.aim.x, in.aim.y, -1}, false, nullptr);
+                    }
                     if (item->m_node >= 0) z->SetGrid(item->m_node, item->xWidth(), item->yWidth(), false, 0);
                 }
             } else if (item->packMovable()) {
+                FreePackPlacement(*z, *item);
                 item->PackMovableRemove();
             } else {
-                (void)stagePending::ZoneRemoveItemMovable(*z, item);
+                if (z->RemoveItemMovable(item) && item->m_node >= 0)
+                    z->SetGrid(item->m_node, item->xWidth(), item->yWidth(), false, 0);
             }
             break;
         case 1:
             if (left) (void)z->AddItemUnmovable(item);
             else
-                (void)stagePending::ZoneRemoveItemUnmovable(*z, item);
+                (void)z->RemoveItemUnmovable(item);
             break;
         default: {
             boxScript* box = m_editCurrentBox.get();
             if (!box) break;
             zoneScript* boxZone = GetBoxZone(box);
             if (left) {
-                if (stagePending::BoxAddContents(*box, item, boxZone != z)) {
+                if (box->AddContents(boxZone ? boxZone : z, item, boxZone != z)) {
                     if (!m_selectCurrentShow[static_cast<size_t>(packShow::boxed)]) item->gameObject().SetActive(false);
                 } else {
-                    (void)stagePending::BoxSelectItem(*box, item);
+                    (void)box->SelectItem(item);
                 }
             } else {
                 (void)box->RemoveContents(item);
             }
-            stagePending::ZoneSaveItems(*z, true);
-            if (boxZone && boxZone != z) stagePending::ZoneSaveItems(*boxZone, true);
+            z->SaveItems(true);
+            if (boxZone && boxZone != z) boxZone->SaveItems(true);
             break;
         }
     }

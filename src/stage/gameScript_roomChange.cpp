@@ -110,7 +110,8 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     // 8.
     if (held && held->m_stackAllowed != itemScript::stackId::none)
         from->OffsetByStackID(static_cast<int32_t>(held->m_stackAllowed), false);
-    // LATER: an authoring item being edited leaves its pack placement.
+    if (itemScript* edited = m_editCurrentItem.get()) edited->PackMovableRemove();
+    m_editCurrentItem = nullptr;
     // 9.
     m_roomChange.active = true;
     m_roomChange.lerp = 0;
@@ -138,7 +139,9 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     // 13.
     m_roomChange.previous = m_currentZone;
     m_roomChange.colorStart = from->m_color;
-    // LATER: in the pack state with pack mode 2 every room hides its movable pack items.
+    if (m_state == gameState::pack && m_selectCurrentUnpackMode == 2)
+        for (const auto& z : m_zones)
+            if (z) z->SetPackMovableItems(false);
     // 14.
     m_currentZone = zoneIndex;
     if (m_roomChange.fade) {
@@ -275,6 +278,11 @@ void gameScript::ChangeZoneEnd() {
         if (m_showValidGrid) z->ShowGridValid(m_selection.item.get());
         ShowValidGridCreate();
     }
-    // LATER: the pack state's box packing lines and movable pack items.
+    if (m_state == gameState::pack) {
+        if (m_selectCurrentUnpackMode == 0 && previous >= 0 && previous < static_cast<int32_t>(m_zones.size()))
+            if (zoneScript* old = m_zones[static_cast<size_t>(previous)].get()) old->HideBoxPackingLines();
+        if (m_selectCurrentUnpackMode == 2)
+            if (zoneScript* z = zone()) z->SetPackMovableItems(true);
+    }
     SetInteractable(m_zoneChangeDisable, true);
 }

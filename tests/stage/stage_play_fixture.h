@@ -197,6 +197,14 @@ protected:
     // Clicks a point of the thing's shape where the hover test finds it, as a player aims past
     // whatever covers part of it; false when no such point is found.
     bool ClickOn(const Component& c, gameScript::selectionType type) {
+        Vector2 p;
+        if (!AimAt(c, type, p)) return false;
+        Click(p);
+        return true;
+    }
+    // The pointer moved over the thing's shape until the hover test finds it (as a type, or any
+    // type for none); false when no such point is found.
+    bool AimAt(const Component& c, gameScript::selectionType type, Vector2& at) {
         const Collider2D* col = c.GetComponent<Collider2D>();
         if (!col) return false;
         const Bounds b = col->bounds();
@@ -208,8 +216,10 @@ protected:
                 const Vector2 p{b.center.x + fx * b.extents.x * 1.8f, b.center.y + fy * b.extents.y * 1.8f};
                 MoveTo(p);
                 const auto& h = game->m_hover.result;
-                if (h.type != type || !h.target || &h.target->gameObject() != &c.gameObject()) continue;
-                Click(p);
+                if ((type != gameScript::selectionType::none && h.type != type) || !h.target ||
+                    &h.target->gameObject() != &c.gameObject())
+                    continue;
+                at = p;
                 return true;
             }
         return false;
