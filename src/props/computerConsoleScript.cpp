@@ -21,9 +21,8 @@ void computerConsoleScript::SetTelevision(televisionDisplayScript* _television) 
 void computerConsoleScript::AddItem(itemScript* _item) {
     Init();
     if (!_item || _item->TypeName() != m_itemController) return;
-    if (!m_itemControllerVariant.empty() &&
-        std::find(m_itemControllerVariant.begin(), m_itemControllerVariant.end(), _item->GetVariantNameSimple()) ==
-            m_itemControllerVariant.end())
+    if (!m_itemControllerVariant.empty() && std::find(m_itemControllerVariant.begin(), m_itemControllerVariant.end(),
+                                                      _item->GetVariantNameSimple()) == m_itemControllerVariant.end())
         return;
     m_controllers.emplace_back(_item);
 }
@@ -34,7 +33,8 @@ void computerConsoleScript::RemoveItem(itemScript* _item) {
 }
 
 bool computerConsoleScript::CanStart() {
-    return m_television && std::any_of(m_controllers.begin(), m_controllers.end(), [](const auto& r) { return bool(r); });
+    return m_television &&
+           std::any_of(m_controllers.begin(), m_controllers.end(), [](const auto& r) { return bool(r); });
 }
 
 void computerConsoleScript::PickedUp() {

@@ -27,7 +27,8 @@ void computerDesktopScript::Init() {
                 break;
             }
         if (m_index >= static_cast<int32_t>(m_parts.size())) {
-            engine::Log::Warning(gameObject().name + " : part set " + std::to_string(m_index) + " does not exist", this);
+            engine::Log::Warning(gameObject().name + " : part set " + std::to_string(m_index) + " does not exist",
+                                 this);
             m_index = -1;
         }
         if (m_index > -1) {
@@ -81,7 +82,9 @@ void computerDesktopScript::RemoveItem(itemScript* _item) {
 
 bool computerDesktopScript::CanStart() {
     if (m_itemsRequired.empty()) return false;
-    auto filled = [](const auto& slots) { return std::all_of(slots.begin(), slots.end(), [](const auto& r) { return bool(r); }); };
+    auto filled = [](const auto& slots) {
+        return std::all_of(slots.begin(), slots.end(), [](const auto& r) { return bool(r); });
+    };
     return filled(m_itemsRequired) && filled(m_itemsStartup);
 }
 

@@ -12,7 +12,8 @@ void environmentCarsTimerScript::Awake() {
     const bool tinted = m_materials.size() >= 2 && m_materials[0] && m_materials[1] &&
                         m_materials[0]->HasProperty("_Color") && m_materials[1]->HasProperty("_Color");
     if (!tinted) {
-        engine::Log::Warning(gameObject().name + " : the traffic needs two materials with \"_Color\"; no cars drive", this);
+        engine::Log::Warning(gameObject().name + " : the traffic needs two materials with \"_Color\"; no cars drive",
+                             this);
         m_materials.clear();
         return;
     }

@@ -15,7 +15,8 @@ void environmentSplitScript::Start() {
     std::shared_ptr<engine::Material> split = game && game->m_materials.size() > 1 ? game->m_materials[1] : nullptr;
     if (!own || !split || !split->shader() || split->shader()->name() != "Sprites/DepthSplit") {
         // Broken data: the scenery keeps its art, whole, at its own depth.
-        engine::Log::Warning(gameObject().name + " : split scenery needs its sprite and the depth-split material", this);
+        engine::Log::Warning(gameObject().name + " : split scenery needs its sprite and the depth-split material",
+                             this);
         return;
     }
     const float x0 = m_startPosition.x - c_sliceWidth;
@@ -26,7 +27,8 @@ void environmentSplitScript::Start() {
     m_renderers.clear();
     m_renderers.emplace_back(own);
     for (int32_t i = 1; i < m_segments; ++i) {
-        engine::Object* o = gameObject().world()->CreateObject(gameObject().name + "slice" + std::to_string(i), &transform());
+        engine::Object* o = gameObject().world()->CreateObject(gameObject().name + "slice" + std::to_string(i),
+                                                               &transform());
         const float dz = static_cast<float>(i) * 0.07f;
         o->transform().set_localPosition({0, 0, m_negative ? dz : -dz});
         auto* r = o->AddComponent<engine::SpriteRenderer>();

@@ -28,7 +28,8 @@ void puzzleScript::SetAttachmentValues(const std::vector<int32_t>& _values) {
     // Only 0..n-2 (forwards) and n..2n-2 (backwards) are ever saved: anything else would show a
     // frame outside the cube or one the next twist steps past.
     if (v < 0 || v == n - 1 || v >= 2 * n - 1) {
-        engine::Log::Warning(gameObject().name + " : saved puzzle value " + std::to_string(v) + " is out of range", this);
+        engine::Log::Warning(gameObject().name + " : saved puzzle value " + std::to_string(v) + " is out of range",
+                             this);
         m_frameCurrent = 0;
         m_increasing = true;
     } else if (v < n) {

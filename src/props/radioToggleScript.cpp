@@ -24,7 +24,8 @@ void radioToggleScript::init() {
     m_itemScript = item();
     m_gameScript = stageServices::Find();
     if (m_playerIdByVariant)
-        if (itemScript* it = m_itemScript.get()) m_playerId = static_cast<gameTypes::musicPlayerId>(it->GetVariant());
+        if (itemScript* it = m_itemScript.get())
+            m_playerId = static_cast<stageServices::musicPlayerId>(it->GetVariant());
 }
 
 void radioToggleScript::ChangeValidity(bool _value) {

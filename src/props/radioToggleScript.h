@@ -9,9 +9,8 @@
 
 #include "engine/render/sprite.h"
 #include "grid/attachmentBaseScript.h"
-#include "stage/gameTypes.h"
+#include "stage/stageServices.h"
 
-class stageServices;
 
 class radioToggleScript : public attachmentBaseScript {
     ENGINE_COMPONENT(radioToggleScript)
@@ -45,7 +44,7 @@ public:
     void Update() override;
     void fields(engine::Fields& f) override;
 
-    gameTypes::musicPlayerId m_playerId = gameTypes::musicPlayerId::player0;
+    stageServices::musicPlayerId m_playerId = stageServices::musicPlayerId::player0;
     bool m_playerIdByVariant = false;
     bool m_playWhenValidOnly = false;
     std::vector<art> m_activeArt;

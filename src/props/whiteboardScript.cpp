@@ -44,7 +44,8 @@ bool whiteboardScript::PlacedInteract(bool _instant) {
     const drawings& d = m_drawings[static_cast<size_t>(m_animIndex)];
     const int32_t variants = static_cast<int32_t>(it->m_variants.size());
     if (d.variantBase < 0 || d.variantBase >= variants || d.variantDraw < 0 || d.variantDraw >= variants) {
-        if (!m_warned) engine::Log::Warning(gameObject().name + " : the drawing set names a variant the item lacks", this);
+        if (!m_warned)
+            engine::Log::Warning(gameObject().name + " : the drawing set names a variant the item lacks", this);
         m_warned = true;
         return false;
     }

@@ -26,9 +26,7 @@ protected:
         engine::Random::Seed(35);
     }
     // The clock's activity: its curve held at one level.
-    void Activity(float a) {
-        clock->m_activity = engine::AnimationCurve::Linear(0, a, 1, a);
-    }
+    void Activity(float a) { clock->m_activity = engine::AnimationCurve::Linear(0, a, 1, a); }
 };
 
 TEST_F(Ambient, AShakeIsASharpTurnWithAStrongJolt) {
@@ -86,8 +84,8 @@ protected:
         return r;
     }
     static int Falling(environmentRainScript* r) {
-        return static_cast<int>(std::count_if(r->m_drops.begin(), r->m_drops.end(),
-                                              [](auto& d) { return d->gameObject().activeSelf(); }));
+        return static_cast<int>(
+            std::count_if(r->m_drops.begin(), r->m_drops.end(), [](auto& d) { return d->gameObject().activeSelf(); }));
     }
 };
 
@@ -235,7 +233,8 @@ TEST_F(Ambient, SplitSceneryDrawsItsSpriteInSlices) {
             EXPECT_NEAR(r->propertyBlock().GetFloat("_SplitEnd"), x0 + 0.14f + (i == c.segments - 1 ? 0.5f : 0), 1e-5f);
             if (i > 0) {
                 EXPECT_EQ(r->gameObject().name, "counterslice" + std::to_string(i));
-                EXPECT_NEAR(r->transform().localPosition().z, (c.negative ? 0.07f : -0.07f) * static_cast<float>(i), 1e-6f);
+                EXPECT_NEAR(r->transform().localPosition().z, (c.negative ? 0.07f : -0.07f) * static_cast<float>(i),
+                            1e-6f);
             }
         }
     }

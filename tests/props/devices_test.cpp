@@ -43,8 +43,7 @@ protected:
     }
     computerDesktopScript* Desktop(itemScript** towerOut) {
         computerDesktopScript* d = NewPlugin<computerDesktopScript>("itemTower", towerOut);
-        d->m_parts = {{0, {"itemOther"}, {}, {}},
-                      {1, {"itemMonitor", "itemTower"}, {"itemMouse"}, {"itemSpeaker"}}};
+        d->m_parts = {{0, {"itemOther"}, {}, {}}, {1, {"itemMonitor", "itemTower"}, {"itemMouse"}, {"itemSpeaker"}}};
         (*towerOut)->transform().set_localPosition({0.3f, 0.2f, 0.4f});
         return d;
     }

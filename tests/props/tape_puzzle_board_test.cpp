@@ -169,8 +169,8 @@ protected:
         return w;
     }
     itemScript* it = nullptr;
-    std::shared_ptr<engine::Sprite> clean = Sprite(), drawn = Sprite(), l0 = Sprite(), l1 = Sprite(),
-                                    r0 = Sprite(), r1 = Sprite();
+    std::shared_ptr<engine::Sprite> clean = Sprite(), drawn = Sprite(), l0 = Sprite(), l1 = Sprite(), r0 = Sprite(),
+                                    r1 = Sprite();
 };
 
 TEST_F(Whiteboard, ItDrawsAndWipesWithTheFramesOfItsWall) {
