@@ -4,6 +4,7 @@
 
 #include "props/computerDisplayScript.h"
 #include "props/televisionDisplayScript.h"
+#include "stage/stageServices.h"
 
 ENGINE_REGISTER_COMPONENT(computerConsoleScript)
 
@@ -11,6 +12,9 @@ void computerConsoleScript::Init() {
     if (m_init) return;
     m_init = true;
     RememberPlaces();
+    stageServices* game = stageServices::Find();
+    if (game && !game->m_itemTypes.empty() && !game->GetItemType(m_itemController))
+        engine::Log::Warning(gameObject().name + " : controller " + m_itemController + " names no item template", this);
 }
 
 void computerConsoleScript::SetTelevision(televisionDisplayScript* _television) {

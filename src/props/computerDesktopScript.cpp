@@ -36,6 +36,13 @@ void computerDesktopScript::Init() {
             m_itemsRequired.resize(set.m_itemsRequired.size());
             m_itemsStartup.resize(set.m_itemsStartup.size());
             m_itemsOptional.resize(set.m_itemsOptional.size());
+            // A part no template makes can never stand here: say so once (the set stays as authored).
+            if (!game->m_itemTypes.empty())
+                for (const auto* names : {&set.m_itemsRequired, &set.m_itemsStartup, &set.m_itemsOptional})
+                    for (const std::string& name : *names)
+                        if (!game->GetItemType(name))
+                            engine::Log::Warning(gameObject().name + " : part " + name + " names no item template",
+                                                 this);
         }
     } else {
         m_index = -1;
