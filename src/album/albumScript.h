@@ -212,6 +212,7 @@ public:
     void LoadStage();
     void StickerSheets();
     void AlbumSelect();
+    // The scene page i loads: the stage scenes for pages 0 .. 7, "9_credits" for page 8.
     static std::string SceneOfPage(int _page);
 
     // ---- dialog (albumScript_dialog.cpp) ----

@@ -38,10 +38,7 @@ void Hook(const albumManagerScript* m, const std::string albumManagerScript::*ho
 
 }  // namespace
 
-std::string albumScript::SceneOfPage(int _page) {
-    const int i = _page + 1;
-    return i >= 0 && i < 9 ? kScenes[i] : "";
-}
+std::string albumScript::SceneOfPage(int _page) { return _page >= 0 && _page < 9 ? kScenes[_page] : ""; }
 
 bool albumScript::SceneExists(const std::string& _scene) const {
     std::error_code ec;
@@ -56,6 +53,9 @@ bool albumScript::SceneExists(const std::string& _scene) const {
 void albumScript::ConfigureAlbum(int _page) {
     saveData::DiscardTemp();
     m_newAlbum = false;
+    // An album opened from the stack is never a copy waiting for its name, even just after a copy
+    // was abandoned: its first name must not copy it.
+    m_cloneAlbum = false;
     albumShow::Owner(m_stickerButton, saveData::HasStickers());
     const saveData::saveScrape info = saveData::GetAlbumInfo();
     m_name = info.name ? *info.name : std::string();
@@ -235,7 +235,8 @@ void albumScript::ChangeStage(int _offset) {
 
 void albumScript::loadScene() {
     if (PageTurning()) return;
-    const std::string scene = SceneOfPage(m_stage);
+    // The cover starts the first stage, a stage page the stage after it, the last page the credits.
+    const std::string scene = SceneOfPage(m_stage + 1);
     if (!SceneExists(scene)) return;
     const albumManagerScript* m = m_manager.get();
     if (m_stage <= 6) Hook(m, &albumManagerScript::m_audioStageStart);
@@ -263,7 +264,7 @@ void albumScript::StartStage() {
         return;
     }
     if (m_stage != -1) {
-        if (!SceneExists(SceneOfPage(m_stage))) return;
+        if (!SceneExists(SceneOfPage(m_stage + 1))) return;
         if (auto* k = Kanguanggao.get()) k->SetActive(true);
         return;
     }
