@@ -1,24 +1,26 @@
 // The game as a player starts it, headless: "boot" plays the intro and the logo and lets the title
-// in; the title's menu fades up; Play opens the stand-in album, and a click there opens the first
-// stage. The loader makes the game-state service in the first scene, once per world.
+// in; the title's menu fades up; Play opens the album, whose named new album opens the first stage.
+// The loader makes the game-state service in the first scene, once per world.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "../ui/ui_fixture.h"
+#include "album/albumScript.h"
+#include "album/albumStackScript.h"
 #include "engine/core/assets.h"
 #include "engine/media/video_player.h"
 #include "engine/io/png.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "input/inputHandler.h"
 #include "stage/gameScript.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
 #include "title/gameLoaderScript.h"
-#include "title/loaderScript.h"
 #include "ui/frontendUIScript.h"
 #include "ui/uiMenuBuilder.h"
 
@@ -85,11 +87,17 @@ TEST_F(TitleFlow, FromBootThroughTheTitleToTheFirstStage) {
     title->Play();
     ASSERT_TRUE(RunUntil([&] { return Scene() == "album"; }, 60)) << Scene();
     for (int i = 0; i < 10; ++i) Frame();
-    auto* start = engine::FindObjectOfType<loaderScript>();
-    ASSERT_NE(start, nullptr);
-    Click({640, 200});
-    EXPECT_TRUE(start == nullptr || Scene() != "album" || gameStateScript::s_instance->m_sceneLoad)
-        << "the click started no load";
+    // The album opens on its stack: the top book is a new album, which its name lets start.
+    auto* stack = engine::FindObjectOfType<albumStackScript>();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_GT(stack->bookCount(), 0);
+    stack->OnPullItem(stack->book(0), 0);
+    auto* album = engine::FindObjectOfType<albumScript>();
+    ASSERT_NE(album, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return album->m_pan == albumScript::panType::none; }, 60));
+    album->m_albumCoverName->set_text("Ann");
+    album->SetName();
+    album->StartStage();
     ASSERT_TRUE(RunUntil([&] { return Scene() == "1_childRoom"; }, 90)) << Scene();
     Frame();
     EXPECT_NE(gameScript::Find(), nullptr);
