@@ -9,6 +9,7 @@
 
 #include "album/photoModeData.h"
 #include "album/photoModeScript.h"
+#include "album/stickerSceneScript.h"
 #include "album/uiListSelect.h"
 #include "album/uiSliderGeneric.h"
 #include "engine/core/core.h"
@@ -25,7 +26,14 @@
 #include "state/saveData.h"
 #include "state/stickerData.h"
 #include "state/gameStateScript.h"
+#include "engine/io/png.h"
 #include "engine/io/prefs.h"
+#include "engine/render/screen.h"
+#include "state/languageData.h"
+#include "state/stringIdScript.h"
+#include "../temp_path.h"
+#include <fstream>
+#include <filesystem>
 #include "../ui/screen_rig.h"
 
 using namespace engine;
@@ -719,6 +727,169 @@ TEST(PhotoNote, WrapsAtCharactersAndNeverWithoutAWidth) {
     EXPECT_EQ(joined, text);
     EXPECT_EQ(lines, 7u);
     EXPECT_EQ(photoModeScript::WrapNote("short", 80, width), "short");
+}
+
+
+// ---- the screenshot --------------------------------------------------------------------------------------
+
+class PhotoScreenshot : public PhotoMode {
+protected:
+    void SetUp() override {
+        PhotoMode::SetUp();
+        dir = testing_temp::MakeDir("tarrowick-shot");
+        photo->m_screenshotFolder = dir + "/shots";
+        Object* holder = world.CreateObject("Note", &stage.Screen(3)->transform());
+        photo->m_screenshotTextHolder = holder->AddComponent<ui::RectTransform>();
+        photo->m_screenshotTextHolder->set_sizeDelta({200, 40});
+        Object* text = world.CreateObject("Text", &holder->transform());
+        text->AddComponent<ui::RectTransform>()->set_sizeDelta({200, 40});
+        photo->m_screenshotText = text->AddComponent<ui::Text>();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        PhotoMode::TearDown();
+    }
+    std::string dir;
+};
+
+TEST_F(PhotoScreenshot, SavesTheDrawnFrameWithoutControlsAndShowsTheNote) {
+    Open();
+    photo->TakeScreenshot();
+    EXPECT_FLOAT_EQ(photo->m_hud->alpha(), 0) << "the frame is drawn without the controls";
+    world.Step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(photo->m_hud->alpha(), 1) << "and they come back after it";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/shots")) files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u);
+    const RgbaImage shot = Png::DecodeFile(files[0]);
+    const Framebuffer& fb = Graphics::framebuffer();
+    ASSERT_EQ(shot.width, fb.width());
+    ASSERT_EQ(shot.height, fb.height());
+    for (int y = 0; y < fb.height(); y += 7)
+        for (int x = 0; x < fb.width(); x += 5) {
+            const Color32 a = shot.at(x, y), b = UnpackColor(fb.row(y)[x]);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+    EXPECT_TRUE(photo->m_screenshotTextHolder->gameObject().activeSelf());
+    EXPECT_NE(photo->m_screenshotText->text().find(files[0].substr(files[0].size() - 17)), std::string::npos);
+    // The note slides out in its last second and is gone after five.
+    Frames(41, 0.1f);
+    EXPECT_GT(photo->m_screenshotTextHolder->anchoredPosition().y, 0);
+    Frames(10, 0.1f);
+    EXPECT_FALSE(photo->m_screenshotTextHolder->gameObject().activeSelf());
+}
+
+TEST_F(PhotoScreenshot, HiddenControlsStayHiddenAndAFailedWriteShowsNoNote) {
+    Open();
+    photo->ToggleMenuVisibility();
+    std::ofstream(dir + "/shots") << "a file where the folder should be";
+    photo->TakeScreenshot();
+    world.Step(1 / 60.0f);
+    EXPECT_FLOAT_EQ(photo->m_hud->alpha(), 0);
+    EXPECT_FALSE(photo->m_screenshotTextHolder->gameObject().activeSelf());
+    EXPECT_FALSE(photo->m_screenshotRunning);
+}
+
+// ---- the sticker collection ------------------------------------------------------------------------------
+
+class StickerCollection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Object* root = world.CreateObject("Stickers");
+        auto* rect = root->AddComponent<ui::RectTransform>();
+        root->AddComponent<ui::Canvas>();
+        rect->set_sizeDelta({640, 360});
+        scene = root->AddComponent<stickerSceneScript>();
+        Object* note = world.CreateObject("Note", &root->transform());
+        scene->m_note = note->AddComponent<ui::RectTransform>();
+        Object* text = world.CreateObject("Text", &note->transform());
+        text->AddComponent<ui::RectTransform>();
+        text->AddComponent<ui::Text>();
+        scene->m_noteText = text->AddComponent<stringIdScript>();
+        scene->m_noteCurve = AnimationCurve::Linear(0, 0, 1, 1);
+        auto data = std::make_shared<stickerData>();
+        data->stickers.resize(27);
+        for (size_t i = 0; i < 27; ++i) data->stickers[i].id = "sticker_" + std::to_string(i);
+        scene->m_stickerData = data;
+        for (const char* n : {"Left", "Right"}) {
+            Object* b = world.CreateObject(n, &root->transform());
+            b->AddComponent<ui::RectTransform>();
+            b->AddComponent<ui::Image>();
+            scene->m_scrollButtons.emplace_back(b->AddComponent<ui::Button>());
+        }
+    }
+    World world;
+    stickerSceneScript* scene = nullptr;
+};
+
+TEST_F(StickerCollection, ScreenSizesSetScrollAndNoteHeight) {
+    struct Case {
+        int w, h;
+        float scroll, note;
+    };
+    for (const Case& c :
+         {Case{1280, 720, 155, 50}, Case{1920, 1080, 0, 110}, Case{800, 600, 78, 110}, Case{1600, 900, 78, 80}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        scene->SetResolution(c.w, c.h);
+        EXPECT_FLOAT_EQ(scene->m_scrollTarget, c.scroll);
+        EXPECT_FLOAT_EQ(scene->m_noteTarget, c.note);
+        EXPECT_EQ(scene->m_scrollButtons[1]->interactable(), c.scroll > 0);
+        EXPECT_FALSE(scene->m_scrollButtons[0]->interactable());
+    }
+    scene->SetResolution(1280, 720);
+    scene->SlideRight();
+    EXPECT_FLOAT_EQ(scene->m_scrollTarget, -155);
+    EXPECT_TRUE(scene->m_scrollButtons[0]->interactable());
+    scene->SetResolution(1280, 720);
+    EXPECT_FLOAT_EQ(scene->m_scrollTarget, 155) << "the scroll has not moved yet";
+    for (int i = 0; i < 120; ++i) scene->Step(1 / 30.0f);
+    scene->SlideRight();
+    for (int i = 0; i < 120; ++i) scene->Step(1 / 30.0f);
+    scene->SetResolution(1280, 720);
+    EXPECT_FLOAT_EQ(scene->m_scrollTarget, -155) << "a resize keeps the side shown";
+}
+
+TEST_F(StickerCollection, MovingBetweenStickersLowersOneNoteThenRaisesTheNext) {
+    scene->SetResolution(1920, 1080);
+    scene->ShowText(3, 40);
+    scene->Step(0.1f);
+    EXPECT_EQ(scene->m_noteId, 3);
+    EXPECT_FLOAT_EQ(scene->m_note->anchoredPosition().x, 44);
+    for (int i = 0; i < 10; ++i) scene->Step(0.1f);
+    EXPECT_EQ(scene->m_noteState, stickerSceneScript::noteState::visible);
+    EXPECT_FLOAT_EQ(scene->m_note->anchoredPosition().y, 110);
+    scene->HideText();
+    scene->ShowText(5, -20);
+    scene->Step(0.1f);
+    EXPECT_EQ(scene->m_noteState, stickerSceneScript::noteState::hiding);
+    EXPECT_EQ(scene->m_noteId, 3) << "the old note goes down first";
+    for (int i = 0; i < 3; ++i) scene->Step(0.1f);
+    EXPECT_EQ(scene->m_noteId, 5);
+    EXPECT_FLOAT_EQ(scene->m_note->anchoredPosition().x, -16);
+    EXPECT_EQ(scene->m_noteText->m_stringID, "sticker_5");
+}
+
+TEST_F(StickerCollection, TurkishClosesUpTheLettersOfStickerTwentyFiveOnly) {
+    Object* holder = world.CreateObject("service");
+    holder->SetActive(false);
+    gameStateScript* service = holder->AddComponent<gameStateScript>();
+    gameStateScript::s_instance = service;
+    service->m_language = languageData::languageId::tr_TR;
+    auto* text = scene->m_noteText->GetComponent<ui::Text>();
+    for (auto [id, spacing] : {std::pair{25, -4}, {24, 0}}) {
+        scene->HideText();
+        for (int i = 0; i < 20; ++i) scene->Step(0.1f);
+        scene->ShowText(id, 0);
+        scene->Step(0.1f);
+        EXPECT_EQ(text->characterSpacing(), spacing) << id;
+    }
+    service->m_language = languageData::languageId::en_US;
+    scene->HideText();
+    for (int i = 0; i < 20; ++i) scene->Step(0.1f);
+    scene->ShowText(25, 0);
+    scene->Step(0.1f);
+    EXPECT_EQ(text->characterSpacing(), 0);
+    gameStateScript::s_instance = nullptr;
 }
 
 }  // namespace
