@@ -87,7 +87,12 @@ gameScript* photoModeScript::game() const {
 
 // ---- lifecycle -------------------------------------------------------------------------------------------
 
-void photoModeScript::Awake() { photoModeData::RegisterLoader(); }
+photoModeScript::photoModeScript() {
+    photoModeData::RegisterLoader();
+    stickerData::RegisterLoader();
+}
+
+void photoModeScript::Awake() {}
 
 void photoModeScript::Start() { BuildOptionGrids(); }
 

@@ -71,6 +71,8 @@ public:
     };
     enum class tabState : int32_t { none = 0, showing = 1, expanding = 2, retracting = 3 };
 
+    // The asset loaders of the scene's fields exist before the scene's fields are read.
+    photoModeScript();
     static std::string StateName(state s);
 
     void Awake() override;

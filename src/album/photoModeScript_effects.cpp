@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/render/material.h"
+#include "engine/render/camera.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
@@ -29,12 +30,18 @@ void SetMesh(engine::SpriteRenderer* mesh, float grey) {
 }  // namespace
 
 void photoModeScript::BuildOptionGrids() {
-    // 1. The pixel mesh lies over the whole view, not under the screen.
+    gameScript* g = game();
+    // 1. The pixel mesh lies over the whole view, not under the screen: it rides on the stage camera,
+    // so a pan keeps it over the picture.
     if (engine::SpriteRenderer* mesh = m_pixelMesh.get()) {
-        mesh->transform().SetParent(nullptr, false);
-        mesh->transform().set_localPosition({0, 0, 0});
+        mesh->transform().SetParent(g ? &g->transform() : nullptr, false);
+        mesh->transform().set_localPosition({0, 0, 1});
         mesh->set_enabled(false);
     }
+    // The filters are volumes: the stage camera runs them once it has a post-processing layer (a stage
+    // without lighting profiles has none yet).
+    if (g && !g->GetComponent<engine::PostProcessLayer>() && g->GetComponent<engine::Camera>())
+        g->gameObject().AddComponent<engine::PostProcessLayer>();
     // 2.
     if (uiSliderGeneric* slider = m_sliderFilter.get()) {
         slider->SetSlide(0, this);
@@ -62,11 +69,12 @@ void photoModeScript::BuildOptionGrids() {
         grid(m_tabFilters.get(), 1, data->m_filters.size(), [&](size_t i) { return data->m_filters[i].icon; });
     }
     // 4. An own copy of the gradient overlay's material, so "_Amount" touches only this stage's.
-    if (!m_grad) {
-        gameScript* g = game();
-        if (engine::Transform* t = g ? g->transform().Find("grad") : nullptr)
-            m_grad = t->gameObject().GetComponent<engine::ui::QuadRenderer>();
-    }
+    if (!m_grad && g)
+        for (engine::ui::QuadRenderer* quad : g->GetComponentsInChildren<engine::ui::QuadRenderer>(true))
+            if (quad->gameObject().name == "grad") {
+                m_grad = quad;
+                break;
+            }
     m_filterMat = m_grad ? &m_grad->ownMaterial() : nullptr;
 }
 

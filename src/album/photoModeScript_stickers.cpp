@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "album/photoModeScript.h"
+#include "album/uiStickerImage.h"
 #include "engine/core/log.h"
 #include "engine/math/mathf.h"
 #include "engine/render/sprite.h"
@@ -28,6 +29,22 @@ std::shared_ptr<engine::Material> Mat(const std::vector<std::shared_ptr<engine::
 }
 
 Vector2 RoundXY(Vector2 v) { return {engine::Round(v.x), engine::Round(v.y)}; }
+
+// A rect's pivot point in canvas units, from another rect's pivot point (the UI places rects by their
+// anchors, not by their transforms).
+Vector2 PivotIn(const engine::ui::RectTransform& r, const engine::ui::RectTransform& layer) {
+    auto at = [](const engine::ui::RectTransform& t) {
+        const engine::ui::Rect c = t.canvasRect();
+        return Vector2{c.x + c.width * t.pivot().x, c.y + c.height * t.pivot().y};
+    };
+    return at(r) - at(layer);
+}
+
+// Brings a sticker's picture up to its pose.
+void Look(engine::Object* sticker) {
+    if (!sticker) return;
+    if (auto* look = sticker->GetComponent<uiStickerImage>()) look->Apply();
+}
 
 }  // namespace
 
@@ -82,10 +99,10 @@ void photoModeScript::PrepareStickerPage(int32_t page) {
 void photoModeScript::RefreshStickers() {
     int32_t inHand = -1;
     if (engine::Object* cur = m_currentSticker.get())
-        if (auto* image = cur->GetComponent<engine::ui::Image>())
+        if (auto* look = cur->GetComponent<uiStickerImage>())
             if (stickerData* data = m_stickerData.get())
                 for (size_t i = 0; i < data->stickers.size(); ++i)
-                    if (data->stickers[i].sprite && data->stickers[i].sprite == image->sprite())
+                    if (data->stickers[i].sprite && data->stickers[i].sprite == look->base())
                         inHand = static_cast<int32_t>(i);
     for (size_t i = 0; i < m_stickerSheet.size() && i < m_stickerSheetIDs.size(); ++i) {
         engine::ui::Button* b = m_stickerSheet[i].get();
@@ -213,31 +230,31 @@ void photoModeScript::PickSticker(int32_t id) {
         });
     }
     float w = 0, h = 0;
-    if (image) {
-        image->set_sprite(record->sprite);
-        image->SetNativeSize();
-        image->set_raycastTarget(false);  // a sticker in hand takes no pointer hits
-    }
+    if (image) image->set_raycastTarget(false);  // a sticker in hand takes no pointer hits
     if (record->sprite) {
         w = static_cast<float>(record->sprite->width());
         h = static_cast<float>(record->sprite->height());
     }
     // 3. An odd size puts the pivot on a whole pixel.
     const int wi = static_cast<int>(w), hi = static_cast<int>(h);
-    if (rect && wi > 0 && hi > 0 && (wi % 2 != 0 || hi % 2 != 0))
-        rect->set_pivot({std::floor(w / 2) / w, std::ceil(h / 2) / h});
+    Vector2 pivot{0.5f, 0.5f};
+    if (wi > 0 && hi > 0 && (wi % 2 != 0 || hi % 2 != 0)) pivot = {std::floor(w / 2) / w, std::ceil(h / 2) / h};
+    if (rect) rect->set_pivot(pivot);
+    auto* look = o->GetComponent<uiStickerImage>();
+    if (!look) look = o->AddComponent<uiStickerImage>();
+    look->Set(record->sprite, pivot);
     // 4. First shown exactly over its sheet button.
     const Vector2 c = PointerInLayer(layer);
     Vector2 b;
-    if (engine::ui::Button* sheet = m_stickerSheet.size() > static_cast<size_t>(id)
-                                        ? m_stickerSheet[static_cast<size_t>(id)].get()
-                                        : nullptr) {
-        const Vector3 p = layer->transform().InverseTransformPoint(sheet->transform().position());
-        b = {p.x, p.y};
-    }
+    engine::ui::Button* sheet = static_cast<size_t>(id) < m_stickerSheet.size()
+                                    ? m_stickerSheet[static_cast<size_t>(id)].get()
+                                    : nullptr;
+    if (auto* sheetRect = sheet ? sheet->GetComponent<engine::ui::RectTransform>() : nullptr)
+        b = PivotIn(*sheetRect, *layer);
     m_currentOffset = {b.x - c.x + static_cast<float>(wi / 2), b.y - c.y - static_cast<float>(hi / 2)};
     const Vector2 pos = RoundXY(c + m_currentOffset);
     o->transform().set_localPosition({pos.x, pos.y, 0});
+    look->Apply();
     m_currentSticker = o;
     // 5.
     m_touchStickerHoldTimer = m_touchStickerHoldDuration;
@@ -254,7 +271,7 @@ void photoModeScript::PickSticker(engine::Object* sticker) {
     if (engine::ui::CanvasGroup* placed = m_stickers.get()) placed->set_blocksRaycasts(false);
     std::erase_if(m_currentStickers, [sticker](const engine::Ref<engine::Object>& s) { return s.get() == sticker; });
     m_currentSticker = sticker;
-    if (layer) sticker->transform().SetParent(&layer->transform(), true);
+    if (layer) sticker->transform().SetParent(&layer->transform(), false);
     if (auto* image = sticker->GetComponent<engine::ui::Image>()) {
         image->set_material(Mat(m_stickerMats, 2));
         image->set_raycastTarget(false);
@@ -288,6 +305,7 @@ void photoModeScript::StickerScale(bool increase) {
         if (next != k && k > 0) {
             cur->transform().set_localScale({s * next, next, next});
             m_currentOffset = m_currentOffset * (next / k);  // the sticker grows about the pointer
+            Look(cur);
         }
     }
     EvaulateStickerScale();
@@ -298,6 +316,7 @@ void photoModeScript::StickerRotate() {
     if (engine::Object* cur = m_currentSticker.get()) {
         engine::Transform& t = cur->transform();
         t.set_localRotation(t.localRotation() * engine::Quaternion::AngleAxis(-90, {0, 0, 1}));
+        Look(cur);
     }
     m_ignoreStickerDestroyThisFrame = true;
 }
@@ -308,6 +327,7 @@ void photoModeScript::StickerFlip() {
         s.x = -s.x;
         cur->transform().set_localScale(s);
         m_currentOffset.x = -m_currentOffset.x;
+        Look(cur);
     }
     m_ignoreStickerDestroyThisFrame = true;
 }
@@ -332,6 +352,7 @@ void photoModeScript::MoveStickerToPointer() {
     const Vector2 pos = RoundXY(
         PointerInLayer(m_stickers ? m_stickers->GetComponent<engine::ui::RectTransform>() : nullptr) + m_currentOffset);
     cur->transform().set_localPosition({pos.x, pos.y, 0});
+    Look(cur);
 }
 
 void photoModeScript::StickerFollowStep(float dt, bool over) {
@@ -405,13 +426,14 @@ void photoModeScript::OnCurrentStickerPlaced() {
         engine::Log::Error("Null current sticker!", this);
         return;
     }
-    if (m_stickers) cur->transform().SetParent(&m_stickers->transform(), true);
+    if (m_stickers) cur->transform().SetParent(&m_stickers->transform(), false);
     if (auto* image = cur->GetComponent<engine::ui::Image>()) {
         image->set_material(nullptr);
         m_queuedPlacedStickers.emplace_back(image);
     }
     m_currentStickers.emplace_back(cur);
     m_currentSticker = {};
+    RefreshStickers();  // the sheet's button of this sticker no longer shows it in hand
 }
 
 void photoModeScript::QueuedStickersStep() {

@@ -56,6 +56,8 @@ float SceneX(const engine::Component& scene, const engine::Transform& t) {
 
 }  // namespace
 
+stickerSceneScript::stickerSceneScript() { stickerData::RegisterLoader(); }
+
 // ---- building -------------------------------------------------------------------------------------------
 
 void stickerSceneScript::Start() {

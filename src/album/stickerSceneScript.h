@@ -31,6 +31,9 @@ class stickerSceneScript : public engine::Component {
 public:
     enum class noteState : int32_t { none = 0, visible = 1, showing = 2, hiding = 3 };
 
+    // The sticker data's loader exists before the scene's fields are read.
+    stickerSceneScript();
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

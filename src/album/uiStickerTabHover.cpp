@@ -1,10 +1,13 @@
 #include "album/uiStickerTabHover.h"
 
+#include <algorithm>
+
 #include "album/photoModeScript.h"
 #include "engine/core/registry.h"
 #include "input/inputHandler.h"
 
 ENGINE_REGISTER_COMPONENT(uiStickerTabHover)
+ENGINE_REGISTER_COMPONENT(uiStickerModifierHover)
 
 namespace {
 bool TouchActive() { return inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch; }
@@ -37,4 +40,22 @@ void uiStickerTabHover::Update() {
         m_checkForOutsideTouchDown = false;
         if (photoModeScript* s = m_script.get()) s->StickerTabHover(false);
     }
+}
+
+void uiStickerModifierHover::Start() {
+    if (!m_script)
+        if (engine::World* w = gameObject().world()) m_script = w->FindObjectOfType<photoModeScript>(true);
+}
+
+void uiStickerModifierHover::OnPointerEnter(engine::PointerEventData&) {
+    if (photoModeScript* s = m_script.get()) s->StickerActionHover(std::max(0, m_action));
+}
+
+void uiStickerModifierHover::OnPointerExit(engine::PointerEventData&) {
+    if (photoModeScript* s = m_script.get()) s->StickerActionHover(-1);
+}
+
+void uiStickerModifierHover::fields(engine::Fields& f) {
+    f("m_script", m_script);
+    f("m_action", m_action);
 }

@@ -20,3 +20,19 @@ public:
     engine::Ref<photoModeScript> m_script;
     bool m_checkForOutsideTouchDown = false;
 };
+
+// On each sticker modifier button (larger, smaller, turn, mirror): while the pointer is over one, a
+// press there neither places nor discards the sticker in hand.
+class uiStickerModifierHover : public engine::Component,
+                               public engine::IPointerEnterHandler,
+                               public engine::IPointerExitHandler {
+    ENGINE_COMPONENT(uiStickerModifierHover)
+public:
+    void Start() override;
+    void OnPointerEnter(engine::PointerEventData&) override;
+    void OnPointerExit(engine::PointerEventData&) override;
+    void fields(engine::Fields& f) override;
+
+    engine::Ref<photoModeScript> m_script;
+    int32_t m_action = 0;
+};

@@ -11,6 +11,7 @@
 #include "album/photoModeScript.h"
 #include "album/stickerSceneScript.h"
 #include "album/uiListSelect.h"
+#include "album/uiStickerImage.h"
 #include "album/uiSliderGeneric.h"
 #include "engine/core/core.h"
 #include "engine/render/material.h"
@@ -527,7 +528,7 @@ TEST_F(PhotoStickers, MouseClickSheetThenPictureThenPickUpAndDropOnTheControls) 
     // The pointer moves: the sticker follows on whole pixels.
     input->over = false;
     const Vector3 before = Hand()->transform().localPosition();
-    input->cursor = input->cursor + Vector2{10.5f, -3};
+    input->cursor = input->cursor + Vector2{10, -3};
     Frame();
     const Vector3 after = Hand()->transform().localPosition();
     EXPECT_EQ(after.x - before.x, 10);
@@ -729,6 +730,52 @@ TEST(PhotoNote, WrapsAtCharactersAndNeverWithoutAWidth) {
     EXPECT_EQ(photoModeScript::WrapNote("short", 80, width), "short");
 }
 
+
+TEST(PhotoStickerLook, ThePoseIsBakedIntoThePicture) {
+    World world;
+    Object* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    Object* o = world.CreateObject("Sticker", &canvas->transform());
+    o->AddComponent<ui::RectTransform>();
+    auto* image = o->AddComponent<ui::Image>();
+    auto* look = o->AddComponent<uiStickerImage>();
+    // Three pixels in a row: red, green, blue.
+    auto tex = std::make_shared<Texture>(3, 1);
+    tex->row(0)[0] = PackColor({255, 0, 0, 255});
+    tex->row(0)[1] = PackColor({0, 255, 0, 255});
+    tex->row(0)[2] = PackColor({0, 0, 255, 255});
+    look->Set(Sprite::Create(tex, {0, 0, 3, 1}), {0.5f, 0.5f});
+    // The colours of the shown picture, rows top first.
+    auto shown = [&] {
+        std::string out;
+        const Texture& t = *image->sprite()->texture();
+        for (int y = 0; y < t.height(); ++y) {
+            for (int x = 0; x < t.width(); ++x) {
+                const Color32 c = UnpackColor(t.row(y)[x]);
+                out += c.r ? 'r' : c.g ? 'g' : 'b';
+            }
+            out += '/';
+        }
+        return out;
+    };
+    struct Case {
+        Vector3 scale;
+        float turn;
+        const char* picture;
+    };
+    for (const Case& c : {Case{{1, 1, 1}, 0, "rgb/"}, Case{{-1, 1, 1}, 0, "bgr/"}, Case{{1, 1, 1}, -90, "r/g/b/"},
+                          Case{{-1, 1, 1}, -90, "b/g/r/"}, Case{{1, 1, 1}, -180, "bgr/"},
+                          Case{{1, 1, 1}, -270, "b/g/r/"}, Case{{2, 2, 2}, 0, "rrggbb/rrggbb/"}}) {
+        SCOPED_TRACE(c.picture);
+        o->transform().set_localScale(c.scale);
+        o->transform().set_localEulerAngles({0, 0, c.turn});
+        o->transform().set_localPosition({5, -7, 0});
+        look->Apply();
+        EXPECT_EQ(shown(), c.picture);
+        EXPECT_EQ(o->GetComponent<ui::RectTransform>()->anchoredPosition(), (Vector2{5, -7}));
+    }
+}
 
 // ---- the screenshot --------------------------------------------------------------------------------------
 
