@@ -610,9 +610,196 @@ def floorplan_screen(hud, rooms, floors):
     return screen("Flooplan", False, [root_obj], [script, floor_prompts])
 
 
+# ---- photo mode (its art and data come from tools/make-photo-art) ---------------------------------------------
+
+PHOTO_SHEET = "sprites/photo/photo.png"
+PHOTO_TAB_WIDTH = 187
+
+
+def photo_asset(name):
+    return {"asset": f"{PHOTO_SHEET}#{name}"}
+
+
+def photo_call(p, method, argument=None):
+    return call(method, "photoModeScript", p, argument)
+
+
+def photo_button(path, name, anchor, pos, icon, calls, size=(24, 24), pivot=None, extra=()):
+    b = button(path, name, anchor, pos, list(size), "", calls)
+    b["components"][0]["pivot"] = pivot or anchor
+    b["components"][1]["sprite"] = photo_asset(icon)
+    b["components"] += list(extra)
+    return b
+
+
+def group(name, children, blocks=True, active=True, rect_=None):
+    return {"name": name, "active": active, "components": [
+        rect_ or full(), {"type": "CanvasGroup", "blocksRaycasts": blocks}], "children": children}
+
+
+def photo_tab(p):
+    """The option tab: a panel sliding out from the left edge with the sticker sheet, the border grid or
+    the filter grid and slider; its three tab buttons stick out of its right edge."""
+    tab = f"{p}/Hud/Tab"
+    tab_buttons = []
+    for i, (name, icon, method) in enumerate([("TabStickers", "tab_stickers", "ClickSticker"),
+                                              ("TabBorders", "tab_borders", "ClickBorder"),
+                                              ("TabFilters", "tab_filters", "ClickFilter")]):
+        b = photo_button(f"{tab}/Under", name, [1, 0.75 - 0.25 * i], [0, 0], icon, [photo_call(p, method)],
+                         size=(26, 26), pivot=[0, 0.5])
+        if i == 0:
+            b["components"].append({"type": "uiStickerTabHover"})
+        tab_buttons.append(b)
+    sheet = f"{tab}/Stickers"
+    stickers = {"name": "Stickers", "active": False, "components": [
+        full(), {"type": "CanvasGroup"}, {"type": "uiGamepadNavigationGroup"}], "children": [
+        photo_button(sheet, "Prev", [0, 0], [6, 6], "prev", [photo_call(p, "AdvanceStickerPage", -1)], pivot=[0, 0]),
+        photo_button(sheet, "Next", [1, 0], [-6, 6], "next", [photo_call(p, "AdvanceStickerPage", 1)], pivot=[1, 0]),
+        {"name": "Slide", "active": False, "components": [full()], "children": [
+            {"name": "Shadow", "components": [full(), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}]}]},
+        {"name": "SheetButton", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [24, 24]), {"type": "Image"},
+            {"type": "Button", "targetGraphic": {"ref": f"{sheet}/SheetButton", "component": "Image"},
+             "colors": {"normalColor": [1, 1, 1, 1], "highlightedColor": [1.15, 1.15, 1.15, 1],
+                        "pressedColor": [0.8, 0.8, 0.8, 1], "selectedColor": [1.1, 1.1, 1.1, 1],
+                        "disabledColor": [1, 1, 1, 1], "colorMultiplier": 1, "fadeDuration": 0.05}}]}]}
+    option = {"name": "Option", "active": False, "components": [
+        rect([0, 1], [0, 1], [0, 1], [0, 0], [48, 48]), {"type": "Image"},
+        {"type": "Button", "targetGraphic": {"ref": f"{tab}/Option", "component": "Image"}}]}
+    slider_row = {"name": "Intensity", "components": [
+        rect([0, 0], [1, 0], [0.5, 0], [0, 8], [-24, 14]),
+        {"type": "uiSliderGeneric", "m_iconNodes": [{"ref": f"{tab}/Filters/Intensity/Icon"}]}], "children": [
+        {"name": "Icon", "components": [rect([0, 0.5], [0, 0.5], [1, 0.5], [-2, 0], [10, 10]),
+                                        {"type": "Image", "color": [1, 0.8, 0.3, 1], "raycastTarget": False}]},
+        {"name": "Control", "components": [
+            full(), {"type": "Image", "color": [0.8, 0.78, 0.72, 1]},
+            {"type": "Slider", "minValue": 0, "maxValue": 10, "wholeNumbers": True, "value": 10,
+             "fillRect": {"ref": f"{tab}/Filters/Intensity/Control/Fill", "component": "RectTransform"},
+             "handleRect": {"ref": f"{tab}/Filters/Intensity/Control/Handle", "component": "RectTransform"}}],
+         "children": [
+             {"name": "Fill", "components": [full(), {"type": "Image", "color": [0.95, 0.7, 0.3, 1],
+                                                      "raycastTarget": False}]},
+             {"name": "Handle", "components": [rect([0, 0], [0, 1], [0.5, 0.5], [0, 0], [6, 4]),
+                                               {"type": "Image", "color": [0.25, 0.25, 0.3, 1]}]}]}]}
+    panels = [stickers,
+              {"name": "Borders", "active": False, "components": [full(), {"type": "uiGamepadNavigationGroup"}]},
+              {"name": "Filters", "active": False, "components": [full(), {"type": "uiGamepadNavigationGroup"}],
+               "children": [slider_row]}]
+    marker = {"name": "Select", "active": False, "components": [
+        rect([0, 1], [0, 1], [0, 1], [0, 0], [28, 28]),
+        {"type": "Image", "sprite": photo_asset("marker"), "raycastTarget": False}]}
+    return {"name": "Tab", "components": [
+        rect([0, 0], [0, 1], [1, 0.5], [0, 0], [PHOTO_TAB_WIDTH, -40]),
+        {"type": "Image", "color": [0.98, 0.96, 0.9, 1]}], "children": [
+        {"name": "Under", "components": [full()], "children": tab_buttons},
+        {"name": "Over", "components": [full()]}] + panels + [marker, option]}
+
+
 def photo_screen(hud):
-    # LATER: photo mode itself; until then its screen hands straight back to the stage.
-    return screen("PhotoMode", False, [], [{"type": "uiPhotoModeStandIn", "m_ui": {"ref": hud, "component": "gameUIScript"}}])
+    """Photo mode: the border and sticker layers over the view, the controls (capture, hide, zoom, leave,
+    the sticker modifiers), the option tab, the note of a saved screenshot, the flash, the leave question
+    and the filter volume; the screen's own rect slides the edge-anchored controls in."""
+    p = f"{hud}/PhotoMode"
+    h = f"{p}/Hud"
+    controls = group("Controls", [
+        photo_button(f"{h}/Controls", "Capture", [1, 0], [-8, 8], "capture", [photo_call(p, "TakeScreenshot")],
+                     size=(28, 28)),
+        photo_button(f"{h}/Controls", "Hide", [1, 0], [-42, 8], "hide", [photo_call(p, "ToggleMenuVisibility")]),
+        photo_button(f"{h}/Controls", "ZoomIn", [1, 1], [-8, -8], "zoom_in", [photo_call(p, "Zoom", 1)]),
+        photo_button(f"{h}/Controls", "ZoomOut", [1, 1], [-38, -8], "zoom_out", [photo_call(p, "Zoom", -1)])])
+    back = group("Back", [photo_button(f"{h}/Back", "Exit", [0.5, 1], [0, -8], "back", [photo_call(p, "ExitMode")])])
+    modifier = lambda name, anchor, pos, icon, calls, action: photo_button(  # noqa: E731
+        f"{h}/Place", name, anchor, pos, icon, calls,
+        extra=[{"type": "uiStickerModifierHover", "m_script": {"ref": p, "component": "photoModeScript"},
+                "m_action": action}])
+    place = group("Place", [
+        modifier("Larger", [1, 1], [-8, -8], "larger", [photo_call(p, "StickerScale", True)], 0),
+        modifier("Smaller", [1, 1], [-38, -8], "smaller", [photo_call(p, "StickerScale", False)], 1),
+        modifier("Rotate", [1, 0], [-8, 8], "rotate", [photo_call(p, "StickerRotate")], 2),
+        modifier("Flip", [1, 0], [-38, 8], "flip", [photo_call(p, "StickerFlip")], 3),
+        photo_button(f"{h}/Place", "Delete", [1, 0], [-68, 8], "delete", [photo_call(p, "DestroySticker")])],
+        blocks=False)
+    place["components"][0]["sizeDelta"] = [160, 160]  # slid out until a sticker is in hand
+    note = {"name": "Note", "active": False, "components": [
+        rect([0, 0], [1, 0], [0.5, 1], [0, 0], [-80, 36]), {"type": "Image", "color": [1, 0.98, 0.9, 0.95],
+                                                           "raycastTarget": False}],
+        "children": [{"name": "Text", "components": [
+            rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-12, -6]),
+            {"type": "Text", "text": "", "font": {"asset": "fonts/ui.json"}, "alignment": "MiddleCenter",
+             "color": [0.15, 0.15, 0.2, 1], "raycastTarget": False}]}]}
+    hud_group = {"name": "Hud", "components": [full(), {"type": "CanvasGroup"}],
+                 "children": [controls, back, place, photo_tab(p), note]}
+    confirm = prompt_screen(p, "Confirm", "Leave photo mode? Your stickers, border and filter will be lost.",
+                            [("Leave", "ExitConfirm"), ("Stay", "ExitConfirm")])
+    answers = confirm["children"][0]["children"]
+    answers[1]["components"][2]["onClick"] = [photo_call(p, "ExitConfirm", True)]
+    answers[2]["components"][2]["onClick"] = [photo_call(p, "ExitConfirm", False)]
+    confirm["children"][0]["components"][0]["sizeDelta"] = [300, 90]
+    flash = {"name": "Flash", "components": [full(), {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False}]}
+    templates = {"name": "Templates", "active": False, "components": [full()], "children": [
+        {"name": "Sticker", "active": False, "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [24, 24]), {"type": "Image"},
+            {"type": "Button", "transition": "None"}]}]}
+    volume = {"name": "Filter", "components": [{"type": "PostProcessVolume", "isGlobal": True, "weight": 1,
+                                                "priority": 100}]}
+    mesh = {"name": "PixelMesh", "layer": 0, "position": [0, 0, -5], "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": "sprites/photo/mesh.png#mesh"}, "sortingOrder": 900,
+         "enabled": False}]}
+    children = [group("Border", []), group("Placed", []), {"name": "Hand", "components": [full()]},
+                hud_group, flash, confirm, templates, volume, mesh]
+    tab = f"{h}/Tab"
+    script = {"type": "photoModeScript",
+              "m_uiScript": {"ref": hud, "component": "gameUIScript"},
+              "m_hud": {"ref": h, "component": "CanvasGroup"},
+              "m_controls": {"ref": f"{h}/Controls", "component": "RectTransform"},
+              "m_tabStickersPlace": {"ref": f"{h}/Place", "component": "RectTransform"},
+              "m_controlsBack": {"ref": f"{h}/Back", "component": "RectTransform"},
+              "m_controlsZoom": [{"ref": f"{h}/{g}/{n}", "component": "Button"}
+                                 for g, n in (("Controls", "ZoomIn"), ("Controls", "ZoomOut"), ("Place", "Larger"),
+                                              ("Place", "Smaller"))],
+              "m_tab": {"ref": tab, "component": "RectTransform"},
+              "m_tabs": [{"ref": f"{tab}/Under/{n}", "component": "RectTransform"}
+                         for n in ("TabStickers", "TabBorders", "TabFilters")],
+              "m_tabOver": {"ref": f"{tab}/Over", "component": "RectTransform"},
+              "m_tabUnder": {"ref": f"{tab}/Under", "component": "RectTransform"},
+              "m_tabStickers": {"ref": f"{tab}/Stickers"},
+              "m_tabBorders": {"ref": f"{tab}/Borders"},
+              "m_tabFilters": {"ref": f"{tab}/Filters"},
+              "m_tabSelect": {"ref": f"{tab}/Select", "component": "RectTransform"},
+              "m_tabAnimOut": {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 2},
+                                        {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]},
+              "m_tabAnimIn": {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                                       {"time": 1, "value": 1, "inTangent": 2, "outTangent": 0}]},
+              "m_exitConfirm": {"ref": f"{p}/Confirm"},
+              "m_stickerData": {"asset": "stickers/stickerData.json"},
+              "m_stickerMats": [{"asset": f"materials/photo/sticker_{n}.mat.json"} for n in ("normal", "locked", "held")],
+              "m_tabStickerTemplate": {"ref": f"{tab}/Stickers/SheetButton"},
+              "m_stickerTemplate": {"ref": f"{p}/Templates/Sticker"},
+              "m_tabStickersMode": {"ref": f"{tab}/Stickers", "component": "CanvasGroup"},
+              "m_tabStickersSheet": {"ref": f"{tab}/Stickers/Slide", "component": "RectTransform"},
+              "m_tabStickersSheetShadow": {"ref": f"{tab}/Stickers/Slide/Shadow", "component": "Image"},
+              "m_tabStickersSheetAnim": {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
+                                                  {"time": 1, "value": 1, "inTangent": 0, "outTangent": 0}]},
+              "m_tabStickersPageChange": [{"ref": f"{tab}/Stickers/{n}", "component": "Button"} for n in ("Prev", "Next")],
+              "m_tabStickerLayer": {"ref": f"{p}/Hand", "component": "RectTransform"},
+              "m_stickers": {"ref": f"{p}/Placed", "component": "CanvasGroup"},
+              "m_data": {"asset": "photo/photoModeData.json"},
+              "m_tabOptionTemplate": {"ref": f"{tab}/Option"},
+              "m_border": {"ref": f"{p}/Border", "component": "CanvasGroup"},
+              "m_filter": {"ref": f"{p}/Filter", "component": "PostProcessVolume"},
+              "m_pixelMesh": {"ref": f"{p}/PixelMesh", "component": "SpriteRenderer"},
+              "m_sliderFilter": {"ref": f"{tab}/Filters/Intensity", "component": "uiSliderGeneric"},
+              "m_screenshotTextHolder": {"ref": f"{h}/Note", "component": "RectTransform"},
+              "m_screenshotText": {"ref": f"{h}/Note/Text", "component": "Text"},
+              "m_flash": {"ref": f"{p}/Flash", "component": "Image"}}
+    return screen("PhotoMode", False, children, [script])
+
+
+def grad_overlay():
+    """The stage's gradient overlay "grad": a soft wash over the rooms, under the screens; photo mode's
+    filters fade it through its material's "_Amount"."""
+    return {"name": "grad", "components": [
+        full(), {"type": "QuadRenderer", "raycastTarget": False, "material": {"asset": "materials/photo/grad.mat.json"}}]}
 
 
 def screens_hud(hud, rooms, floors, children):
@@ -706,8 +893,9 @@ def apply(canvas, fields, hud="Game/HUD"):
     kept = [c for c in canvas["children"] if c["name"] not in ("ZoneChange", "ZoomIn", "ZoomOut")]
     host, children, more = screens_hud(hud, [], [], [])
     canvas["components"] += host
-    # The screens draw under what the other parts put on top (the dip's black stays last).
-    canvas["children"] = children + kept
+    # The screens draw under what the other parts put on top (the dip's black stays last); the
+    # gradient overlay lies under the screens.
+    canvas["children"] = [grad_overlay()] + children + kept
     for key in ("m_buttons", "m_zoneChangeDisable"):
         fields.pop(key, None)
     fields.update(more)

@@ -38,7 +38,7 @@ void gameScript::SetResolution(int width, int height) {
         node->set_sizeDelta({node->sizeDelta().x, engine::Round(engine::Lerp(356, 468, t))});
     if (engine::ui::RectTransform* page = m_uiNodePage.get())
         page->set_sizeDelta({page->sizeDelta().x, engine::Round(engine::Lerp(220, 340, t))});
-    // LATER: the photo-mode screen's border sizer re-sizes itself.
+    // The photo-mode border frames follow through their own resolution target, after this one.
 }
 
 void gameScript::UpdateCamera() {
