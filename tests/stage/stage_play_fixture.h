@@ -214,16 +214,31 @@ protected:
             }
         return false;
     }
-    // The room's boxes, each opened by a click, their flaps given time to open.
+    // The room's boxes, a box standing on another's lid before the one under it, each opened by a
+    // click but those under another box, their flaps given time to open.
     std::vector<boxScript*> OpenBoxes() {
         std::vector<boxScript*> boxes;
         for (const auto& b : room->m_boxes) boxes.push_back(b.get());
+        std::stable_sort(boxes.begin(), boxes.end(),
+                         [](const boxScript* a, const boxScript* b) { return a->m_stackPosition > b->m_stackPosition; });
         for (boxScript* box : boxes) {
+            if (box->m_stackChild) continue;
             Click(Centre(*box));
             EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxOpen));
         }
         Settle(1.0f);
         return boxes;
+    }
+    // Opens a box that another stood on: the emptied one on its lid is cleared by a click first.
+    void OpenIfShut(boxScript& box) {
+        if (box.m_open) return;
+        if (boxScript* top = box.m_stackChild.get(); top && top->m_active) {
+            EXPECT_TRUE(ClickOn(*top, gameScript::selectionType::boxEmpty));
+            Settle(1.0f);
+        }
+        Click(Centre(box));
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxOpen));
+        Settle(1.0f);
     }
     // Takes the next item out of an open box by a click and waits until it is in hand.
     itemScript* TakeFrom(boxScript& box) {
