@@ -248,14 +248,13 @@ TEST_P(StageSave, AStageWithEveryBoxEmptyLoadsIntoValidate) {
             room = game->zone();
             ASSERT_EQ(game->zoneIndex(), static_cast<int32_t>(z));
         }
-        for (;;) {
-            itemScript* item = TakeOne();
-            if (!item) break;
-            ASSERT_TRUE(PutDown()) << item->TypeName();
+        // A box under another opens once the one on its lid is emptied and cleared: a round each.
+        for (int round = 0; round < 3; ++round) {
+            while (itemScript* item = TakeOne()) ASSERT_TRUE(PutDown()) << item->TypeName();
+            for (const auto& b : room->m_boxes)
+                if (b && b->m_active && b->m_open) Press(sel::boxEmpty, &b->transform());
+            Settle();
         }
-        for (const auto& b : room->m_boxes)
-            if (b && b->m_active) Press(sel::boxEmpty, &b->transform());
-        Settle();
     }
     game->FileSaveAction(false);
 

@@ -75,8 +75,8 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
     ASSERT_EQ(game->m_zones.size(), 1u);
     EXPECT_TRUE(game->m_zones[0]);
 
-    ASSERT_EQ(game->m_itemTypes.size(), 13u);
-    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(13, 0));
+    ASSERT_EQ(game->m_itemTypes.size(), 22u);
+    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(22, 0));
     for (const auto& t : game->m_itemTypes) {
         ASSERT_TRUE(t);
         EXPECT_EQ(t->gameObject().tag, "item") << t->gameObject().name;
@@ -101,7 +101,8 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
         }
         for (auto p : poses) EXPECT_TRUE(t->PoseHasArt(p)) << t->gameObject().name;
     }
-    ASSERT_EQ(game->m_boxTypes.size(), 1u);
+    ASSERT_EQ(game->m_boxTypes.size(), 2u);
+    EXPECT_TRUE(game->m_boxTypes[1] && game->m_boxTypes[1]->gameObject().name == "BoxSmall");
     ASSERT_TRUE(game->m_boxTypes[0]);
     EXPECT_EQ(game->m_boxTypes[0]->gameObject().name, "Box");
     EXPECT_EQ(game->m_boxTypes[0]->gameObject().tag, "box");
@@ -138,12 +139,17 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     auto nodeAt = [&](const nlohmann::json& r) { return RecordNode(zone, r); };
     // The boxes stand on the open floor first: nothing authored may lie under them.
     const auto& boxes = zoneJson["m_loadedBoxData"];
-    ASSERT_EQ(boxes.size(), 2u);
+    // Two on the floor, the small one on the second's lid.
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1]["state"], 1);
+    EXPECT_EQ(boxes[2]["name"], "BoxSmall");
+    EXPECT_EQ(boxes[2]["stackPosition"], 1);
+    EXPECT_EQ(nodeAt(boxes[2]), nodeAt(boxes[1]));
     for (const auto& b : boxes) {
         ASSERT_TRUE(game->GetBoxType(b["name"].get<std::string>())) << b.dump();
         const int32_t node = nodeAt(b);
         ASSERT_GE(node, 0) << b.dump();
+        if (b["stackPosition"] != 0) continue;
         const bool turned = b["state"] == 1;
         EXPECT_FALSE(zone->GetGridUsed(node, turned ? 5 : 6, turned ? 6 : 5)) << b.dump();
         EXPECT_TRUE(zone->CheckGridSize(node, turned ? 5 : 6, turned ? 6 : 5, 5)) << b.dump();
@@ -151,9 +157,9 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     }
 
     const auto& records = zoneJson["m_loadedItemData"];
-    ASSERT_EQ(records.size(), 20u);
+    ASSERT_EQ(records.size(), 30u);
     const int32_t boxed = CheckRecordsTakeTheirPlaces(game, zone, records);
-    EXPECT_EQ(boxed, 17);
+    EXPECT_EQ(boxed, 27);
 }
 
 }  // namespace

@@ -65,11 +65,14 @@ protected:
     itemScript* TakeOne() { return stage_steps::TakeOne(*world, *game, *room); }
     bool PutDown() { return stage_steps::PutDown(*game, *room); }
     // Unpacks every box onto free places and clears the boxes.
+    // A box under another opens once the one on its lid is emptied and cleared: a round each.
     void UnpackAll() {
-        while (itemScript* item = TakeOne()) ASSERT_TRUE(PutDown()) << item->TypeName();
-        for (const auto& b : room->m_boxes)
-            if (b && b->m_active) Press(sel::boxEmpty, &b->transform());
-        Settle();
+        for (int round = 0; round < 3; ++round) {
+            while (itemScript* item = TakeOne()) ASSERT_TRUE(PutDown()) << item->TypeName();
+            for (const auto& b : room->m_boxes)
+                if (b && b->m_active && b->m_open) Press(sel::boxEmpty, &b->transform());
+            Settle();
+        }
     }
     // A room record as text; a box's picture and the pins' random art are left out.
     static std::string Describe(const saveDataZone& z) {

@@ -112,6 +112,20 @@ protected:
         }
         return game->m_selection.item.get();
     }
+    // Clears the emptied boxes, so a box one stood on can open.
+    void ClearEmptied() {
+        for (const auto& b : room->m_boxes) {
+            boxScript* box = b.get();
+            if (!box || !box->m_active || !box->Empty()) continue;
+            game->m_hover.result = {};
+            game->m_hover.result.type = sel::boxEmpty;
+            game->m_hover.result.target = &box->transform();
+            gameScript::frameInput in;
+            in.liftPress = true;
+            game->TakeStep(in);
+        }
+        Settle();
+    }
     // Puts the held item on a node: the first free one of a list, or anywhere that takes it.
     bool PutOn(const std::vector<int32_t>& nodes) {
         for (int32_t i : nodes) {
@@ -149,6 +163,10 @@ protected:
         ASSERT_TRUE(D(2)->isActive());
         for (int n = 0; n < 40; ++n) {
             itemScript* item = TakeOne();
+            if (!item) {  // the small box sat on the second's lid: cleared, the one under it opens
+                ClearEmptied();
+                item = TakeOne();
+            }
             if (!item) break;
             const std::string type = item->TypeName();
             if (type == "itemTshirtFolded") {

@@ -28,8 +28,9 @@ protected:
         std::vector<int32_t> grid;
         if (HasFatalFailure()) return grid;
         const std::vector<boxScript*> boxes = OpenBoxes();
-        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes.size(), 3u) << "two on the floor and the small one on the second";
         for (boxScript* box : boxes) {
+            OpenIfShut(*box);
             for (int guard = 0; guard < 20 && !box->Empty(); ++guard) {
                 TakeFrom(*box);
                 PlaceHeldOnItsPlace();
@@ -83,6 +84,7 @@ protected:
         // Clear the boxes: 1.25 s after the last one the stage judges the room.
         LogCapture log;
         for (boxScript* box : boxes) {
+            if (!box->isActive()) continue;  // cleared to open the one under it
             EXPECT_TRUE(ClickOn(*box, gameScript::selectionType::boxEmpty));
             EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxClear));
         }

@@ -18,6 +18,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "input/uiCursor.h"
@@ -224,16 +226,31 @@ protected:
             }
         return false;
     }
-    // The room's boxes, each opened by a click, their flaps given time to open.
+    // The room's boxes, a box standing on another's lid before the one under it, each opened by a
+    // click but those under another box, their flaps given time to open.
     std::vector<boxScript*> OpenBoxes() {
         std::vector<boxScript*> boxes;
         for (const auto& b : room->m_boxes) boxes.push_back(b.get());
+        std::stable_sort(boxes.begin(), boxes.end(),
+                         [](const boxScript* a, const boxScript* b) { return a->m_stackPosition > b->m_stackPosition; });
         for (boxScript* box : boxes) {
+            if (box->m_stackChild) continue;
             Click(Centre(*box));
             EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxOpen));
         }
         Settle(1.0f);
         return boxes;
+    }
+    // Opens a box that another stood on: the emptied one on its lid is cleared by a click first.
+    void OpenIfShut(boxScript& box) {
+        if (box.m_open) return;
+        if (boxScript* top = box.m_stackChild.get(); top && top->m_active) {
+            EXPECT_TRUE(ClickOn(*top, gameScript::selectionType::boxEmpty));
+            Settle(1.0f);
+        }
+        Click(Centre(box));
+        EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxOpen));
+        Settle(1.0f);
     }
     // Takes the next item out of an open box by a click and waits until it is in hand.
     itemScript* TakeFrom(boxScript& box) {
@@ -247,6 +264,65 @@ protected:
         EXPECT_TRUE(ClickOn(*item, gameScript::selectionType::item)) << item->TypeName();
         EXPECT_EQ(Held(), item) << item->TypeName();
     }
+    // Clicks a HUD button where it is drawn and lets a room change it starts run out.
+    void ClickButton(const ui::Button& button) {
+        const auto* rect = button.GetComponent<ui::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        Vector2 corners[4];
+        rect->GetWorldCorners(corners);
+        backend.InjectMouseMove({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        Frame();
+        backend.InjectMouseButton(0, true);
+        Frame();
+        backend.InjectMouseButton(0, false);
+        Frame();
+        Settle(0.8f);
+        room = game->zone();
+    }
+    void ChangeRoom(int direction, int32_t expected) {
+        ASSERT_EQ(game->m_zoneChangeDisable.size(), 2u);
+        ClickButton(*game->m_zoneChangeDisable[direction < 0 ? 0 : 1]);
+        ASSERT_EQ(game->zoneIndex(), expected);
+        EXPECT_FALSE(game->m_roomChange.active);
+    }
+    bool HasRecordHere(const itemScript* item) const {
+        for (const auto& r : room->m_loadedItemData)
+            if (r.name.substr(0, r.name.find('|')) == item->TypeName()) return true;
+        return false;
+    }
+    // Opens the room's boxes, puts every item on its place (parking those whose place a box hides,
+    // and those that belong to another room), clears the boxes and then places the parked ones.
+    void UnpackRoom() {
+        const std::vector<boxScript*> boxes = OpenBoxes();
+        ASSERT_FALSE(boxes.empty());
+        for (boxScript* box : boxes) {
+            OpenIfShut(*box);
+            for (int guard = 0; guard < 16 && !box->Empty(); ++guard) {
+                itemScript* item = TakeFrom(*box);
+                ASSERT_NE(item, nullptr);
+                if (HasRecordHere(item)) {
+                    PlaceHeldOnItsPlace();
+                } else {
+                    Park();
+                    parked.pop_back();
+                    elsewhere.push_back(item);
+                }
+                ASSERT_EQ(Held(), nullptr);
+            }
+            EXPECT_TRUE(box->Empty());
+        }
+        for (boxScript* box : boxes) {
+            if (!box->isActive()) continue;  // cleared to open the one under it
+            EXPECT_TRUE(ClickOn(*box, gameScript::selectionType::boxEmpty));
+            EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxClear));
+        }
+        const std::vector<itemScript*> waiting = std::exchange(parked, {});
+        for (itemScript* item : waiting) {
+            Lift(item);
+            EXPECT_TRUE(PlaceHeldOnItsPlace()) << item->TypeName();
+        }
+    }
+    std::vector<itemScript*> elsewhere;  // unpacked in a room they do not belong to
     itemScript* RoomItem(const std::string& type) const {
         for (const auto& i : room->m_items)
             if (i && i->TypeName() == type) return i.get();

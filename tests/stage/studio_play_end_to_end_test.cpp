@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
@@ -25,63 +23,6 @@ using ha = gameScript::ha;
 
 class StudioPlayThrough : public StagePlayer {
 protected:
-    // Clicks a HUD button where it is drawn and lets a room change it starts run out.
-    void ClickButton(const ui::Button& button) {
-        const auto* rect = button.GetComponent<ui::RectTransform>();
-        ASSERT_NE(rect, nullptr);
-        Vector2 corners[4];
-        rect->GetWorldCorners(corners);
-        backend.InjectMouseMove({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-        Frame();
-        backend.InjectMouseButton(0, true);
-        Frame();
-        backend.InjectMouseButton(0, false);
-        Frame();
-        Settle(0.8f);
-        room = game->zone();
-    }
-    void ChangeRoom(int direction, int32_t expected) {
-        ASSERT_EQ(game->m_zoneChangeDisable.size(), 2u);
-        ClickButton(*game->m_zoneChangeDisable[direction < 0 ? 0 : 1]);
-        ASSERT_EQ(game->zoneIndex(), expected);
-        EXPECT_FALSE(game->m_roomChange.active);
-    }
-    bool HasRecordHere(const itemScript* item) const {
-        for (const auto& r : room->m_loadedItemData)
-            if (r.name.substr(0, r.name.find('|')) == item->TypeName()) return true;
-        return false;
-    }
-    // Opens the room's boxes, puts every item on its place (parking those whose place a box hides,
-    // and those that belong to another room), clears the boxes and then places the parked ones.
-    void UnpackRoom() {
-        const std::vector<boxScript*> boxes = OpenBoxes();
-        ASSERT_FALSE(boxes.empty());
-        for (boxScript* box : boxes) {
-            for (int guard = 0; guard < 16 && !box->Empty(); ++guard) {
-                itemScript* item = TakeFrom(*box);
-                ASSERT_NE(item, nullptr);
-                if (HasRecordHere(item)) {
-                    PlaceHeldOnItsPlace();
-                } else {
-                    Park();
-                    parked.pop_back();
-                    elsewhere.push_back(item);
-                }
-                ASSERT_EQ(Held(), nullptr);
-            }
-            EXPECT_TRUE(box->Empty());
-        }
-        for (boxScript* box : boxes) {
-            EXPECT_TRUE(ClickOn(*box, gameScript::selectionType::boxEmpty));
-            EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::boxClear));
-        }
-        const std::vector<itemScript*> waiting = std::exchange(parked, {});
-        for (itemScript* item : waiting) {
-            Lift(item);
-            EXPECT_TRUE(PlaceHeldOnItsPlace()) << item->TypeName();
-        }
-    }
-    std::vector<itemScript*> elsewhere;  // unpacked in a room they do not belong to
 
     struct Outcome {
         std::vector<std::pair<int, int>> history;

@@ -7,7 +7,7 @@ import filecmp, pathlib, subprocess, sys, tempfile
 
 repo = pathlib.Path(__file__).resolve().parents[2]
 TOOL = sys.argv[1] if len(sys.argv) > 1 else "make-stage"
-OWNED = sys.argv[2:] if len(sys.argv) > 1 else ["sprites/stage1", "materials/stage"]  # folders only the tool writes
+OWNED = sys.argv[2:] if len(sys.argv) > 1 else ["sprites/stage1", "sprites/stage2", "sprites/stage3", "sprites/stage4", "sprites/stage5", "materials/stage"]  # folders only the tool writes
 
 with tempfile.TemporaryDirectory() as d:
     out = pathlib.Path(d)
@@ -29,6 +29,17 @@ with tempfile.TemporaryDirectory() as d:
         for p in sorted((repo / "data" / folder).rglob("*")):
             if p.is_file() and p.relative_to(repo / "data") not in written:
                 problems.append(f"{p.relative_to(repo)}: no longer written by the tool")
+    if TOOL == "make-stage":
+        # One stage by name writes its own scene and none of another's; a name of no stage stops it.
+        with tempfile.TemporaryDirectory() as one:
+            r = subprocess.run([sys.executable, str(repo / "tools" / TOOL), "2_studioApt", one],
+                               capture_output=True, text=True)
+            scenes = sorted(p.name for p in pathlib.Path(one, "scenes").glob("*.json"))
+            if r.returncode != 0 or scenes != ["2_studioApt.json"]:
+                problems.append(f"make-stage 2_studioApt: exit {r.returncode}, scenes {scenes}\n{r.stderr}")
+        r = subprocess.run([sys.executable, str(repo / "tools" / TOOL), "9_nowhere", d], capture_output=True, text=True)
+        if r.returncode != 2 or "9_nowhere" not in r.stderr:
+            problems.append(f"make-stage 9_nowhere: exit {r.returncode}: {r.stderr}")
     for line in problems:
         print(line)
     print(f"{TOOL}: {len(written)} file(s) compared, {len(problems)} problem(s)")
