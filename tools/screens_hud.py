@@ -729,8 +729,8 @@ def photo_screen(hud):
              "color": [0.15, 0.15, 0.2, 1], "raycastTarget": False}]}]}
     hud_group = {"name": "Hud", "components": [full(), {"type": "CanvasGroup"}],
                  "children": [controls, back, place, photo_tab(p), note]}
-    confirm = prompt_screen(p, "Confirm", "Leave photo mode? Your stickers, border and filter will be lost.",
-                            [("Leave", "ExitConfirm"), ("Stay", "ExitConfirm")])
+    confirm = prompt_screen(p, "Confirm", "photo_leave_prompt",
+                            [("photo_leave", "ExitConfirm"), ("photo_stay", "ExitConfirm")], 1)
     answers = confirm["children"][0]["children"]
     answers[1]["components"][2]["onClick"] = [photo_call(p, "ExitConfirm", True)]
     answers[2]["components"][2]["onClick"] = [photo_call(p, "ExitConfirm", False)]
