@@ -327,6 +327,7 @@ void albumScript::SetButton(engine::ui::Button* _button, float _lerp, bool _fini
     }
     if (_finish) {
         if (_lerp > 0.5f) {
+            _button->gameObject().SetActive(true);
             if (image) image->set_raycastTarget(true);
             _button->set_interactable(true);
         } else {
