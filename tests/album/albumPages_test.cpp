@@ -211,3 +211,25 @@ TEST_F(AlbumPages, AStagePageMatchesItsPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AlbumPages, TheReplayButtonPulsesUntilTheReplayDialogIsUsed) {
+    WriteAlbums({Album("Ann", 0, 2)});
+    OpenAfter(gameStateScript::albumLoadState::game, 1);
+    auto grey = [&] { return album->m_videoImage->color().r; };
+    album->EvaulateVideoPulse(0);
+    Frames(10);
+    EXPECT_GT(grey(), 0.5f);
+    EXPECT_LE(grey(), 1.0f);
+    // Started with "nopulse": a steady grey.
+    album->m_videoPulseAnimate = false;
+    Frames(3);
+    EXPECT_FLOAT_EQ(grey(), 0.8f);
+    gameStateScript::set_tutorialPlayback(true);
+    album->EvaulateVideoPulse(0);
+    EXPECT_FLOAT_EQ(grey(), 0.5f);
+    EXPECT_FALSE(album->m_videoPulse);
+}
+
+}  // namespace
