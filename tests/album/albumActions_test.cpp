@@ -238,6 +238,24 @@ TEST_F(AlbumActions, ARewardArrivingTwiceMakesOneAlbum) {
     EXPECT_FALSE(album->m_newAlbum);
 }
 
+TEST_F(AlbumActions, TheCreditsPagePlaysTheCreditsAndTheyComeBackToIt) {
+    WriteAlbums({Album("Ann", 2, 8)});
+    Open();
+    // Opened from the stack the first time after clearing the game: the credits page.
+    stack->OnPullItem(stack->book(0), 0);
+    Seconds(1.2f);
+    EXPECT_EQ(album->m_stage, 8);
+    album->LoadStage();
+    EXPECT_TRUE(Loading());
+    ASSERT_TRUE(RunUntil([&] { return Scene() == "9_credits"; }, 90)) << Scene();
+    Frames(2);
+    engine::FindObject("Credits")->SendMessage("Skip");
+    ASSERT_TRUE(RunUntil([&] { return Scene() == "album"; }, 90)) << Scene();
+    Frames(2);
+    album = engine::FindObjectOfType<albumScript>();
+    EXPECT_EQ(album->m_stage, 8);
+}
+
 TEST_F(AlbumActions, TheSceneStartsOnTheStackOrTheAlbumAsTheLoadStateSays) {
     WriteAlbums({Album("Ann", 2, 2)});
     struct Case {
