@@ -452,6 +452,8 @@ def photo_screen(hud):
     """Photo mode: the border and sticker layers over the view, the controls (capture, hide, zoom, leave,
     the sticker modifiers), the option tab, the note of a saved screenshot, the flash, the leave question
     and the filter volume; the screen's own rect slides the edge-anchored controls in."""
+    # LATER: hold-to-pan buttons (PanHorizontal, PanVertical), gamepad navigation elements on the controls and the
+    # on-screen prompts that press them (Photo_Capture, Photo_HideUI, the sticker modifiers).
     p = f"{hud}/PhotoMode"
     h = f"{p}/Hud"
     controls = group("Controls", [

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "album/photoBorderSizeScript.h"
 #include "album/photoModeData.h"
 #include "album/photoModeScript.h"
 #include "album/stickerSceneScript.h"
@@ -775,6 +776,25 @@ TEST(PhotoStickerLook, ThePoseIsBakedIntoThePicture) {
         EXPECT_EQ(shown(), c.picture);
         EXPECT_EQ(o->GetComponent<ui::RectTransform>()->anchoredPosition(), (Vector2{5, -7}));
     }
+}
+
+TEST(PhotoBorderSize, TheWindowIsTheCanvasHeightLessTheOffsetAfterTheFrame) {
+    World world;
+    Object* canvas = world.CreateObject("Canvas");
+    auto* canvasRect = canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    Object* window = world.CreateObject("Window", &canvas->transform());
+    auto* rect = window->AddComponent<ui::RectTransform>();
+    auto* sizer = window->AddComponent<photoBorderSizeScript>();
+    world.Step(0.02f);
+    const float height = canvasRect->rect().height;
+    ASSERT_GT(height, 51);
+    EXPECT_EQ(rect->sizeDelta(), (Vector2{height - 51, 0}));
+    sizer->m_offset = 11;
+    sizer->SetSize();
+    EXPECT_EQ(rect->sizeDelta().x, height - 51) << "not before the end of the frame";
+    world.Step(0.02f);
+    EXPECT_EQ(rect->sizeDelta().x, height - 11);
 }
 
 // ---- the screenshot --------------------------------------------------------------------------------------
