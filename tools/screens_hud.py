@@ -8,6 +8,7 @@ from artlib import Canvas, Sheet
 
 ART = "sprites/hud/screens.png"
 COUNTER = "templates/DateCounter.json"
+ENCODE = "templates/EncodeScreen.json"
 # Room types in their order (zoneScript.zoneType) with their icon colours.
 ROOM_TYPES = ["kitchen", "bedroom", "livingroom", "bathroom", "wall", "diningroom", "office", "nursery", "closet",
               "toilet", "foyer"]
@@ -576,6 +577,7 @@ def screens_hud(hud, rooms, floors, children):
              "m_screens": [{"ref": f"{hud}/{n}"} for n in names]}]
     fields["m_uiScript"] = {"ref": hud}
     fields["m_dateNodeTemplate"] = {"asset": COUNTER}
+    fields["m_encodeTemplate"] = {"asset": ENCODE}
     fields["m_yearPos"] = [-0.27, -0.09, 0.09, 0.27]
     fields["m_yearRootPos"] = 0
     fields["m_dateNodeCurve"] = {"keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
@@ -598,9 +600,45 @@ def counter_template():
              "m_numbers": books}], "children": digits}]}
 
 
+# ---- the encode screen ----------------------------------------------------------------------------------
+
+def encode_text(name, pos, size, string_id="", style="small", text=""):
+    comps = [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], pos, size),
+             {"type": "Text", "text": text, "font": {"asset": "fonts/ui.json"}, "alignment": "MiddleCenter",
+              "color": [0.15, 0.15, 0.2, 1], "raycastTarget": False}]
+    if string_id:
+        comps.append({"type": "stringIdScript", "m_stringID": string_id, "m_style": style})
+    return {"name": name, "components": comps}
+
+
+def encode_screen_template():
+    """The screen a GIF or video replay ends on, put under the HUD canvas by the stage: a dimming layer, the
+    progress panel while the file is written, then the result panel with the file's path and the button
+    back to the album. Both panels start below the screen; the screen takes no input until the result is in."""
+    root = "EncodeScreen"
+    progress = panel("Progress", [0, -600], [220, 50], [c / 255 for c in PAPER], [
+        encode_text("Text", [0, 0], [200, 30], "playback_encoding")])
+    result = panel("Result", [0, -600], [360, 120], [c / 255 for c in PAPER], [
+        encode_text("Title", [0, 36], [340, 30]),
+        encode_text("Path", [0, 2], [340, 36]),
+        button(f"{root}/Result", "Continue", [0.5, 0], [0, 10], [90, 20], "OK",
+               [call("Continue", "encodeScreenScript", root)])], active=False)
+    dim = {"name": "Dim", "components": [full(), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": False}]}
+    script = {"type": "encodeScreenScript", "m_dim": {"ref": f"{root}/Dim", "component": "Image"},
+              "m_dimColor": [0, 0, 0, 0.6],
+              "m_nodes": [{"ref": f"{root}/Progress", "component": "RectTransform"},
+                          {"ref": f"{root}/Result", "component": "RectTransform"}],
+              "m_title": {"ref": f"{root}/Result/Title", "component": "Text"},
+              "m_text": {"ref": f"{root}/Result/Path", "component": "Text"}}
+    return {"name": root, "components": [full(), {"type": "CanvasGroup", "interactable": False,
+                                                  "blocksRaycasts": False}, script],
+            "children": [dim, progress, result]}
+
+
 def write_art(out, outliner=None):
     art_sheet().write(out / ART, outliner)
     artlib.write_json(out / COUNTER, counter_template())
+    artlib.write_json(out / ENCODE, encode_screen_template())
 
 
 def apply(canvas, fields, hud="Game/HUD"):

@@ -295,6 +295,7 @@ void gameScript::fieldsPlay(engine::Fields& f) {
     f("m_audioLevelName", m_audioLevelName);
     f("m_year", m_year);
     f("m_dateNodeTemplate", m_dateNodeTemplate);
+    f("m_encodeTemplate", m_encodeTemplate);
     f("m_zoneChangeAnim", m_zoneChangeAnim);
     f("m_scaleNodes", m_scaleNodes);
     f("m_zoneChangeButton", m_zoneChangeButton);

@@ -2,7 +2,9 @@
 // with an empty history, and with histories that address nothing; the replay's expected length.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/platform/headless.h"
@@ -34,8 +36,17 @@ protected:
             return game->m_history.playbackStep > static_cast<int32_t>(game->m_history.playbackEvents.size()) &&
                    !game->m_history.playbackModeActive;
         };
-        for (; frames < 40000 && !done(); ++frames) world->Step(dt);
-        return frames;
+        // The frames of the replay itself; the file may take some more to be written.
+        int replayFrames = -1;
+        for (; frames < 40000 && !done(); ++frames) {
+            world->Step(dt);
+            if (replayFrames < 0 &&
+                game->m_history.playbackStep > static_cast<int32_t>(game->m_history.playbackEvents.size()))
+                replayFrames = frames + 1;
+            const capture* cap = game->GetComponent<capture>();
+            if (cap && cap->m_encoding) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return replayFrames >= 0 ? replayFrames : frames;
     }
 };
 
@@ -59,7 +70,7 @@ TEST_F(StageReplay, EveryModeEndsWithTheRoomsAsSaved) {
             // Steps run back to back while uncaptured: at most one frame per captured step.
             EXPECT_LE(frames, cap->m_framesRequested + 4);
             EXPECT_GT(cap->m_framesRequested, 0);
-            EXPECT_EQ(cap->m_frameRate, c.speed == 1 ? 15 : 50);
+            EXPECT_EQ(cap->m_framerate, c.speed == 1 ? 15 : 50);
         } else {
             EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f) << "the time scale is back for the album";
             EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);
@@ -138,7 +149,7 @@ TEST_F(StageReplay, TheTopGifSpeedCapturesFewerFrames) {
         Open(false, 1);
         Run(1 / 30.0f);
         requested[k] = game->GetComponent<capture>()->m_framesRequested;
-        EXPECT_EQ(game->GetComponent<capture>()->m_frameRate, k ? 50 : 15);
+        EXPECT_EQ(game->GetComponent<capture>()->m_framerate, k ? 50 : 15);
     }
     EXPECT_LT(requested[1], requested[0]) << "flights, turns and second hovers are skipped";
 }
@@ -162,7 +173,11 @@ TEST_F(StageReplay, AnEmptyHistoryEndsOnTheFirstStep) {
             const videoRecordScript* rec = game->GetComponent<videoRecordScript>();
             ASSERT_NE(rec, nullptr);
             EXPECT_FALSE(rec->isRecording()) << "the recording stops at once";
-            world->Step(0.02f);
+            // The file is finished on the recorder's thread; the frames go on meanwhile.
+            for (int i = 0; i < 5000 && game->m_history.playbackModeActive; ++i) {
+                world->Step(0.02f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             EXPECT_FALSE(game->m_history.playbackModeActive) << "the recorder reports its file";
         } else if (mode == 2) {
             EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game);

@@ -34,6 +34,9 @@ cases = [  # (file, line, should pass)
     ("engine/platform/a.cpp", '#include <libavformat/avformat.h>', True),
     ("engine/render/a.cpp", '#include <libswscale/swscale.h>', False),
     ("title/a.cpp", '#include <libavutil/frame.h>', False),
+    ("engine/media/a.cpp", '#include <gif_lib.h>', True),
+    ("stage/a.cpp", '#include <gif_lib.h>', False),
+    ("engine/io/a.cpp", '#include <libimagequant.h>', False),
     ("engine/media/a.cpp", '#include "engine/render/framebuffer.h"', True),
     ("engine/media/a.cpp", '#include "engine/ui/graphic.h"', False),
     # The start-up chain sits with the screens, above the stage.

@@ -1,5 +1,7 @@
 #include "engine/media/video_decoder.h"
 
+#include "engine/media/av_output.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -15,11 +17,7 @@ namespace engine {
 
 namespace {
 
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
+using av::Error;
 
 // One open file: demuxer, decoder and converter to RGBA, freed together.
 struct Source {
@@ -43,11 +41,11 @@ struct Source {
     bool Open(const std::string& path, std::string& error) {
         int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
         if (rc < 0) {
-            error = path + ": " + AvError(rc);
+            error = path + ": " + Error(rc);
             return false;
         }
         if ((rc = avformat_find_stream_info(format, nullptr)) < 0) {
-            error = path + ": " + AvError(rc);
+            error = path + ": " + Error(rc);
             return false;
         }
         const AVCodec* decoder = nullptr;
@@ -64,7 +62,7 @@ struct Source {
         }
         codec->thread_count = 1;
         if ((rc = avcodec_open2(codec, decoder, nullptr)) < 0) {
-            error = path + ": " + AvError(rc);
+            error = path + ": " + Error(rc);
             return false;
         }
         if (codec->width <= 0 || codec->height <= 0 || codec->width > 8192 || codec->height > 8192) {
@@ -92,7 +90,7 @@ struct Source {
             if (rc == 0) return Convert(out, error);
             if (rc == AVERROR_EOF) return false;
             if (rc != AVERROR(EAGAIN)) {
-                error = "decoding: " + AvError(rc);
+                error = "decoding: " + Error(rc);
                 return false;
             }
             if (flushed) return false;
@@ -106,7 +104,7 @@ struct Source {
                 rc = avcodec_send_packet(codec, packet);
                 av_packet_unref(packet);
                 if (rc < 0 && rc != AVERROR(EAGAIN)) {
-                    error = "decoding: " + AvError(rc);
+                    error = "decoding: " + Error(rc);
                     return false;
                 }
             } else {

@@ -1,53 +1,18 @@
 #include "engine/media/video_encoder.h"
 
+#include "engine/media/av_output.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libavutil/opt.h>
 }
 
 namespace engine {
 
-namespace {
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-}  // namespace
+using av::Error;
 
-struct VideoEncoder::Impl {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
+struct VideoEncoder::Impl : av::Output {
     int64_t next = 0;
     bool headerWritten = false;
-    ~Impl() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
-        }
-    }
-    // Sends a frame (null flushes) and writes every packet that comes out.
-    int drain(AVFrame* f) {
-        int rc = avcodec_send_frame(codec, f);
-        if (rc < 0) return rc;
-        for (;;) {
-            rc = avcodec_receive_packet(codec, packet);
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return 0;
-            if (rc < 0) return rc;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(format, packet);
-            if (rc < 0) return rc;
-        }
-    }
 };
 
 VideoEncoder::VideoEncoder() = default;
@@ -62,7 +27,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps)
     };
     if (width <= 0 || height <= 0 || fps <= 0) return fail("a size or frame rate of 0");
     int rc = avformat_alloc_output_context2(&m->format, nullptr, "matroska", path.c_str());
-    if (rc < 0 || !m->format) return fail(path + ": " + AvError(rc));
+    if (rc < 0 || !m->format) return fail(path + ": " + Error(rc));
     m->format->flags |= AVFMT_FLAG_BITEXACT;
     const AVCodec* ffv1 = avcodec_find_encoder(AV_CODEC_ID_FFV1);
     if (!ffv1) return fail("no FFV1 encoder in this libavcodec");
@@ -78,12 +43,12 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps)
     m->codec->flags |= AV_CODEC_FLAG_BITEXACT;
     m->codec->thread_count = 1;
     if (m->format->oformat->flags & AVFMT_GLOBALHEADER) m->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((rc = avcodec_open2(m->codec, ffv1, nullptr)) < 0) return fail("FFV1: " + AvError(rc));
-    if ((rc = avcodec_parameters_from_context(m->stream->codecpar, m->codec)) < 0) return fail(AvError(rc));
+    if ((rc = avcodec_open2(m->codec, ffv1, nullptr)) < 0) return fail("FFV1: " + Error(rc));
+    if ((rc = avcodec_parameters_from_context(m->stream->codecpar, m->codec)) < 0) return fail(Error(rc));
     m->stream->time_base = m->codec->time_base;
     m->stream->avg_frame_rate = AVRational{fps, 1};
-    if ((rc = avio_open(&m->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(path + ": " + AvError(rc));
-    if ((rc = avformat_write_header(m->format, nullptr)) < 0) return fail(path + ": " + AvError(rc));
+    if ((rc = avio_open(&m->format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(path + ": " + Error(rc));
+    if ((rc = avformat_write_header(m->format, nullptr)) < 0) return fail(path + ": " + Error(rc));
     m->headerWritten = true;
     m->frame = av_frame_alloc();
     m->packet = av_packet_alloc();
@@ -91,7 +56,7 @@ bool VideoEncoder::Open(const std::string& path, int width, int height, int fps)
     m->frame->format = m->codec->pix_fmt;
     m->frame->width = width;
     m->frame->height = height;
-    if ((rc = av_frame_get_buffer(m->frame, 0)) < 0) return fail(AvError(rc));
+    if ((rc = av_frame_get_buffer(m->frame, 0)) < 0) return fail(Error(rc));
     m_error.clear();
     return true;
 }
@@ -115,8 +80,8 @@ bool VideoEncoder::Write(const Framebuffer& image) {
         }
     }
     m->frame->pts = m->next++;
-    if (const int rc = m->drain(m->frame); rc < 0) {
-        m_error = AvError(rc);
+    if (const int rc = m->Drain(m->frame); rc < 0) {
+        m_error = Error(rc);
         return false;
     }
     return true;
@@ -124,10 +89,10 @@ bool VideoEncoder::Write(const Framebuffer& image) {
 
 bool VideoEncoder::Close() {
     if (!m) return false;
-    int rc = m->drain(nullptr);
+    int rc = m->Drain(nullptr);
     if (rc >= 0 && m->headerWritten) rc = av_write_trailer(m->format);
     const bool ok = rc >= 0;
-    if (!ok) m_error = AvError(rc);
+    if (!ok) m_error = Error(rc);
     m.reset();
     return ok;
 }
