@@ -960,3 +960,32 @@ TEST_F(StickerCollection, TurkishClosesUpTheLettersOfStickerTwentyFiveOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhotoData, TheShippedBordersAndFiltersLoadWithNoneFirst) {
+    photoModeData::RegisterLoader();
+    auto data = Assets::Load<photoModeData>(photoModeData::c_path);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->m_borders.size(), 4u);
+    ASSERT_GE(data->m_filters.size(), 5u);
+    EXPECT_TRUE(data->m_borders[0].templatePath.empty());
+    EXPECT_EQ(data->m_filters[0].profile, nullptr);
+    bool hides = false, mesh = false;
+    for (size_t i = 1; i < data->m_filters.size(); ++i) {
+        EXPECT_NE(data->m_filters[i].profile, nullptr) << i;
+        hides = hides || data->m_filters[i].hideGradient;
+        mesh = mesh || data->m_filters[i].meshStrength > 0;
+    }
+    EXPECT_TRUE(hides) << "one filter hides the gradient";
+    EXPECT_TRUE(mesh) << "one filter lights the pixel mesh";
+    for (size_t i = 1; i < data->m_borders.size(); ++i) {
+        World world;
+        Object* frame = world.LoadTemplate(data->m_borders[i].templatePath);
+        ASSERT_NE(frame, nullptr) << data->m_borders[i].templatePath;
+        EXPECT_NE(frame->GetComponentInChildren<photoBorderSizeScript>(true), nullptr);
+    }
+    EXPECT_EQ(data->borderList()[2], "photo_border_film");
+}
+
+}  // namespace
