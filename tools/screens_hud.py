@@ -440,7 +440,7 @@ def photo_tab(p):
               {"name": "Filters", "active": False, "components": [full(), {"type": "uiGamepadNavigationGroup"}],
                "children": [slider_row]}]
     marker = {"name": "Select", "active": False, "components": [
-        rect([0, 1], [0, 1], [0, 1], [0, 0], [56, 56]),
+        rect([0, 1], [0, 1], [0, 1], [0, 0], [50, 50]),
         {"type": "Image", "sprite": photo_asset("marker"), "raycastTarget": False}]}
     return {"name": "Tab", "components": [
         rect([0, 0], [0, 1], [1, 0.5], [0, 0], [PHOTO_TAB_WIDTH, -40]),
@@ -485,7 +485,7 @@ def photo_screen(hud):
              "color": [0.15, 0.15, 0.2, 1], "raycastTarget": False}]}]}
     hud_group = {"name": "Hud", "components": [full(), {"type": "CanvasGroup"}],
                  "children": [controls, back, place, photo_tab(p), note]}
-    confirm = prompt_screen(p, "Confirm", "Leave photo mode? Your stickers, border and filter will be lost.",
+    confirm = prompt_screen(p, "Confirm", "Leave photo mode?",
                             [("Leave", "ExitConfirm"), ("Stay", "ExitConfirm")])
     answers = confirm["children"][0]["children"]
     answers[1]["components"][2]["onClick"] = [photo_call(p, "ExitConfirm", True)]
