@@ -664,7 +664,7 @@ def photo_tab(p):
                         "pressedColor": [0.8, 0.8, 0.8, 1], "selectedColor": [1.1, 1.1, 1.1, 1],
                         "disabledColor": [1, 1, 1, 1], "colorMultiplier": 1, "fadeDuration": 0.05}}]}]}
     option = {"name": "Option", "active": False, "components": [
-        rect([0, 1], [0, 1], [0, 1], [0, 0], [48, 48]), {"type": "Image"},
+        rect([0, 1], [0, 1], [-0.25, 1], [0, 0], [48, 48]), {"type": "Image"},
         {"type": "Button", "targetGraphic": {"ref": f"{tab}/Option", "component": "Image"}}]}
     slider_row = {"name": "Intensity", "components": [
         rect([0, 0], [1, 0], [0.5, 0], [0, 8], [-24, 14]),
@@ -686,7 +686,7 @@ def photo_tab(p):
               {"name": "Filters", "active": False, "components": [full(), {"type": "uiGamepadNavigationGroup"}],
                "children": [slider_row]}]
     marker = {"name": "Select", "active": False, "components": [
-        rect([0, 1], [0, 1], [0, 1], [0, 0], [28, 28]),
+        rect([0, 1], [0, 1], [0, 1], [0, 0], [50, 50]),
         {"type": "Image", "sprite": photo_asset("marker"), "raycastTarget": False}]}
     return {"name": "Tab", "components": [
         rect([0, 0], [0, 1], [1, 0.5], [0, 0], [PHOTO_TAB_WIDTH, -40]),
@@ -699,6 +699,8 @@ def photo_screen(hud):
     """Photo mode: the border and sticker layers over the view, the controls (capture, hide, zoom, leave,
     the sticker modifiers), the option tab, the note of a saved screenshot, the flash, the leave question
     and the filter volume; the screen's own rect slides the edge-anchored controls in."""
+    # LATER: hold-to-pan buttons (PanHorizontal, PanVertical), gamepad navigation elements on the controls and the
+    # on-screen prompts that press them (Photo_Capture, Photo_HideUI, the sticker modifiers).
     p = f"{hud}/PhotoMode"
     h = f"{p}/Hud"
     controls = group("Controls", [
@@ -721,7 +723,7 @@ def photo_screen(hud):
         blocks=False)
     place["components"][0]["sizeDelta"] = [160, 160]  # slid out until a sticker is in hand
     note = {"name": "Note", "active": False, "components": [
-        rect([0, 0], [1, 0], [0.5, 1], [0, 0], [-80, 36]), {"type": "Image", "color": [1, 0.98, 0.9, 0.95],
+        rect([0, 1], [1, 1], [0.5, 1], [0, 0], [-120, 36]), {"type": "Image", "color": [1, 0.98, 0.9, 0.95],
                                                            "raycastTarget": False}],
         "children": [{"name": "Text", "components": [
             rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-12, -6]),
