@@ -132,6 +132,8 @@ TEST_F(PropsRoom, TheDesktopAndTheConsoleBootFromTheirParts) {
     ASSERT_TRUE(console->CanStart());
     EXPECT_TRUE(Item("itemGameConsole")->Interact(false));
     EXPECT_EQ(tv->activeConsole(), console);
+    engine::Transform* wheel = game->m_audioWheel.get();
+    EXPECT_EQ(console->transform().parent(), wheel);
     // The room reloads with the console on: nothing stays under the wheel and the television goes dark.
     for (const char* name : {"itemGameConsole", "itemGameController", "itemMonitor"}) {
         itemScript* it = Item(name);
@@ -139,7 +141,7 @@ TEST_F(PropsRoom, TheDesktopAndTheConsoleBootFromTheirParts) {
         engine::Destroy(&it->gameObject());
     }
     world->Step(0.02f);
-    EXPECT_EQ(game->m_audioWheel->childCount(), 0);
+    EXPECT_EQ(wheel->childCount(), 0);
     EXPECT_EQ(tv->activeConsole(), nullptr);
     EXPECT_EQ(tv->m_animator->currentState(), "screen_off");
 }
