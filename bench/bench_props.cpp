@@ -1,5 +1,5 @@
-// The ambient scenery's own work each frame: rain at activity 1, two lanes of 10 cars with their
-// timer, a device screen's flicker and the parallax layer, in the props test room. The floor is the
+// The ambient scenery's own work each frame: rain at activity 1 (a large window's 60 drops), two lanes
+// of 10 cars with their timer, a device screen's flicker and the parallax layer, in the props test room. The floor is the
 // same calls at activity 0 (nothing falls or drives), measured in the same run.
 #include <benchmark/benchmark.h>
 
@@ -54,13 +54,20 @@ struct Room {
         auto* game = world->FindObjectOfType<gameScript>();
         game->m_zones[0]->Init(game);
         world->Step(kDt);
-        rain = world->Find("Bedroom/Window/Rain")->GetComponent<environmentRainScript>();
+        // A large window's rain instead of the test room's small one.
+        engine::Object* window = world->Find("Bedroom/Window");
+        engine::Object* wide = world->CreateObject("WideRain", &window->transform());
+        wide->SetActive(false);
+        rain = wide->AddComponent<environmentRainScript>();
+        rain->m_bounds = {{0, 0, 0}, {2.0f, 1.5f, 0}};
+        rain->m_sprite = world->Find("Bedroom/Window/Rain")->GetComponent<environmentRainScript>()->m_sprite;
+        wide->SetActive(true);
+        world->Find("Bedroom/Window/Rain")->SetActive(false);
         street = world->Find("Bedroom/Window/Street")->GetComponent<environmentCarsTimerScript>();
         parallax = world->Find("Bedroom/Window/Skyline")->GetComponent<parallaxScript>();
         screen = world->Find("Bedroom/itemMonitor/Plugin")->GetComponent<computerDisplayScript>();
         screen->ComputerDisplay(1, 0);
         // A rebuild at the clock's level, then a second of frames so that everything is under way.
-        engine::Object* window = world->Find("Bedroom/Window");
         window->SetActive(false);
         window->SetActive(true);
         for (int i = 0; i < 60; ++i) Frame();
