@@ -76,9 +76,7 @@ struct Mp4Recorder::State : av::Output {
 
     ~State() { Close(); }
 
-    void Close() {
-        Free();
-    }
+    void Close() { Free(); }
 
     std::string Encode(const Pending& p) {
         int rc = av_frame_make_writable(frame);

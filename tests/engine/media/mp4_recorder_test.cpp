@@ -85,8 +85,11 @@ TEST(Mp4Recorder, ColoursConvertToLimitedRangeBt601) {
     const struct {
         Color32 rgb;
         int y, u, v;
-    } cases[] = {{{0, 0, 0, 255}, 16, 128, 128}, {{255, 255, 255, 255}, 235, 128, 128}, {{255, 0, 0, 255}, 82, 90, 240},
-                 {{0, 255, 0, 255}, 144, 54, 34}, {{0, 0, 255, 255}, 41, 240, 110}};
+    } cases[] = {{{0, 0, 0, 255}, 16, 128, 128},
+                 {{255, 255, 255, 255}, 235, 128, 128},
+                 {{255, 0, 0, 255}, 82, 90, 240},
+                 {{0, 255, 0, 255}, 144, 54, 34},
+                 {{0, 0, 255, 255}, 41, 240, 110}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.rgb.r) << " " << int(c.rgb.g) << " " << int(c.rgb.b));
         const uint32_t px[4] = {PackColor(c.rgb), PackColor(c.rgb), PackColor(c.rgb), PackColor(c.rgb)};
@@ -100,8 +103,8 @@ TEST(Mp4Recorder, ColoursConvertToLimitedRangeBt601) {
         EXPECT_NEAR(int(v), c.v, 1);
     }
     // A 2 x 2 block's chroma is its mean: black and white give grey's.
-    const uint32_t mixed[4] = {PackColor({0, 0, 0, 255}), PackColor({255, 255, 255, 255}), PackColor({255, 255, 255, 255}),
-                               PackColor({0, 0, 0, 255})};
+    const uint32_t mixed[4] = {PackColor({0, 0, 0, 255}), PackColor({255, 255, 255, 255}),
+                               PackColor({255, 255, 255, 255}), PackColor({0, 0, 0, 255})};
     uint8_t y[4] = {}, u = 0, v = 0;
     uint8_t* planes[3] = {y, &u, &v};
     const int strides[3] = {2, 1, 1};
