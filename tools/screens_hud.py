@@ -878,8 +878,9 @@ def encode_screen_template():
                           {"ref": f"{root}/Result", "component": "RectTransform"}],
               "m_title": {"ref": f"{root}/Result/Title", "component": "Text"},
               "m_text": {"ref": f"{root}/Result/Path", "component": "Text"}}
+    # Its own group: the replay leaves the HUD's group without input, and the result's button needs it.
     return {"name": root, "components": [full(), {"type": "CanvasGroup", "interactable": False,
-                                                  "blocksRaycasts": False}, script],
+                                                  "blocksRaycasts": False, "ignoreParentGroups": True}, script],
             "children": [dim, progress, result]}
 
 
