@@ -2,6 +2,8 @@
 // over, and closes each column and the row of its elements into rings.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/core.h"
 #include "engine/ui/selectable.h"
 
@@ -43,7 +45,9 @@ public:
     void LateUpdate() override;
 
 private:
-    void autoSelectStep();
-    void wrapStep();
+    std::vector<uiGamepadNavigationElement*> activeElements() const;
+    // Both over the elements below the group, in hierarchy order, gathered once per refresh.
+    void autoSelectStep(const std::vector<uiGamepadNavigationElement*>& all);
+    void wrapStep(const std::vector<uiGamepadNavigationElement*>& all);
     void endsStep();
 };
