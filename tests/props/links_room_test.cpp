@@ -12,7 +12,11 @@
 #include "grid/itemScript.h"
 #include "grid/shelfStandScript.h"
 #include "grid/zoneScript.h"
+#include "engine/physics/collider.h"
 #include "props/doorFoldingScript.h"
+#include "props/doorSlidingScript.h"
+#include "props/drawerManagerScript.h"
+#include "props/drawerScript.h"
 #include "stage/gameScript.h"
 #include "stage/stageLinks.h"
 
@@ -53,6 +57,19 @@ protected:
         return it;
     }
     static int32_t N(int32_t i, int32_t j) { return j * 6 + i; }
+    doorSlidingScript* Sliding(const std::string& name) const {
+        for (const auto& d : zone->m_doorsSliding)
+            if (d && d->gameObject().name == name) return d.get();
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    // Half a second of every sliding door's own steps.
+    void Slide() {
+        engine::Time::deltaTime = 0.02f;
+        for (int f = 0; f < 25; ++f)
+            for (const auto& d : zone->m_doorsSliding)
+                if (d) d->Update();
+    }
 
     std::unique_ptr<engine::World> world;
     gameScript* game = nullptr;
@@ -73,6 +90,33 @@ TEST_F(LinksRoom, TheFoldingDoorSwingsThroughItsFramesAndOpensItsArea) {
     EXPECT_EQ(door->currentFrame(), 3);
     EXPECT_TRUE(door->isOpen());
     EXPECT_TRUE(zone->GetGridActive(N(2, 2)));
+}
+
+TEST_F(LinksRoom, TheSlidingWardrobeMovesItsLinkedConnectedAndAdditionalDoors) {
+    ASSERT_EQ(zone->m_doorsSliding.size(), 4u);
+    doorSlidingScript* left = Sliding("SlideLeft");
+    doorSlidingScript* right = Sliding("SlideRight");
+    doorSlidingScript* linked = Sliding("SlideLinked");
+    ASSERT_TRUE(left && right && linked);
+    const drawerManagerScript* drawers = right->m_blockedDrawers.at(0).m_drawers.get();
+    ASSERT_NE(drawers, nullptr);
+    const auto pickable = [&] { return drawers->m_drawerStack[0]->GetComponent<engine::Collider2D>()->enabled(); };
+    for (int32_t node : {N(3, 3), N(4, 3), N(5, 3), N(5, 2)}) EXPECT_FALSE(zone->GetGridActive(node)) << node;
+    EXPECT_FALSE(pickable());
+    // The left door takes its linked door along.
+    EXPECT_GE(left->Use(), 0);
+    EXPECT_TRUE(linked->isOpen());
+    EXPECT_TRUE(zone->GetGridActive(N(3, 3)));
+    Slide();
+    // The right door is connected to the open left one: its use shuts that one instead.
+    EXPECT_GE(right->Use(), 0);
+    EXPECT_FALSE(left->isOpen());
+    EXPECT_FALSE(right->isOpen());
+    Slide();
+    EXPECT_GE(right->Use(), 0);
+    EXPECT_TRUE(right->isOpen());
+    EXPECT_TRUE(zone->GetGridActive(N(4, 3)));
+    EXPECT_TRUE(pickable()) << "the drawers behind it open to the pointer";
 }
 
 TEST_F(LinksRoom, TheRailAndTheStandTakeTheirNodes) {
