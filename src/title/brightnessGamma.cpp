@@ -36,8 +36,8 @@ void brightnessGamma::Run(const engine::Framebuffer& src, engine::Framebuffer& d
             const uint32_t p = in[i];
             if (p != last) {
                 last = p;
-                done = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 |
-                       uint32_t(t[(p >> 16) & 0xFF]) << 16 | (p & 0xFF000000u);
+                done = uint32_t(t[p & 0xFF]) | uint32_t(t[(p >> 8) & 0xFF]) << 8 | uint32_t(t[(p >> 16) & 0xFF]) << 16 |
+                       (p & 0xFF000000u);
             }
             out[i] = done;
         }

@@ -431,8 +431,8 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
                 if (!scratch.made[k]) {
                     // Each pixel's coverage depends on the pixel alone, so one pass over the mask's
                     // part of the region serves every renderer it acts on.
-                    own.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin, m.rect.width + 2 * kMaskMargin,
-                                          m.rect.height + 2 * kMaskMargin},
+                    own.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
+                                          m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
                                          region);
                     own.inside.assign(size_t(std::max(0, own.area.width)) * size_t(std::max(0, own.area.height)), 0);
                     if (own.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, own);

@@ -160,7 +160,8 @@ TEST_F(Clip, EveryDrawnPixelIsItsTexelOverOrFadedWithTheTarget) {
         Framebuffer before(c.w, c.h);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                before.SetPixel(x, y, Color32(uint8_t(x * 13 + y), uint8_t(y * 29), uint8_t(x ^ (y * 3)), uint8_t(x + y)));
+                before.SetPixel(x, y,
+                                Color32(uint8_t(x * 13 + y), uint8_t(y * 29), uint8_t(x ^ (y * 3)), uint8_t(x + y)));
         Framebuffer target = before;
         player->targetCameraAlpha = c.alpha;
         player->DrawOver(target);

@@ -128,14 +128,16 @@ TEST(SpriteMaskDraw, RenderersSharingMasksSeeTheirWholeShape) {
         cov.area = {0, 0, w, h};
         cov.inside.assign(size_t(w) * h, 0);
         for (SpriteMask* m : {turned, straight})
-            RasterizeMask(*m->sprite(), SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), toPixel, false, false),
+            RasterizeMask(*m->sprite(),
+                          SpriteToPixel(*m->sprite(), m->transform().localToWorldMatrix(), toPixel, false, false),
                           m->alphaCutoff(), cov);
         int shown = 0, wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const bool in = cov.At(x, y);
                 shown += in;
-                if ((frame[size_t(y)][size_t(x)] == 'R') != in && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+                if ((frame[size_t(y)][size_t(x)] == 'R') != in && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << ", " << y;
             }
         EXPECT_EQ(wrong, 0);
         EXPECT_GT(shown, 30 * 22 + 14 * 40);  // both shapes, the turned one across two strips
