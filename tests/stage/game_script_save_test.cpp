@@ -162,11 +162,13 @@ protected:
     bool PutDown() {
         for (int32_t i = 0; i < room->nodeCount() && game->m_selection.item; ++i) {
             const auto& n = room->m_nodes[static_cast<size_t>(i)];
-            if (n.m_used) continue;
+            if (n.m_used || n.m_boxTop) continue;  // a thing on a shut box's lid keeps it shut
             gameScript::frameInput in;
             in.world = {n.m_position.x, n.m_position.y};
             in.aim = in.world;
             game->m_hover.result = game->HoverTest(in);
+            // The lid of a shut box in front may take the aim: a thing there would keep it shut.
+            if (game->m_hover.result.node != i) continue;
             in.liftPress = true;
             game->HeldStep(in);
         }
@@ -291,6 +293,9 @@ TEST_P(StageSave, AStageWithEveryBoxEmptyLoadsIntoValidate) {
                 if (b && b->m_active && b->m_open) Press(sel::boxEmpty, &b->transform());
             Settle();
         }
+        for (const auto& b : room->m_boxes)
+            EXPECT_FALSE(b && b->m_active) << room->gameObject().name << " " << b->gameObject().name << " open "
+                                           << b->m_open << " empty " << b->Empty();
     }
     game->FileSaveAction(false);
 
