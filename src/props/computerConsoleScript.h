@@ -14,9 +14,17 @@ class computerConsoleScript : public computerScript {
     ENGINE_COMPONENT(computerConsoleScript)
 public:
     bool usesTelevision() override { return true; }
+    void Init() override;
+    void PickedUp() override;
+    void SetTelevision(televisionDisplayScript* _television) override;
+    void AddItem(itemScript* _item) override;
+    void RemoveItem(itemScript* _item) override;
+    bool CanStart() override;
+    void SetAll(int32_t _value) override;
+    // A running console's game leaves the television with the console.
+    void DestroyItem() override;
     // The television now shows another console: this one is forced off.
     void Off() { SetAll(-2); }
-    // LATER: set-up, controllers, CanStart and SetAll come with the computers.
 
     void fields(engine::Fields& f) override;
 
@@ -24,5 +32,6 @@ public:
     int32_t m_televisionId = 0;
     std::string m_itemController;
     std::vector<std::string> m_itemControllerVariant;
+    // Weak handles; a controller handed in twice is listed twice.
     std::vector<engine::Ref<itemScript>> m_controllers;
 };

@@ -26,6 +26,32 @@ bool computerScript::PlacedInteract(bool _instant) {
     return false;
 }
 
+void computerScript::DestroyItem() { engine::Destroy(&gameObject()); }
+
+void computerScript::RememberPlaces() {
+    m_originalParent = transform().parent();
+    if (stageServices* game = stageServices::Find()) m_audioWheel = game->audioWheel();
+}
+
+void computerScript::MoveEmitter(bool _on) {
+    engine::Transform& t = transform();
+    // The stage makes its wheel when it starts, which may come after the room's items were set up.
+    if (stageServices* game = stageServices::Find(); game && game->audioWheel()) m_audioWheel = game->audioWheel();
+    engine::Transform* wheel = m_audioWheel.get();
+    if (_on) {
+        // Already on: a second switch-on (a restore after a boot) leaves it where it stands.
+        if (!wheel || t.parent() == wheel) return;
+        const engine::Transform* p = t.parent();
+        t.set_localPosition({0, 0, p ? -p->position().z : 0.0f});
+        t.SetParent(wheel, true);
+        return;
+    }
+    engine::Transform* home = m_originalParent.get();
+    if (!home || t.parent() == home) return;
+    t.SetParent(home, true);
+    t.set_localPosition({0, 0, -home->position().z});
+}
+
 void computerScript::fields(engine::Fields& f) {
     f("m_audioStart", m_audioStart);
     f("m_audioContinue", m_audioContinue);

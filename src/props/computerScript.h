@@ -24,6 +24,8 @@ public:
     void SetAttachmentValues(const std::vector<int32_t>& _values) override;
     void ChangeState(itemScript::itemState _state) override;
     bool PlacedInteract(bool _instant) override;
+    // A running device's object stands under the audio wheel, outside its item: it goes with the item.
+    void DestroyItem() override;
 
     // ---- device operations (the base does nothing) ----
     virtual bool usesTelevision() { return false; }
@@ -45,4 +47,10 @@ public:
     engine::Ref<engine::Transform> m_originalParent;
     engine::Ref<engine::Transform> m_audioWheel;
     uint32_t m_audioID = 0;
+
+protected:
+    // Switched on, the device's object stands at depth 0 under the audio wheel; off, back at its item.
+    void MoveEmitter(bool _on);
+    // The parent at set-up and the stage's audio wheel.
+    void RememberPlaces();
 };

@@ -19,6 +19,7 @@ class itemScript;
 class zoneScript;
 class boxScript;
 class uiCursor;
+class radioToggleScript;
 namespace engine {
 class Material;
 class Sprite;
@@ -54,6 +55,21 @@ public:
     virtual engine::Transform* audioWheel() const = 0;
     // The room the player is in, null before the stage starts.
     virtual zoneScript* currentZone() const = 0;
+
+    // ---- what the props ask of the stage ----
+    // The stage index (0 for the first stage), whether no menu pauses it, the current room's reverb.
+    int32_t stageIndex() const;
+    bool stageActive() const;
+    uint32_t stageReverbID() const;
+    // The stage's one music player (a tape deck or radio), its stop and its put-down or lift.
+    void MusicPlayerStart(radioToggleScript* musicPlayer, int playerId);
+    void MusicPlayerStop();
+    void MusicPlayerPlace(bool value);
+    // Sound requests; nothing is played.
+    void playAudio(const std::string& event, engine::Object* target);
+    void playAudio(const std::string& event, const std::string& itemID, engine::Object* target);
+    // The active device family: 0 unknown, 1 keyboard, 2 gamepad, 3 touch.
+    static int32_t ControllerInputType();
 
     // ---- stickers and photo mode ----
     virtual void UnlockSticker(std::shared_ptr<engine::Sprite> sprite, int32_t page) = 0;
