@@ -92,6 +92,12 @@ std::vector<uiGamepadNavigationElement*> uiGamepadNavigationGroup::activeElement
     return out;
 }
 
+uiGamepadNavigationElement* uiGamepadNavigationGroup::FirstEligible() const {
+    for (uiGamepadNavigationElement* e : activeElements())
+        if (e->EligibleForAutoSelect()) return e;
+    return nullptr;
+}
+
 void uiGamepadNavigationGroup::autoSelectStep(const std::vector<uiGamepadNavigationElement*>& all) {
     const Type family = inputHandler::CurrentControllerInputType();
     if (family == Type::Keyboard) {

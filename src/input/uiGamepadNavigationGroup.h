@@ -35,6 +35,8 @@ public:
     void ClearRememberedSelectable();
     // Every interactable control below is switched off and on again, which clears its highlight.
     void ClearSelectionState();
+    // The first element below that automatic selection may pick, or null.
+    uiGamepadNavigationElement* FirstEligible() const;
     // The rebuild itself: automatic selection, then the rings.
     void RefreshInternal();
 
