@@ -414,14 +414,29 @@ void BM_StageContentFrame(benchmark::State& state, const char* scene) {
     }
     state.counters["items"] = double(stage.game->zone()->m_items.size());
 }
-BENCHMARK_CAPTURE(BM_StageContentFrame, childRoom, "1_childRoom")->ArgName("Moving")->Arg(0)->Arg(1)
+BENCHMARK_CAPTURE(BM_StageContentFrame, childRoom, "1_childRoom")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StageContentFrame, studioApt, "2_studioApt")->ArgName("Moving")->Arg(0)->Arg(1)
+BENCHMARK_CAPTURE(BM_StageContentFrame, studioApt, "2_studioApt")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StageContentFrame, shareHouse, "3_shareHouse")->ArgName("Moving")->Arg(0)->Arg(1)
+BENCHMARK_CAPTURE(BM_StageContentFrame, shareHouse, "3_shareHouse")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StageContentFrame, boyfriendApt, "4_boyfriendApt")->ArgName("Moving")->Arg(0)->Arg(1)
+BENCHMARK_CAPTURE(BM_StageContentFrame, boyfriendApt, "4_boyfriendApt")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_StageContentFrame, parentHouse, "5_parentHouse")->ArgName("Moving")->Arg(0)->Arg(1)
+BENCHMARK_CAPTURE(BM_StageContentFrame, parentHouse, "5_parentHouse")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -221,8 +221,9 @@ protected:
     std::vector<boxScript*> OpenBoxes() {
         std::vector<boxScript*> boxes;
         for (const auto& b : room->m_boxes) boxes.push_back(b.get());
-        std::stable_sort(boxes.begin(), boxes.end(),
-                         [](const boxScript* a, const boxScript* b) { return a->m_stackPosition > b->m_stackPosition; });
+        std::stable_sort(boxes.begin(), boxes.end(), [](const boxScript* a, const boxScript* b) {
+            return a->m_stackPosition > b->m_stackPosition;
+        });
         for (boxScript* box : boxes) {
             if (box->m_stackChild) continue;
             Click(Centre(*box));

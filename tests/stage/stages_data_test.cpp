@@ -38,11 +38,7 @@ const std::vector<StageCase> kStages = {
      {zt::livingroom, zt::kitchen, zt::bathroom, zt::bedroom, zt::diningroom},
      statsScript::stickers::sticker_graduation,
      50},
-    {"4_boyfriendApt",
-     2013,
-     {zt::livingroom, zt::bedroom, zt::bathroom, zt::kitchen},
-     statsScript::stickers::none,
-     25},
+    {"4_boyfriendApt", 2013, {zt::livingroom, zt::bedroom, zt::bathroom, zt::kitchen}, statsScript::stickers::none, 25},
     {"5_parentHouse", 2014, {zt::bedroom, zt::bathroom}, statsScript::stickers::sticker_returningHome, 10},
 };
 

@@ -106,7 +106,8 @@ TEST_P(StagesPlay, EveryBoxEmptiedOntoItsPlacesEndsAllValidTheSameEachTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, StagesPlay,
-                         ::testing::Values("1_childRoom", "2_studioApt", "3_shareHouse", "4_boyfriendApt", "5_parentHouse"),
+                         ::testing::Values("1_childRoom", "2_studioApt", "3_shareHouse", "4_boyfriendApt",
+                                           "5_parentHouse"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              return n.substr(n.find('_') + 1);

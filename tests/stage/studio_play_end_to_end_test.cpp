@@ -23,7 +23,6 @@ using ha = gameScript::ha;
 
 class StudioPlayThrough : public StagePlayer {
 protected:
-
     struct Outcome {
         std::vector<std::pair<int, int>> history;
         std::vector<int32_t> grids;
