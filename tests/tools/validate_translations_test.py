@@ -40,6 +40,8 @@ cases = [  # (what, edits, text the report must hold: None or "warning: ..." for
      "\"tagged\" has tags [], English has ['</b>', '<b>']"),
     ("another year", [("ru_RU", "album_studioapt_year", "2010")],
      "\"album_studioapt_year\" has years ['2010'], English has ['2009']"),
+    ("an album year that is not the stage's", [("en_US", "album_studioapt_year", "2010")],
+     "\"album_studioapt_year\" is '2010', 2_studioApt.json has m_year 2009"),
 ]
 if font.exists():
     cases.append(("a character the font lacks", [("ko_KR", "menu_play", "\U0001F3AE")], "U+1F3AE"))
