@@ -1,0 +1,172 @@
+"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own) and
+"7_partnerApt" (the same five kinds of room, moved in together), with the room remap tables that
+carry the sixth stage's arrangement into the seventh.
+
+Pure data plus the remap-table builder: make-stage owns the room builder and hands it in, so this
+module never needs the tool's globals. Rooms follow make-stage's room format (see STUDIO_ROOMS).
+"""
+
+# Surfaces of the office, as the node type bits the code names (a bit per flag, in flag order).
+OFFICE_BITS = {"floor": "zone1", "shelf": "zone2", "cabinet": "zone3", "desk": "zone4", "drawer": "zone5",
+               "underdesk": "zone6", "deskAlt": "zone7"}
+MASK_FIELDS = {"office": ("m_zonesOffice", OFFICE_BITS)}
+
+
+def _it(name, w, d, size, flip, masks, art, **extra):
+    item = {"name": name, "w": w, "d": d, "size": size, "flip": flip, "art": art}
+    if len(masks) == 1:
+        (kind, zones), = masks.items()
+        item.update(kind=kind, zones=zones)
+    else:
+        item.update(masks=masks, zones=[])
+    item.update(extra)
+    return item
+
+
+# ---- the flat of one's own --------------------------------------------------------------------------
+# LATER: the computer parts' desktop and display plug-ins, the router's lights and the whiteboard's
+# drawing set, once the props carry them for these stages.
+SOLO_ITEMS = [
+    _it("itemMonitor", 2, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", None, 20),
+        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))]),
+    _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30)),
+    _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
+    _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2)),
+    _it("itemPaperStack", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet", "drawer"]},
+        ("slab", (245, 245, 238, 255), 3), stack="paper", stackPixels=3),
+    _it("itemCactus", 1, 1, 1, "none", {"office": ["desk", "shelf"]}, ("plant", (90, 160, 90, 255), 10)),
+    _it("itemPottedPlant", 1, 1, 2, "none",
+        {"livingroom": ["floor", "shelf", "endtable"], "kitchen": ["windowsill"]}, ("plant", None, 18),
+        variants=[("Small", (190, 110, 70, 255)), ("Large", (160, 90, 60, 255))]),
+]
+
+SOLO_ROOMS = [
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 12), "floor": ("wood", (170, 130, 95, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.58, 0.72, 1], "plan": (-30, 0), "highlight": (-50, -20, 40, 40),
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (3, 9), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (150, 90, 80, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (9, 11), "j": (5, 7), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (90, 70, 55, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (10, 11), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (4, 8), "j": (10, 11), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 11 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (45, 45, 50, 255)},
+         {"name": "Bookcase", "i": (10, 12), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [3], "colour": (150, 110, 75, 255)},
+     ],
+     # LATER: the street's traffic behind the window and the facing pair of shelf stands.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (2.5, 6.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemLaptop", ("floor", 10, 6, 2), "normal", 0, 0),
+         ("itemPottedPlant|Small", ("floor", 14, 10, 3), "normal", 0, 0),
+         ("itemPottedPlant|Small", ("floor", 11, 10, 3), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 8, 1, 0), "normal", 0, "unmovable"),
+     ]},
+    {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (215, 230, 235, 255)),
+     "audio": "tile", "colour": [0.55, 0.76, 0.76, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
+     "furniture": [
+         {"name": "SinkCabinet", "i": (6, 8), "j": (4, 6), "height": 3, "top": "zone3", "audio": "sink",
+          "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (245, 245, 240, 255)},
+         {"name": "BathShelf", "i": (0, 1), "j": (6, 7), "height": 5, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (130, 165, 185, 255)},
+     ],
+     "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
+     "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+     "toilet": {"at": (8, 1), "id": "toilet_soloApt", "cooldown": 4},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
+         ("itemToothbrushCup", ("floor", 7, 5, 3), "normal", 0, 0),
+         ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+     ]},
+    {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (175, 150, 185, 255)),
+     "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
+     "furniture": [
+         {"name": "Bed", "i": (7, 11), "j": (4, 7), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 11 else "zone3", "under": ("zone10", 1),
+          "colour": (120, 160, 200, 255)},
+         {"name": "BedsideTable", "i": (10, 11), "j": (8, 9), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (190, 150, 105, 255)},
+         {"name": "Desk", "i": (1, 3), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (150, 115, 80, 255)},
+     ],
+     # LATER: the dresser's three drawers, one of them boosted.
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 11, 5, 2), "flipped", 0, 0),
+         ("itemLavaLamp", ("floor", 10, 8, 3), "normal", 0, 0),
+         ("itemBook|Red", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemBook|Blue", ("floor", 1, 8, 4), "normal", 1, 0),
+         ("itemBook|Green", ("floor", 1, 9, 4), "normal", 0, 0),
+         ("itemBook|Yellow", ("floor", 1, 9, 4), "normal", 1, 0),
+         ("itemPlushBear", ("floor", 9, 5, 2), "normal", 0, 0),
+         ("itemShoes", ("floor", 0, 7, 0), "normal", 0, "movable"),
+     ],
+     "movable": {"itemShoes": ("floor", 7, 1, 0)}},
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (180, 140, 100, 255)),
+     "audio": "woodfloor", "colour": [0.62, 0.7, 0.6, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "furniture": [
+         {"name": "Desk", "i": (5, 9), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (160, 120, 85, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
+     ],
+     # LATER: the pinboard patch, the whiteboard's wall, the electrical sticker on the desk and the
+     # paper drawer's valid area.
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|Old", ("floor", 6, 8, 4), "normal", 0, 0),
+         ("itemKeyboard", ("floor", 6, 7, 4), "normal", 0, 0),
+         ("itemMouse", ("floor", 8, 7, 4), "normal", 0, 0),
+         ("itemComputerTower", ("floor", 9, 7, 0), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
+         ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+     ]},
+    {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (225, 210, 170, 255)),
+     "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (10, 11), "j": (1, 8), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (3, 4) else "zone12",
+          "marks": [((10, 11), (3, 4), "sink")], "under": ("zone1", 0), "colour": (110, 150, 120, 255)},
+         {"name": "Cupboard", "i": (5, 7), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (110, 150, 120, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (0, 4), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 10, 6, 4), "normal", 0, 0),
+         ("itemMug|Red", ("floor", 11, 6, 4), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 1, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 2, 0),
+         ("itemBowl", ("floor", 7, 8, 0), "normal", 0, 0),
+         ("itemBowl", ("floor", 7, 8, 0), "normal", 1, 0),
+         ("itemFridgeMagnet|Two", ("left", 0, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Plus", ("left", 1, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Two", ("left", 2, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Equals", ("left", 3, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Four", ("left", 4, 2, 0), "wallLeft", 0, 0),
+     ]},
+]
+
+SOLO_APT = {
+    "scene": "6_soloApt", "sprites": "sprites/stage6", "index": 5, "year": 2016, "clock": (9, 19),
+    "lighting": [("Morning", 9, 0), ("Noon", 13, 1), ("Evening", 18, 2)],
+    "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
+    "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet"],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "none",
+}
+
+ROOM_STAGES = [SOLO_APT]
+STAGE_NAMES = [stage["scene"] for stage in ROOM_STAGES]
