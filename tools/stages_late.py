@@ -63,7 +63,7 @@ SOLO_ROOMS = [
          ("itemLaptop", ("floor", 10, 6, 2), "normal", 0, 0),
          ("itemPottedPlant|Small", ("floor", 14, 10, 3), "normal", 0, 0),
          ("itemPottedPlant|Small", ("floor", 11, 10, 3), "normal", 0, 0),
-         ("itemPottedPlant|Large", ("floor", 8, 1, 0), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 8, 1, 0), "normal", 0, 0),
      ]},
     {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (215, 230, 235, 255)),
      "audio": "tile", "colour": [0.55, 0.76, 0.76, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
@@ -143,7 +143,6 @@ SOLO_ROOMS = [
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 10, 6, 4), "normal", 0, 0),
-         ("itemMug|Red", ("floor", 11, 6, 4), "normal", 0, 0),
          ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 0, 0),
          ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 1, 0),
          ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 2, 0),
@@ -168,5 +167,228 @@ SOLO_APT = {
     "sticker": "none",
 }
 
-ROOM_STAGES = [SOLO_APT]
+
+# ---- the flat shared with a partner -----------------------------------------------------------------
+# The same five kinds of room in the same order, furnished another way. Every belonging the player
+# brings is authored as placed (somewhere sensible on its own, for an album without the sixth home):
+# the carry-over then moves it to where the player left it. The partner's new things come in boxes.
+PARTNER_ITEMS = [
+    _it("itemCoffeeMachine", 1, 1, 2, "twoWay", {"kitchen": ["counter"]}, ("kettle", (60, 60, 66, 255), 22),
+        fields={"m_electrical": True, "m_heavy": True}),
+    _it("itemCoffeeBeans", 1, 1, 1, "twoWay", {"kitchen": ["cupboard", "counter"]}, ("jar", (120, 80, 50, 255), 12)),
+    _it("itemCookbook", 2, 1, 1, "twoWay", {"kitchen": ["shelf", "counter", "cupboard"]},
+        ("book", (200, 120, 60, 255), 7), stack="book", stackPixels=7),
+    _it("itemTamponBox", 1, 1, 1, "twoWay", {"bathroom": ["underSink", "shelf", "bathShelf"]},
+        ("slab", (230, 150, 200, 255), 6), stack="tampons", stackPixels=6),
+    _it("itemScarf", 2, 1, 1, "twoWay", {"bedroom": ["bed", "desk"]}, ("slab", (190, 60, 70, 255), 2),
+        stack="clothing", stackPixels=2),
+    _it("itemPhotoFrame", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet"]}, ("slab", (90, 70, 60, 255), 10)),
+]
+
+PARTNER_ROOMS = [
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 12), "floor": ("wood", (150, 115, 85, 255)),
+     "audio": "woodfloor", "colour": [0.66, 0.56, 0.7, 1], "plan": (-30, 0), "highlight": (-50, -20, 40, 40),
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (2, 8), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (80, 110, 120, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (8, 10), "j": (4, 6), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (200, 190, 170, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (10, 11), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (200, 190, 170, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (3, 7), "j": (10, 11), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 11 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (60, 55, 55, 255)},
+         {"name": "Bookcase", "i": (9, 11), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [3], "colour": (200, 190, 170, 255)},
+     ],
+     # LATER: the console on the television and the window's parallax layer.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemLaptop", ("floor", 9, 5, 2), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 14, 10, 3), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 10, 10, 3), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 12, 0, 0), "normal", 0, "unmovable"),
+     ],},
+    {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (235, 225, 215, 255)),
+     "audio": "tile", "colour": [0.6, 0.74, 0.78, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
+     "furniture": [
+         {"name": "SinkCabinet", "i": (6, 8), "j": (5, 7), "height": 3, "top": "zone3", "audio": "sink",
+          "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (230, 225, 215, 255)},
+         {"name": "BathShelf", "i": (0, 1), "j": (6, 7), "height": 5, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (160, 140, 130, 255)},
+     ],
+     "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (5.3, 7.7), (3.6, 5.4))]},
+     "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+     # No cooldown name: this flat's toilet counts for nothing.
+     "toilet": {"at": (8, 1), "id": None, "cooldown": 4},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 0, "unmovable"),
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 1, "unmovable"),
+         ("itemToothbrushCup", ("floor", 7, 6, 3), "normal", 0, "unmovable"),
+         ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+         ("itemTamponBox", ("floor", 1, 7, 2), "normal", 0, 0),
+         ("itemTamponBox", ("floor", 1, 7, 2), "normal", 1, 0),
+     ],},
+    {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (160, 170, 190, 255)),
+     "audio": "carpet", "colour": [0.6, 0.6, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
+     "furniture": [
+         {"name": "Bed", "i": (7, 11), "j": (3, 6), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 11 else "zone3", "under": ("zone10", 1),
+          "colour": (200, 150, 160, 255)},
+         {"name": "BedsideTable", "i": (10, 11), "j": (8, 9), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (170, 140, 110, 255)},
+         {"name": "Desk", "i": (2, 4), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (170, 140, 110, 255)},
+     ],
+     # LATER: the folding-door closet with its drawers.
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 11, 4, 2), "flipped", 0, "unmovable"),
+         ("itemLavaLamp", ("floor", 10, 9, 3), "normal", 0, "unmovable"),
+         ("itemPlushBear", ("floor", 8, 5, 2), "normal", 0, "unmovable"),
+         ("itemShoes", ("floor", 0, 7, 0), "normal", 0, "movable"),
+         ("itemBook|Red", ("floor", 2, 8, 4), "normal", 0, "unmovable"),
+         ("itemBook|Blue", ("floor", 2, 8, 4), "normal", 1, "unmovable"),
+         ("itemBook|Green", ("floor", 2, 9, 4), "normal", 0, "unmovable"),
+         ("itemBook|Yellow", ("floor", 2, 9, 4), "normal", 1, "unmovable"),
+         ("itemScarf", ("floor", 8, 3, 2), "normal", 0, 0),
+     ],
+     "movable": {"itemShoes": ("floor", 7, 1, 0)}},
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (165, 130, 95, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.68, 0.66, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "furniture": [
+         {"name": "Desk", "i": (4, 8), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (120, 95, 75, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (150, 150, 160, 255)},
+     ],
+     # LATER: the whiteboard's wall and its drawing set.
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|New", ("floor", 5, 8, 4), "normal", 0, "unmovable"),
+         ("itemKeyboard", ("floor", 5, 7, 4), "normal", 0, "unmovable"),
+         ("itemMouse", ("floor", 7, 7, 4), "normal", 0, "unmovable"),
+         ("itemComputerTower", ("floor", 8, 7, 0), "normal", 0, "unmovable"),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, "unmovable"),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, "unmovable"),
+         ("itemCactus", ("floor", 8, 8, 4), "normal", 0, "unmovable"),
+         ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+     ],},
+    {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (205, 215, 200, 255)),
+     "audio": "linoleum", "colour": [0.8, 0.72, 0.56, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (10, 11), "j": (0, 7), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (2, 3) else "zone12",
+          "marks": [((10, 11), (2, 3), "sink")], "under": ("zone1", 0), "colour": (200, 200, 190, 255)},
+         {"name": "Cupboard", "i": (4, 6), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (200, 200, 190, 255)},
+     ],
+     # LATER: the counter's coffee sticker area and the cupboard door's mask.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (1, 5), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 10, 5, 4), "normal", 0, "unmovable"),
+         ("itemMug|Red", ("floor", 11, 5, 4), "normal", 0, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 0, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 1, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 2, "unmovable"),
+         ("itemBowl", ("floor", 6, 8, 0), "normal", 0, "unmovable"),
+         ("itemBowl", ("floor", 6, 8, 0), "normal", 1, "unmovable"),
+         ("itemFridgeMagnet|Two", ("left", 1, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Plus", ("left", 2, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Two", ("left", 3, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Equals", ("left", 4, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Four", ("left", 5, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemCoffeeMachine", ("floor", 10, 7, 4), "normal", 0, 0),
+         ("itemCoffeeBeans", ("floor", 11, 7, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 10, 0, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 10, 0, 4), "normal", 1, 0),
+     ],},
+]
+
+PARTNER_APT = {
+    "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
+    "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
+    "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "sticker_love",
+    # The carry-over's tables: ignored types keep the new home's places, replaced ones take the
+    # saved thing's place as a newer variant, mimicking ones borrow the place of another variant.
+    "gameFields": {
+        "m_stageMatchIgnoreItems": ["itemBathMat"],
+        "m_stageMatchReplace": [
+            {"m_sourceName": "itemMonitor", "m_sourceVariant": 0, "m_replaceName": "itemMonitor", "m_replaceVariant": 1},
+            {"m_sourceName": "itemPottedPlant", "m_sourceVariant": 0,
+             "m_replaceName": "itemPottedPlant", "m_replaceVariant": 1}],
+        "m_stageMatchMimic": [
+            {"m_sourceName": "itemMug", "m_sourceVariant": 0, "m_replaceName": "itemMug", "m_replaceVariant": 1}],
+    },
+    # Each room's nodes are paired with those of the same room of this home; "remap" entries name
+    # pairs the nearest-node rule would get wrong (old key -> new key).
+    "remapFrom": SOLO_APT,
+}
+
+
+# ---- the remap tables ---------------------------------------------------------------------------
+
+STYLES = ("flat", "vertical", "verticalFlipped")
+
+
+def remap_table(old_nodes, new_nodes, overrides=(), where=""):
+    """One entry per node index of the old room as built: the old node's pixel, and the pixel and
+    type of the node it lands on here. A node keeps its key (list, column, row, level) where this
+    room has it, else lands on the nearest node of the same list and level, else of the same list.
+    An override naming a node either room lacks stops the tool."""
+    _, _, _, old_where = old_nodes
+    _, _, _, new_where = new_nodes
+    chosen = {}
+    for old_key, new_key in dict(overrides).items():
+        if old_key not in old_where:
+            raise SystemExit(f"make-stage: {where}: remap entry {old_key} names no node of the old room")
+        if new_key not in new_where:
+            raise SystemExit(f"make-stage: {where}: remap entry {old_key} -> {new_key} names no node of this room")
+        chosen[old_key] = new_key
+    by_list = {}
+    for key in new_where:
+        by_list.setdefault(key[0], []).append(key)
+    entries = []
+    for style, lst in zip(STYLES, old_nodes[:3]):
+        for node in lst:
+            old_key = next(k for k, v in old_where.items() if v[2] is node)
+            new_key = chosen.get(old_key)
+            if new_key is None:
+                new_key = old_key if old_key in new_where else nearest(old_key, by_list.get(old_key[0], []))
+            target = new_where[new_key][2]
+            entries.append({"style": style, "type": target["m_type"], "x1": node["m_x"], "y1": node["m_y"],
+                            "x2": target["m_x"], "y2": target["m_y"]})
+    return {"type": "zoneRemapScript", "m_nodes": entries}
+
+
+def nearest(key, keys):
+    """The key of the same list nearest to `key`: the same level first, then by column and row."""
+    return min(keys, key=lambda k: (k[3] != key[3], abs(k[3] - key[3]), (k[1] - key[1]) ** 2 + (k[2] - key[2]) ** 2, k))
+
+
+def remap_components(stage, index, room, build_nodes):
+    """The remap table of a room of a carry-over target, from the same room of the stage it takes
+    over from; none for a stage without one or a room that home lacks."""
+    source = stage.get("remapFrom")
+    if not source or index >= len(source["rooms"]):
+        return []
+    old_room = source["rooms"][index]
+    if old_room["kind"] != room["kind"]:
+        raise SystemExit(f"make-stage: {stage['scene']}: room {index} is a {room['kind']}, "
+                         f"{source['scene']}'s is a {old_room['kind']}: the carry-over pairs like rooms")
+    return [remap_table(build_nodes(old_room), build_nodes(room), room.get("remap", {}),
+                        f"{stage['scene']}: {room['name']}")]
+
+
+ROOM_STAGES = [SOLO_APT, PARTNER_APT]
 STAGE_NAMES = [stage["scene"] for stage in ROOM_STAGES]
