@@ -9,7 +9,16 @@ module never needs the tool's globals. Rooms follow make-stage's room format (se
 # Surfaces of the office, as the node type bits the code names (a bit per flag, in flag order).
 OFFICE_BITS = {"floor": "zone1", "shelf": "zone2", "cabinet": "zone3", "desk": "zone4", "drawer": "zone5",
                "underdesk": "zone6", "deskAlt": "zone7"}
-MASK_FIELDS = {"office": ("m_zonesOffice", OFFICE_BITS)}
+NURSERY_BITS = {"floor": "zone1", "shelf": "zone2", "bed": "zone3", "chair": "zone4", "drawer": "zone5",
+                "changeMat": "zone6", "storageShelf": "zone7", "endTable": "zone8"}
+MASK_FIELDS = {"office": ("m_zonesOffice", OFFICE_BITS), "nursery": ("m_zonesNursery", NURSERY_BITS)}
+# Rooms that read another kind's surfaces: a closet is a bedroom's, a toilet a bathroom's, a foyer a
+# living room's.
+MASK_KIND = {"closet": "bedroom", "toilet": "bathroom", "foyer": "livingroom"}
+
+
+def mask_kind(kind):
+    return MASK_KIND.get(kind, kind)
 
 
 def _it(name, w, d, size, flip, masks, art, **extra):
@@ -336,6 +345,248 @@ PARTNER_APT = {
 }
 
 
+# ---- the house --------------------------------------------------------------------------------------
+# Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
+# upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
+# LATER: coat hooks, the closet's linked sliding doors, rack nodes and drawer sticker, the kitchen's
+# split island and drawer masks, the living room's two consoles and overflow strip.
+HOUSE_ITEMS = [
+    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
+    _it("itemBabyBlock", 1, 1, 1, "none", {"nursery": ["floor", "storageShelf"]}, ("dice", (240, 180, 60, 255), 8),
+        stack="babyBlocks", stackPixels=8),
+    _it("itemPlushElephant", 1, 1, 2, "twoWay", {"nursery": ["bed", "storageShelf", "chair"]}, ("bunny", None, 16),
+        variants=[("Blue", (120, 160, 220, 255)), ("Yellow", (240, 210, 100, 255))]),
+    _it("itemUnderwear", 1, 1, 1, "none", {"bedroom": ["drawer", "closetShelf"]}, ("slab", None, 2),
+        variants=[("Briefs", (90, 120, 200, 255)), ("Socks", (230, 230, 230, 255))]),
+    _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
+    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
+    _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
+        ("radio", (130, 90, 60, 255), 10), fields={"m_electrical": True}),
+    _it("itemHandTowel", 1, 1, 1, "twoWay", {"bathroom": ["shelf", "bathShelf", "sink"]},
+        ("slab", (150, 200, 170, 255), 3), stack="towel", stackPixels=3),
+]
+
+
+def _bath(name, size, colour, toilet, plan, floor, shelf_j=None):
+    fx, fy = size
+    return {"name": name, "kind": "bathroom", "size": size, "floor": ("tile", colour), "audio": "tile",
+            "colour": [0.56, 0.74, 0.76, 1], "plan": plan, "highlight": (plan[0] - 10, plan[1] - 10, 20, 20),
+            "planFloor": floor,
+            "furniture": [
+                {"name": "SinkCabinet", "i": (fx - 3, fx - 1), "j": (4, 6), "height": 3, "top": "zone3",
+                 "audio": "sink", "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (240, 240, 235, 255)},
+                {"name": "BathShelf", "i": (0, 1), "j": shelf_j, "height": 5, "top": "zone7", "audio": "shelf",
+                 "under": ("zone1", 0), "shelves": [2], "colour": (120, 160, 180, 255)},
+            ][:2 if shelf_j else 1],
+            "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
+            "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+            "toilet": {"at": (fx - 1, 1), "id": toilet, "cooldown": 4},
+            "boxes": [((0, 0), False, "BoxSmall")]}
+
+
+HOUSE_BATH = _bath("Bathroom", (10, 8), (220, 230, 235, 255), "toilet_house1", (20, 30), 1, (6, 7))
+HOUSE_BATH["records"] = [
+    ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
+    ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
+    ("itemToothbrushCup", ("floor", 8, 5, 3), "normal", 0, 0),
+    ("itemHandTowel", ("floor", 1, 6, 2), "normal", 0, 0),
+    ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+]
+
+HOUSE_ROOMS = [
+    {"name": "Foyer", "kind": "foyer", "size": (10, 8), "floor": ("wood", (165, 125, 90, 255)),
+     "audio": "woodfloor", "colour": [0.7, 0.62, 0.56, 1], "plan": (0, -30), "highlight": (-10, -40, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "ShoeShelf", "i": (0, 2), "j": (6, 7), "height": 3, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (140, 100, 70, 255)},
+     ],
+     "walls": {"right": [("door", (6, 7), (0, 4))], "left": [("door", (2, 3), (0, 4))]},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemUmbrellaStand", ("floor", 8, 6, 0), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 9, 0, 0), "normal", 0, "unmovable"),
+     ]},
+    HOUSE_BATH,
+    {"name": "Closet", "kind": "closet", "size": (8, 6), "floor": ("carpet", (190, 170, 150, 255)),
+     "audio": "carpet", "colour": [0.62, 0.6, 0.72, 1], "plan": (-20, 30), "highlight": (-30, 20, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Rail", "i": (4, 7), "j": (4, 5), "height": 6, "top": "zone15", "audio": "shelf",
+          "under": ("zone8", 5), "colour": (200, 190, 175, 255)},
+         {"name": "Drawers", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
+     ],
+     "walls": {"right": [("door", (2, 3), (0, 4))], "left": []},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemUnderwear|Briefs", ("floor", 0, 4, 3), "normal", 0, 0),
+         ("itemUnderwear|Socks", ("floor", 1, 4, 3), "normal", 0, 0),
+         ("itemShoes", ("floor", 4, 4, 0), "normal", 0, 0),
+         ("itemDress", ("floor", 6, 5, 0), "normal", 0, 0),
+     ]},
+    {"name": "Bedroom", "kind": "bedroom", "size": (14, 12), "floor": ("carpet", (170, 150, 180, 255)),
+     "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (-40, 10), "highlight": (-60, 0, 40, 40),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Bed", "i": (9, 13), "j": (5, 8), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 13 else "zone3", "under": ("zone10", 1),
+          "colour": (130, 160, 200, 255)},
+         {"name": "BedsideTable", "i": (12, 13), "j": (10, 11), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (190, 150, 105, 255)},
+         {"name": "Desk", "i": (1, 3), "j": (10, 11), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (150, 115, 80, 255)},
+     ],
+     "walls": {"right": [("door", (10, 11), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 13, 6, 2), "flipped", 0, 0),
+         ("itemLavaLamp", ("floor", 12, 10, 3), "normal", 0, 0),
+         ("itemPlushBear", ("floor", 11, 6, 2), "normal", 0, 0),
+         ("itemLaptop", ("floor", 2, 10, 4), "normal", 0, 0),
+         ("itemBook|Red", ("floor", 12, 11, 3), "normal", 0, 0),
+         ("itemBook|Blue", ("floor", 12, 11, 3), "normal", 1, 0),
+         ("itemScarf", ("floor", 9, 6, 2), "normal", 0, "movable"),
+     ],
+     "movable": {"itemScarf": ("floor", 8, 1, 0)}},
+    {"name": "Nursery", "kind": "nursery", "size": (12, 10), "floor": ("carpet", (200, 215, 180, 255)),
+     "audio": "carpet", "colour": [0.7, 0.78, 0.6, 1], "plan": (0, 30), "highlight": (-10, 20, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Crib", "i": (8, 11), "j": (5, 7), "height": 2, "top": "zone3", "audio": "bed",
+          "under": ("zone1", 0), "colour": (235, 225, 200, 255)},
+         {"name": "StorageShelf", "i": (1, 4), "j": (8, 9), "height": 4, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (230, 170, 120, 255)},
+         {"name": "ChangeTable", "i": (6, 7), "j": (8, 9), "height": 4, "top": "zone6", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (240, 240, 240, 255)},
+     ],
+     "walls": {"right": [("door", (9, 10), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 1, 0),
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 2, 0),
+         ("itemBabyBlock", ("floor", 2, 8, 4), "normal", 0, 0),
+         ("itemBabyBlock", ("floor", 2, 8, 4), "normal", 1, 0),
+         ("itemPlushElephant|Blue", ("floor", 9, 6, 2), "normal", 0, 0),
+         ("itemPlushElephant|Yellow", ("floor", 3, 9, 4), "normal", 0, 0),
+     ]},
+    dict(_bath("Toilet", (6, 7), (230, 225, 215, 255), "toilet_house2", (30, -30), 0), kind="toilet",
+         boxes=[], records=[("itemHandTowel", ("floor", 3, 4, 3), "normal", 0, "unmovable")]),
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (180, 140, 100, 255)),
+     "audio": "woodfloor", "colour": [0.62, 0.7, 0.6, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Desk", "i": (5, 9), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (160, 120, 85, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
+     ],
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|New", ("floor", 6, 8, 4), "normal", 0, 0),
+         ("itemKeyboard", ("floor", 6, 7, 4), "normal", 0, 0),
+         ("itemMouse", ("floor", 8, 7, 4), "normal", 0, 0),
+         ("itemComputerTower", ("floor", 9, 7, 0), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
+         ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+     ]},
+    {"name": "DiningRoom", "kind": "diningroom", "size": (12, 10), "floor": ("wood", (175, 135, 100, 255)),
+     "audio": "woodfloor", "colour": [0.72, 0.64, 0.55, 1], "plan": (-30, -10), "highlight": (-40, -20, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Table", "look": "Desk", "i": (6, 9), "j": (5, 7), "height": 3, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 2), "colour": (130, 90, 60, 255)},
+         {"name": "Sideboard", "i": (1, 4), "j": (8, 9), "height": 3, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 85, 60, 255)},
+     ],
+     "walls": {"right": [("door", (9, 10), (0, 4))], "left": [("window", (2.5, 5.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemTeaCandle", ("floor", 7, 6, 3), "normal", 0, 0),
+         ("itemTeaCandle", ("floor", 8, 6, 3), "normal", 0, 0),
+         ("itemPlacemat", ("floor", 6, 5, 3), "normal", 0, 0),
+         ("itemPlacemat", ("floor", 9, 7, 3), "normal", 0, 0),
+     ]},
+    {"name": "Kitchen", "kind": "kitchen", "size": (14, 10), "floor": ("linoleum", (225, 210, 170, 255)),
+     "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (-10, -20), "highlight": (-20, -30, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (12, 13), "j": (1, 9), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (3, 4) else "zone12",
+          "marks": [((12, 13), (3, 4), "sink")], "under": ("zone1", 0), "colour": (110, 150, 120, 255)},
+         {"name": "Island", "i": (7, 9), "j": (3, 4), "height": 4, "top": "zone13", "audio": "benchtop",
+          "under": ("zone1", 0), "colour": (200, 200, 195, 255)},
+         {"name": "Cupboard", "i": (5, 7), "j": (9, 9), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (110, 150, 120, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (0, 4), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 12, 6, 4), "normal", 0, 0),
+         ("itemMug|Red", ("floor", 13, 6, 4), "normal", 0, 0),
+         ("itemCoffeeMachine", ("floor", 12, 8, 4), "normal", 0, 0),
+         ("itemCoffeeBeans", ("floor", 13, 8, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 12, 1, 4), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 1, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 2, 0),
+         ("itemBowl", ("floor", 7, 9, 0), "normal", 0, 0),
+         ("itemBowl", ("floor", 7, 9, 0), "normal", 1, 0),
+         ("itemFridgeMagnet|Two", ("left", 0, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Plus", ("left", 1, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Two", ("left", 2, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Equals", ("left", 3, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Four", ("left", 4, 2, 0), "wallLeft", 0, 0),
+     ]},
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 14), "floor": ("wood", (160, 120, 90, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.56, 0.72, 1], "plan": (-50, 0), "highlight": (-70, -20, 40, 40),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (3, 9), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (90, 110, 90, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (9, 11), "j": (5, 7), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (90, 70, 55, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (4, 8), "j": (12, 13), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 13 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (45, 45, 50, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (12, 13), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemGameConsole", ("floor", 5, 12, 3), "normal", 0, 0),
+         ("itemGameController|Blue", ("floor", 9, 5, 2), "normal", 0, 0),
+         ("itemGameController|Red", ("floor", 10, 5, 2), "normal", 0, 0),
+         ("itemRecordPlayer", ("floor", 14, 12, 3), "normal", 0, 0),
+         ("itemDogBed", ("floor", 11, 11, 0), "normal", 0, 0),
+         ("itemDogToy", ("floor", 10, 11, 0), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 12, 13, 0), "normal", 0, "unmovable"),
+     ]},
+]
+
+HOUSE = {
+    "scene": "8_house", "sprites": "sprites/stage8", "index": 7, "year": 2020, "clock": (7, 21),
+    "lighting": [("Morning", 7, 0), ("Noon", 12, 1), ("Evening", 18, 2)],
+    "rooms": HOUSE_ROOMS, "items": HOUSE_ITEMS,
+    "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
+                "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
+                "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
+                "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
+                "itemScarf"],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
+             {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "sticker_house",
+}
+
+
 # ---- the remap tables ---------------------------------------------------------------------------
 
 STYLES = ("flat", "vertical", "verticalFlipped")
@@ -390,5 +641,5 @@ def remap_components(stage, index, room, build_nodes):
                         f"{stage['scene']}: {room['name']}")]
 
 
-ROOM_STAGES = [SOLO_APT, PARTNER_APT]
+ROOM_STAGES = [SOLO_APT, PARTNER_APT, HOUSE]
 STAGE_NAMES = [stage["scene"] for stage in ROOM_STAGES]
