@@ -38,15 +38,17 @@ def _it(name, w, d, size, flip, masks, art, **extra):
 SOLO_ITEMS = [
     _it("itemMonitor", 2, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", None, 20),
         variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))]),
-    _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30)),
+    _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30),
+        fields={"m_heavy": True}),
     _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
     _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2)),
     _it("itemPaperStack", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet", "drawer"]},
         ("slab", (245, 245, 238, 255), 3), stack="paper", stackPixels=3),
-    _it("itemCactus", 1, 1, 1, "none", {"office": ["desk", "shelf"]}, ("plant", (90, 160, 90, 255), 10)),
+    _it("itemCactus", 1, 1, 1, "none", {"office": ["desk", "shelf"]}, ("plant", (90, 160, 90, 255), 10),
+        fields={"m_plant": True}),
     _it("itemPottedPlant", 1, 1, 2, "none",
         {"livingroom": ["floor", "shelf", "endtable"], "kitchen": ["windowsill"]}, ("plant", None, 18),
-        variants=[("Small", (190, 110, 70, 255)), ("Large", (160, 90, 60, 255))]),
+        variants=[("Small", (190, 110, 70, 255)), ("Large", (160, 90, 60, 255))], fields={"m_plant": True}),
 ]
 
 SOLO_ROOMS = [
@@ -183,7 +185,7 @@ SOLO_APT = {
 # the carry-over then moves it to where the player left it. The partner's new things come in boxes.
 PARTNER_ITEMS = [
     _it("itemCoffeeMachine", 1, 1, 2, "twoWay", {"kitchen": ["counter"]}, ("kettle", (60, 60, 66, 255), 22),
-        fields={"m_electrical": True, "m_heavy": True}),
+        fields={"m_heavy": True}),
     _it("itemCoffeeBeans", 1, 1, 1, "twoWay", {"kitchen": ["cupboard", "counter"]}, ("jar", (120, 80, 50, 255), 12)),
     _it("itemCookbook", 2, 1, 1, "twoWay", {"kitchen": ["shelf", "counter", "cupboard"]},
         ("book", (200, 120, 60, 255), 7), stack="book", stackPixels=7),
@@ -361,7 +363,7 @@ HOUSE_ITEMS = [
     _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
     _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
     _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
-        ("radio", (130, 90, 60, 255), 10), fields={"m_electrical": True}),
+        ("radio", (130, 90, 60, 255), 10)),
     _it("itemHandTowel", 1, 1, 1, "twoWay", {"bathroom": ["shelf", "bathShelf", "sink"]},
         ("slab", (150, 200, 170, 255), 3), stack="towel", stackPixels=3),
 ]
