@@ -7,7 +7,7 @@ import filecmp, pathlib, subprocess, sys, tempfile
 
 repo = pathlib.Path(__file__).resolve().parents[2]
 TOOL = sys.argv[1] if len(sys.argv) > 1 else "make-stage"
-OWNED = sys.argv[2:] if len(sys.argv) > 1 else ["sprites/stage1", "sprites/stage2", "sprites/stage3", "sprites/stage4", "sprites/stage5", "materials/stage"]  # folders only the tool writes
+OWNED = sys.argv[2:] if len(sys.argv) > 1 else ["sprites/stage1", "sprites/stage2", "sprites/stage3", "sprites/stage4", "sprites/stage5", "sprites/stage6", "sprites/stage7", "sprites/stage8", "materials/stage"]  # folders only the tool writes
 
 with tempfile.TemporaryDirectory() as d:
     out = pathlib.Path(d)

@@ -1,0 +1,647 @@
+"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own) and
+"7_partnerApt" (the same five kinds of room, moved in together), with the room remap tables that
+carry the sixth stage's arrangement into the seventh.
+
+Pure data plus the remap-table builder: make-stage owns the room builder and hands it in, so this
+module never needs the tool's globals. Rooms follow make-stage's room format (see STUDIO_ROOMS).
+"""
+
+# Surfaces of the office, as the node type bits the code names (a bit per flag, in flag order).
+OFFICE_BITS = {"floor": "zone1", "shelf": "zone2", "cabinet": "zone3", "desk": "zone4", "drawer": "zone5",
+               "underdesk": "zone6", "deskAlt": "zone7"}
+NURSERY_BITS = {"floor": "zone1", "shelf": "zone2", "bed": "zone3", "chair": "zone4", "drawer": "zone5",
+                "changeMat": "zone6", "storageShelf": "zone7", "endTable": "zone8"}
+MASK_FIELDS = {"office": ("m_zonesOffice", OFFICE_BITS), "nursery": ("m_zonesNursery", NURSERY_BITS)}
+# Rooms that read another kind's surfaces: a closet is a bedroom's, a toilet a bathroom's, a foyer a
+# living room's.
+MASK_KIND = {"closet": "bedroom", "toilet": "bathroom", "foyer": "livingroom"}
+
+
+def mask_kind(kind):
+    return MASK_KIND.get(kind, kind)
+
+
+def _it(name, w, d, size, flip, masks, art, **extra):
+    item = {"name": name, "w": w, "d": d, "size": size, "flip": flip, "art": art}
+    if len(masks) == 1:
+        (kind, zones), = masks.items()
+        item.update(kind=kind, zones=zones)
+    else:
+        item.update(masks=masks, zones=[])
+    item.update(extra)
+    return item
+
+
+# ---- the flat of one's own --------------------------------------------------------------------------
+# LATER: the computer parts' desktop and display plug-ins, the router's lights and the whiteboard's
+# drawing set, once the props carry them for these stages.
+SOLO_ITEMS = [
+    _it("itemMonitor", 2, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", None, 20),
+        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))]),
+    _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30),
+        fields={"m_heavy": True}),
+    _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
+    _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2)),
+    _it("itemPaperStack", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet", "drawer"]},
+        ("slab", (245, 245, 238, 255), 3), stack="paper", stackPixels=3),
+    _it("itemCactus", 1, 1, 1, "none", {"office": ["desk", "shelf"]}, ("plant", (90, 160, 90, 255), 10),
+        fields={"m_plant": True}),
+    _it("itemPottedPlant", 1, 1, 2, "none",
+        {"livingroom": ["floor", "shelf", "endtable"], "kitchen": ["windowsill"]}, ("plant", None, 18),
+        variants=[("Small", (190, 110, 70, 255)), ("Large", (160, 90, 60, 255))], fields={"m_plant": True}),
+]
+
+SOLO_ROOMS = [
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 12), "floor": ("wood", (170, 130, 95, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.58, 0.72, 1], "plan": (-30, 0), "highlight": (-50, -20, 40, 40),
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (3, 9), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (150, 90, 80, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (9, 11), "j": (5, 7), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (90, 70, 55, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (10, 11), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (4, 8), "j": (10, 11), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 11 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (45, 45, 50, 255)},
+         {"name": "Bookcase", "i": (10, 12), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [3], "colour": (150, 110, 75, 255)},
+     ],
+     # LATER: the street's traffic behind the window and the facing pair of shelf stands.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (2.5, 6.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemLaptop", ("floor", 10, 6, 2), "normal", 0, 0),
+         ("itemPottedPlant|Small", ("floor", 14, 10, 3), "normal", 0, 0),
+         ("itemPottedPlant|Small", ("floor", 11, 10, 3), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 8, 1, 0), "normal", 0, 0),
+     ]},
+    {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (215, 230, 235, 255)),
+     "audio": "tile", "colour": [0.55, 0.76, 0.76, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
+     "furniture": [
+         {"name": "SinkCabinet", "i": (6, 8), "j": (4, 6), "height": 3, "top": "zone3", "audio": "sink",
+          "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (245, 245, 240, 255)},
+         {"name": "BathShelf", "i": (0, 1), "j": (6, 7), "height": 5, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (130, 165, 185, 255)},
+     ],
+     "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
+     "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+     "toilet": {"at": (8, 1), "id": "toilet_soloApt", "cooldown": 4},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
+         ("itemToothbrushCup", ("floor", 7, 5, 3), "normal", 0, 0),
+         ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+     ]},
+    {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (175, 150, 185, 255)),
+     "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
+     "furniture": [
+         {"name": "Bed", "i": (7, 11), "j": (4, 7), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 11 else "zone3", "under": ("zone10", 1),
+          "colour": (120, 160, 200, 255)},
+         {"name": "BedsideTable", "i": (10, 11), "j": (8, 9), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (190, 150, 105, 255)},
+         {"name": "Desk", "i": (1, 3), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (150, 115, 80, 255)},
+     ],
+     # LATER: the dresser's three drawers, one of them boosted.
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 11, 5, 2), "flipped", 0, 0),
+         ("itemLavaLamp", ("floor", 10, 8, 3), "normal", 0, 0),
+         ("itemBook|Red", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemBook|Blue", ("floor", 1, 8, 4), "normal", 1, 0),
+         ("itemBook|Green", ("floor", 1, 9, 4), "normal", 0, 0),
+         ("itemBook|Yellow", ("floor", 1, 9, 4), "normal", 1, 0),
+         ("itemPlushBear", ("floor", 9, 5, 2), "normal", 0, 0),
+         ("itemShoes", ("floor", 0, 7, 0), "normal", 0, "movable"),
+     ],
+     "movable": {"itemShoes": ("floor", 7, 1, 0)}},
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (180, 140, 100, 255)),
+     "audio": "woodfloor", "colour": [0.62, 0.7, 0.6, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "furniture": [
+         {"name": "Desk", "i": (5, 9), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (160, 120, 85, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
+     ],
+     # LATER: the pinboard patch, the whiteboard's wall, the electrical sticker on the desk and the
+     # paper drawer's valid area.
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|Old", ("floor", 6, 8, 4), "normal", 0, 0),
+         ("itemKeyboard", ("floor", 6, 7, 4), "normal", 0, 0),
+         ("itemMouse", ("floor", 8, 7, 4), "normal", 0, 0),
+         ("itemComputerTower", ("floor", 9, 7, 0), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
+         ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+     ]},
+    {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (225, 210, 170, 255)),
+     "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (10, 11), "j": (1, 8), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (3, 4) else "zone12",
+          "marks": [((10, 11), (3, 4), "sink")], "under": ("zone1", 0), "colour": (110, 150, 120, 255)},
+         {"name": "Cupboard", "i": (5, 7), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (110, 150, 120, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (0, 4), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 10, 6, 4), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 1, 0),
+         ("itemPlateSmall", ("floor", 5, 8, 0), "normal", 2, 0),
+         ("itemBowl", ("floor", 7, 8, 0), "normal", 0, 0),
+         ("itemBowl", ("floor", 7, 8, 0), "normal", 1, 0),
+         ("itemFridgeMagnet|Two", ("left", 0, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Plus", ("left", 1, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Two", ("left", 2, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Equals", ("left", 3, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Four", ("left", 4, 2, 0), "wallLeft", 0, 0),
+     ]},
+]
+
+SOLO_APT = {
+    "scene": "6_soloApt", "sprites": "sprites/stage6", "index": 5, "year": 2016, "clock": (9, 19),
+    "lighting": [("Morning", 9, 0), ("Noon", 13, 1), ("Evening", 18, 2)],
+    "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
+    "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet"],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "none",
+}
+
+
+# ---- the flat shared with a partner -----------------------------------------------------------------
+# The same five kinds of room in the same order, furnished another way. Every belonging the player
+# brings is authored as placed (somewhere sensible on its own, for an album without the sixth home):
+# the carry-over then moves it to where the player left it. The partner's new things come in boxes.
+PARTNER_ITEMS = [
+    _it("itemCoffeeMachine", 1, 1, 2, "twoWay", {"kitchen": ["counter"]}, ("kettle", (60, 60, 66, 255), 22),
+        fields={"m_heavy": True}),
+    _it("itemCoffeeBeans", 1, 1, 1, "twoWay", {"kitchen": ["cupboard", "counter"]}, ("jar", (120, 80, 50, 255), 12)),
+    _it("itemCookbook", 2, 1, 1, "twoWay", {"kitchen": ["shelf", "counter", "cupboard"]},
+        ("book", (200, 120, 60, 255), 7), stack="book", stackPixels=7),
+    _it("itemTamponBox", 1, 1, 1, "twoWay", {"bathroom": ["underSink", "shelf", "bathShelf"]},
+        ("slab", (230, 150, 200, 255), 6), stack="tampons", stackPixels=6),
+    _it("itemScarf", 2, 1, 1, "twoWay", {"bedroom": ["bed", "desk"]}, ("slab", (190, 60, 70, 255), 2),
+        stack="clothing", stackPixels=2),
+    _it("itemPhotoFrame", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet"]}, ("slab", (90, 70, 60, 255), 10)),
+]
+
+PARTNER_ROOMS = [
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 12), "floor": ("wood", (150, 115, 85, 255)),
+     "audio": "woodfloor", "colour": [0.66, 0.56, 0.7, 1], "plan": (-30, 0), "highlight": (-50, -20, 40, 40),
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (2, 8), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (80, 110, 120, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (8, 10), "j": (4, 6), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (200, 190, 170, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (10, 11), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (200, 190, 170, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (3, 7), "j": (10, 11), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 11 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (60, 55, 55, 255)},
+         {"name": "Bookcase", "i": (9, 11), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [3], "colour": (200, 190, 170, 255)},
+     ],
+     # LATER: the console on the television and the window's parallax layer.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemLaptop", ("floor", 9, 5, 2), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 14, 10, 3), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 10, 10, 3), "normal", 0, "unmovable"),
+         ("itemPottedPlant|Large", ("floor", 12, 0, 0), "normal", 0, "unmovable"),
+     ],},
+    {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (235, 225, 215, 255)),
+     "audio": "tile", "colour": [0.6, 0.74, 0.78, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
+     "furniture": [
+         {"name": "SinkCabinet", "i": (6, 8), "j": (5, 7), "height": 3, "top": "zone3", "audio": "sink",
+          "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (230, 225, 215, 255)},
+         {"name": "BathShelf", "i": (0, 1), "j": (6, 7), "height": 5, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (160, 140, 130, 255)},
+     ],
+     "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (5.3, 7.7), (3.6, 5.4))]},
+     "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+     # No cooldown name: this flat's toilet counts for nothing.
+     "toilet": {"at": (8, 1), "id": None, "cooldown": 4},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 0, "unmovable"),
+         ("itemTowel", ("floor", 0, 6, 5), "normal", 1, "unmovable"),
+         ("itemToothbrushCup", ("floor", 7, 6, 3), "normal", 0, "unmovable"),
+         ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+         ("itemTamponBox", ("floor", 1, 7, 2), "normal", 0, 0),
+         ("itemTamponBox", ("floor", 1, 7, 2), "normal", 1, 0),
+     ],},
+    {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (160, 170, 190, 255)),
+     "audio": "carpet", "colour": [0.6, 0.6, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
+     "furniture": [
+         {"name": "Bed", "i": (7, 11), "j": (3, 6), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 11 else "zone3", "under": ("zone10", 1),
+          "colour": (200, 150, 160, 255)},
+         {"name": "BedsideTable", "i": (10, 11), "j": (8, 9), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (170, 140, 110, 255)},
+         {"name": "Desk", "i": (2, 4), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (170, 140, 110, 255)},
+     ],
+     # LATER: the folding-door closet with its drawers.
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 11, 4, 2), "flipped", 0, "unmovable"),
+         ("itemLavaLamp", ("floor", 10, 9, 3), "normal", 0, "unmovable"),
+         ("itemPlushBear", ("floor", 8, 5, 2), "normal", 0, "unmovable"),
+         ("itemShoes", ("floor", 0, 7, 0), "normal", 0, "movable"),
+         ("itemBook|Red", ("floor", 2, 8, 4), "normal", 0, "unmovable"),
+         ("itemBook|Blue", ("floor", 2, 8, 4), "normal", 1, "unmovable"),
+         ("itemBook|Green", ("floor", 2, 9, 4), "normal", 0, "unmovable"),
+         ("itemBook|Yellow", ("floor", 2, 9, 4), "normal", 1, "unmovable"),
+         ("itemScarf", ("floor", 8, 3, 2), "normal", 0, 0),
+     ],
+     "movable": {"itemShoes": ("floor", 7, 1, 0)}},
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (165, 130, 95, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.68, 0.66, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "furniture": [
+         {"name": "Desk", "i": (4, 8), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (120, 95, 75, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (150, 150, 160, 255)},
+     ],
+     # LATER: the whiteboard's wall and its drawing set.
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|New", ("floor", 5, 8, 4), "normal", 0, "unmovable"),
+         ("itemKeyboard", ("floor", 5, 7, 4), "normal", 0, "unmovable"),
+         ("itemMouse", ("floor", 7, 7, 4), "normal", 0, "unmovable"),
+         ("itemComputerTower", ("floor", 8, 7, 0), "normal", 0, "unmovable"),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, "unmovable"),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, "unmovable"),
+         ("itemCactus", ("floor", 8, 8, 4), "normal", 0, "unmovable"),
+         ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+     ],},
+    {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (205, 215, 200, 255)),
+     "audio": "linoleum", "colour": [0.8, 0.72, 0.56, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (10, 11), "j": (0, 7), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (2, 3) else "zone12",
+          "marks": [((10, 11), (2, 3), "sink")], "under": ("zone1", 0), "colour": (200, 200, 190, 255)},
+         {"name": "Cupboard", "i": (4, 6), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (200, 200, 190, 255)},
+     ],
+     # LATER: the counter's coffee sticker area and the cupboard door's mask.
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (1, 5), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 10, 5, 4), "normal", 0, "unmovable"),
+         ("itemMug|Red", ("floor", 11, 5, 4), "normal", 0, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 0, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 1, "unmovable"),
+         ("itemPlateSmall", ("floor", 4, 8, 0), "normal", 2, "unmovable"),
+         ("itemBowl", ("floor", 6, 8, 0), "normal", 0, "unmovable"),
+         ("itemBowl", ("floor", 6, 8, 0), "normal", 1, "unmovable"),
+         ("itemFridgeMagnet|Two", ("left", 1, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Plus", ("left", 2, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Two", ("left", 3, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Equals", ("left", 4, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemFridgeMagnet|Four", ("left", 5, 2, 0), "wallLeft", 0, "unmovable"),
+         ("itemCoffeeMachine", ("floor", 10, 7, 4), "normal", 0, 0),
+         ("itemCoffeeBeans", ("floor", 11, 7, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 10, 0, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 10, 0, 4), "normal", 1, 0),
+     ],},
+]
+
+PARTNER_APT = {
+    "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
+    "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
+    "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "sticker_love",
+    # The carry-over's tables: ignored types keep the new home's places, replaced ones take the
+    # saved thing's place as a newer variant, mimicking ones borrow the place of another variant.
+    "gameFields": {
+        "m_stageMatchIgnoreItems": ["itemBathMat"],
+        "m_stageMatchReplace": [
+            {"m_sourceName": "itemMonitor", "m_sourceVariant": 0, "m_replaceName": "itemMonitor", "m_replaceVariant": 1},
+            {"m_sourceName": "itemPottedPlant", "m_sourceVariant": 0,
+             "m_replaceName": "itemPottedPlant", "m_replaceVariant": 1}],
+        "m_stageMatchMimic": [
+            {"m_sourceName": "itemMug", "m_sourceVariant": 0, "m_replaceName": "itemMug", "m_replaceVariant": 1}],
+    },
+    # Each room's nodes are paired with those of the same room of this home; "remap" entries name
+    # pairs the nearest-node rule would get wrong (old key -> new key).
+    "remapFrom": SOLO_APT,
+}
+
+
+# ---- the house --------------------------------------------------------------------------------------
+# Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
+# upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
+# LATER: coat hooks, the closet's linked sliding doors, rack nodes and drawer sticker, the kitchen's
+# split island and drawer masks, the living room's two consoles and overflow strip.
+HOUSE_ITEMS = [
+    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
+    _it("itemBabyBlock", 1, 1, 1, "none", {"nursery": ["floor", "storageShelf"]}, ("dice", (240, 180, 60, 255), 8),
+        stack="babyBlocks", stackPixels=8),
+    _it("itemPlushElephant", 1, 1, 2, "twoWay", {"nursery": ["bed", "storageShelf", "chair"]}, ("bunny", None, 16),
+        variants=[("Blue", (120, 160, 220, 255)), ("Yellow", (240, 210, 100, 255))]),
+    _it("itemUnderwear", 1, 1, 1, "none", {"bedroom": ["drawer", "closetShelf"]}, ("slab", None, 2),
+        variants=[("Briefs", (90, 120, 200, 255)), ("Socks", (230, 230, 230, 255))]),
+    _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
+    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
+    _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
+        ("radio", (130, 90, 60, 255), 10)),
+    _it("itemHandTowel", 1, 1, 1, "twoWay", {"bathroom": ["shelf", "bathShelf", "sink"]},
+        ("slab", (150, 200, 170, 255), 3), stack="towel", stackPixels=3),
+]
+
+
+def _bath(name, size, colour, toilet, plan, floor, shelf_j=None):
+    fx, fy = size
+    return {"name": name, "kind": "bathroom", "size": size, "floor": ("tile", colour), "audio": "tile",
+            "colour": [0.56, 0.74, 0.76, 1], "plan": plan, "highlight": (plan[0] - 10, plan[1] - 10, 20, 20),
+            "planFloor": floor,
+            "furniture": [
+                {"name": "SinkCabinet", "i": (fx - 3, fx - 1), "j": (4, 6), "height": 3, "top": "zone3",
+                 "audio": "sink", "under": ("zone4", 2), "inside": "CabinetDoor", "colour": (240, 240, 235, 255)},
+                {"name": "BathShelf", "i": (0, 1), "j": shelf_j, "height": 5, "top": "zone7", "audio": "shelf",
+                 "under": ("zone1", 0), "shelves": [2], "colour": (120, 160, 180, 255)},
+            ][:2 if shelf_j else 1],
+            "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
+            "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
+            "toilet": {"at": (fx - 1, 1), "id": toilet, "cooldown": 4},
+            "boxes": [((0, 0), False, "BoxSmall")]}
+
+
+HOUSE_BATH = _bath("Bathroom", (10, 8), (220, 230, 235, 255), "toilet_house1", (20, 30), 1, (6, 7))
+HOUSE_BATH["records"] = [
+    ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
+    ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
+    ("itemToothbrushCup", ("floor", 8, 5, 3), "normal", 0, 0),
+    ("itemHandTowel", ("floor", 1, 6, 2), "normal", 0, 0),
+    ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
+]
+
+HOUSE_ROOMS = [
+    {"name": "Foyer", "kind": "foyer", "size": (10, 8), "floor": ("wood", (165, 125, 90, 255)),
+     "audio": "woodfloor", "colour": [0.7, 0.62, 0.56, 1], "plan": (0, -30), "highlight": (-10, -40, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "ShoeShelf", "i": (0, 2), "j": (6, 7), "height": 3, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (140, 100, 70, 255)},
+     ],
+     "walls": {"right": [("door", (6, 7), (0, 4))], "left": [("door", (2, 3), (0, 4))]},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemUmbrellaStand", ("floor", 8, 6, 0), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 9, 0, 0), "normal", 0, "unmovable"),
+     ]},
+    HOUSE_BATH,
+    {"name": "Closet", "kind": "closet", "size": (8, 6), "floor": ("carpet", (190, 170, 150, 255)),
+     "audio": "carpet", "colour": [0.62, 0.6, 0.72, 1], "plan": (-20, 30), "highlight": (-30, 20, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Rail", "i": (4, 7), "j": (4, 5), "height": 6, "top": "zone15", "audio": "shelf",
+          "under": ("zone8", 5), "colour": (200, 190, 175, 255)},
+         {"name": "Drawers", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
+     ],
+     "walls": {"right": [("door", (2, 3), (0, 4))], "left": []},
+     "boxes": [((0, 0), False, "BoxSmall")],
+     "records": [
+         ("itemUnderwear|Briefs", ("floor", 0, 4, 3), "normal", 0, 0),
+         ("itemUnderwear|Socks", ("floor", 1, 4, 3), "normal", 0, 0),
+         ("itemShoes", ("floor", 4, 4, 0), "normal", 0, 0),
+         ("itemDress", ("floor", 6, 5, 0), "normal", 0, 0),
+     ]},
+    {"name": "Bedroom", "kind": "bedroom", "size": (14, 12), "floor": ("carpet", (170, 150, 180, 255)),
+     "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (-40, 10), "highlight": (-60, 0, 40, 40),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Bed", "i": (9, 13), "j": (5, 8), "height": 2, "audio": "bed",
+          "top": lambda i, j: "zone7" if i == 13 else "zone3", "under": ("zone10", 1),
+          "colour": (130, 160, 200, 255)},
+         {"name": "BedsideTable", "i": (12, 13), "j": (10, 11), "height": 3, "top": "zone13", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (190, 150, 105, 255)},
+         {"name": "Desk", "i": (1, 3), "j": (10, 11), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone9", 2), "colour": (150, 115, 80, 255)},
+     ],
+     "walls": {"right": [("door", (10, 11), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemPillow", ("floor", 13, 6, 2), "flipped", 0, 0),
+         ("itemLavaLamp", ("floor", 12, 10, 3), "normal", 0, 0),
+         ("itemPlushBear", ("floor", 11, 6, 2), "normal", 0, 0),
+         ("itemLaptop", ("floor", 2, 10, 4), "normal", 0, 0),
+         ("itemBook|Red", ("floor", 12, 11, 3), "normal", 0, 0),
+         ("itemBook|Blue", ("floor", 12, 11, 3), "normal", 1, 0),
+         ("itemScarf", ("floor", 9, 6, 2), "normal", 0, "movable"),
+     ],
+     "movable": {"itemScarf": ("floor", 8, 1, 0)}},
+    {"name": "Nursery", "kind": "nursery", "size": (12, 10), "floor": ("carpet", (200, 215, 180, 255)),
+     "audio": "carpet", "colour": [0.7, 0.78, 0.6, 1], "plan": (0, 30), "highlight": (-10, 20, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Crib", "i": (8, 11), "j": (5, 7), "height": 2, "top": "zone3", "audio": "bed",
+          "under": ("zone1", 0), "colour": (235, 225, 200, 255)},
+         {"name": "StorageShelf", "i": (1, 4), "j": (8, 9), "height": 4, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (230, 170, 120, 255)},
+         {"name": "ChangeTable", "i": (6, 7), "j": (8, 9), "height": 4, "top": "zone6", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (240, 240, 240, 255)},
+     ],
+     "walls": {"right": [("door", (9, 10), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 1, 0),
+         ("itemBabyBlock", ("floor", 1, 8, 4), "normal", 2, 0),
+         ("itemBabyBlock", ("floor", 2, 8, 4), "normal", 0, 0),
+         ("itemBabyBlock", ("floor", 2, 8, 4), "normal", 1, 0),
+         ("itemPlushElephant|Blue", ("floor", 9, 6, 2), "normal", 0, 0),
+         ("itemPlushElephant|Yellow", ("floor", 3, 9, 4), "normal", 0, 0),
+     ]},
+    dict(_bath("Toilet", (6, 7), (230, 225, 215, 255), "toilet_house2", (30, -30), 0), kind="toilet",
+         boxes=[], records=[("itemHandTowel", ("floor", 3, 4, 3), "normal", 0, "unmovable")]),
+    {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (180, 140, 100, 255)),
+     "audio": "woodfloor", "colour": [0.62, 0.7, 0.6, 1], "plan": (40, 10), "highlight": (30, 0, 20, 20),
+     "planFloor": 1,
+     "furniture": [
+         {"name": "Desk", "i": (5, 9), "j": (7, 8), "height": 4, "top": "zone4", "audio": "benchtop",
+          "under": ("zone6", 3), "colour": (160, 120, 85, 255)},
+         {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
+     ],
+     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMonitor|New", ("floor", 6, 8, 4), "normal", 0, 0),
+         ("itemKeyboard", ("floor", 6, 7, 4), "normal", 0, 0),
+         ("itemMouse", ("floor", 8, 7, 4), "normal", 0, 0),
+         ("itemComputerTower", ("floor", 9, 7, 0), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
+         ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
+         ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+     ]},
+    {"name": "DiningRoom", "kind": "diningroom", "size": (12, 10), "floor": ("wood", (175, 135, 100, 255)),
+     "audio": "woodfloor", "colour": [0.72, 0.64, 0.55, 1], "plan": (-30, -10), "highlight": (-40, -20, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Table", "look": "Desk", "i": (6, 9), "j": (5, 7), "height": 3, "top": "zone3", "audio": "shelf",
+          "under": ("zone1", 2), "colour": (130, 90, 60, 255)},
+         {"name": "Sideboard", "i": (1, 4), "j": (8, 9), "height": 3, "top": "zone2", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 85, 60, 255)},
+     ],
+     "walls": {"right": [("door", (9, 10), (0, 4))], "left": [("window", (2.5, 5.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemTeaCandle", ("floor", 7, 6, 3), "normal", 0, 0),
+         ("itemTeaCandle", ("floor", 8, 6, 3), "normal", 0, 0),
+         ("itemPlacemat", ("floor", 6, 5, 3), "normal", 0, 0),
+         ("itemPlacemat", ("floor", 9, 7, 3), "normal", 0, 0),
+     ]},
+    {"name": "Kitchen", "kind": "kitchen", "size": (14, 10), "floor": ("linoleum", (225, 210, 170, 255)),
+     "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (-10, -20), "highlight": (-20, -30, 20, 20),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Counter", "look": "Counter", "i": (12, 13), "j": (1, 9), "height": 4, "audio": "benchtop",
+          "top": lambda i, j: "zone3" if j in (3, 4) else "zone12",
+          "marks": [((12, 13), (3, 4), "sink")], "under": ("zone1", 0), "colour": (110, 150, 120, 255)},
+         {"name": "Island", "i": (7, 9), "j": (3, 4), "height": 4, "top": "zone13", "audio": "benchtop",
+          "under": ("zone1", 0), "colour": (200, 200, 195, 255)},
+         {"name": "Cupboard", "i": (5, 7), "j": (9, 9), "height": 4, "top": "zone12", "audio": "benchtop",
+          "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (110, 150, 120, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (0, 4), (1, 3))]},
+     "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemMug|Blue", ("floor", 12, 6, 4), "normal", 0, 0),
+         ("itemMug|Red", ("floor", 13, 6, 4), "normal", 0, 0),
+         ("itemCoffeeMachine", ("floor", 12, 8, 4), "normal", 0, 0),
+         ("itemCoffeeBeans", ("floor", 13, 8, 4), "normal", 0, 0),
+         ("itemCookbook", ("floor", 12, 1, 4), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 0, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 1, 0),
+         ("itemPlateSmall", ("floor", 5, 9, 0), "normal", 2, 0),
+         ("itemBowl", ("floor", 7, 9, 0), "normal", 0, 0),
+         ("itemBowl", ("floor", 7, 9, 0), "normal", 1, 0),
+         ("itemFridgeMagnet|Two", ("left", 0, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Plus", ("left", 1, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Two", ("left", 2, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Equals", ("left", 3, 2, 0), "wallLeft", 0, 0),
+         ("itemFridgeMagnet|Four", ("left", 4, 2, 0), "wallLeft", 0, 0),
+     ]},
+    {"name": "LivingRoom", "kind": "livingroom", "size": (16, 14), "floor": ("wood", (160, 120, 90, 255)),
+     "audio": "woodfloor", "colour": [0.6, 0.56, 0.72, 1], "plan": (-50, 0), "highlight": (-70, -20, 40, 40),
+     "planFloor": 0,
+     "furniture": [
+         {"name": "Couch", "look": "Couch", "i": (13, 15), "j": (3, 9), "height": 2, "top": "zone6", "audio": "bed",
+          "under": ("zone1", 0), "colour": (90, 110, 90, 255)},
+         {"name": "CoffeeTable", "look": "Desk", "i": (9, 11), "j": (5, 7), "height": 2, "top": "zone3",
+          "audio": "shelf", "under": ("zone10", 1), "colour": (90, 70, 55, 255)},
+         {"name": "TvStand", "look": "TvStand", "i": (4, 8), "j": (12, 13), "height": 3, "shelves": [1],
+          "top": lambda i, j: "none" if j == 13 else "zone9", "levels": {1: "zone4"}, "audio": "shelf",
+          "under": ("zone1", 0), "colour": (45, 45, 50, 255)},
+         {"name": "EndTable", "i": (14, 15), "j": (12, 13), "height": 3, "top": "zone7", "audio": "shelf",
+          "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
+     ],
+     "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     "boxes": [((0, 0), False, "Box")],
+     "records": [
+         ("itemGameConsole", ("floor", 5, 12, 3), "normal", 0, 0),
+         ("itemGameController|Blue", ("floor", 9, 5, 2), "normal", 0, 0),
+         ("itemGameController|Red", ("floor", 10, 5, 2), "normal", 0, 0),
+         ("itemRecordPlayer", ("floor", 14, 12, 3), "normal", 0, 0),
+         ("itemDogBed", ("floor", 11, 11, 0), "normal", 0, 0),
+         ("itemDogToy", ("floor", 10, 11, 0), "normal", 0, 0),
+         ("itemPottedPlant|Large", ("floor", 12, 13, 0), "normal", 0, "unmovable"),
+     ]},
+]
+
+HOUSE = {
+    "scene": "8_house", "sprites": "sprites/stage8", "index": 7, "year": 2020, "clock": (7, 21),
+    "lighting": [("Morning", 7, 0), ("Noon", 12, 1), ("Evening", 18, 2)],
+    "rooms": HOUSE_ROOMS, "items": HOUSE_ITEMS,
+    "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
+                "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
+                "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
+                "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
+                "itemScarf"],
+    "boxes": ["Box", "BoxSmall"],
+    "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
+             {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
+    "sticker": "sticker_house",
+}
+
+
+# ---- the remap tables ---------------------------------------------------------------------------
+
+STYLES = ("flat", "vertical", "verticalFlipped")
+
+
+def remap_table(old_nodes, new_nodes, overrides=(), where=""):
+    """One entry per node index of the old room as built: the old node's pixel, and the pixel and
+    type of the node it lands on here. A node keeps its key (list, column, row, level) where this
+    room has it, else lands on the nearest node of the same list and level, else of the same list.
+    An override naming a node either room lacks stops the tool."""
+    _, _, _, old_where = old_nodes
+    _, _, _, new_where = new_nodes
+    chosen = {}
+    for old_key, new_key in dict(overrides).items():
+        if old_key not in old_where:
+            raise SystemExit(f"make-stage: {where}: remap entry {old_key} names no node of the old room")
+        if new_key not in new_where:
+            raise SystemExit(f"make-stage: {where}: remap entry {old_key} -> {new_key} names no node of this room")
+        chosen[old_key] = new_key
+    by_list = {}
+    for key in new_where:
+        by_list.setdefault(key[0], []).append(key)
+    entries = []
+    for style, lst in zip(STYLES, old_nodes[:3]):
+        for node in lst:
+            old_key = next(k for k, v in old_where.items() if v[2] is node)
+            new_key = chosen.get(old_key)
+            if new_key is None:
+                new_key = old_key if old_key in new_where else nearest(old_key, by_list.get(old_key[0], []))
+            target = new_where[new_key][2]
+            entries.append({"style": style, "type": target["m_type"], "x1": node["m_x"], "y1": node["m_y"],
+                            "x2": target["m_x"], "y2": target["m_y"]})
+    return {"type": "zoneRemapScript", "m_nodes": entries}
+
+
+def nearest(key, keys):
+    """The key of the same list nearest to `key`: the same level first, then by column and row."""
+    return min(keys, key=lambda k: (k[3] != key[3], abs(k[3] - key[3]), (k[1] - key[1]) ** 2 + (k[2] - key[2]) ** 2, k))
+
+
+def remap_components(stage, index, room, build_nodes):
+    """The remap table of a room of a carry-over target, from the same room of the stage it takes
+    over from; none for a stage without one or a room that home lacks."""
+    source = stage.get("remapFrom")
+    if not source or index >= len(source["rooms"]):
+        return []
+    old_room = source["rooms"][index]
+    if old_room["kind"] != room["kind"]:
+        raise SystemExit(f"make-stage: {stage['scene']}: room {index} is a {room['kind']}, "
+                         f"{source['scene']}'s is a {old_room['kind']}: the carry-over pairs like rooms")
+    return [remap_table(build_nodes(old_room), build_nodes(room), room.get("remap", {}),
+                        f"{stage['scene']}: {room['name']}")]
+
+
+ROOM_STAGES = [SOLO_APT, PARTNER_APT, HOUSE]
+STAGE_NAMES = [stage["scene"] for stage in ROOM_STAGES]
