@@ -71,6 +71,7 @@ private:
     uint8_t LastAction() const;
     int FindRecord(itemScript* item);
     bool Seek(engine::Vector2 around, int32_t node, int rings, engine::Vector2& at);
+    bool SeekStack(itemScript& base, engine::Vector2& at);
     bool PlaceHeldOnItsPlace();
     void Park();
     bool AimAt(const engine::Component& c, gameScript::selectionType type, engine::Vector2& at);

@@ -103,6 +103,25 @@ bool StageSolver::Seek(Vector2 around, int32_t node, int rings, Vector2& at) {
     return false;
 }
 
+// A point over the stack's top where the held item's preview goes onto that stack.
+bool StageSolver::SeekStack(itemScript& base, Vector2& at) {
+    const Vector2 top = Centre(*base.TopStack());
+    constexpr float step = 0.035f;
+    for (int ring = 0; ring <= 8; ++ring)
+        for (int i = -ring; i <= ring; ++i)
+            for (int j = -ring; j <= ring; ++j) {
+                if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                const Vector2 p{top.x + static_cast<float>(i) * step, top.y + static_cast<float>(j) * step};
+                MoveTo({p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y});
+                const auto& h = m_game.m_hover.result;
+                if (gameScript::IsPlacable(h.type) && h.item && h.item->StackRoot() == &base) {
+                    at = p;
+                    return true;
+                }
+            }
+    return false;
+}
+
 // Puts the held item on its authored place; a place a box still hides parks the item on open floor
 // (false then), to be carried there once the boxes are gone.
 bool StageSolver::PlaceHeldOnItsPlace() {
@@ -117,7 +136,7 @@ bool StageSolver::PlaceHeldOnItsPlace() {
     itemScript* base = nullptr;
     if (auto it = m_stackBase.find(type); it != m_stackBase.end()) {
         base = it->second;
-        aim = Centre(*base->TopStack());
+        if (!SeekStack(*base, aim)) Fail(type + " found no way onto the stack it belongs on");
     } else if (!Seek(aim, node, 12, aim)) {
         Park();
         return false;
