@@ -31,6 +31,7 @@
 #include "props/boxScript.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
+#include "state/statsScript.h"
 #include "ui/frontendUIScript.h"
 #include "ui/uiMenuBuilder.h"
 
@@ -265,6 +266,15 @@ private:
         return out;
     }
 
+    // The sticker finishing the stage awards: "none" when the stage has none, "unmapped" when the sticker
+    // data lacks it, else "pending" until the ending is seen to have unlocked it.
+    static std::string CompletionSticker(const gameScript& game) {
+        if (game.m_stickerOnComplete == statsScript::stickers::none) return "none";
+        if (!statsScript::s_instance || !statsScript::s_instance->m_stickerMap.count(game.m_stickerOnComplete))
+            return "unmapped";
+        return "pending";
+    }
+
     int StickerCount() {
         int n = 0;
         for (int i = 0; i < 64; ++i) n += saveData::StickerUnlocked(i) ? 1 : 0;
@@ -318,6 +328,9 @@ private:
         Vector2 at;
         if (!rect || !Hands::ScreenCentre(*rect, at)) throw Stuck("the star is not on the screen");
         const double played = m_hands.gameSeconds() - start;
+        const std::string sticker = CompletionSticker(*game);
+        const int completion =
+            sticker == "pending" ? statsScript::s_instance->m_stickerMap.at(game->m_stickerOnComplete) : -1;
         m_hands.ClickScreen(at);
         m_where = "album after " + scene;
         m_hands.Until("the star did not lead back to the album", c_sceneFrames,
@@ -325,8 +338,9 @@ private:
         const saveData::saveDataStage record = saveData::GetStage(page);
         const bool photo = record.image && !record.image->empty();
         char line[256];
-        std::snprintf(line, sizeof line, "stage %s finished: time %.1f s, items %d, stickers %d, photo %s",
-                      scene.c_str(), played, solver.itemsPlaced(), StickerCount() - stickers, photo ? "yes" : "no");
+        std::snprintf(line, sizeof line, "stage %s finished: time %.1f s, items %d, stickers %d, photo %s, completion sticker %s",
+                      scene.c_str(), played, solver.itemsPlaced(), StickerCount() - stickers, photo ? "yes" : "no",
+                      sticker == "pending" ? (saveData::StickerUnlocked(completion) ? "yes" : "no") : sticker.c_str());
         Say(line);
         ++m_finished;
     }
