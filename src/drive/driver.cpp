@@ -2,6 +2,7 @@
 // solved on screen, the album's start button to the next, until the credits or the last stage there is.
 #include "drive/driver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,8 +95,9 @@ void Hands::Type(const std::string& text) {
 bool Hands::ScreenCentre(const engine::ui::RectTransform& rect, Vector2& at) {
     const engine::ui::Canvas* canvas = rect.canvas();
     if (!canvas) return false;
-    const engine::Camera* cam =
-        canvas->renderMode() == engine::ui::RenderMode::ScreenSpaceCamera ? canvas->worldCamera() : nullptr;
+    const engine::Camera* cam = canvas->renderMode() == engine::ui::RenderMode::ScreenSpaceCamera
+                                    ? canvas->worldCamera()
+                                    : nullptr;
     Vector2 corners[4];
     rect.GetWorldCorners(corners);
     at = {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
@@ -260,8 +262,8 @@ private:
             int boxes = 0, invalid = 0;
             for (const auto& b : zone->m_boxes) boxes += b && b->isActive() ? 1 : 0;
             for (const auto& i : zone->m_items) invalid += i && !i->isValid() ? 1 : 0;
-            out += "; " + zone->gameObject().name + ": " + std::to_string(boxes) + " boxes, " + std::to_string(invalid) +
-                   " out of place";
+            out += "; " + zone->gameObject().name + ": " + std::to_string(boxes) + " boxes, " +
+                   std::to_string(invalid) + " out of place";
         }
         return out;
     }
@@ -303,6 +305,7 @@ private:
     void PlayStage(int page, const std::string& scene) {
         m_where = scene;
         const double start = m_hands.gameSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         const int stickers = StickerCount();
         gameScript* game = nullptr;
         m_hands.Until("the stage never loaded", c_sceneFrames, [&] { return (game = gameScript::Find()) != nullptr; });
@@ -329,18 +332,22 @@ private:
         if (!rect || !Hands::ScreenCentre(*rect, at)) throw Stuck("the star is not on the screen");
         const double played = m_hands.gameSeconds() - start;
         const std::string sticker = CompletionSticker(*game);
-        const int completion =
-            sticker == "pending" ? statsScript::s_instance->m_stickerMap.at(game->m_stickerOnComplete) : -1;
+        const int completion = sticker == "pending"
+                                   ? statsScript::s_instance->m_stickerMap.at(game->m_stickerOnComplete)
+                                   : -1;
         m_hands.ClickScreen(at);
         m_where = "album after " + scene;
         m_hands.Until("the star did not lead back to the album", c_sceneFrames,
                       [&] { return m_hands.Scene() == "album"; });
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const saveData::saveDataStage record = saveData::GetStage(page);
         const bool photo = record.image && !record.image->empty();
         char line[256];
-        std::snprintf(line, sizeof line, "stage %s finished: time %.1f s, items %d, stickers %d, photo %s, completion sticker %s",
-                      scene.c_str(), played, solver.itemsPlaced(), StickerCount() - stickers, photo ? "yes" : "no",
-                      sticker == "pending" ? (saveData::StickerUnlocked(completion) ? "yes" : "no") : sticker.c_str());
+        std::snprintf(
+            line, sizeof line,
+            "stage %s finished: time %.1f s, items %d, stickers %d, photo %s, completion sticker %s, wall %.1f s",
+            scene.c_str(), played, solver.itemsPlaced(), StickerCount() - stickers, photo ? "yes" : "no",
+            sticker == "pending" ? (saveData::StickerUnlocked(completion) ? "yes" : "no") : sticker.c_str(), wall);
         Say(line);
         ++m_finished;
     }
@@ -358,19 +365,25 @@ private:
         Say("album photos " + std::to_string(photos) + ", stickers " + std::to_string(stickers));
         if (m_record.empty()) return;
         albumScript* album = nullptr;
-        m_hands.Until("the album never settled on its page", c_sceneFrames, [&] {
+        // The album opens on the page of the stage just finished.
+        m_hands.Until("the album never opened on the last finished stage's page", c_sceneFrames, [&] {
             album = Album();
-            return album && !album->PageTurning() && album->m_pan == albumScript::panType::none;
+            return album && album->m_stage == m_finished - 1 && !album->PageTurning() &&
+                   album->m_pan == albumScript::panType::none;
         });
-        for (int i = 0; i < m_finished; ++i) {
-            Shot("album_page_" + std::to_string(album->m_stage + 1));
-            if (i + 1 == m_finished || !album->m_buttonPrev) break;
-            const auto* rect = album->m_buttonPrev->GetComponent<engine::ui::RectTransform>();
+        m_hands.Frames(30);
+        for (int page = m_finished - 1; page >= 0; --page) {
+            Shot("album_page_" + std::to_string(page + 1));
+            if (page == 0) break;
+            const auto* rect = album->m_buttonPrev ? album->m_buttonPrev->GetComponent<engine::ui::RectTransform>()
+                                                   : nullptr;
             Vector2 at;
-            if (!rect || !Hands::ScreenCentre(*rect, at)) throw Stuck("the album's previous-page button is not on the screen");
+            if (!rect || !Hands::ScreenCentre(*rect, at))
+                throw Stuck("the album's previous-page button is not on the screen");
             m_hands.ClickScreen(at);
-            m_hands.Until("the album's page never turned", c_sceneFrames, [&] { return !album->PageTurning(); });
-            m_hands.Frames(10);
+            m_hands.Until("the album's previous-page button did not turn the page", c_sceneFrames,
+                          [&] { return album->m_stage == page - 1 && !album->PageTurning(); });
+            m_hands.Frames(30);
         }
     }
 

@@ -209,8 +209,7 @@ void StageSolver::ClickButton(const engine::ui::RectTransform& rect) {
 }
 
 void StageSolver::ChangeRoom(int32_t expected) {
-    if (m_game.m_zoneChangeDisable.size() != 2 || !m_game.m_zoneChangeDisable[1])
-        Fail("the room buttons are missing");
+    if (m_game.m_zoneChangeDisable.size() != 2 || !m_game.m_zoneChangeDisable[1]) Fail("the room buttons are missing");
     const auto* rect = m_game.m_zoneChangeDisable[1]->GetComponent<engine::ui::RectTransform>();
     if (!rect) Fail("the next-room button has no rect");
     ClickButton(*rect);
@@ -254,7 +253,8 @@ void StageSolver::OpenIfShut(boxScript& box) {
 
 itemScript* StageSolver::TakeFrom(boxScript& box) {
     Click(Centre(box));
-    if (LastAction() != static_cast<uint8_t>(gameScript::ha::boxTake)) Fail("a click on an open box handed nothing out");
+    if (LastAction() != static_cast<uint8_t>(gameScript::ha::boxTake))
+        Fail("a click on an open box handed nothing out");
     for (int f = 0; f < 4 * c_settleFrames && m_game.m_selection.state != gameScript::selectionState::held; ++f)
         m_hands.Frame();
     return Held();
@@ -321,7 +321,8 @@ void StageSolver::Solve() {
         if (z > 0) ChangeRoom(z);
         for (doorScript* door : m_room->GetComponentsInChildren<doorScript>(true)) {
             if (door->isOpen()) continue;
-            if (!ClickOn(*door, sel::usableDoorHinge)) Fail("the door " + door->gameObject().name + " could not be reached");
+            if (!ClickOn(*door, sel::usableDoorHinge))
+                Fail("the door " + door->gameObject().name + " could not be reached");
             m_hands.Frames(c_settleFrames / 2);
         }
         UnpackRoom();
