@@ -1,10 +1,13 @@
-// Links and fixtures in the stages at 1600 x 800: a standing item carried along the first stage's
-// shelf stand (a new slot under the cursor every frame: the hover test and the stand's preview), a
-// frame while a folding door swings beside a frame at rest, and loading each stage per room.
+// Links and fixtures at 1600 x 800: a standing item carried along the first stage's shelf stand (a
+// new slot under the cursor every frame: the hover test and the stand's preview), a frame while a
+// folding door swings beside a frame at rest (in the first stage once it has one, and in the links
+// test room), and loading each stage per room.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -76,22 +79,15 @@ void BM_StandingItemAlongTheStand(benchmark::State& state) {
 BENCHMARK(BM_StandingItemAlongTheStand)->Unit(benchmark::kMicrosecond);
 
 // Frames at rest and frames of a swinging folding door, interleaved so both see the same load.
-void BM_StageFrameFoldingDoor(benchmark::State& state) {
-    auto world = OpenStage("1_childRoom");
-    doorFoldingScript* door = world->FindObjectOfType<doorFoldingScript>();
-    if (!door) {
-        state.SkipWithError("the first stage has no folding door yet");
-        itemScript::s_materials.clear();
-        return;
-    }
+void FoldingDoorFrames(benchmark::State& state, engine::World& world, doorFoldingScript* door) {
     double rest = 0, swing = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        world->Step(1 / 150.0f);
+        world.Step(1 / 150.0f);
         const auto t1 = std::chrono::steady_clock::now();
         if (!door->moving()) door->Use();
-        world->Step(1 / 150.0f);
+        world.Step(1 / 150.0f);
         const auto t2 = std::chrono::steady_clock::now();
         rest += std::chrono::duration<double, std::micro>(t1 - t0).count();
         swing += std::chrono::duration<double, std::micro>(t2 - t1).count();
@@ -101,7 +97,43 @@ void BM_StageFrameFoldingDoor(benchmark::State& state) {
     state.counters["swing_us"] = swing / static_cast<double>(frames);
     itemScript::s_materials.clear();
 }
+
+void BM_StageFrameFoldingDoor(benchmark::State& state) {
+    auto world = OpenStage("1_childRoom");
+    doorFoldingScript* door = world->FindObjectOfType<doorFoldingScript>();
+    if (!door) {
+        state.SkipWithError("the first stage has no folding door yet");
+        itemScript::s_materials.clear();
+        return;
+    }
+    FoldingDoorFrames(state, *world, door);
+}
 BENCHMARK(BM_StageFrameFoldingDoor)->Unit(benchmark::kMicrosecond);
+
+// The same in the links test room (tests/data/links), drawn at 1600 x 800: its one door and drawer.
+void BM_LinksRoomFrameFoldingDoor(benchmark::State& state) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/tests/data");
+    engine::Graphics::SetSize(1600, 800);
+    auto world = std::make_unique<engine::World>();
+    std::ifstream in(std::string(TARROWICK_SOURCE_DIR) + "/tests/data/links/room.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    world->LoadSceneFromJson(text.str(), "links", "links/room.json");
+    doorFoldingScript* door = world->FindObjectOfType<doorFoldingScript>();
+    auto* game = world->FindObjectOfType<gameScript>();
+    if (!door || !game) {
+        state.SkipWithError("the links room did not load");
+    } else {
+        engine::Object* cam = world->CreateObject("Camera");
+        cam->transform().set_position({2.0f, 1.3f, -10});
+        cam->AddComponent<engine::Camera>()->set_orthographicSize(1.0f);
+        world->Step(1 / 150.0f);
+        FoldingDoorFrames(state, *world, door);
+    }
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+}
+BENCHMARK(BM_LinksRoomFrameFoldingDoor)->Unit(benchmark::kMicrosecond);
 
 // Opening a stage and its first frame, without drawing it.
 void BM_StageLoadPerRoom(benchmark::State& state, const char* scene) {

@@ -213,8 +213,8 @@ BENCHMARK(BM_Mp4Recorder)
     ->Iterations(2)
     ->UseRealTime();
 
-// The floor: libx264 alone with the same settings on the frames already in yuv420p (arg 2: 1 adds the
-// conversion from RGBA, timed alone per frame in the counter "convert ms").
+// The floor: libx264 alone with the same settings on the frames already in yuv420p; the conversion from
+// RGBA is timed apart per frame, libswscale's and the recorder's own.
 void BM_X264Floor(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const auto frames = Frames(300, RoomFrame, w, h);
@@ -222,7 +222,7 @@ void BM_X264Floor(benchmark::State& state) {
     SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
                                      nullptr);
     std::vector<AVFrame*> yuv;
-    double convertMs = 0;
+    double convertMs = 0, ownMs = 0;
     for (const Framebuffer& f : frames) {
         AVFrame* y = av_frame_alloc();
         y->format = AV_PIX_FMT_YUV420P;
@@ -234,6 +234,9 @@ void BM_X264Floor(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         sws_scale(sws, src, stride, 0, h, y->data, y->linesize);
         convertMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        mp4::RgbaToYuv420(f.data(), w, h, y->data, y->linesize);
+        ownMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
         yuv.push_back(y);
     }
     for (auto _ : state) {
@@ -265,7 +268,8 @@ void BM_X264Floor(benchmark::State& state) {
     for (AVFrame* y : yuv) av_frame_free(&y);
     sws_freeContext(sws);
     state.counters["frames/s"] = benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["convert ms"] = convertMs / double(frames.size());
+    state.counters["sws convert ms"] = convertMs / double(frames.size());
+    state.counters["own convert ms"] = ownMs / double(frames.size());
 }
 BENCHMARK(BM_X264Floor)
     ->Args({1600, 800})

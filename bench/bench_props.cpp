@@ -1,5 +1,5 @@
-// The ambient scenery's own work each frame: rain at activity 1, two lanes of 10 cars with their
-// timer, a device screen's flicker and the parallax layer, in the props test room. The floor is the
+// The ambient scenery's own work each frame: rain at activity 1 (a large window's 60 drops), two lanes
+// of 10 cars with their timer, a device screen's flicker and the parallax layer, in the props test room. The floor is the
 // same calls at activity 0 (nothing falls or drives), measured in the same run.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,10 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/computerDisplayScript.h"
@@ -54,13 +58,20 @@ struct Room {
         auto* game = world->FindObjectOfType<gameScript>();
         game->m_zones[0]->Init(game);
         world->Step(kDt);
-        rain = world->Find("Bedroom/Window/Rain")->GetComponent<environmentRainScript>();
+        // A large window's rain instead of the test room's small one.
+        engine::Object* window = world->Find("Bedroom/Window");
+        engine::Object* wide = world->CreateObject("WideRain", &window->transform());
+        wide->SetActive(false);
+        rain = wide->AddComponent<environmentRainScript>();
+        rain->m_bounds = {{0, 0, 0}, {2.0f, 1.5f, 0}};
+        rain->m_sprite = world->Find("Bedroom/Window/Rain")->GetComponent<environmentRainScript>()->m_sprite;
+        wide->SetActive(true);
+        world->Find("Bedroom/Window/Rain")->SetActive(false);
         street = world->Find("Bedroom/Window/Street")->GetComponent<environmentCarsTimerScript>();
         parallax = world->Find("Bedroom/Window/Skyline")->GetComponent<parallaxScript>();
         screen = world->Find("Bedroom/itemMonitor/Plugin")->GetComponent<computerDisplayScript>();
         screen->ComputerDisplay(1, 0);
         // A rebuild at the clock's level, then a second of frames so that everything is under way.
-        engine::Object* window = world->Find("Bedroom/Window");
         window->SetActive(false);
         window->SetActive(true);
         for (int i = 0; i < 60; ++i) Frame();
@@ -87,5 +98,61 @@ void BM_AmbientFrame(benchmark::State& state) {
     state.counters["drops"] = room.rain->m_activeCurrent;
 }
 BENCHMARK(BM_AmbientFrame)->Arg(0)->Arg(100)->ArgName("activity")->Unit(benchmark::kMicrosecond);
+
+// The first stage at 1600 x 800, one frame of the game: untouched (0, the peer), and with a window on
+// the bedroom's wall (1) showing rain at activity 1 and a parallax layer behind it through its mask.
+// The stage's own art stands in: the sun beam for the window's shape, the lamp cord for a drop, the
+// checker for the layer.
+struct StageWindow {
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+
+    // What the window shows: 1 rain and the layer, 2 the layer alone.
+    explicit StageWindow(int window) {
+        engine::Log::SetPrintLevel(engine::LogLevel::Error);
+        engine::Random::Seed(1);
+        engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+        engine::Graphics::SetSize(1600, 800);
+        world->LoadScene("1_childRoom");
+        world->Step(1 / 150.0f);
+        if (!window) return;
+        auto* game = world->FindObjectOfType<gameScript>();
+        zoneScript* room = game->zone();
+        auto sprite = [](const char* name) {
+            return engine::Assets::Load<engine::Sprite>(std::string("sprites/stage1/room.png#") + name);
+        };
+        if (timeOfDayScript* clock = timeOfDayScript::instance())
+            clock->m_activity = engine::AnimationCurve::Linear(0, 1, 1, 1);
+        else
+            world->CreateObject("LevelClock")->AddComponent<timeOfDayScript>()->m_activity =
+                engine::AnimationCurve::Linear(0, 1, 1, 1);
+        engine::Object* w = world->CreateObject("Window", &room->transform());
+        w->transform().set_position(
+            {room->transform().position().x + 0.6f, room->transform().position().y + 1.6f, 0.5f});
+        w->AddComponent<engine::SpriteMask>()->set_sprite(sprite("sunBeam"));
+        engine::Object* layer = world->CreateObject("Layer", &w->transform());
+        layer->transform().set_localPosition({0, 0, 0.02f});
+        auto* art = layer->AddComponent<engine::SpriteRenderer>();
+        art->set_sprite(sprite("checker"));
+        art->set_maskInteraction(engine::SpriteMaskInteraction::VisibleInsideMask);
+        layer->AddComponent<parallaxScript>()->m_factor = {0.3f, 0.1f};
+        engine::Object* r = world->CreateObject("Rain", &w->transform());
+        r->SetActive(false);
+        auto* rain = r->AddComponent<environmentRainScript>();
+        rain->m_bounds = {{0, 0, 0}, {1.0f, 1.2f, 0}};  // 24 drops
+        rain->m_sprite = sprite("lampCord");
+        r->SetActive(window == 1);
+        for (int i = 0; i < 60; ++i) world->Step(1 / 150.0f);
+    }
+    ~StageWindow() {
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+};
+
+void BM_StageWindow(benchmark::State& state) {
+    StageWindow stage(static_cast<int>(state.range(0)));
+    for (auto _ : state) stage.world->Step(1 / 150.0f);
+}
+BENCHMARK(BM_StageWindow)->Arg(0)->Arg(1)->Arg(2)->ArgName("window")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

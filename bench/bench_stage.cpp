@@ -374,3 +374,69 @@ void BM_StageFrameHudStar(benchmark::State& state) {
     itemScript::s_materials.clear();
 }
 BENCHMARK(BM_StageFrameHudStar)->Unit(benchmark::kMicrosecond);
+
+// ---- every stage's content --------------------------------------------------------------------------------
+
+namespace {
+// A stage scene loaded whole: its templates, art and rooms, and the first frame that sets them up.
+void BM_StageContentLoad(benchmark::State& state, const char* scene) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    engine::Graphics::SetSize(1600, 800);
+    for (auto _ : state) {
+        auto world = std::make_unique<engine::World>();
+        world->LoadScene(scene);
+        world->Step(1 / 150.0f);
+        benchmark::DoNotOptimize(world.get());
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+}
+BENCHMARK_CAPTURE(BM_StageContentLoad, childRoom, "1_childRoom")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, studioApt, "2_studioApt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, shareHouse, "3_shareHouse")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, boyfriendApt, "4_boyfriendApt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, parentHouse, "5_parentHouse")->Unit(benchmark::kMillisecond);
+
+// A frame of the first room with every item of its boxes on its place, the cursor still (Moving 0) or
+// moving over the room's far corner each frame (Moving 1).
+void BM_StageContentFrame(benchmark::State& state, const char* scene) {
+    Stage stage(scene);
+    const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint({stage.corner.x, stage.corner.y, 0});
+    const bool moving = state.range(0) != 0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (moving) {
+            const float dx = static_cast<float>(frame++ % 8) * 6.0f;
+            inputHandler::set_CursorPosition({at.x + dx, at.y + dx * 0.5f});
+        }
+        stage.world->Step(1 / 150.0f);
+    }
+    state.counters["items"] = double(stage.game->zone()->m_items.size());
+}
+BENCHMARK_CAPTURE(BM_StageContentFrame, childRoom, "1_childRoom")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageContentFrame, studioApt, "2_studioApt")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageContentFrame, shareHouse, "3_shareHouse")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageContentFrame, boyfriendApt, "4_boyfriendApt")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StageContentFrame, parentHouse, "5_parentHouse")
+    ->ArgName("Moving")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+}  // namespace

@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -13,6 +15,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_render.h"
 
 using namespace engine;
@@ -115,5 +118,39 @@ void BM_UiFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The directional search of gamepad navigation over 200 buttons on a 20 x 10 grid: the four
+// directions from every button, by the plain walk over all of them (argument 0) and through the
+// search index a navigation group opens while it closes its rings (argument 1, the index built
+// once outside the timing).
+void BM_SelectableSearch200(benchmark::State& state) {
+    Graphics::SetSize(1600, 800);
+    World world;
+    Object* root = world.CreateObject("UI");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>()->set_referenceResolution({800, 400});
+    std::vector<Selectable*> buttons;
+    for (int i = 0; i < 200; ++i) {
+        Object* o = world.CreateObject("B" + std::to_string(i), &root->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->set_anchorMin({0, 0});
+        rt->set_anchorMax({0, 0});
+        rt->set_pivot({0, 0});
+        rt->set_anchoredPosition({float(i % 20) * 40 + 4, float(i / 20) * 40 + 4});
+        rt->set_sizeDelta({32, 32});
+        o->AddComponent<Image>();
+        buttons.push_back(o->AddComponent<Button>());
+    }
+    std::optional<Selectable::SearchScope> scope;
+    if (state.range(0) == 1) scope.emplace();
+    const Vector2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto _ : state)
+        for (Selectable* b : buttons)
+            for (Vector2 d : dirs) benchmark::DoNotOptimize(b->FindSelectable(d));
+    state.SetItemsProcessed(state.iterations() * 800);
+    scope.reset();
+    Graphics::SetSize(Graphics::kDefaultWidth, Graphics::kDefaultHeight);
+}
+BENCHMARK(BM_SelectableSearch200)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

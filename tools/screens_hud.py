@@ -123,7 +123,7 @@ def button(path, name, anchor, pos, size, text, calls, active=True, colour=(1, 1
         rect(anchor, anchor, anchor, pos, size), image,
         {"type": "Button", "targetGraphic": {"ref": f"{path}/{name}", "component": "Image"},
          "colors": {"normalColor": [1, 1, 1, 1], "highlightedColor": [1.15, 1.15, 1.15, 1],
-                    "pressedColor": [0.75, 0.75, 0.75, 1], "selectedColor": [1, 1, 1, 1],
+                    "pressedColor": [0.75, 0.75, 0.75, 1], "selectedColor": [1.2, 1.05, 0.7, 1],
                     "disabledColor": [1, 1, 1, 0.45], "colorMultiplier": 1, "fadeDuration": 0.1},
          "onClick": calls}],
         "children": [label(text)] if text else []}
@@ -265,7 +265,7 @@ LEVEL_STRINGS = {
 FONT = {"asset": "fonts/ui.json"}
 INK_UI = [0.15, 0.15, 0.2, 1]
 ROW_COLOURS = {"normalColor": [1, 1, 1, 1], "highlightedColor": [1.15, 1.15, 1.15, 1],
-               "pressedColor": [0.75, 0.75, 0.75, 1], "selectedColor": [1, 1, 1, 1],
+               "pressedColor": [0.75, 0.75, 0.75, 1], "selectedColor": [1.2, 1.05, 0.7, 1],
                "disabledColor": [1, 1, 1, 0.45], "colorMultiplier": 1, "fadeDuration": 0.1}
 UNAPPLIED = [[1, 0.78, 0.5, 1], [1, 0.62, 0.42, 1], [1, 0.85, 0.6, 1], [1, 0.7, 0.5, 1]]
 
@@ -498,8 +498,9 @@ def notepad_screen(hud):
         pages.append({"name": f"Page{page}", "active": page == 0,
                       "components": [full(), {"type": "Image", "color": [0.98, 0.96, 0.9, 1]}],
                       "children": [m for pg, m in menus if pg == page]})
+    # The turning page narrows over five frames; the sixth, the page come to rest, shows nothing more.
     frames = [panel(f"Flip{f}", [0, 0], [200 - 30 * f, 260], (0.9, 0.88, 0.8, 1), active=False)
-              for f in range(6)]
+              for f in range(5)]
     answers = []
     for name, key, x, method in (("Yes", "menu_yes", 0.25, "ConfirmYes"), ("No", "menu_no", 0.75, "ConfirmNo")):
         b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [60, 18], "", [call(method, "uiGameMenuScript", p)])
@@ -523,7 +524,7 @@ def notepad_screen(hud):
     menu_script = {"type": "uiGameMenuScript", "m_ui": {"ref": hud, "component": "gameUIScript"},
                    "m_pages": [{"ref": f"{pad}/Page{i}"} for i in range(3)],
                    "m_pageShadow": {"ref": f"{pad}/Shadow", "component": "Image"},
-                   "m_frames": [{"parts": [{"ref": f"{pad}/Flip{f}"}]} for f in range(6)],
+                   "m_frames": [{"parts": [{"ref": f"{pad}/Flip{f}"}] if f < 5 else []} for f in range(6)],
                    "m_menus": [{"ref": f"{pad}/Page{pg}/Menu{i}"} for i, (pg, _) in enumerate(menus)],
                    "m_menusOverlapText": [{"ref": f"{pad}/Page{pg}/Menu{i}/Title", "component": "Text"}
                                           for i, (pg, _) in enumerate(menus)],
@@ -664,7 +665,7 @@ def photo_tab(p):
                         "pressedColor": [0.8, 0.8, 0.8, 1], "selectedColor": [1.1, 1.1, 1.1, 1],
                         "disabledColor": [1, 1, 1, 1], "colorMultiplier": 1, "fadeDuration": 0.05}}]}]}
     option = {"name": "Option", "active": False, "components": [
-        rect([0, 1], [0, 1], [0, 1], [0, 0], [48, 48]), {"type": "Image"},
+        rect([0, 1], [0, 1], [-0.25, 1], [0, 0], [48, 48]), {"type": "Image"},
         {"type": "Button", "targetGraphic": {"ref": f"{tab}/Option", "component": "Image"}}]}
     slider_row = {"name": "Intensity", "components": [
         rect([0, 0], [1, 0], [0.5, 0], [0, 8], [-24, 14]),
@@ -686,7 +687,7 @@ def photo_tab(p):
               {"name": "Filters", "active": False, "components": [full(), {"type": "uiGamepadNavigationGroup"}],
                "children": [slider_row]}]
     marker = {"name": "Select", "active": False, "components": [
-        rect([0, 1], [0, 1], [0, 1], [0, 0], [28, 28]),
+        rect([0, 1], [0, 1], [0, 1], [0, 0], [50, 50]),
         {"type": "Image", "sprite": photo_asset("marker"), "raycastTarget": False}]}
     return {"name": "Tab", "components": [
         rect([0, 0], [0, 1], [1, 0.5], [0, 0], [PHOTO_TAB_WIDTH, -40]),
@@ -699,6 +700,8 @@ def photo_screen(hud):
     """Photo mode: the border and sticker layers over the view, the controls (capture, hide, zoom, leave,
     the sticker modifiers), the option tab, the note of a saved screenshot, the flash, the leave question
     and the filter volume; the screen's own rect slides the edge-anchored controls in."""
+    # LATER: hold-to-pan buttons (PanHorizontal, PanVertical), gamepad navigation elements on the controls and the
+    # on-screen prompts that press them (Photo_Capture, Photo_HideUI, the sticker modifiers).
     p = f"{hud}/PhotoMode"
     h = f"{p}/Hud"
     controls = group("Controls", [
@@ -721,7 +724,7 @@ def photo_screen(hud):
         blocks=False)
     place["components"][0]["sizeDelta"] = [160, 160]  # slid out until a sticker is in hand
     note = {"name": "Note", "active": False, "components": [
-        rect([0, 0], [1, 0], [0.5, 1], [0, 0], [-80, 36]), {"type": "Image", "color": [1, 0.98, 0.9, 0.95],
+        rect([0, 1], [1, 1], [0.5, 1], [0, 0], [-120, 36]), {"type": "Image", "color": [1, 0.98, 0.9, 0.95],
                                                            "raycastTarget": False}],
         "children": [{"name": "Text", "components": [
             rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-12, -6]),
@@ -876,8 +879,9 @@ def encode_screen_template():
                           {"ref": f"{root}/Result", "component": "RectTransform"}],
               "m_title": {"ref": f"{root}/Result/Title", "component": "Text"},
               "m_text": {"ref": f"{root}/Result/Path", "component": "Text"}}
+    # Its own group: the replay leaves the HUD's group without input, and the result's button needs it.
     return {"name": root, "components": [full(), {"type": "CanvasGroup", "interactable": False,
-                                                  "blocksRaycasts": False}, script],
+                                                  "blocksRaycasts": False, "ignoreParentGroups": True}, script],
             "children": [dim, progress, result]}
 
 

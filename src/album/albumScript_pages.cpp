@@ -71,6 +71,9 @@ bool albumScript::StageCaption(int _stage, int _state, int _zone, std::string& _
 
 void albumScript::SetCaption(stringIdScript* _label, const std::string& _id) {
     if (!_label) return;
+    // Pages show again every frame while they turn; a label already showing the id is left alone (it
+    // follows language changes by itself).
+    if (_label->m_stringID == _id && _label->started()) return;
     _label->m_stringID = _id;
     _label->SetString();
 }
@@ -112,13 +115,13 @@ bool albumScript::DecodePhoto(const std::vector<uint8_t>* _png, int _stage, engi
 
 void albumScript::SetNameText(const std::string& _name) {
     if (auto* field = m_albumCoverName.get()) {
-        field->SetTextWithoutNotify(_name);
+        if (field->text() != _name) field->SetTextWithoutNotify(_name);
         // Names come from the keyboard or a file: shown as typed, never as markup.
         if (auto* text = field->textComponent()) text->set_supportRichText(false);
     }
     if (auto* cover = m_coverRenderTextureText.get()) {
         cover->set_supportRichText(false);
-        cover->set_text(_name);
+        if (cover->text() != _name) cover->set_text(_name);
     }
 }
 
@@ -327,6 +330,7 @@ void albumScript::SetButton(engine::ui::Button* _button, float _lerp, bool _fini
     }
     if (_finish) {
         if (_lerp > 0.5f) {
+            _button->gameObject().SetActive(true);
             if (image) image->set_raycastTarget(true);
             _button->set_interactable(true);
         } else {

@@ -158,6 +158,7 @@ void albumStackScript::Show(bool _show) {
     gameObject().SetActive(true);
     for (auto& ref : m_albumStack)
         if (auto* item = ref.get()) item->gameObject().SetActive(_show);
+    if (auto* ground = m_shadow.get()) ground->gameObject().SetActive(_show);
     if (auto* group = m_ui.get()) {
         group->gameObject().SetActive(_show);
         if (_show) {

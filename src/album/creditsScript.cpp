@@ -485,9 +485,16 @@ std::string creditsCombinerScript::Combined() const {
     for (size_t i = 0; i < m_credits.size(); ++i) {
         if (i > 0) out += "\n\n";
         out += "<color=#" + std::string(tint) + ">" + gameStateScript::GetString(m_credits[i].role) + "</color>\n";
-        std::string name = m_credits[i].name;
-        for (size_t p = name.find("\\n"); p != std::string::npos; p = name.find("\\n", p + 1)) name.replace(p, 2, "\n");
-        out += name;
+        // The two characters backslash and n stand for a line break.
+        const std::string& name = m_credits[i].name;
+        for (size_t c = 0; c < name.size(); ++c) {
+            if (name[c] == '\\' && c + 1 < name.size() && name[c + 1] == 'n') {
+                out.push_back('\n');
+                ++c;
+            } else {
+                out.push_back(name[c]);
+            }
+        }
     }
     return out;
 }

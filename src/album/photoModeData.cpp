@@ -1,11 +1,8 @@
 #include "album/photoModeData.h"
 
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "engine/core/assets.h"
+#include "engine/core/field_asset.h"
 #include "engine/core/log.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/sprite.h"
@@ -46,22 +43,6 @@ void photoModeData::RegisterLoader() {
     std::call_once(once, [] {
         engine::RegisterSpriteLoader();
         engine::RegisterPostProcessLoaders();
-        engine::Assets::RegisterLoader<photoModeData>([](const std::string& path) -> std::shared_ptr<photoModeData> {
-            std::ifstream in(engine::Assets::Resolve(path), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            engine::Json j = engine::Json::parse(text.str(), nullptr, false);
-            if (!in || j.is_discarded() || !j.is_object()) {
-                engine::Log::Error("photoModeData : " + path + " : cannot be read as a JSON object");
-                return nullptr;
-            }
-            auto data = std::make_shared<photoModeData>();
-            engine::FieldContext ctx;
-            ctx.file = path;
-            engine::Fields f(engine::Fields::Mode::Read, j, ctx);
-            data->fields(f);
-            for (const auto& e : ctx.errors) engine::Log::Warning("photoModeData : " + e);
-            return data;
-        });
+        engine::RegisterFieldAssetLoader<photoModeData>("photoModeData");
     });
 }

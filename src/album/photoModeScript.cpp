@@ -9,6 +9,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "engine/render/material.h"
 #include "engine/platform/input.h"
 #include "engine/render/postprocess.h"
 #include "engine/render/sprite_renderer.h"
@@ -90,6 +91,7 @@ gameScript* photoModeScript::game() const {
 photoModeScript::photoModeScript() {
     photoModeData::RegisterLoader();
     stickerData::RegisterLoader();
+    engine::RegisterMaterialLoader();
 }
 
 void photoModeScript::Awake() {}

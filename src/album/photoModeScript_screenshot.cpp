@@ -1,13 +1,12 @@
 // Photo mode's screenshot: the frame without the controls or the cursor, as a PNG under the next
 // export name of the screenshot folder, the flash and the note with the file's path.
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
-#include "album/photoModeExport.h"
 #include "album/photoModeScript.h"
 #include "engine/core/log.h"
+#include "engine/io/exportFile.h"
 #include "engine/io/png.h"
 #include "engine/math/mathf.h"
 #include "engine/platform/screen.h"
@@ -72,13 +71,13 @@ engine::Routine photoModeScript::ScreenshotRoutine() {
     try {
         // 3. and 4.
         const std::vector<uint8_t> png = EncodeFrame();
-        const photoModeExport::Result r = photoModeExport::Write(ScreenshotFolder(), ".png", png, std::time(nullptr));
-        if (!r.error.empty()) throw std::runtime_error(r.error);
-        if (!r.path.empty()) {
-            engine::Log::Info("going to save screenshot as : " + r.path, this);
+        // Throws when the folder cannot be made or the file written; none when every name is taken.
+        const std::optional<std::string> path = engine::exports::ExportBytes(ScreenshotFolder(), ".png", png);
+        if (path) {
+            engine::Log::Info("going to save screenshot as : " + *path, this);
             // The note only for a file that is there.
             std::error_code ec;
-            if (std::filesystem::is_regular_file(r.path, ec)) ScreenshotText(r.path);
+            if (std::filesystem::is_regular_file(*path, ec)) ScreenshotText(*path);
         }
         // 5.
         m_flashAlpha = 1;  // the flash starts over

@@ -7,6 +7,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/graphic.h"
@@ -56,7 +57,10 @@ float SceneX(const engine::Component& scene, const engine::Transform& t) {
 
 }  // namespace
 
-stickerSceneScript::stickerSceneScript() { stickerData::RegisterLoader(); }
+stickerSceneScript::stickerSceneScript() {
+    stickerData::RegisterLoader();
+    engine::RegisterMaterialLoader();
+}
 
 // ---- building -------------------------------------------------------------------------------------------
 

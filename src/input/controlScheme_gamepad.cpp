@@ -199,8 +199,12 @@ void controlScheme_gamepad::Save() {
     const std::string path = BindingsFilePath();
     if (!MayWrite(path)) return;
     try {
-        // A temporary file renamed into place: a failed write keeps the old bindings file whole.
-        engine::files::WriteAll(path, engine::gzip::Compress(EncodeGamepadBindings(profiles)));
+        const std::vector<std::uint8_t> bytes = engine::gzip::Compress(EncodeGamepadBindings(profiles));
+        // The durable write is nearly all of a save's time: bindings the file already holds are not
+        // written again. Otherwise a temporary file renamed into place, so a failed write keeps the
+        // old bindings file whole.
+        const engine::files::StoredFile held = engine::files::ReadStored(path, 1u << 20);
+        if (!held.read() || held.bytes != bytes) engine::files::WriteAll(path, bytes);
         m_file.readRefused = false;
         Log::Info(path + " saved successfully");
     } catch (const std::exception& e) {

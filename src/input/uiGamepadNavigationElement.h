@@ -9,13 +9,14 @@
 
 class uiSceneControllerInputHandler;
 
-class uiGamepadNavigationElement : public engine::Component,
-                                   public engine::IPointerEnterHandler,
-                                   public engine::IPointerExitHandler,
-                                   public engine::ISelectHandler,
-                                   public engine::IDeselectHandler,
-                                   public engine::ISubmitHandler,
-                                   public engine::IPointerClickHandler {
+// Final: a group gathers its elements by type name, which a derived type would not carry.
+class uiGamepadNavigationElement final : public engine::Component,
+                                         public engine::IPointerEnterHandler,
+                                         public engine::IPointerExitHandler,
+                                         public engine::ISelectHandler,
+                                         public engine::IDeselectHandler,
+                                         public engine::ISubmitHandler,
+                                         public engine::IPointerClickHandler {
     ENGINE_COMPONENT(uiGamepadNavigationElement)
 public:
     bool autoPressOnSelect = false;

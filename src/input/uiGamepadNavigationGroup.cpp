@@ -68,11 +68,37 @@ void uiGamepadNavigationGroup::RefreshInternal() {
     m_last = nullptr;
     m_initialRefreshDone = true;
     m_pendingRefresh = false;
-    if (autoSelect) autoSelectStep();
-    if (wrap) wrapStep();
+    if (!autoSelect && !wrap) return;
+    const std::vector<uiGamepadNavigationElement*> elements = activeElements();
+    if (autoSelect) autoSelectStep(elements);
+    if (wrap) wrapStep(elements);
 }
 
-void uiGamepadNavigationGroup::autoSelectStep() {
+std::vector<uiGamepadNavigationElement*> uiGamepadNavigationGroup::activeElements() const {
+    // GetComponentsInChildren's walk (self first, depth first in child order, active objects only),
+    // matching the final type by name: a refresh must not cast every component of a big panel.
+    std::vector<uiGamepadNavigationElement*> out;
+    std::vector<const engine::Object*> stack{&gameObject()};
+    while (!stack.empty()) {
+        const engine::Object* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+            if (c->typeName() == uiGamepadNavigationElement::kTypeName)
+                out.push_back(static_cast<uiGamepadNavigationElement*>(c.get()));
+        const auto& children = o->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    return out;
+}
+
+uiGamepadNavigationElement* uiGamepadNavigationGroup::FirstEligible() const {
+    for (uiGamepadNavigationElement* e : activeElements())
+        if (e->EligibleForAutoSelect()) return e;
+    return nullptr;
+}
+
+void uiGamepadNavigationGroup::autoSelectStep(const std::vector<uiGamepadNavigationElement*>& all) {
     const Type family = inputHandler::CurrentControllerInputType();
     if (family == Type::Keyboard) {
         inputUiBridge::SetSelectedGameObject(nullptr);
@@ -81,7 +107,7 @@ void uiGamepadNavigationGroup::autoSelectStep() {
     if (family != Type::Gamepad) return;
     Selectable* entered = uiEventSystemExtension::enteredSelectable.get();
     uiGamepadNavigationElement *firstEligible = nullptr, *underPointer = nullptr, *remembered = nullptr;
-    for (uiGamepadNavigationElement* e : GetComponentsInChildren<uiGamepadNavigationElement>()) {
+    for (uiGamepadNavigationElement* e : all) {
         if (!e->EligibleForAutoSelect()) continue;
         Selectable* s = e->Selectable();
         if (rememberLastSelection && m_lastSelectable.get() && s == m_lastSelectable.get()) {
@@ -95,9 +121,9 @@ void uiGamepadNavigationGroup::autoSelectStep() {
     if (pick) pick->Select();
 }
 
-void uiGamepadNavigationGroup::wrapStep() {
+void uiGamepadNavigationGroup::wrapStep(const std::vector<uiGamepadNavigationElement*>& all) {
     std::vector<uiGamepadNavigationElement*> elements;
-    for (uiGamepadNavigationElement* e : GetComponentsInChildren<uiGamepadNavigationElement>())
+    for (uiGamepadNavigationElement* e : all)
         if (e->EligibleForWrap()) elements.push_back(e);
     if (elements.empty()) return;
     if (elements.size() == 1) {

@@ -2,6 +2,8 @@
 // over, and closes each column and the row of its elements into rings.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/core.h"
 #include "engine/ui/selectable.h"
 
@@ -33,6 +35,8 @@ public:
     void ClearRememberedSelectable();
     // Every interactable control below is switched off and on again, which clears its highlight.
     void ClearSelectionState();
+    // The first element below that automatic selection may pick, or null.
+    uiGamepadNavigationElement* FirstEligible() const;
     // The rebuild itself: automatic selection, then the rings.
     void RefreshInternal();
 
@@ -43,7 +47,9 @@ public:
     void LateUpdate() override;
 
 private:
-    void autoSelectStep();
-    void wrapStep();
+    std::vector<uiGamepadNavigationElement*> activeElements() const;
+    // Both over the elements below the group, in hierarchy order, gathered once per refresh.
+    void autoSelectStep(const std::vector<uiGamepadNavigationElement*>& all);
+    void wrapStep(const std::vector<uiGamepadNavigationElement*>& all);
     void endsStep();
 };

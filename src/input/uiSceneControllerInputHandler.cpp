@@ -1,5 +1,7 @@
 #include "input/uiSceneControllerInputHandler.h"
 
+#include <utility>
+
 #include "input/inputHandler.h"
 #include "input/inputUiBridge.h"
 #include "input/uiEventSystemExtension.h"
@@ -52,15 +54,40 @@ void uiSceneControllerInputHandler::RefreshUISelection() {
                                                                         });
         uiEventSystemExtension::enteredSelectable = nullptr;
     }
+    if (uiGamepadNavigationGroup* best = highestPriorityGroup()) best->Refresh();
+}
+
+uiGamepadNavigationGroup* uiSceneControllerInputHandler::highestPriorityGroup() {
     // Scene order: roots in order, each tree depth first, so a tie goes to the group met first.
     uiGamepadNavigationGroup* best = nullptr;
     engine::World* world = engine::World::current();
-    if (!world) return;
+    if (!world) return nullptr;
     for (engine::Scene* scene : {&world->activeScene(), &world->persistentScene()})
         for (engine::Object* root : scene->rootObjects())
             for (uiGamepadNavigationGroup* g : root->GetComponentsInChildren<uiGamepadNavigationGroup>())
                 if (g->isActiveAndEnabled() && (!best || g->m_priority > best->m_priority)) best = g;
-    if (best) best->Refresh();
+    return best;
+}
+
+void uiSceneControllerInputHandler::LateUpdate() {
+    // A press that switches to the keyboard only clears the selection, as every switch does.
+    const Type family = inputHandler::CurrentControllerInputType();
+    const bool wasKeyboard = std::exchange(m_keyboardLastFrame, family == Type::Keyboard);
+    if (family != Type::Keyboard || !wasKeyboard || inputUiBridge::currentSelectedGameObject()) return;
+    bool walk = false;
+    for (InputAction a : {InputAction::Menu_NavigateUp, InputAction::Menu_NavigateDown, InputAction::Menu_NavigateLeft,
+                          InputAction::Menu_NavigateRight})
+        walk = walk || inputHandler::IsPressed(a, true);
+    if (!walk) return;
+    engine::ui::Selectable* entered = uiEventSystemExtension::enteredSelectable.get();
+    if (entered && entered->isActiveAndEnabled() && entered->IsInteractable()) {
+        if (auto* element = entered->GetComponent<uiGamepadNavigationElement>()) element->Select();
+        else
+            inputUiBridge::SetSelectedGameObject(&entered->gameObject());
+        return;
+    }
+    if (uiGamepadNavigationGroup* group = highestPriorityGroup())
+        if (uiGamepadNavigationElement* first = group->FirstEligible()) first->Select();
 }
 
 void uiSceneControllerInputHandler::OnSelectedUIElement(uiGamepadNavigationElement* element) {

@@ -8,6 +8,7 @@
 #include "engine/core/core.h"
 
 class uiGamepadNavigationElement;
+class uiGamepadNavigationGroup;
 class uiMenuHooks;
 
 class uiSceneControllerInputHandler : public engine::Component {
@@ -31,7 +32,14 @@ public:
     void fields(engine::Fields& f) override;
     void Start() override;
     void Update() override;
+    // The keyboard walks the rows too: with nothing selected, an arrow press selects the control
+    // under the pointer, else the first of the group a device switch would refresh. Late, after
+    // the event system's move of this frame, so the first press only selects.
+    void LateUpdate() override;
 
 private:
+    bool m_keyboardLastFrame = false;
     void findControllers();
+    // The enabled group of the highest priority, the first in scene order on a tie.
+    static uiGamepadNavigationGroup* highestPriorityGroup();
 };

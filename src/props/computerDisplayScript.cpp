@@ -35,6 +35,8 @@ void computerDisplayScript::ComputerDisplay(int32_t _function, float _time) {
     if (audio) audio->Init();
     engine::Transform* sound = audio ? audio->audioTransform() : nullptr;
     stageServices* game = m_gameScript.get();
+    // The stage makes its wheel when it starts, which may come after this screen was set up.
+    if (game && game->audioWheel()) m_audioWheel = game->audioWheel();
     if (_function < 0) {
         m_active = false;
         a->Play(m_animOff);

@@ -35,6 +35,8 @@ void computerScript::RememberPlaces() {
 
 void computerScript::MoveEmitter(bool _on) {
     engine::Transform& t = transform();
+    // The stage makes its wheel when it starts, which may come after the room's items were set up.
+    if (stageServices* game = stageServices::Find(); game && game->audioWheel()) m_audioWheel = game->audioWheel();
     engine::Transform* wheel = m_audioWheel.get();
     if (_on) {
         // Already on: a second switch-on (a restore after a boot) leaves it where it stands.

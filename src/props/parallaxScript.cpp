@@ -30,8 +30,10 @@ void parallaxScript::Update() {
     const engine::Vector3 c = m_camera->localPosition();
     const engine::Vector3 z = m_zone ? m_zone->localPosition() : engine::Vector3{0, 0, 0};
     auto hundredths = [](float v) { return engine::Round(v * 100) / 100; };
-    transform().set_localPosition({hundredths((c.x - zoneSwitch * z.x) * k * m_factor.x),
-                                   hundredths((c.y - zoneSwitch * z.y) * k * m_factor.y), m_depth});
+    const engine::Vector3 p{hundredths((c.x - zoneSwitch * z.x) * k * m_factor.x),
+                            hundredths((c.y - zoneSwitch * z.y) * k * m_factor.y), m_depth};
+    // A still camera leaves the layer alone, so that a still room is not drawn again.
+    if (!(transform().localPosition() == p)) transform().set_localPosition(p);
 }
 
 void parallaxScript::fields(engine::Fields& f) { f("m_factor", m_factor); }

@@ -80,6 +80,12 @@ bool radioToggleScript::PlacedInteract(bool _instant) {
     return true;
 }
 
+void radioToggleScript::DestroyItem() {
+    if (!m_active) return;
+    if (stageServices* game = m_gameScript.get()) game->MusicPlayerStop();
+    m_active = false;
+}
+
 void radioToggleScript::Stop(engine::Object* _go) {
     (void)_go;
     ++m_stopCount;

@@ -32,6 +32,8 @@ public:
     void ChangePlaced(bool _value) override;
     void ChangeState(itemScript::itemState _state) override;
     bool PlacedInteract(bool _instant) override;
+    // A playing radio that goes with its item (a room reload) stops the stage's music first.
+    void DestroyItem() override;
 
     // Called by the stage's music player when it stops this radio or starts another one.
     void Stop(engine::Object* _go = nullptr);

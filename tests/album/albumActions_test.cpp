@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "state/checksumData.h"
+#include "../temp_path.h"
 
 namespace {
 
@@ -187,7 +188,28 @@ TEST_F(AlbumActions, APageWhoseSceneIsMissingChangesNothing) {
     WriteAlbums({Album("Ann", 0, 3)});
     OpenAfter(load::game, 2);
     Rest();
-    ASSERT_FALSE(std::filesystem::exists(std::string(TARROWICK_SOURCE_DIR) + "/data/scenes/4_boyfriendApt.json"));
+    // The game's data as it is, but for the fourth stage's scene and the sticker collection.
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(TARROWICK_SOURCE_DIR) / "data";
+    const fs::path root = testing_temp::MakeDir("tarrowick-album-data");
+    ASSERT_FALSE(root.empty());
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), root / e.path().filename());
+    fs::create_directory(root / "scenes");
+    for (const auto& e : fs::directory_iterator(data / "scenes"))
+        if (const std::string n = e.path().filename().string(); !(n >= "3_" && n < "9_") && n != "stickers.json")
+            fs::create_symlink(e.path(), root / "scenes" / e.path().filename());
+    const std::string before = engine::Assets::DataRoot();
+    engine::Assets::SetDataRoot(root.string());
+    struct Restore {
+        std::string root;
+        fs::path temp;
+        ~Restore() {
+            engine::Assets::SetDataRoot(root);
+            std::error_code ec;
+            fs::remove_all(temp, ec);
+        }
+    } restore{before, root};
     const int saves = saveData::SaveCount();
     engine::LogCapture log;
     album->loadScene();
@@ -214,6 +236,24 @@ TEST_F(AlbumActions, ARewardArrivingTwiceMakesOneAlbum) {
     album->gameObject().SendMessage("loadScene");
     EXPECT_EQ(saveData::SaveCount(), 1);
     EXPECT_FALSE(album->m_newAlbum);
+}
+
+TEST_F(AlbumActions, TheCreditsPagePlaysTheCreditsAndTheyComeBackToIt) {
+    WriteAlbums({Album("Ann", 2, 8)});
+    Open();
+    // Opened from the stack the first time after clearing the game: the credits page.
+    stack->OnPullItem(stack->book(0), 0);
+    Seconds(1.2f);
+    EXPECT_EQ(album->m_stage, 8);
+    album->LoadStage();
+    EXPECT_TRUE(Loading());
+    ASSERT_TRUE(RunUntil([&] { return Scene() == "9_credits"; }, 90)) << Scene();
+    Frames(2);
+    engine::FindObject("Credits")->SendMessage("Skip");
+    ASSERT_TRUE(RunUntil([&] { return Scene() == "album"; }, 90)) << Scene();
+    Frames(2);
+    album = engine::FindObjectOfType<albumScript>();
+    EXPECT_EQ(album->m_stage, 8);
 }
 
 TEST_F(AlbumActions, TheSceneStartsOnTheStackOrTheAlbumAsTheLoadStateSays) {

@@ -179,3 +179,57 @@ TEST_F(AlbumPages, NamesShowAsTypedWhereverTheyAppear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open album on a stage page with its photo, 1600 x 900, against the committed picture;
+// TARROWICK_UPDATE_GOLDEN=1 writes it instead.
+TEST_F(AlbumPages, AStagePageMatchesItsPicture) {
+    auto a = Album("Ann", 2, 2);
+    engine::RgbaImage photo(584, 330, {90, 140, 200, 255});
+    for (int y = 200; y < 330; ++y)
+        for (int x = 0; x < 584; ++x) photo.set(x, y, {170, 120, 90, 255});
+    (*a.stages)[1] = Stage(2, 2, engine::Png::Encode(photo, false));
+    WriteAlbums({a});
+    OpenAfter(gameStateScript::albumLoadState::game, 1);
+    Frames(60);
+    const engine::Framebuffer& frame = engine::RenderWorld::Of(*world).framebuffer;
+    ASSERT_EQ(frame.width(), 1600);
+    ASSERT_EQ(frame.height(), 900);
+    const std::string golden = std::string(TARROWICK_TEST_DATA) + "/album/album_page_1600x900.png";
+    if (std::getenv("TARROWICK_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+        engine::Png::EncodeFile(golden, engine::PixelSource{frame.bytes(), frame.width(), frame.height(), 0, false});
+        GTEST_SKIP() << "wrote " << golden;
+    }
+    const engine::RgbaImage want = engine::Png::DecodeFile(golden);
+    ASSERT_EQ(want.width, 1600);
+    ASSERT_EQ(want.height, 900);
+    size_t differing = 0;
+    for (size_t i = 0; i < want.pixels.size(); ++i) differing += want.pixels[i] != frame.bytes()[i];
+    EXPECT_EQ(differing, 0u) << "bytes differ from " << golden;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AlbumPages, TheReplayButtonPulsesUntilTheReplayDialogIsUsed) {
+    WriteAlbums({Album("Ann", 0, 2)});
+    OpenAfter(gameStateScript::albumLoadState::game, 1);
+    auto grey = [&] { return album->m_videoImage->color().r; };
+    album->EvaulateVideoPulse(0);
+    Frames(10);
+    EXPECT_GT(grey(), 0.5f);
+    EXPECT_LE(grey(), 1.0f);
+    // Started with "nopulse": a steady grey.
+    album->m_videoPulseAnimate = false;
+    Frames(3);
+    EXPECT_FLOAT_EQ(grey(), 0.8f);
+    gameStateScript::set_tutorialPlayback(true);
+    album->EvaulateVideoPulse(0);
+    EXPECT_FLOAT_EQ(grey(), 0.5f);
+    EXPECT_FALSE(album->m_videoPulse);
+}
+
+}  // namespace

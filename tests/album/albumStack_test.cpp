@@ -222,3 +222,54 @@ TEST_F(AlbumScene, MisusedStackOperationsSayWhatWentWrongAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace album_test;
+
+TEST_F(AlbumScene, AnAlbumThatCannotBeReadBecomesANewAlbumInItsColour) {
+    WriteAlbums({Album("Ann", 3, 1), Album("Bo", 1, 1)});
+    Open();
+    ASSERT_EQ(stack->m_existingSaves, 2);
+    // The second album, damaged after the stack was built: the pick finds it unreadable.
+    const std::string file = dir + "/save" + std::to_string(saveData::GetFileIndex(1)) + ".sav";
+    WriteBytes(file, std::vector<uint8_t>(64, 0x1f));
+    stack->OnPullItem(stack->book(1), 1);
+    Frames(40);
+    EXPECT_TRUE(album->m_newAlbum);
+    EXPECT_EQ(album->m_albumColorIndex, 1);
+    EXPECT_EQ(saveData::SaveCount(), 1);
+    EXPECT_EQ(SaveFolderBytes(file).size(), 64u) << "the damaged file is left as it was";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace album_test;
+
+TEST_F(AlbumScene, AGamepadPicksTheSelectedBookWithAccept) {
+    WriteAlbums({Album("Ann", 0, 1), Album("Bo", 1, 1)});
+    backend->InjectController(0, "Xbox Wireless Controller", true);
+    Open();
+    // The first press makes the gamepad the device: the top book is chosen and slides out.
+    backend->InjectControllerButton(0, engine::PadControl::North, true);
+    Frame();
+    backend->InjectControllerButton(0, engine::PadControl::North, false);
+    Frames(30);
+    ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
+    EXPECT_EQ(stack->m_selectedItem.get(), stack->book(0));
+    EXPECT_EQ(stack->book(0)->GetPosition(), 10);
+    stack->SelectAlbum(1);
+    Frames(30);
+    EXPECT_EQ(stack->m_selectedItem.get(), stack->book(1));
+    EXPECT_EQ(stack->book(0)->GetPosition(), 0);
+    backend->InjectControllerButton(0, engine::PadControl::South, true);
+    Frame();
+    backend->InjectControllerButton(0, engine::PadControl::South, false);
+    Frames(40);
+    EXPECT_TRUE(album->gameObject().activeSelf());
+    EXPECT_EQ(album->m_name, "Bo");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "album/photoBorderSizeScript.h"
 #include "album/photoModeData.h"
 #include "album/photoModeScript.h"
 #include "album/stickerSceneScript.h"
@@ -777,6 +778,25 @@ TEST(PhotoStickerLook, ThePoseIsBakedIntoThePicture) {
     }
 }
 
+TEST(PhotoBorderSize, TheWindowIsTheCanvasHeightLessTheOffsetAfterTheFrame) {
+    World world;
+    Object* canvas = world.CreateObject("Canvas");
+    auto* canvasRect = canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    Object* window = world.CreateObject("Window", &canvas->transform());
+    auto* rect = window->AddComponent<ui::RectTransform>();
+    auto* sizer = window->AddComponent<photoBorderSizeScript>();
+    world.Step(0.02f);
+    const float height = canvasRect->rect().height;
+    ASSERT_GT(height, 51);
+    EXPECT_EQ(rect->sizeDelta(), (Vector2{height - 51, 0}));
+    sizer->m_offset = 11;
+    sizer->SetSize();
+    EXPECT_EQ(rect->sizeDelta().x, height - 51) << "not before the end of the frame";
+    world.Step(0.02f);
+    EXPECT_EQ(rect->sizeDelta().x, height - 11);
+}
+
 // ---- the screenshot --------------------------------------------------------------------------------------
 
 class PhotoScreenshot : public PhotoMode {
@@ -937,6 +957,35 @@ TEST_F(StickerCollection, TurkishClosesUpTheLettersOfStickerTwentyFiveOnly) {
     scene->Step(0.1f);
     EXPECT_EQ(text->characterSpacing(), 0);
     gameStateScript::s_instance = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhotoData, TheShippedBordersAndFiltersLoadWithNoneFirst) {
+    photoModeData::RegisterLoader();
+    auto data = Assets::Load<photoModeData>(photoModeData::c_path);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->m_borders.size(), 4u);
+    ASSERT_GE(data->m_filters.size(), 5u);
+    EXPECT_TRUE(data->m_borders[0].templatePath.empty());
+    EXPECT_EQ(data->m_filters[0].profile, nullptr);
+    bool hides = false, mesh = false;
+    for (size_t i = 1; i < data->m_filters.size(); ++i) {
+        EXPECT_NE(data->m_filters[i].profile, nullptr) << i;
+        hides = hides || data->m_filters[i].hideGradient;
+        mesh = mesh || data->m_filters[i].meshStrength > 0;
+    }
+    EXPECT_TRUE(hides) << "one filter hides the gradient";
+    EXPECT_TRUE(mesh) << "one filter lights the pixel mesh";
+    for (size_t i = 1; i < data->m_borders.size(); ++i) {
+        World world;
+        Object* frame = world.LoadTemplate(data->m_borders[i].templatePath);
+        ASSERT_NE(frame, nullptr) << data->m_borders[i].templatePath;
+        EXPECT_NE(frame->GetComponentInChildren<photoBorderSizeScript>(true), nullptr);
+    }
+    EXPECT_EQ(data->borderList()[2], "photo_border_film");
 }
 
 }  // namespace

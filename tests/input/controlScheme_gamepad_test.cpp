@@ -3,6 +3,7 @@
 // stick roles, and the controller read through the device layer.
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <sstream>
 
 #include "../engine/io/nrbf_fixtures.h"
@@ -101,6 +102,20 @@ TEST_F(Schemes, GoldenFilesAreWrittenBackAsTheReferenceWroteThem) {
     pad->Load();
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(padBound(InputAction::Menu_Accept).p1, GI::ActionBottomRow1);
+}
+
+TEST_F(Schemes, SavingBindingsTheFileAlreadyHoldsWritesNothing) {
+    pad->Save();
+    // A second name for the file as it is: a rewrite renames a new file over the first name only.
+    const std::string held = padPath() + ".held";
+    std::filesystem::create_hard_link(padPath(), held);
+    pad->Save();
+    EXPECT_TRUE(std::filesystem::equivalent(padPath(), held)) << "the same bindings were written again";
+    pad->m_currentBindings[InputAction::Menu_Accept].p1 = GI::ActionBottomRow2;
+    pad->Save();
+    EXPECT_FALSE(std::filesystem::equivalent(padPath(), held)) << "a changed binding was not written";
+    pad->Load();
+    EXPECT_EQ(padBound(InputAction::Menu_Accept).p1, GI::ActionBottomRow2);
 }
 
 // Every file the player could have, for both schemes: what the log says, which bindings hold, and

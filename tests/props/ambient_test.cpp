@@ -6,6 +6,7 @@
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "input/inputHandler.h"
 #include "plugin_room.h"
 #include "props/audioInteractScript.h"
 #include "props/environmentCarsScript.h"
@@ -51,6 +52,23 @@ TEST_F(Ambient, AShakeIsASharpTurnWithAStrongJolt) {
         }
         EXPECT_EQ(s->m_shakes, c.shakes) << c.what;
     }
+    // A reversal too gentle for the mouse shakes with a gamepad or touch: the jolt counts three times.
+    using device = inputHandler::ControllerInputType;
+    const std::vector<engine::Vector2> gentle = {{0, 0}, {0, 0}, {0.05f, 0}, {0, 0}};
+    inputHandler* input = inputHandler::Instance() ? inputHandler::Instance() : inputHandler::CreatePersistent(*world);
+    for (auto [kind, shakes] : {std::pair{device::Keyboard, 0}, {device::Gamepad, 2}, {device::Touch, 2}}) {
+        input->m_currentControllerInputType = kind;
+        shakeScript* s = NewPlugin<shakeScript>("itemSnowGlobe");
+        s->m_audio = "Play_shake";
+        s->m_thresholdShift = 45;  // the mouse jolts 20 and 40 here
+        s->m_lastTime = engine::Time::time;
+        for (engine::Vector2 p : gentle) {
+            engine::Time::time += 0.05f;
+            s->NewPosition(p);
+        }
+        EXPECT_EQ(s->m_shakes, shakes) << static_cast<int>(kind);
+    }
+    input->m_currentControllerInputType = device::Unknown;
     // Samples closer than a thirtieth of a second are ignored entirely.
     shakeScript* s = NewPlugin<shakeScript>("itemSnowGlobe");
     s->m_lastTime = engine::Time::time;

@@ -132,14 +132,12 @@ TEST_F(PropsRoom, TheDesktopAndTheConsoleBootFromTheirParts) {
     ASSERT_TRUE(console->CanStart());
     EXPECT_TRUE(Item("itemGameConsole")->Interact(false));
     EXPECT_EQ(tv->activeConsole(), console);
+    engine::Transform* wheel = game->m_audioWheel.get();
+    EXPECT_EQ(console->transform().parent(), wheel);
     // The room reloads with the console on: nothing stays under the wheel and the television goes dark.
-    for (const char* name : {"itemGameConsole", "itemGameController", "itemMonitor"}) {
-        itemScript* it = Item(name);
-        it->NotifyDestroy();
-        engine::Destroy(&it->gameObject());
-    }
+    zone->ClearItems();
     world->Step(0.02f);
-    EXPECT_EQ(game->m_audioWheel->childCount(), 0);
+    EXPECT_EQ(wheel->childCount(), 0);
     EXPECT_EQ(tv->activeConsole(), nullptr);
     EXPECT_EQ(tv->m_animator->currentState(), "screen_off");
 }
@@ -150,6 +148,12 @@ TEST_F(PropsRoom, TheDeckPlaysAndTheCubeReachesItsLastFrame) {
     EXPECT_EQ(game->m_musicPlayer.get(), Plugin<radioToggleScript>("itemTapeDeck"));
     EXPECT_TRUE(deck->Interact(false));
     EXPECT_EQ(game->m_musicPlayer.get(), nullptr);
+    // Playing when its room is cleared, it stops the stage's music.
+    EXPECT_TRUE(deck->Interact(false));
+    zone->m_items.emplace_back(deck);
+    zone->ClearItems();
+    EXPECT_EQ(game->m_musicPlayer.get(), nullptr);
+    EXPECT_EQ(game->m_musicPlayerGO->transform().parent(), nullptr);
     itemScript* cube = Item("itemPuzzleCube");
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(cube->HoverInteract());
     auto* p = Plugin<puzzleScript>("itemPuzzleCube");

@@ -2,6 +2,8 @@
 // in pack without history or album writes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "stage_album_fixture.h"
 
 namespace {
@@ -33,9 +35,16 @@ TEST_F(Authoring, PackMovesTurnsAndStacksBoxesAndRecordsNothing) {
     const auto stored = StoredBytes(saveData::GetStage(game->currentStage()));
     game->set_state(gameScript::gameState::pack);
     const size_t events = game->m_history.events.size();
-    ASSERT_GE(room->m_boxes.size(), 2u);
-    boxScript* a = room->m_boxes[0].get();
-    boxScript* b = room->m_boxes[1].get();
+    // Two boxes with nothing stacked on them (a click on a stack takes its top box).
+    std::vector<boxScript*> tops;
+    for (const auto& box : room->m_boxes) {
+        bool covered = false;
+        for (const auto& other : room->m_boxes) covered = covered || other->m_stackParent.get() == box.get();
+        if (!covered) tops.push_back(box.get());
+    }
+    ASSERT_GE(tops.size(), 2u);
+    boxScript* a = tops[0];
+    boxScript* b = tops[1];
     const int32_t fromNode = a->m_node;
     const size_t boxes = room->m_boxes.size();
     gameScript::frameInput in;

@@ -255,6 +255,9 @@ TEST_P(StageSave, AStageWithEveryBoxEmptyLoadsIntoValidate) {
                 if (b && b->m_active && b->m_open) Press(sel::boxEmpty, &b->transform());
             Settle();
         }
+        for (const auto& b : room->m_boxes)
+            EXPECT_FALSE(b && b->m_active) << room->gameObject().name << " " << b->gameObject().name << " open "
+                                           << b->m_open << " empty " << b->Empty();
     }
     game->FileSaveAction(false);
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "stage/capture.h"
 #include "stage/encodeScreenScript.h"
 #include "stage_album_fixture.h"
@@ -44,6 +45,12 @@ TEST_F(GifReplay, TheFileHoldsEveryCapturedStepAndTheClosingFrame) {
     ASSERT_NE(screen->m_text.get(), nullptr);
     EXPECT_EQ(screen->m_text->text(), cap->m_path);
     EXPECT_EQ(screen->m_state, encodeScreenScript::encodeState::finish);
+    for (int i = 0; i < 60 && screen->m_state != encodeScreenScript::encodeState::none; ++i) world->Step(1 / 30.0f);
+    const auto* group = screen->GetComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->interactable() && group->blocksRaycasts()) << "the result's button takes input";
+    const_cast<encodeScreenScript*>(screen)->Continue();
+    EXPECT_EQ(gameStateScript::GetAlbumLoad(), gameStateScript::albumLoadState::game) << "back to the album";
     int err = 0;
     GifFileType* f = DGifOpenFileName(cap->m_path.c_str(), &err);
     ASSERT_NE(f, nullptr);

@@ -50,9 +50,10 @@ TEST_F(StudioData, LoadsCleanWithThreeRoomsAndTheHud) {
         EXPECT_EQ(game->m_zones[i]->m_type, rooms[i].second);
         EXPECT_EQ(game->m_zones[i]->gameObject().activeSelf(), i == 0);
     }
-    ASSERT_EQ(game->m_boxTypes.size(), 2u);
+    ASSERT_EQ(game->m_boxTypes.size(), 3u);
     EXPECT_EQ(game->m_boxTypes[0]->gameObject().name, "Box");
     EXPECT_EQ(game->m_boxTypes[1]->gameObject().name, "BoxSmall");
+    EXPECT_EQ(game->m_boxTypes[2]->gameObject().name, "BoxLong");
     for (const auto& t : game->m_itemTypes) {
         ASSERT_TRUE(t);
         EXPECT_TRUE(t->m_renderer && t->m_renderer->sprite()) << t->gameObject().name;

@@ -298,7 +298,7 @@ protected:
         ASSERT_FALSE(boxes.empty());
         for (boxScript* box : boxes) {
             OpenIfShut(*box);
-            for (int guard = 0; guard < 16 && !box->Empty(); ++guard) {
+            for (int guard = 0; guard < 40 && !box->Empty(); ++guard) {
                 itemScript* item = TakeFrom(*box);
                 ASSERT_NE(item, nullptr);
                 if (HasRecordHere(item)) {

@@ -44,11 +44,13 @@ inline itemScript* TakeOne(engine::World& world, gameScript& game, zoneScript& r
 inline bool PutDown(gameScript& game, zoneScript& room) {
     for (int32_t i = 0; i < room.nodeCount() && game.m_selection.item; ++i) {
         const auto& n = room.m_nodes[static_cast<size_t>(i)];
-        if (n.m_used) continue;
+        if (n.m_used || n.m_boxTop) continue;  // a thing on a shut box's lid keeps it shut
         gameScript::frameInput in;
         in.world = {n.m_position.x, n.m_position.y};
         in.aim = in.world;
         game.m_hover.result = game.HoverTest(in);
+        // The lid of a shut box in front may take the aim: a thing there would keep it shut.
+        if (game.m_hover.result.node != i) continue;
         in.liftPress = true;
         game.HeldStep(in);
     }

@@ -50,6 +50,11 @@ protected:
         // Bathroom, by the right button.
         ChangeRoom(1, 1);
         if (HasFatalFailure()) return out;
+        // The toilet rolls go behind the sink cabinet's door.
+        for (doorScript* cabinet : room->GetComponentsInChildren<doorScript>(true)) {
+            EXPECT_TRUE(ClickOn(*cabinet, gameScript::selectionType::usableDoorHinge));
+            Settle(0.5f);
+        }
         UnpackRoom();
         if (HasFatalFailure()) return out;
 

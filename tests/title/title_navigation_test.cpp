@@ -1,5 +1,6 @@
-// The title by gamepad, headless: the main menu's rows are linked through their navigation
-// elements and wrap, the first row is selected when the pad takes over, a submitted row opens its
+// The title by keyboard and gamepad, headless: the arrows select and walk the rows; the main menu's
+// rows are linked through their navigation elements and wrap, the first row is selected when the
+// pad takes over, a submitted row opens its
 // screen, whose own group selects its first control, and the mouse takes the selection away again.
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ private:
     std::string m_root;
 };
 
-TEST_F(TitleNavigation, ThePadWalksTheWrappingMenuAndOpensAScreenOnItsFirstControl) {
+TEST_F(TitleNavigation, KeysAndPadWalkTheWrappingMenuAndOpenAScreenOnItsFirstControl) {
     ASSERT_TRUE(world->LoadScene("title"));
     auto* menu = engine::FindObjectOfType<uiMenuBuilder>();
     auto* title = engine::FindObjectOfType<frontendUIScript>();
@@ -74,6 +75,20 @@ TEST_F(TitleNavigation, ThePadWalksTheWrappingMenuAndOpensAScreenOnItsFirstContr
     for (auto& row : menu->m_createdItems)
         EXPECT_NE(row->GetComponentInChildren<uiGamepadNavigationElement>(true), nullptr) << row->gameObject().name;
     EXPECT_EQ(Selected(), "");  // the keyboard and mouse are active: nothing is selected
+
+    // The arrows walk the rows too: the first press selects the first row, the next ones move.
+    const auto key = [&](engine::KeyCode k) {
+        backend->InjectKey(k, true);
+        Frame();
+        backend->InjectKey(k, false);
+        Frame(2);
+    };
+    key(engine::KeyCode::DownArrow);
+    EXPECT_EQ(Selected(), "menu_play");
+    key(engine::KeyCode::DownArrow);
+    EXPECT_EQ(Selected(), "menu_settings");
+    key(engine::KeyCode::UpArrow);
+    EXPECT_EQ(Selected(), "menu_play");
 
     backend->InjectController(0, "Xbox Wireless Controller", true);
     Frame();

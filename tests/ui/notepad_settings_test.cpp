@@ -6,6 +6,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/io/prefs.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
@@ -116,6 +117,34 @@ TEST_F(NotepadSettings, TheSettingsRowsStoreWhatTheyShow) {
     ASSERT_EQ(vibration->isOn(), was);
     vibration->set_isOn(!was);
     EXPECT_EQ(inputHandler::IsVibrationEnabled(), !was);
+}
+
+}  // namespace
+namespace {
+
+// Keys alone: the first arrow selects the first entry, the next moves, Return turns to the page.
+TEST_F(NotepadSettings, TheArrowsWalkTheEntriesAndReturnTurnsThePage) {
+    Frames(6 * 60);
+    backend.InjectMouseMove({1900, 20});  // the pointer rests away from the notepad
+    Frames(2);
+    Key(KeyCode::Escape);
+    Frames(40);
+    const auto selected = [] {
+        auto* es = ui::EventSystem::current();
+        Object* o = es ? es->currentSelectedGameObject() : nullptr;
+        return o ? o->name : std::string("-");
+    };
+    EXPECT_EQ(selected(), "-");
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(selected(), "Entry0");
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(selected(), "Entry1");
+    Key(KeyCode::Return);
+    Frames(50);
+    EXPECT_EQ(pad->m_depth, 1);
+    EXPECT_EQ(pad->m_currentMenu, 1);
+    // Resting after the turn, no flip frame is left over the page.
+    for (int f = 0; f < 5; ++f) EXPECT_FALSE(FindObject(std::string(kPad) + "/Flip" + std::to_string(f))) << f;
 }
 
 }  // namespace

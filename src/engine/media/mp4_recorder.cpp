@@ -4,7 +4,6 @@
 
 extern "C" {
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <unistd.h>
@@ -19,6 +18,39 @@ extern "C" {
 
 namespace engine {
 
+namespace mp4 {
+
+void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]) {
+    // BT.601, limited range, as players expect of H.264 without colour tags; chroma from each 2 x 2 block's
+    // mean. Plain loops over whole rows, which the compiler vectorises.
+    for (int y = 0; y < height; y += 2) {
+        const uint32_t* r0 = rgba + size_t(y) * width;
+        const uint32_t* r1 = r0 + width;
+        uint8_t* y0 = planes[0] + size_t(y) * strides[0];
+        uint8_t* y1 = y0 + strides[0];
+        uint8_t* u = planes[1] + size_t(y / 2) * strides[1];
+        uint8_t* v = planes[2] + size_t(y / 2) * strides[2];
+        auto luma = [](uint32_t p) {
+            const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+            return uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+        };
+        for (int x = 0; x < width; ++x) {
+            y0[x] = luma(r0[x]);
+            y1[x] = luma(r1[x]);
+        }
+        for (int x = 0; x < width / 2; ++x) {
+            const uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], d = r1[2 * x + 1];
+            const int R = int(a & 0xFF) + int(b & 0xFF) + int(c & 0xFF) + int(d & 0xFF);
+            const int G = int(a >> 8 & 0xFF) + int(b >> 8 & 0xFF) + int(c >> 8 & 0xFF) + int(d >> 8 & 0xFF);
+            const int B = int(a >> 16 & 0xFF) + int(b >> 16 & 0xFF) + int(c >> 16 & 0xFF) + int(d >> 16 & 0xFF);
+            u[x] = uint8_t(((-38 * R - 74 * G + 112 * B + 512) >> 10) + 128);
+            v[x] = uint8_t(((112 * R - 94 * G - 18 * B + 512) >> 10) + 128);
+        }
+    }
+}
+
+}  // namespace mp4
+
 namespace {
 using av::Error;
 
@@ -31,7 +63,6 @@ struct Pending {
 struct Mp4Recorder::State : av::Output {
     Mp4Settings settings;
     std::string path;
-    SwsContext* scale = nullptr;
     bool headerWritten = false;
 
     mutable std::mutex mutex;
@@ -45,18 +76,12 @@ struct Mp4Recorder::State : av::Output {
 
     ~State() { Close(); }
 
-    void Close() {
-        sws_freeContext(scale);
-        scale = nullptr;
-        Free();
-    }
+    void Close() { Free(); }
 
     std::string Encode(const Pending& p) {
         int rc = av_frame_make_writable(frame);
         if (rc < 0) return "frame: " + Error(rc);
-        const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(p.pixels.data())};
-        const int stride[1] = {settings.width * 4};
-        sws_scale(scale, src, stride, 0, settings.height, frame->data, frame->linesize);
+        mp4::RgbaToYuv420(p.pixels.data(), settings.width, settings.height, frame->data, frame->linesize);
         frame->pts = p.stamp;
         rc = Drain(frame);
         if (rc < 0) return "encode: " + Error(rc);
@@ -163,9 +188,6 @@ bool Mp4Recorder::Start(const std::string& path, const Mp4Settings& settings) {
     s.frame->width = c->width;
     s.frame->height = c->height;
     if ((rc = av_frame_get_buffer(s.frame, 0)) < 0) return fail("frame: " + Error(rc));
-    s.scale = sws_getContext(c->width, c->height, AV_PIX_FMT_RGBA, c->width, c->height, AV_PIX_FMT_YUV420P, SWS_POINT,
-                             nullptr, nullptr, nullptr);
-    if (!s.scale) return fail("no conversion to yuv420p");
     if ((rc = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(path + ": " + Error(rc));
     // The index goes first, so the video plays while it loads.
     AVDictionary* options = nullptr;

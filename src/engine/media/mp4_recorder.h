@@ -22,6 +22,11 @@ struct Mp4Settings {
     int threads = 0;  // the encoder's own threads; 0 lets it choose
 };
 
+namespace mp4 {
+// Even-sized RGBA (rows top first, packed R | G << 8 | B << 16) to the three planes of yuv420p.
+void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]);
+}  // namespace mp4
+
 class Mp4Recorder {
 public:
     Mp4Recorder();

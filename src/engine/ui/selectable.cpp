@@ -296,12 +296,16 @@ struct SearchIndex {
             return;
         }
         const int cx = cellOf(b.from.x - origin.x), cy = cellOf(b.from.y - origin.y);
-        const int maxRing = std::max({std::abs(cx), std::abs(cols - 1 - cx), std::abs(cy), std::abs(rows - 1 - cy)});
+        // Along an axis only the cells from the start point's on can hold anything ahead.
+        int x0 = 0, x1 = cols - 1, y0 = 0, y1 = rows - 1;
+        if (b.dir.y == 0) (b.dir.x > 0 ? x0 : x1) = b.dir.x > 0 ? std::max(x0, cx) : std::min(x1, cx);
+        if (b.dir.x == 0) (b.dir.y > 0 ? y0 : y1) = b.dir.y > 0 ? std::max(y0, cy) : std::min(y1, cy);
+        if (x0 > x1 || y0 > y1) return;
+        const int maxRing = std::max({std::abs(x0 - cx), std::abs(x1 - cx), std::abs(y0 - cy), std::abs(y1 - cy)});
         const auto visit = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= cols || y >= rows) return;
-            const float x0 = origin.x + float(x) * cell, y0 = origin.y + float(y) * cell;
-            const float ahead = b.dir.x * ((b.dir.x > 0 ? x0 + cell : x0) - b.from.x) +
-                                b.dir.y * ((b.dir.y > 0 ? y0 + cell : y0) - b.from.y);
+            const float left = origin.x + float(x) * cell, bottom = origin.y + float(y) * cell;
+            const float ahead = b.dir.x * ((b.dir.x > 0 ? left + cell : left) - b.from.x) +
+                                b.dir.y * ((b.dir.y > 0 ? bottom + cell : bottom) - b.from.y);
             if (ahead < -cell * 1e-3f) return;
             const size_t k = size_t(y) * size_t(cols) + size_t(x);
             for (uint32_t j = cellStart[k]; j < cellStart[k + 1]; ++j) {
@@ -309,20 +313,24 @@ struct SearchIndex {
                 if (e.s != self) b.consider(e.s, e.c, cellItems[j]);
             }
         };
+        const auto row = [&](int y, int from, int to) {
+            if (y < y0 || y > y1) return;
+            for (int x = std::max(from, x0); x <= std::min(to, x1); ++x) visit(x, y);
+        };
+        const auto column = [&](int x, int from, int to) {
+            if (x < x0 || x > x1) return;
+            for (int y = std::max(from, y0); y <= std::min(to, y1); ++y) visit(x, y);
+        };
         for (int r = 0; r <= maxRing; ++r) {
             if (b.pick && r >= 2 && float(r - 1) * cell > (1.0f / b.best) * 1.001f + 1e-3f) break;
             if (r == 0) {
-                visit(cx, cy);
+                row(cy, cx, cx);
                 continue;
             }
-            for (int x = cx - r; x <= cx + r; ++x) {
-                visit(x, cy - r);
-                visit(x, cy + r);
-            }
-            for (int y = cy - r + 1; y <= cy + r - 1; ++y) {
-                visit(cx - r, y);
-                visit(cx + r, y);
-            }
+            row(cy - r, cx - r, cx + r);
+            row(cy + r, cx - r, cx + r);
+            column(cx - r, cy - r + 1, cy + r - 1);
+            column(cx + r, cy - r + 1, cy + r - 1);
         }
     }
 };

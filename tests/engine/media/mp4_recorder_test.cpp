@@ -81,6 +81,40 @@ TEST(Mp4Recorder, OneEvenSizedH264StreamTimedByTheClockWithItsIndexFirst) {
     std::filesystem::remove(path);
 }
 
+TEST(Mp4Recorder, ColoursConvertToLimitedRangeBt601) {
+    const struct {
+        Color32 rgb;
+        int y, u, v;
+    } cases[] = {{{0, 0, 0, 255}, 16, 128, 128},
+                 {{255, 255, 255, 255}, 235, 128, 128},
+                 {{255, 0, 0, 255}, 82, 90, 240},
+                 {{0, 255, 0, 255}, 144, 54, 34},
+                 {{0, 0, 255, 255}, 41, 240, 110}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.rgb.r) << " " << int(c.rgb.g) << " " << int(c.rgb.b));
+        const uint32_t px[4] = {PackColor(c.rgb), PackColor(c.rgb), PackColor(c.rgb), PackColor(c.rgb)};
+        uint8_t y[4] = {}, u = 0, v = 0;
+        uint8_t* planes[3] = {y, &u, &v};
+        const int strides[3] = {2, 1, 1};
+        mp4::RgbaToYuv420(px, 2, 2, planes, strides);
+        EXPECT_EQ(int(y[0]), c.y);
+        EXPECT_EQ(int(y[3]), c.y);
+        EXPECT_NEAR(int(u), c.u, 1);
+        EXPECT_NEAR(int(v), c.v, 1);
+    }
+    // A 2 x 2 block's chroma is its mean: black and white give grey's.
+    const uint32_t mixed[4] = {PackColor({0, 0, 0, 255}), PackColor({255, 255, 255, 255}),
+                               PackColor({255, 255, 255, 255}), PackColor({0, 0, 0, 255})};
+    uint8_t y[4] = {}, u = 0, v = 0;
+    uint8_t* planes[3] = {y, &u, &v};
+    const int strides[3] = {2, 1, 1};
+    mp4::RgbaToYuv420(mixed, 2, 2, planes, strides);
+    EXPECT_EQ(int(y[0]), 16);
+    EXPECT_EQ(int(y[1]), 235);
+    EXPECT_EQ(int(u), 128);
+    EXPECT_EQ(int(v), 128);
+}
+
 TEST(Mp4Recorder, FailuresLeaveNoFile) {
     Mp4Recorder bad;
     Mp4Settings s;
