@@ -22,6 +22,7 @@
 #include "engine/platform/command_line.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
+#include "drive/driver.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
 #include "state/gameStateScript.h"
@@ -182,7 +183,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const int code = app.Run();
+    // A driven run plays its own frames and ends with its own verdict.
+    const int code = drive::Requested() ? drive::Run(app, world) : app.Run();
     engine::PlayerPrefs::SaveIfChanged();
     if (backend->headless())
         engine::Log::Info("tarrowick: ran " + std::to_string(app.framesRun()) + " frames headless of scene \"" + scene +

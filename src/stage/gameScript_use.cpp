@@ -35,6 +35,8 @@ void gameScript::bindings(engine::Bindings& b) {
     b.method("ChangeZone", static_cast<void (gameScript::*)(int)>(&gameScript::ChangeZone));
     b.method("ZoomIn", &gameScript::ZoomIn);
     b.method("ZoomOut", &gameScript::ZoomOut);
+    // The star's click ends the stage.
+    b.method("Complete", &gameScript::Complete);
 }
 
 // ---- the touch buttons ------------------------------------------------------------------------------
