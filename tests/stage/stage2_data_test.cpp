@@ -15,9 +15,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "grid/itemScript.h"
+#include "grid/limitedHeightAreaScript.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
+#include "props/computerDesktopScript.h"
+#include "props/environmentCarsScript.h"
+#include "props/environmentSplitScript.h"
 #include "props/doorScript.h"
 #include "stage/gameScript.h"
 #include "stage/uiZoneChangeButtons.h"
@@ -119,7 +123,7 @@ TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
         zonePacked += static_cast<int32_t>(zj["m_loadedZonePacked"].size());
         boxed += CheckRecordsTakeTheirPlaces(game, zone, zj["m_loadedItemData"]);
     }
-    EXPECT_EQ(zonePacked, 2);
+    EXPECT_EQ(zonePacked, 3);
     // The fridge's sticker area covers its five by three magnetic wall nodes and nothing else.
     auto* area = game->m_zones[2]->GetComponentInChildren<stickerUnlockAreaScript>(true);
     ASSERT_NE(area, nullptr);
@@ -128,6 +132,80 @@ TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     for (int32_t n : area->m_nodes)
         EXPECT_EQ(game->m_zones[2]->m_nodes[static_cast<size_t>(n)].m_type, zoneScript::itemNode::nodeType::zone2);
     EXPECT_GE(boxed, 20);
+}
+
+// The studio's fixtures as places: the sill takes the herb pot but not the taller mug tree, the roll
+// holder and the towel bar add nodes their items hang on, the desktop's parts are stage templates,
+// and the kitchen window shows two lanes, one each way, beside a counter cut a slice a column.
+TEST_F(StudioData, FixturesMakeTheirPlacesAndRefuseWhatDoesNotBelong) {
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->m_zones.size(), 3u);
+    for (const auto& ref : game->m_zones) {
+        ref->gameObject().SetActive(true);
+        ref->Init(game);
+    }
+    auto make = [&](const char* type) {
+        itemScript* tpl = game->GetItemType(type);
+        EXPECT_NE(tpl, nullptr) << type;
+        if (!tpl) return static_cast<itemScript*>(nullptr);
+        itemScript* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+        item->SetVariant(0);
+        item->SetState(itemScript::itemState::normal);
+        item->SumTotalSize(nullptr);  // as a put-down does: its height alone, on nothing
+        return item;
+    };
+    auto valid = [](zoneScript* zone, itemScript* item, int32_t node) {
+        return zone->IsItemValid(item, item, node, zone->GetStyle(node));
+    };
+
+    zoneScript* kitchen = game->m_zones[2].get();
+    ASSERT_EQ(kitchen->m_limitedHeightAreas.size(), 1u);
+    const auto& sill = kitchen->m_limitedHeightAreas[0]->m_nodes;
+    ASSERT_EQ(sill.size(), 2u);
+    itemScript* herbs = make("itemHerbPot");
+    itemScript* tree = make("itemMugTree");
+    ASSERT_TRUE(herbs && tree);
+    for (int32_t n : sill) {
+        EXPECT_EQ(kitchen->m_nodes[static_cast<size_t>(n)].m_type, zoneScript::itemNode::nodeType::zone10);
+        EXPECT_TRUE(valid(kitchen, herbs, n)) << "a low pot belongs on the sill";
+        EXPECT_FALSE(valid(kitchen, tree, n)) << "the mug tree is too tall for the sill";
+    }
+
+    zoneScript* bathroom = game->m_zones[1].get();
+    itemScript* roll = make("itemToiletRoll");
+    itemScript* towel = make("itemTowel");
+    ASSERT_TRUE(roll && towel);
+    using style = itemScript::nodeStyle;
+    int32_t holders = 0, bars = 0;
+    for (int32_t n = 0; n < bathroom->nodeCount(); ++n) {
+        const style s = bathroom->GetStyle(n);
+        if (s == style::holder || s == style::holderFlipped) {
+            ++holders;
+            EXPECT_TRUE(valid(bathroom, roll, n)) << "a roll hangs on the holder";
+            EXPECT_FALSE(valid(bathroom, towel, n));
+        } else if (s == style::bar || s == style::barFlipped) {
+            ++bars;
+            EXPECT_FALSE(valid(bathroom, roll, n));
+        }
+    }
+    EXPECT_EQ(holders, 1);
+    EXPECT_EQ(bars, 2);
+
+    itemScript* tower = game->GetItemType("itemComputerTower");
+    ASSERT_NE(tower, nullptr);
+    auto* desktop = tower->GetComponentInChildren<computerDesktopScript>(true);
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_EQ(desktop->m_parts.size(), 1u);
+    EXPECT_EQ(desktop->m_parts[0].m_stage, game->m_currentStage);
+    for (const auto* names : {&desktop->m_parts[0].m_itemsRequired, &desktop->m_parts[0].m_itemsStartup})
+        for (const std::string& name : *names) EXPECT_NE(game->GetItemType(name), nullptr) << name;
+
+    const auto lanes = kitchen->GetComponentsInChildren<environmentCarsScript>(true);
+    ASSERT_EQ(lanes.size(), 2u);
+    EXPECT_NE(lanes[0]->m_direction, lanes[1]->m_direction);
+    auto* counter = kitchen->GetComponentInChildren<environmentSplitScript>(true);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->m_segments, 6);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         elsewhere.clear();
         EXPECT_EQ(game->m_zones.size(), 3u);
 
-        // Bedroom: the kettle and the herb pot come out of its box and wait on the floor.
+        // Bedroom: the kettle, the herb pot and the mug tree come out of its box and wait on the floor.
         UnpackRoom();
         if (HasFatalFailure()) return out;
         itemScript* shoes = RoomItem("itemShoes");
@@ -45,7 +45,7 @@ protected:
             Lift(shoes);
             PlaceHeldOnItsPlace();
         }
-        EXPECT_EQ(elsewhere.size(), 2u);
+        EXPECT_EQ(elsewhere.size(), 3u);
 
         // Bathroom, by the right button.
         ChangeRoom(1, 1);
