@@ -191,7 +191,7 @@ TEST_F(StudioData, FixturesMakeTheirPlacesAndRefuseWhatDoesNotBelong) {
     EXPECT_EQ(holders, 1);
     EXPECT_EQ(bars, 2);
 
-    itemScript* tower = game->GetItemType("itemComputerTower");
+    itemScript* tower = game->GetItemType("itemComputerCase");
     ASSERT_NE(tower, nullptr);
     auto* desktop = tower->GetComponentInChildren<computerDesktopScript>(true);
     ASSERT_NE(desktop, nullptr);
