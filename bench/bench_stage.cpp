@@ -374,3 +374,25 @@ void BM_StageFrameHudStar(benchmark::State& state) {
     itemScript::s_materials.clear();
 }
 BENCHMARK(BM_StageFrameHudStar)->Unit(benchmark::kMicrosecond);
+
+// ---- the last homes -------------------------------------------------------------------------------
+namespace {
+
+// The house, ten rooms with their templates and art, loaded and started from nothing.
+void BM_HouseLoad(benchmark::State& state) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    for (auto _ : state) {
+        auto world = std::make_unique<engine::World>();
+        world->LoadScene("8_house");
+        world->Step(1 / 150.0f);
+        benchmark::DoNotOptimize(world->FindObjectOfType<gameScript>());
+        world.reset();
+        itemScript::s_materials.clear();
+    }
+}
+
+// LATER: the carry-over into the flat shared with a partner, timed on its own.
+
+}  // namespace
+BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond);
