@@ -397,6 +397,9 @@ BENCHMARK_CAPTURE(BM_StageContentLoad, studioApt, "2_studioApt")->Unit(benchmark
 BENCHMARK_CAPTURE(BM_StageContentLoad, shareHouse, "3_shareHouse")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StageContentLoad, boyfriendApt, "4_boyfriendApt")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StageContentLoad, parentHouse, "5_parentHouse")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, soloApt, "6_soloApt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, partnerApt, "7_partnerApt")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StageContentLoad, house, "8_house")->Unit(benchmark::kMillisecond);
 
 // A frame of the first room with every item of its boxes on its place, the cursor still (Moving 0) or
 // moving over the room's far corner each frame (Moving 1).

@@ -40,6 +40,22 @@ const std::vector<StageCase> kStages = {
      50},
     {"4_boyfriendApt", 2013, {zt::livingroom, zt::bedroom, zt::bathroom, zt::kitchen}, statsScript::stickers::none, 25},
     {"5_parentHouse", 2014, {zt::bedroom, zt::bathroom}, statsScript::stickers::sticker_returningHome, 10},
+    {"6_soloApt",
+     2016,
+     {zt::livingroom, zt::bathroom, zt::bedroom, zt::office, zt::kitchen},
+     statsScript::stickers::none,
+     30},
+    {"7_partnerApt",
+     2018,
+     {zt::livingroom, zt::bathroom, zt::bedroom, zt::office, zt::kitchen},
+     statsScript::stickers::sticker_love,
+     8},
+    {"8_house",
+     2020,
+     {zt::foyer, zt::bathroom, zt::closet, zt::bedroom, zt::nursery, zt::toilet, zt::office, zt::diningroom,
+      zt::kitchen, zt::livingroom},
+     statsScript::stickers::sticker_house,
+     50},
 };
 
 class StagesData : public StageDataTest, public ::testing::WithParamInterface<StageCase> {

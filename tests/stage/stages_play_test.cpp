@@ -107,7 +107,7 @@ TEST_P(StagesPlay, EveryBoxEmptiedOntoItsPlacesEndsAllValidTheSameEachTime) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, StagesPlay,
                          ::testing::Values("1_childRoom", "2_studioApt", "3_shareHouse", "4_boyfriendApt",
-                                           "5_parentHouse"),
+                                           "5_parentHouse", "6_soloApt", "7_partnerApt", "8_house"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              return n.substr(n.find('_') + 1);
