@@ -323,6 +323,7 @@ private:
         } catch (const Stuck& stuck) {
             throw Stuck(std::string(stuck.what()) + " (" + StageState(*game) + ")");
         }
+        // The star drops in before it takes a click.
         m_hands.Frames(60);
         Shot(scene);
         // The star ends the stage.

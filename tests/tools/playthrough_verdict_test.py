@@ -23,18 +23,20 @@ cases = [  # (name, stdout lines, stderr lines, exit code, should pass, text the
     ("no photo", every[:-1] + [line(stages[-1], photo="no")], [], 0, False, "holds no photo"),
     ("sticker not unlocked", every[:-1] + [line(stages[-1], sticker="no")], [], 0, False, "completion sticker"),
     ("warned", every, ["warning: [Game] Event: no operation 'X' on Game"], 4, False, "warned 1 times"),
+    ("known warning allowed", every, ["warning: [Spawner] star couldn't be spawned!"], 4, True, None,
+     ["--allow-warning", "star couldn't be spawned"]),
     ("crashed", every, ["Segmentation fault"], 139, False, "exit code 139"),
 ]
 
 failures = 0
 with tempfile.TemporaryDirectory(prefix="playthrough-verdict-") as tmp:
-    for i, (name, out, err, code, should_pass, names) in enumerate(cases):
+    for i, (name, out, err, code, should_pass, names, *extra) in enumerate(cases):
         game = pathlib.Path(tmp) / f"game{i}"
         script = "#!/bin/sh\n" + "".join(f"echo {shlex.quote(l)}\n" for l in out) + \
                  "".join(f"echo {shlex.quote(l)} >&2\n" for l in err) + f"exit {code}\n"
         game.write_text(script)
         game.chmod(0o755)
-        run = subprocess.run([sys.executable, str(tool), "--game", str(game)], capture_output=True, text=True)
+        run = subprocess.run([sys.executable, str(tool), "--game", str(game)] + (extra[0] if extra else []), capture_output=True, text=True)
         passed = run.returncode == 0
         said = run.stdout + run.stderr
         if passed != should_pass or (names and names not in said):
