@@ -352,6 +352,7 @@ TEST_F(AlbumScene, TheReplayDialogsSliderStoresTheReplaySpeed) {
     Frames(45);
     album->Playback();
     Seconds(0.5f);
+    Shot("replay_dialog");
     engine::Object* panel = &album->m_confirmRecordPanel->gameObject();
     ASSERT_TRUE(panel->activeInHierarchy());
     auto* slider = panel->GetComponentInChildren<uiSliderSpeed>();
