@@ -700,8 +700,6 @@ def photo_screen(hud):
     """Photo mode: the border and sticker layers over the view, the controls (capture, hide, zoom, leave,
     the sticker modifiers), the option tab, the note of a saved screenshot, the flash, the leave question
     and the filter volume; the screen's own rect slides the edge-anchored controls in."""
-    # LATER: hold-to-pan buttons (PanHorizontal, PanVertical), gamepad navigation elements on the controls and the
-    # on-screen prompts that press them (Photo_Capture, Photo_HideUI, the sticker modifiers).
     p = f"{hud}/PhotoMode"
     h = f"{p}/Hud"
     controls = group("Controls", [
@@ -709,7 +707,8 @@ def photo_screen(hud):
                      size=(28, 28)),
         photo_button(f"{h}/Controls", "Hide", [1, 0], [-42, 8], "hide", [photo_call(p, "ToggleMenuVisibility")]),
         photo_button(f"{h}/Controls", "ZoomIn", [1, 1], [-8, -8], "zoom_in", [photo_call(p, "Zoom", 1)]),
-        photo_button(f"{h}/Controls", "ZoomOut", [1, 1], [-38, -8], "zoom_out", [photo_call(p, "Zoom", -1)])])
+        photo_button(f"{h}/Controls", "ZoomOut", [1, 1], [-38, -8], "zoom_out", [photo_call(p, "Zoom", -1)]),
+        photo_pan_buttons(p, f"{h}/Controls")])
     back = group("Back", [photo_button(f"{h}/Back", "Exit", [0.5, 1], [0, -8], "back", [photo_call(p, "ExitMode")])])
     modifier = lambda name, anchor, pos, icon, calls, action: photo_button(  # noqa: E731
         f"{h}/Place", name, anchor, pos, icon, calls,
@@ -795,7 +794,31 @@ def photo_screen(hud):
               "m_screenshotTextHolder": {"ref": f"{h}/Note", "component": "RectTransform"},
               "m_screenshotText": {"ref": f"{h}/Note/Text", "component": "Text"},
               "m_flash": {"ref": f"{p}/Flash", "component": "Image"}}
-    return screen("PhotoMode", False, children, [script])
+    navigable(hud_group)
+    return screen("PhotoMode", False, children, [script, photo_prompts(h)])
+
+
+def photo_pan_buttons(p, parent):
+    """Hold-to-pan buttons in the bottom-left corner, a cross of four: held down, the view pans that way."""
+    base = f"{parent}/Pan"
+    buttons = []
+    for name, pos, text, horizontal, direction in (("Left", [8, 22], "<", True, -1), ("Right", [44, 22], ">", True, 1),
+                                                    ("Up", [26, 40], "^", False, 1), ("Down", [26, 4], "v", False, -1)):
+        b = button(base, name, [0, 0], pos, [16, 16], "", [])
+        b["children"] = [glyph(text)]
+        b["components"].append({"type": "uiPhotoPanButton", "m_script": {"ref": p, "component": "photoModeScript"},
+                                "m_horizontal": horizontal, "m_direction": direction})
+        buttons.append(b)
+    return {"name": "Pan", "components": [rect([0, 0], [0, 0], [0, 0], [0, 0], [64, 60])], "children": buttons}
+
+
+def photo_prompts(h):
+    """The keys and buttons that press photo mode's controls: capture, hide, zoom and, while a sticker is in
+    hand, its modifiers (a prompt acts only while its control's group takes the pointer)."""
+    return prompts([("Photo_Capture", f"{h}/Controls/Capture"), ("Photo_HideUI", f"{h}/Controls/Hide"),
+                    ("Gameplay_ZoomIn", f"{h}/Controls/ZoomIn"), ("Gameplay_ZoomOut", f"{h}/Controls/ZoomOut"),
+                    ("Sticker_ScaleInc", f"{h}/Place/Larger"), ("Sticker_ScaleDec", f"{h}/Place/Smaller"),
+                    ("Sticker_Rotate", f"{h}/Place/Rotate"), ("Sticker_Flip", f"{h}/Place/Flip")])
 
 
 def grad_overlay():

@@ -112,6 +112,8 @@ void albumScript::ConfirmAction(bool _yes) {
 }
 
 void albumScript::PlaybackAction(int _result) {
+    // The dialog answers once: a second press while it slides out would start a second load.
+    SetGroup(m_confirmDelete.get(), false);
     albumManagerScript* m = m_manager.get();
     if (_result <= 0) {
         if (m) albumManagerScript::PlayHook(m->m_audioPlaybackDialogClose);

@@ -1,6 +1,7 @@
 #include "album/albumStackScript.h"
 
 #include <algorithm>
+#include <string>
 
 #include "album/albumItemScript.h"
 #include "album/albumManagerScript.h"
@@ -10,7 +11,9 @@
 #include "engine/math/mathf.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "input/inputHandler.h"
 #include "input/uiCursor.h"
 #include "input/vibrationScript.h"
@@ -35,6 +38,7 @@ uiCursor* Cursor() { return engine::FindObjectOfType<uiCursor>(true); }
 void albumStackScript::fields(engine::Fields& f) {
     f("m_ui", m_ui);
     f("m_albumTemplate", m_albumTemplate);
+    f("m_uiHookTemplate", m_uiHookTemplate);
     f("m_uiSelect", m_uiSelect);
     f("m_uiClone", m_uiClone);
     f("m_shadow", m_shadow);
@@ -46,6 +50,7 @@ void albumStackScript::fields(engine::Fields& f) {
 void albumStackScript::bindings(engine::Bindings& b) {
     b.method("SelectAlbum", &albumStackScript::SelectAlbum);
     b.method("ReturnToTitle", &albumStackScript::ReturnToTitle);
+    b.method("PullSelected", &albumStackScript::PullSelected);
 }
 
 void albumStackScript::setManager(albumManagerScript* _manager) { m_manager = _manager; }
@@ -136,7 +141,56 @@ void albumStackScript::ConfigureStack(bool _showAll) {
     }
     const Vector3 p = transform().localPosition();
     transform().set_localPosition({p.x, engine::Round(engine::InverseLerp(3, 5, float(n)) * 34) * -0.01f, p.z});
+    MakeHandles();
     OnControllerInputTypeChanged();
+}
+
+void albumStackScript::MakeHandles() {
+    engine::ui::Selectable* tmpl = m_uiHookTemplate.get();
+    if (!tmpl) return;
+    std::vector<engine::ui::Selectable*> hooks;
+    for (int i = 0; i < bookCount(); ++i) {
+        engine::ui::Selectable* hook = engine::Instantiate(tmpl, tmpl->transform().parent());
+        hook->gameObject().name = "Book" + std::to_string(i);
+        hook->gameObject().SetActive(inputHandler::CurrentControllerInputType() ==
+                                     inputHandler::ControllerInputType::Gamepad);
+        if (auto* rect = hook->GetComponent<engine::ui::RectTransform>())
+            rect->set_anchoredPosition({0, -24.0f * float(i)});
+        book(i)->m_uiHookInstance = hook;
+        hooks.push_back(hook);
+    }
+    // Top book first: up goes toward the top of the pile, down toward its bottom, no wrap.
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        engine::ui::Navigation nav;
+        nav.mode = engine::ui::Navigation::Mode::Explicit;
+        if (i > 0) nav.selectOnUp = hooks[i - 1];
+        if (i + 1 < hooks.size()) nav.selectOnDown = hooks[i + 1];
+        hooks[i]->set_navigation(nav);
+    }
+}
+
+void albumStackScript::SelectHandle(albumItemScript* _item) {
+    if (inputHandler::CurrentControllerInputType() != inputHandler::ControllerInputType::Gamepad) return;
+    engine::ui::Selectable* hook = _item ? _item->UIHookInstance() : nullptr;
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    if (!hook || !events || events->currentSelectedGameObject() == &hook->gameObject()) return;
+    hook->gameObject().SetActive(true);
+    events->SetSelectedGameObject(&hook->gameObject());
+}
+
+void albumStackScript::FollowHandleSelection() {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+    engine::Object* selected = events ? events->currentSelectedGameObject() : nullptr;
+    if (!selected) return;
+    for (int i = 0; i < bookCount(); ++i) {
+        albumItemScript* b = book(i);
+        engine::ui::Selectable* hook = b ? b->UIHookInstance() : nullptr;
+        if (!hook || &hook->gameObject() != selected || m_selectedItem.get() == b) continue;
+        for (int k = 0; k < bookCount(); ++k)
+            if (albumItemScript* other = book(k)) other->Select(k == i);
+        m_selectedItem = b;
+        return;
+    }
 }
 
 void albumStackScript::SetUISize(float _size) {
@@ -207,7 +261,10 @@ void albumStackScript::SetAlbumSelection(albumItemScript* _item, bool _selected)
         return;
     }
     _item->Select(_selected);
-    if (_selected) m_selectedItem = _item;
+    if (_selected) {
+        m_selectedItem = _item;
+        SelectHandle(_item);
+    }
 }
 
 void albumStackScript::SelectAlbum(int _direction) {
@@ -226,6 +283,7 @@ void albumStackScript::SelectAlbum(int _direction) {
     for (int i = 0; i < bookCount(); ++i)
         if (albumItemScript* b = book(i)) b->Select(i == next);
     m_selectedItem = book(next);
+    SelectHandle(m_selectedItem.get());
 }
 
 void albumStackScript::OnControllerInputTypeChanged() {
@@ -236,6 +294,7 @@ void albumStackScript::OnControllerInputTypeChanged() {
         m_selectedItem = item;
         for (int i = 0; i < bookCount(); ++i)
             if (albumItemScript* b = book(i)) b->Select(b == item);
+        SelectHandle(item);
     } else {
         m_selectedItem = nullptr;
     }
@@ -257,6 +316,12 @@ void albumStackScript::OnPullItem(albumItemScript* _item, int _index) {
         if (manager) manager->NewAlbum(_item->colorIndex(), m_cloneAlbum);
         m_lastSelectedAlbum = _index;
     }
+}
+
+void albumStackScript::PullSelected() {
+    // A pull starts a pan, so a second accept in the same frame finds the stack busy.
+    if (!m_interactive || m_pan != panType::none || !gameObject().activeInHierarchy()) return;
+    if (albumItemScript* item = m_selectedItem.get()) OnPullItem(item, -1);
 }
 
 void albumStackScript::ReturnToTitle() {
@@ -323,6 +388,7 @@ void albumStackScript::PickStep() {
                 if (albumItemScript* b = book(i)) b->Select(i == hovered);
         if (hovered >= 0 && act) pull = book(hovered), pullIndex = hovered;
     } else if (type == inputHandler::ControllerInputType::Gamepad) {
+        FollowHandleSelection();
         if (inputHandler::IsPressed(InputAction::Menu_Accept, false) && m_selectedItem) {
             pull = m_selectedItem.get();
             pullIndex = -1;

@@ -12,7 +12,8 @@ class albumItemScript;
 class albumManagerScript;
 namespace engine::ui {
 class CanvasGroup;
-}
+class Selectable;
+}  // namespace engine::ui
 
 class albumStackScript : public engine::Component {
     ENGINE_COMPONENT(albumStackScript)
@@ -24,6 +25,9 @@ public:
     engine::Ref<albumManagerScript> m_manager;
     engine::Ref<engine::ui::CanvasGroup> m_ui;
     engine::Ref<albumItemScript> m_albumTemplate;
+    // Template of a book's gamepad handle: an invisible control under the stack's navigation group,
+    // one made per book in pile order, so the pad's up and down walk the pile.
+    engine::Ref<engine::ui::Selectable> m_uiHookTemplate;
     std::vector<engine::Ref<engine::Object>> m_uiSelect, m_uiClone;
     engine::Ref<engine::Transform> m_shadow, m_shadowTip, m_checkerboard;
     int m_existingSaves = 0;
@@ -45,6 +49,9 @@ public:
     void SelectAlbum(int _direction);
     void SetAlbumSelection(albumItemScript* _item, bool _selected);
     void OnPullItem(albumItemScript* _item, int _index);
+    // The selected book's handle was submitted (bound to the handles' click): the pad's accept reaches
+    // the event system as well as the stack, and whichever sees it first pulls the book, once.
+    void PullSelected();
     void ReturnToTitle();
     void OnControllerInputTypeChanged();
 
@@ -64,6 +71,12 @@ public:
 private:
     void PanStep();
     void PickStep();
+    // Gives each book its handle, linked to its neighbours in the pile.
+    void MakeHandles();
+    // The pad moved the selection onto another book's handle: that book is the selected one.
+    void FollowHandleSelection();
+    // Keeps the event system's selection on the selected book's handle.
+    void SelectHandle(albumItemScript* _item);
     void SetUISize(float _size);
     int m_inputTypeListener = -1;
 };

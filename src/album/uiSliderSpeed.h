@@ -11,7 +11,6 @@ class Slider;
 class uiSliderSpeed : public engine::Component {
     ENGINE_COMPONENT(uiSliderSpeed)
 public:
-    // LATER: the album's replay panel puts the slider in once the album scene has one.
     engine::Ref<engine::Object> m_albumManager;
 
     void Start() override;

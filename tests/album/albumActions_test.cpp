@@ -2,8 +2,11 @@
 // the name on the cover, copying, deleting, revisiting, replays, pages whose scene is missing, a
 // reward that arrives twice; and the album's motion (scene start, new photo, turning, pans).
 #include "album/albumText.h"
+#include "album/uiPlaybackSetup.h"
+#include "album/uiSliderSpeed.h"
 #include "album_fixture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/selectable.h"
 #include "state/checksumData.h"
 #include "../temp_path.h"
@@ -332,6 +335,50 @@ TEST_F(AlbumActions, AReversedPanInComesFromAbove) {
     EXPECT_LT(album->m_panRoot->anchoredPosition().y, 0);
     Seconds(0.6f);
     EXPECT_EQ(album->m_panRoot->anchoredPosition().y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace album_test;
+using load = gameStateScript::albumLoadState;
+
+// The replay dialog's speed slider: its step buttons store the speed the stage's replay reads, the
+// manager hears each change as a rise or a fall, and the slider stops at the ends.
+TEST_F(AlbumScene, TheReplayDialogsSliderStoresTheReplaySpeed) {
+    WriteAlbums({Album("Ann", 0, 2)});
+    OpenAfter(load::game, 0);
+    Frames(45);
+    album->Playback();
+    Seconds(0.5f);
+    Shot("replay_dialog");
+    engine::Object* panel = &album->m_confirmRecordPanel->gameObject();
+    ASSERT_TRUE(panel->activeInHierarchy());
+    auto* slider = panel->GetComponentInChildren<uiSliderSpeed>();
+    ASSERT_NE(slider, nullptr) << "the replay panel holds the speed slider";
+    EXPECT_NE(panel->GetComponentInChildren<uiPlaybackSetup>(), nullptr);
+    auto* control = slider->GetComponentInChildren<engine::ui::Slider>();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->value(), 2) << "it shows the stored speed";
+    const auto centre = [&](const char* child) {
+        engine::Vector2 c[4];
+        slider->transform().Find(child)->gameObject().GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return engine::Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    };
+    struct Step {
+        const char* button;
+        int speed;
+    };
+    for (const Step& s : {Step{"Faster", 3}, Step{"Faster", 4}, Step{"Faster", 4}, Step{"Slower", 3}, Step{"Slower", 2},
+                          Step{"Slower", 1}, Step{"Slower", 1}}) {
+        Click(centre(s.button));
+        EXPECT_EQ(gameStateScript::playbackSpeed(), s.speed) << s.button;
+        EXPECT_EQ(control->value(), s.speed) << s.button;
+    }
+    album->PlaybackAction(2);
+    EXPECT_EQ(gameStateScript::IsPlaybackStage(), 2);
+    EXPECT_EQ(gameStateScript::playbackSpeed(), 1) << "the replay starts at the speed chosen";
 }
 
 }  // namespace

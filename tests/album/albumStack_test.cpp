@@ -273,3 +273,46 @@ TEST_F(AlbumScene, AGamepadPicksTheSelectedBookWithAccept) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace album_test;
+
+// The pad walks the pile through the books' handles: down toward the bottom, up toward the top,
+// stopping at both ends; accept opens the book walked to.
+TEST_F(AlbumScene, ThePadsUpAndDownWalkThePileAndAcceptOpensTheBook) {
+    WriteAlbums({Album("Ann", 0, 1), Album("Bo", 1, 1)});
+    backend->InjectController(0, "Xbox Wireless Controller", true);
+    Open();
+    const auto press = [&](engine::PadControl c) {
+        backend->InjectControllerButton(0, c, true);
+        Frame();
+        backend->InjectControllerButton(0, c, false);
+        Frames(3);
+    };
+    press(engine::PadControl::North);  // makes the pad the device
+    ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
+    ASSERT_EQ(stack->bookCount(), 3);
+    for (int i = 0; i < stack->bookCount(); ++i)
+        ASSERT_NE(stack->book(i)->UIHookInstance(), nullptr) << "book " << i << " has a handle";
+    struct Step {
+        engine::PadControl button;
+        int book;
+    };
+    for (const Step& s : {Step{engine::PadControl::DPadDown, 1}, Step{engine::PadControl::DPadDown, 2},
+                          Step{engine::PadControl::DPadDown, 2}, Step{engine::PadControl::DPadUp, 1}}) {
+        press(s.button);
+        EXPECT_EQ(stack->m_selectedItem.get(), stack->book(s.book));
+        for (int i = 0; i < stack->bookCount(); ++i)
+            EXPECT_EQ(stack->book(i)->selected(), i == s.book) << "exactly the walked-to book slides out";
+    }
+    Frames(30);
+    EXPECT_EQ(stack->book(1)->GetPosition(), 10);
+    EXPECT_EQ(stack->book(0)->GetPosition(), 0);
+    press(engine::PadControl::South);
+    Frames(40);
+    EXPECT_TRUE(album->gameObject().activeSelf());
+    EXPECT_EQ(album->m_name, "Bo");
+}
+
+}  // namespace

@@ -141,3 +141,22 @@ TEST(CreditRoll, RolesAreTintedSpansAndNamesBreakAtBackslashN) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace album_test;
+
+// Every library the game links is named on the roll with its licence as the game ships it.
+TEST_F(AlbumScene, TheRollNamesEveryLinkedLibraryWithItsLicence) {
+    ASSERT_TRUE(world->LoadScene("9_credits"));
+    auto* roll = engine::FindObjectOfType<creditsCombinerScript>(true);
+    ASSERT_NE(roll, nullptr);
+    const std::string text = roll->Combined();
+    for (const char* name :
+         {"SDL2 (zlib licence)", "zlib (zlib licence)", "libpng (libpng licence)", "libdeflate (MIT licence)",
+          "nlohmann/json (MIT licence)", "(GPL-2.0-or-later, as Debian builds them)", "x264 (GPL-2.0-or-later)",
+          "giflib (MIT licence)", "libimagequant (GPL-3.0-or-later)", "GLib and GIO"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+}  // namespace

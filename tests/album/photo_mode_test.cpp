@@ -12,6 +12,7 @@
 #include "album/photoModeScript.h"
 #include "album/stickerSceneScript.h"
 #include "album/uiListSelect.h"
+#include "album/uiPhotoPanButton.h"
 #include "album/uiStickerImage.h"
 #include "album/uiSliderGeneric.h"
 #include "engine/core/core.h"
@@ -347,6 +348,40 @@ TEST_F(PhotoMode, TheHidingPressCannotShowTheControlsInTheSameFrame) {
     Frame();
     EXPECT_TRUE(photo->m_menuVisible);
     EXPECT_FLOAT_EQ(photo->m_hud->alpha(), 1);
+}
+
+// The on-screen pan buttons hold a pan while pressed; lifting, sliding off or the button going away
+// ends it, and only the button holding a direction lets go of it.
+TEST_F(PhotoMode, HoldToPanButtonsPanWhileHeld) {
+    Open();
+    auto make = [&](const char* name, bool horizontal, int32_t direction) {
+        Object* o = world.CreateObject(name);
+        auto* b = o->AddComponent<uiPhotoPanButton>();
+        b->m_script = photo;
+        b->m_horizontal = horizontal;
+        b->m_direction = direction;
+        return b;
+    };
+    uiPhotoPanButton* left = make("Left", true, -1);
+    uiPhotoPanButton* right = make("Right", true, 1);
+    uiPhotoPanButton* up = make("Up", false, 1);
+    engine::PointerEventData e;
+    const Vector2 before = photo->m_pan;
+    right->OnPointerDown(e);
+    Frame(0.1f);
+    EXPECT_GT(photo->m_pan.x, before.x) << "held right pans right";
+    right->OnPointerUp(e);
+    EXPECT_EQ(photo->m_panHorizontal, 0);
+    left->OnPointerDown(e);
+    up->OnPointerDown(e);
+    EXPECT_EQ(photo->m_panHorizontal, -1);
+    EXPECT_EQ(photo->m_panVertical, 1);
+    right->OnPointerUp(e);
+    EXPECT_EQ(photo->m_panHorizontal, -1) << "a button not held releases nothing";
+    left->OnPointerExit(e);
+    EXPECT_EQ(photo->m_panHorizontal, 0);
+    up->gameObject().SetActive(false);
+    EXPECT_EQ(photo->m_panVertical, 0) << "a held button going away stops its pan";
 }
 
 TEST_F(PhotoMode, PanRunsOnlyWithControlsShownNoStickerInHandAndNoDialog) {
