@@ -75,8 +75,8 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
     ASSERT_EQ(game->m_zones.size(), 1u);
     EXPECT_TRUE(game->m_zones[0]);
 
-    ASSERT_EQ(game->m_itemTypes.size(), 22u);
-    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(22, 0));
+    ASSERT_EQ(game->m_itemTypes.size(), 25u);
+    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(25, 0));
     for (const auto& t : game->m_itemTypes) {
         ASSERT_TRUE(t);
         EXPECT_EQ(t->gameObject().tag, "item") << t->gameObject().name;
@@ -157,9 +157,9 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     }
 
     const auto& records = zoneJson["m_loadedItemData"];
-    ASSERT_EQ(records.size(), 30u);
+    ASSERT_EQ(records.size(), 34u);
     const int32_t boxed = CheckRecordsTakeTheirPlaces(game, zone, records);
-    EXPECT_EQ(boxed, 27);
+    EXPECT_EQ(boxed, 31);
 }
 
 }  // namespace
