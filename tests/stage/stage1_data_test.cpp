@@ -75,8 +75,8 @@ TEST_F(StageOneData, TheControllerNamesEveryTemplateMaterialAndSpriteItUses) {
     ASSERT_EQ(game->m_zones.size(), 1u);
     EXPECT_TRUE(game->m_zones[0]);
 
-    ASSERT_EQ(game->m_itemTypes.size(), 22u);
-    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(22, 0));
+    ASSERT_EQ(game->m_itemTypes.size(), 26u);
+    EXPECT_EQ(game->m_itemTypesTime, std::vector<int32_t>(26, 0));
     for (const auto& t : game->m_itemTypes) {
         ASSERT_TRUE(t);
         EXPECT_EQ(t->gameObject().tag, "item") << t->gameObject().name;
@@ -133,8 +133,8 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     ASSERT_NE(zone, nullptr);
     zone->Init(game);
     // Floor 14 x 12, bed 24, bedside table 4, desk 12, two bookcase levels of 6, the dresser's top of
-    // 3; walls 12 x 6 and 14 x 6; then the dresser's three drawers of 3 inside nodes.
-    EXPECT_EQ(zone->nodeCount(), 168 + 24 + 4 + 12 + 12 + 3 + 72 + 84 + 9);
+    // 3; walls 12 x 6 and 14 x 6; then the dresser's three drawers of 3 inside nodes and the two coat hooks.
+    EXPECT_EQ(zone->nodeCount(), 168 + 24 + 4 + 12 + 12 + 3 + 72 + 84 + 9 + 2);
 
     auto nodeAt = [&](const nlohmann::json& r) { return RecordNode(zone, r); };
     // The boxes stand on the open floor first: nothing authored may lie under them.
@@ -157,9 +157,9 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     }
 
     const auto& records = zoneJson["m_loadedItemData"];
-    ASSERT_EQ(records.size(), 30u);
+    ASSERT_EQ(records.size(), 35u);
     const int32_t boxed = CheckRecordsTakeTheirPlaces(game, zone, records);
-    EXPECT_EQ(boxed, 27);
+    EXPECT_EQ(boxed, 32);
 }
 
 }  // namespace
