@@ -10,6 +10,7 @@
 #include "engine/render/draw.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/postprocess.h"
+#include "engine/render/rect_merge.h"
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/render/sorting_group.h"
@@ -218,6 +219,19 @@ bool postProcessed(const Camera& c) {
     return layer && layer->enabled();
 }
 
+// Where a frame finished in places is worked this time: what the first camera drew again, and what
+// changed for each camera over it, with overlapping places merged so none is worked twice (a camera
+// drawn over a place twice would blend there twice).
+const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, std::vector<RectInt>& places) {
+    places = list.front()->drawList().drawnRects();
+    for (size_t i = 1; i < list.size(); ++i) {
+        const auto& more = list[i]->drawList().dirtyRects();
+        places.insert(places.end(), more.begin(), more.end());
+    }
+    MergeOverlappingRects(places);
+    return places;
+}
+
 }  // namespace
 
 void RenderSystem::RenderFrame(World& world) {
@@ -251,10 +265,11 @@ void RenderSystem::RenderFrame(World& world) {
         changed = true, partial = false, listChanged = true;
         rw.lastCameras = list;
     }
-    // A post-processed camera alone whose blend holds and whose effects work pixel by pixel is
-    // finished again only where its scene changed (the UI drawn inside those places alone), from the
-    // frame it kept before the overlays.
-    bool inPlaces = list.size() == 1 && !listChanged && !uiNow.afterCamera && (!ui || phases.uiClips());
+    // A post-processed camera whose blend holds and whose effects work pixel by pixel is finished
+    // again only where its scene changed (the UI drawn inside those places alone), from the frame it
+    // kept before the overlays. Cameras after it that draw over it into the frame, clearing nothing
+    // and with no effects of their own, are drawn again in the same places (and add theirs).
+    bool inPlaces = !list.empty() && !listChanged && !uiNow.afterCamera && (!ui || phases.uiClips());
     for (Camera* c : list) {
         CameraDrawList& dl = c->drawList();
         // A post-processed camera draws its scene into a clean image of its own, so only what changed
@@ -269,8 +284,12 @@ void RenderSystem::RenderFrame(World& world) {
         // Pixels with UI on them, or about to get it, are drawn whole.
         if (!pp && dl.overdrawn() != ui) n = CameraDrawList::Need::All, dl.RedrawAll();
         changed = changed || n != CameraDrawList::Need::Nothing || blendChanged;
-        inPlaces = inPlaces && pp && !blendChanged && n != CameraDrawList::Need::All && dl.postValid() &&
-                   &c->targetImage() == &rw.framebuffer && PostProcessing::PerPixel(*c);
+        if (c == list.front())
+            inPlaces = inPlaces && pp && !blendChanged && n != CameraDrawList::Need::All && dl.postValid() &&
+                       &c->targetImage() == &rw.framebuffer && PostProcessing::PerPixel(*c);
+        else
+            inPlaces = inPlaces && !pp && n != CameraDrawList::Need::All && &c->targetImage() == &rw.framebuffer &&
+                       c->clearFlags() != CameraClearFlags::SolidColor;
     }
     if (changed && inPlaces) {
         Camera& c = *list.front();
@@ -280,7 +299,8 @@ void RenderSystem::RenderFrame(World& world) {
         const Framebuffer& scene = dl.sceneImage(fb);
         Framebuffer& post = ui ? dl.postImage(fb) : fb;
         const bool uiBefore = ui && phases.drawsAfter(c);
-        for (const RectInt& r : dl.drawnRects()) {
+        const std::vector<RectInt>& places = placesOf(list, rw.placeScratch);
+        for (const RectInt& r : places) {
             if (uiBefore) {
                 post.CopyRect(scene, r);
                 phases.RunAfterCamera(c, post, &r);
@@ -291,12 +311,29 @@ void RenderSystem::RenderFrame(World& world) {
         }
         if (ui && uiNow.overlay) {
             // The overlays moved: where, they do not tell, so the whole frame takes them again.
-            fb.CopyRect(post, {0, 0, fb.width(), fb.height()});
+            const std::vector<RectInt> whole{{0, 0, fb.width(), fb.height()}};
+            fb.CopyRect(post, whole.front());
+            for (size_t i = 1; i < list.size(); ++i) {
+                Camera& over = *list[i];
+                over.drawList().DrawOver(whole);
+                over.drawList().set_overdrawn(ui);
+                phases.RunAfterCamera(over, fb);
+            }
             phases.RunOverlay(fb);
             markAll();
         } else {
-            for (const RectInt& r : dl.drawnRects()) {
-                if (ui) fb.CopyRect(post, r), phases.RunOverlay(fb, &r);
+            if (ui)
+                for (const RectInt& r : places) fb.CopyRect(post, r);
+            // The places are apart, so each later camera draws over each of them once.
+            for (size_t i = 1; i < list.size(); ++i) {
+                Camera& over = *list[i];
+                over.drawList().DrawOver(places);
+                over.drawList().set_overdrawn(ui);
+                if (ui)
+                    for (const RectInt& r : places) phases.RunAfterCamera(over, fb, &r);
+            }
+            for (const RectInt& r : places) {
+                if (ui) phases.RunOverlay(fb, &r);
                 rw.MarkRowsChanged(r.y, r.y + r.height);
             }
         }

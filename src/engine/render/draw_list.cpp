@@ -1,4 +1,5 @@
 #include "engine/render/draw_list.h"
+#include "engine/render/rect_merge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +254,20 @@ void CameraDrawList::rebuild(const Camera& cam) {
         if (!kept[i]) addDirty(old[i].rect);
 }
 
+void MergeOverlappingRects(std::vector<RectInt>& rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const RectInt a = rects[i], b = rects[j];
+            if (intersect(a, b).width <= 0) continue;
+            const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+            const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+            rects[i] = {x0, y0, x1 - x0, y1 - y0};
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+            j = i;  // check the grown rectangle against the rest again
+        }
+    }
+}
+
 void CameraDrawList::addDirty(RectInt r) {
     r = intersect(r, {0, 0, m_camera.width, m_camera.height});
     if (r.width > 0) m_dirty.push_back(r);
@@ -325,17 +340,7 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
     // A renderer that changed in place lists the same rectangle twice, and a moved one its old and new
     // places, mostly one over the other: overlapping rectangles merge into their union, so no pixel is
     // drawn twice over.
-    for (size_t i = 0; i < m_dirty.size(); ++i) {
-        for (size_t j = i + 1; j < m_dirty.size(); ++j) {
-            const RectInt a = m_dirty[i], b = m_dirty[j];
-            if (intersect(a, b).width <= 0) continue;
-            const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-            const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-            m_dirty[i] = {x0, y0, x1 - x0, y1 - y0};
-            m_dirty.erase(m_dirty.begin() + static_cast<std::ptrdiff_t>(j));
-            j = i;  // check the grown rectangle against the rest again
-        }
-    }
+    MergeOverlappingRects(m_dirty);
     // Many small rectangles cost more in passes over the list than their union does in pixels.
     int64_t area = 0;
     for (RectInt r : m_dirty) area += int64_t(r.width) * r.height;
@@ -489,6 +494,19 @@ void CameraDrawList::Draw(Camera& cam, bool all) {
         m_drawn = m_dirty;
         if (!clear) m_drawn.assign(1, {0, 0, m_camera.width, m_camera.height});  // nothing to restore from
     }
+    drawRects(clear);
+}
+
+void CameraDrawList::DrawOver(const std::vector<RectInt>& rects) {
+    ++m_draws;
+    m_drawn.clear();
+    if (!m_base.target || m_base.target->empty()) return;
+    for (RectInt r : rects)
+        if ((r = intersect(r, {0, 0, m_camera.width, m_camera.height})).width > 0 && r.height > 0) m_drawn.push_back(r);
+    drawRects(false);
+}
+
+void CameraDrawList::drawRects(bool clear) {
     BandPool* workers = RenderBandPool();
     const size_t scratches = workers ? size_t(workers->size()) : 1;
     if (m_maskScratch.size() < scratches) m_maskScratch.resize(scratches);

@@ -30,6 +30,11 @@ public:
     void Draw(Camera& camera, bool all);
     // The rectangles the last Draw redrew (the whole target after a full draw).
     const std::vector<RectInt>& drawnRects() const { return m_drawn; }
+    // What Prepare found changed, merged (empty when nothing did; not meaningful after Need::All).
+    const std::vector<RectInt>& dirtyRects() const { return m_dirty; }
+    // Draws the renderers inside each of rects over what the target holds there, clearing nothing:
+    // for a camera drawn over pixels another camera has just put back in those places.
+    void DrawOver(const std::vector<RectInt>& rects);
     // How many times Draw ran.
     uint64_t draws() const { return m_draws; }
     // Forgets the target's contents: the next frame draws all.
@@ -124,6 +129,7 @@ private:
     void drawRegion(RectInt region, bool clear, MaskScratch& scratch);
     bool backdropCovers(RectInt region) const;
     void splitBands(RectInt region, bool clear, int bands);
+    void drawRects(bool clear);  // m_drawn, each in bands when threads are set
 
     bool m_valid = false;
     CameraState m_camera;

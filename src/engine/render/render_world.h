@@ -36,8 +36,9 @@ public:
     RenderPhases phases;
     // Kept between frames so that a frame allocates nothing.
     std::vector<Camera*> cameraScratch;
-    std::vector<Camera*> lastCameras;  // those that drew the last drawn frame, in order
-    std::vector<Camera*> mainScratch;  // Camera::main's look-up
+    std::vector<Camera*> lastCameras;   // those that drew the last drawn frame, in order
+    std::vector<Camera*> mainScratch;   // Camera::main's look-up
+    std::vector<RectInt> placeScratch;  // where a frame finished in places is worked
 
     // Rows of `framebuffer` that may differ from the frame last taken by TakeChangedRows (the
     // window's presenter): one flag per row, top first.

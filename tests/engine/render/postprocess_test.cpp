@@ -51,6 +51,23 @@ std::shared_ptr<PostProcessProfile> Exposure(float stops) {
 
 std::shared_ptr<Texture> Solid(int w, int h, Color32 c) { return std::make_shared<Texture>(w, h, c); }
 
+// A translucent 60 x 40 box drawn over the frame at box by an overlay, clipped or not; it reports a
+// change once after each move (moved set).
+RenderPhases::Handle AddBoxOverlay(World& world, const Vector2& box, bool& moved, bool clips) {
+    auto draw = [&box](Framebuffer& f, const RectInt* clip) {
+        DrawContext dc;
+        dc.target = &f;
+        if (clip)
+            dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width,
+            dc.clipY1 = clip->y + clip->height;
+        FillRect(dc, {int(box.x), int(box.y), 60, 40}, Color(1, 1, 1, 0.4f));
+    };
+    auto changed = [&moved] { return std::exchange(moved, false); };
+    RenderPhases& phases = RenderWorld::Of(world).phases;
+    return clips ? phases.AddClippedOverlay(draw, 0, changed)
+                 : phases.AddOverlay([draw](Framebuffer& f) { draw(f, nullptr); }, 0, changed);
+}
+
 }  // namespace
 
 TEST(PostProcessing, VolumesBlendByWeightInPriorityOrder) {
@@ -528,18 +545,7 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
         s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), at(50, 40), 1);
         s.flicker = s.rig.Add("flicker", SolidSprite(40, 25, 'G'), at(500, 250), 2);
         s.flicker->set_color({1, 0.9f, 0.7f, 0.5f});
-        auto draw = [&s](Framebuffer& f, const RectInt* clip) {
-            DrawContext dc;
-            dc.target = &f;
-            if (clip)
-                dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width,
-                dc.clipY1 = clip->y + clip->height;
-            FillRect(dc, {int(s.box.x), int(s.box.y), 60, 40}, Color(1, 1, 1, 0.4f));
-        };
-        auto moved = [&s] { return std::exchange(s.boxMoved, false); };
-        RenderPhases& phases = RenderWorld::Of(s.rig.world).phases;
-        s.overlay = clips ? phases.AddClippedOverlay(draw, 0, moved)
-                          : phases.AddOverlay([draw](Framebuffer& f) { draw(f, nullptr); }, 0, moved);
+        s.overlay = AddBoxOverlay(s.rig.world, s.box, s.boxMoved, clips);
     };
     Side kept, whole;
     build(kept, true), build(whole, false);
@@ -573,6 +579,69 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
     kept.rig.camera->drawList().Invalidate();
     kept.rig.world.Step(1.0f / 60.0f);
     EXPECT_EQ(kept.frame(), last);
+}
+
+// A camera drawing over the post-processed one into the frame, clearing nothing, is drawn again only
+// in the places worked this time: where the first camera's scene changed and where its own sprites
+// did, each place once (a sprite over a place worked twice would be blended twice). Frame by frame the
+// picture equals a world that draws every changed frame whole.
+TEST(PostProcessing, ACameraOverAFinishedOneIsDrawnAgainInThePlacesWorked) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(0.5f);
+    p->AddSettings<ColorGrading>().postExposure.Override(0.3f);
+    struct Side {
+        Rig rig{4, 4};
+        Camera* front = nullptr;
+        SpriteRenderer *mover = nullptr, *badge = nullptr, *still = nullptr;
+        Vector2 box{100, 100};
+        bool boxMoved = true;
+        Framebuffer& frame() { return RenderWorld::Of(rig.world).framebuffer; }
+    };
+    auto build = [&](Side& s, bool clips) {
+        s.rig.camera->set_targetTexture(nullptr);  // the main 800 x 400 framebuffer
+        s.rig.camera->set_orthographicSize(2.0f);
+        s.rig.camera->set_backgroundColor(Color32{40, 90, 140, 255});
+        s.rig.camera->set_cullingMask(1);
+        s.rig.camera->gameObject().AddComponent<PostProcessLayer>();
+        s.rig.world.CreateObject("day")->AddComponent<PostProcessVolume>()->set_sharedProfile(p);
+        Object* o = s.rig.world.CreateObject("Front");
+        o->transform().set_position({0, 0, -10});
+        s.front = o->AddComponent<Camera>();
+        s.front->CopyFrom(*s.rig.camera);
+        s.front->set_depth(1);
+        s.front->set_clearFlags(CameraClearFlags::Depth);
+        s.front->set_cullingMask(1 << 8);
+        auto at = [](float x, float y) { return Vector3{(x - 400) / 100.0f, (200 - y) / 100.0f, 0}; };
+        s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), at(50, 40), 1);
+        s.badge = s.rig.Add("badge", SolidSprite(20, 14, 'Y'), at(300, 150), 0);
+        s.still = s.rig.Add("still", SolidSprite(30, 10, 'C'), at(600, 300), 1);
+        for (SpriteRenderer* r : {s.badge, s.still}) r->gameObject().layer = 8, r->set_color({1, 1, 1, 0.6f});
+        AddBoxOverlay(s.rig.world, s.box, s.boxMoved, clips);
+    };
+    Side kept, whole;
+    build(kept, true), build(whole, false);
+    uint32_t seed = 7u;
+    auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
+    int inPlaces = 0;
+    for (int frame = 0; frame < 80; ++frame) {
+        const int what = next(6);
+        const float dx = float(next(40)), dy = float(next(30)), alpha = 0.3f + float(next(100)) / 200.0f;
+        for (Side* s : {&kept, &whole}) {
+            // The badge moves over where the mover was or goes: the two cameras' places overlap.
+            const Vector3 place{(20 + dx * 15 - 400) / 100.0f, (200 - 30 - dy * 10) / 100.0f, 0};
+            if (what == 0) s->mover->transform().set_position(place);
+            if (what == 1) s->badge->transform().set_position(place + Vector3{0.05f, -0.04f, 0});
+            if (what == 2) s->badge->set_color({1, 1, 1, alpha});
+            if (what == 3) s->box = {dx * 10, dy * 10}, s->boxMoved = true;
+            if (what == 4) s->mover->transform().set_position(place), s->badge->transform().set_position(place);
+        }
+        kept.rig.world.Step(1.0f / 60.0f);
+        whole.rig.world.Step(1.0f / 60.0f);
+        const auto& rects = kept.front->drawList().drawnRects();
+        if (!rects.empty() && rects[0].width < 800) ++inPlaces;
+        ASSERT_EQ(kept.frame(), whole.frame()) << "frame " << frame << " change " << what;
+    }
+    EXPECT_GT(inPlaces, 10);  // the front camera was drawn in places
 }
 
 // Volume weights blend in steps of 1/4096: a weight crept on by less than a step (a clock moving it
