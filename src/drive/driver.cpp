@@ -230,6 +230,8 @@ private:
     }
 
     // Presses the album's start button (and the continue of the panel it may bring up), then waits for the scene.
+    // An album whose last page is done completes at its start button and goes back to the title, so
+    // "title" is accepted as well when the credits were asked for.
     void PressStart(const std::string& scene) {
         albumScript* album = nullptr;
         m_hands.Until("the album's start button never became pressable", c_sceneFrames, [&] {
@@ -249,8 +251,9 @@ private:
             }
             m_hands.Frame();
         }
+        const bool last = !IsStageScene(scene);
         m_hands.Until(("the start button did not open " + scene).c_str(), c_sceneFrames,
-                      [&] { return m_hands.Scene() == scene; });
+                      [&] { return m_hands.Scene() == scene || (last && m_hands.Scene() == "title"); });
     }
 
     // What a stuck ending looks like: the phase, the ending, and per room its boxes left and items out of place.
@@ -296,7 +299,7 @@ private:
             m_where = "album after " + scene;
             PressStart(next);
             if (!IsStageScene(next)) {
-                Say("credits " + next);
+                Say(m_hands.Scene() == "title" ? "album complete: back at the title" : "credits " + next);
                 return;
             }
         }
