@@ -101,7 +101,7 @@ void gameScript::Zoom(int change) {
                 anchor = engine::Vector2{std::abs(lo.x - c.offset.x) > std::abs(hi.x - c.offset.x) ? lo.x : hi.x,
                                          std::abs(lo.y - c.offset.y) > std::abs(hi.y - c.offset.y) ? lo.y : hi.y};
             }
-            // LATER: the touch widget hides.
+            HideTouchControls();
         }
     } else if (!PointerOverInterface() && cam) {
         // The point under the cursor as seen from the offset itself, not from the camera snapped to
@@ -157,7 +157,8 @@ void gameScript::CameraStep(const frameInput& in, float dt) {
             settled = true;
             if (cameraOverlayScript* overlay = m_validationOverlay.get())
                 overlay->set_enabled(m_validation != validationEffect::none);
-            // LATER: on touch the touch widget is positioned again.
+            if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
+                PositionTouchControls();
         }
         const float size = c.zoomOrthoBase / (c.zoom - c.zoomPinch);
         if (cam) cam->set_orthographicSize(size);
