@@ -23,8 +23,12 @@ struct Mp4Settings {
 };
 
 namespace mp4 {
-// Even-sized RGBA (rows top first, packed R | G << 8 | B << 16) to the three planes of yuv420p.
-void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]);
+// Even-sized RGBA (rows top first, packed R | G << 8 | B << 16, `rgbaStride` pixels apart, 0 for the
+// width) to the three planes of yuv420p.
+void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3],
+                  int rgbaStride = 0);
+// The same one pixel pair at a time, with no vector path: what the fast path must equal.
+void RgbaToYuv420Reference(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]);
 }  // namespace mp4
 
 class Mp4Recorder {
