@@ -55,7 +55,8 @@ bool App::Step() {
 
     // Vertical sync, when on, paces the loop by the display and the target frame rate is not used.
     followVSync();
-    const double hz = m_backend.refreshRate() > 0 ? m_backend.refreshRate() : 60.0;
+    const int refresh = m_backend.refreshRate();
+    const double hz = refresh > 0 ? refresh : 60.0;
     const int rate = Time::targetFrameRate;
     const double period = m_vsync > 0 ? m_vsync / hz : rate > 0 ? 1.0 / rate : 0.0;
     const double now = m_backend.Now();
