@@ -19,8 +19,8 @@ struct Mp4Settings {
     int framesPerSecond = 30;
     int64_t bitRate = 10'000'000;
     int keyFrameInterval = 60;  // frames
-    int queueFrames = 6;  // pictures in flight: converted and waiting, or being encoded
-    int threads = 0;  // the encoder's own threads; 0 lets it choose
+    int queueFrames = 6;        // pictures in flight: converted and waiting, or being encoded
+    int threads = 0;            // the encoder's own threads; 0 lets it choose
 };
 
 namespace mp4 {
