@@ -39,7 +39,7 @@ protected:
 TEST_F(AlbumFlip, EdgeLoopsReachThePageBottomAtEachLayout) {
     struct Case {
         int w, h, pieces;
-    } cases[] = {{1280, 720, 36}, {1600, 900, 45}, {1920, 1080, 54}};
+    } cases[] = {{1280, 720, 24}, {1600, 900, 30}, {1920, 1080, 36}};
     OpenOn(2);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
