@@ -71,6 +71,7 @@ TEST_F(AlbumFlip, TheTurningPictureIsNarrowedWithItsLeaf) {
     for (int k : {1, 2, 3, 4}) {
         SCOPED_TRACE(k);
         TurnAt(2 + float(k) / 9, 8, 0.1f);
+        Shot("page_frame" + std::to_string(k - 1));
         const auto& frame = album->m_framePage[size_t(k - 1)];
         ASSERT_TRUE(frame.m_label);
         ASSERT_TRUE(album->m_pageRenderTexture[0]->activeInHierarchy());
@@ -86,9 +87,11 @@ TEST_F(AlbumFlip, TheTurningPictureIsNarrowedWithItsLeaf) {
     Frames(2);
     auto* face = Rt(album->m_RenderTextureNodes[1]);
     TurnAt(-1 + 1.0f / 9, -1, -0.05f);
+    Shot("cover_frame8");
     ASSERT_TRUE(face->gameObject().activeInHierarchy()) << "the opening cover shows its face";
     EXPECT_NEAR(Of(face).width, std::round(l.page.x * std::cos(10 * 3.14159265f / 180)), 0.5f);
     TurnAt(-1.0f / 9, -1, -0.05f);
+    Shot("cover_frame0");
     EXPECT_FALSE(face->gameObject().activeInHierarchy()) << "the nearly open cover shows its inside";
 }
 
@@ -131,23 +134,6 @@ TEST_F(AlbumFlip, ATurningFrameMatchesItsPicture) {
     ASSERT_EQ(album->m_seekPageTarget, 3);
     Shot("turning");
     ExpectFrameMatches("album_turning_1600x900.png");
-}
-
-// Pictures of every flip frame for looking at: TARROWICK_ALBUM_SHOTS=folder.
-TEST_F(AlbumFlip, ShotsOfEveryFrame) {
-    if (!std::getenv("TARROWICK_ALBUM_SHOTS")) GTEST_SKIP() << "set TARROWICK_ALBUM_SHOTS to a folder";
-    OpenOn(2);
-    Shot("page2");
-    for (int k = 1; k <= 9; ++k) {
-        TurnAt(2 + (float(k) - 0.5f) / 9, 8, 0.1f);
-        Shot("page_k" + std::to_string(k));
-    }
-    album->SnapSeek(0);
-    Frames(2);
-    for (int k = 1; k <= 9; ++k) {
-        TurnAt(-1 + (float(k) - 0.5f) / 9, -1, -0.05f);
-        Shot("cover_k" + std::to_string(k));
-    }
 }
 
 }  // namespace
