@@ -33,13 +33,18 @@ def _it(name, w, d, size, flip, masks, art, **extra):
 
 
 # ---- the flat of one's own --------------------------------------------------------------------------
-# LATER: the computer parts' desktop and display plug-ins, the router's lights and the whiteboard's
-# drawing set, once the props carry them for these stages.
+# The desktop of the last three homes: the same parts boot it in each (a part set per stage).
+DESKTOP_PARTS = [{"m_stage": stage, "m_itemsRequired": ["itemMonitor", "itemComputerTower", "itemKeyboard"],
+                  "m_itemsStartup": ["itemMouse"], "m_itemsOptional": []} for stage in (5, 6, 7)]
+
+# LATER: the whiteboard's drawing sets for these stages and the speakers, once the props carry them.
 SOLO_ITEMS = [
-    _it("itemMonitor", 2, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", None, 20),
-        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))]),
+    _it("itemMonitor", 1, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("monitor", None, 8),
+        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))], fields={"m_eletrical": True},
+        plugin=("screen", "computerDisplayScript", {}), pluginParts="monitor"),
     _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30),
-        fields={"m_heavy": True}),
+        fields={"m_heavy": True, "m_eletrical": True},
+        plugin=("desktop", "computerDesktopScript", {"m_audioStart": "Play_computer_boot", "m_parts": DESKTOP_PARTS})),
     _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
     _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2)),
     _it("itemPaperStack", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet", "drawer"]},
@@ -67,8 +72,13 @@ SOLO_ROOMS = [
          {"name": "Bookcase", "i": (10, 12), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [3], "colour": (150, 110, 75, 255)},
      ],
-     # LATER: the street's traffic behind the window and the facing pair of shelf stands.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (2.5, 6.5), (2.6, 4.8))]},
+     # Cars pass in the street behind the window; the television stays dark (no console here).
+     "street": "left",
+     "television": {"of": "TvStand", "consoles": 0},
+     # Books stand on the bookcase's shelf from both ends, the two rows meeting in the middle.
+     "stands": [("ShelfLeft", ("floor", 12, 10, 3), "xAxis", 2, 0), ("ShelfRight", ("floor", 10, 10, 3), "xAxisNeg", 2, 0)],
+     "standPairs": [("ShelfLeft", "ShelfRight")],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemLaptop", ("floor", 10, 6, 2), "normal", 0, 0),
@@ -127,9 +137,11 @@ SOLO_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     # LATER: the pinboard patch, the whiteboard's wall, the electrical sticker on the desk and the
-     # paper drawer's valid area.
+     # LATER: the pinboard patch, the whiteboard's wall and the paper drawer's valid area.
      "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     # Anything electrical put on the desk lights the bulb.
+     "areas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
+                "cells": ((5, 9), (7, 8), 4)}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMonitor|Old", ("floor", 6, 8, 4), "normal", 0, 0),
@@ -154,6 +166,7 @@ SOLO_ROOMS = [
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 4, 8, 4), "normal", 0, 0),
+         ("itemRouter", ("floor", 9, 8, 4), "normal", 0, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 0, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 1, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 2, 0),
@@ -172,10 +185,13 @@ SOLO_APT = {
     "lighting": [("Morning", 9, 0), ("Noon", 13, 1), ("Evening", 18, 2)],
     "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
-                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet"],
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
+                "itemRouter"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
+    # The monitor's screen and the other appliance parts, on this stage's own sheet.
+    "applianceSprites": True,
 }
 
 
@@ -212,10 +228,14 @@ PARTNER_ROOMS = [
          {"name": "Bookcase", "i": (9, 11), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [3], "colour": (200, 190, 170, 255)},
      ],
-     # LATER: the console on the television and the window's parallax layer.
+     # LATER: the window's parallax layer.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # The partner's console plays on the television once a controller is in the room.
+     "television": {"of": "TvStand", "consoles": 1},
      "boxes": [((0, 0), False, "Box")],
      "records": [
+         ("itemGameConsole", ("floor", 4, 10, 3), "normal", 0, 0),
+         ("itemGameController|Blue", ("floor", 13, 4, 2), "normal", 0, 0),
          ("itemLaptop", ("floor", 9, 5, 2), "normal", 0, "unmovable"),
          ("itemPottedPlant|Large", ("floor", 14, 10, 3), "normal", 0, "unmovable"),
          ("itemPottedPlant|Large", ("floor", 10, 10, 3), "normal", 0, "unmovable"),
@@ -298,8 +318,11 @@ PARTNER_ROOMS = [
          {"name": "Cupboard", "i": (0, 2), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
           "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (200, 200, 190, 255)},
      ],
-     # LATER: the counter's coffee sticker area and the cupboard door's mask.
+     # LATER: the cupboard door's mask.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (1, 5), (1, 3))]},
+     # The coffee machine, the beans and a mug together on the counter make a coffee.
+     "areas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
+                "at": (10, 6, 4), "items": ["CoffeeMachine", "Mug", "CoffeeBeans"]}],
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -326,7 +349,7 @@ PARTNER_APT = {
     "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
     "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
     "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
-    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS],
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "sticker_love",
@@ -350,20 +373,35 @@ PARTNER_APT = {
 # ---- the house --------------------------------------------------------------------------------------
 # Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
-# LATER: coat hooks, the closet's linked sliding doors, rack nodes and drawer sticker, the kitchen's
-# split island and drawer masks, the living room's two consoles and overflow strip.
+# LATER: coat hooks, the closet's linked sliding doors and rack nodes, the kitchen's drawer masks and
+# the living room's overflow strip.
 HOUSE_ITEMS = [
     _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
+    # Five blocks in one tower earn the blocks sticker.
     _it("itemBabyBlock", 1, 1, 1, "none", {"nursery": ["floor", "storageShelf"]}, ("dice", (240, 180, 60, 255), 8),
-        stack="babyBlocks", stackPixels=8),
+        stack="babyBlocks", stackPixels=8,
+        plugin=("count", "stackCountScript", {"m_stackThreshold": 4, "m_stickerUnlock": "sticker_blocks"})),
     _it("itemPlushElephant", 1, 1, 2, "twoWay", {"nursery": ["bed", "storageShelf", "chair"]}, ("bunny", None, 16),
         variants=[("Blue", (120, 160, 220, 255)), ("Yellow", (240, 210, 100, 255))]),
     _it("itemUnderwear", 1, 1, 1, "none", {"bedroom": ["drawer", "closetShelf"]}, ("slab", None, 2),
         variants=[("Briefs", (90, 120, 200, 255)), ("Socks", (230, 230, 230, 255))]),
     _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
     _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
+    # The music it plays follows its finish: the third plays the third tune.
     _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
-        ("radio", (130, 90, 60, 255), 10)),
+        ("radio", None, 10), fields={"m_eletrical": True},
+        variants=[("Walnut", (130, 90, 60, 255)), ("Black", (50, 50, 55, 255)), ("Red", (180, 60, 55, 255))],
+        plugin=("player", "radioToggleScript", {
+            "m_playerIdByVariant": True, "m_rotateAudio": True,
+            "m_activeArt": [{"m_state": pose, "m_sprite": {"asset": f"sprites/stage8/items.png#itemRecordPlayer_Red_{pose}"}}
+                            for pose in ("normal", "flipped")]})),
+    # The old console plays on the living room's television beside the newer one.
+    _it("itemRetroConsole", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "tvstandtop"]},
+        ("console", (200, 195, 185, 255), 7), fields={"m_eletrical": True},
+        plugin=("console", "computerConsoleScript", {"m_televisionId": 1, "m_itemController": "itemRetroController",
+                                                     "m_itemControllerVariant": []})),
+    _it("itemRetroController", 1, 1, 1, "twoWay", {"livingroom": ["coffeetable", "couch", "tvstand"]},
+        ("controller", (120, 115, 110, 255), 4)),
     _it("itemHandTowel", 1, 1, 1, "twoWay", {"bathroom": ["shelf", "bathShelf", "sink"]},
         ("slab", (150, 200, 170, 255), 3), stack="towel", stackPixels=3),
 ]
@@ -420,6 +458,9 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
      ],
      "walls": {"right": [("door", (2, 3), (0, 4))], "left": []},
+     # The briefs put away in the drawers earn a sticker (the socks do not).
+     "areas": [{"name": "UnderwearDrawer", "sticker": "sticker_undies", "type": "any", "area": "polygon",
+                "cells": ((0, 1), (4, 5), 3), "items": ["Underwear|Briefs"], "variants": True}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemUnderwear|Briefs", ("floor", 0, 4, 3), "normal", 0, 0),
@@ -529,6 +570,8 @@ HOUSE_ROOMS = [
      ],
      "walls": {"right": [], "left": [("fridge", (0, 4), (1, 3)), ("door", (6, 7), (0, 4))]},
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     # Things stand in front of and behind the island: its picture is cut into a slice a column.
+     "split": "Island",
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 4, 9, 4), "normal", 0, 0),
@@ -562,12 +605,19 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
      ],
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # Two consoles share the television, each with a game of its own.
+     "television": {"of": "TvStand", "consoles": 2},
+     # The dog's bed down on the living room's floor earns the dog sticker.
+     "areas": [{"name": "DogCorner", "sticker": "sticker_dog", "type": "any", "area": "floodfill",
+                "at": (11, 11, 0), "items": ["DogBed"]}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemGameConsole", ("floor", 5, 12, 3), "normal", 0, 0),
+         ("itemRetroConsole", ("floor", 7, 12, 3), "normal", 0, 0),
          ("itemGameController|Blue", ("floor", 9, 5, 2), "normal", 0, 0),
          ("itemGameController|Red", ("floor", 10, 5, 2), "normal", 0, 0),
-         ("itemRecordPlayer", ("floor", 14, 12, 3), "normal", 0, 0),
+         ("itemRetroController", ("floor", 11, 5, 2), "normal", 0, 0),
+         ("itemRecordPlayer|Red", ("floor", 14, 12, 3), "normal", 0, 0),
          ("itemDogBed", ("floor", 11, 11, 0), "normal", 0, 0),
          ("itemDogToy", ("floor", 10, 11, 0), "normal", 0, 0),
          ("itemPottedPlant|Large", ("floor", 12, 13, 0), "normal", 0, "unmovable"),
@@ -589,6 +639,60 @@ HOUSE = {
              {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "sticker_house",
 }
+
+
+# ---- what the rooms of these homes add to the shared builder's zone -----------------------------
+
+def _node(where, key, room):
+    if key not in where:
+        raise SystemExit(f"make-stage: {room['stage']['scene']}: {room['name']}: no node {key}")
+    return where[key][2]
+
+
+def _top_outline(where, room, cells, node_world):
+    """The floor outline of a block of nodes of one level (columns i0..i1, rows j0..j1), half a node
+    step outside the outer ones: only that block's nodes fall inside."""
+    (i0, i1), (j0, j1), level = cells
+    corners = [((i0, j0), (-0.5, -0.5)), ((i1, j0), (0.5, -0.5)), ((i1, j1), (0.5, 0.5)), ((i0, j1), (-0.5, 0.5))]
+    out = []
+    for (i, j), (di, dj) in corners:
+        x, y = node_world(_node(where, ("floor", i, j, level), room))
+        out.append([round(x + 0.14 * (di - dj), 4), round(y + 0.07 * (di + dj), 4)])
+    return out
+
+
+def sticker_areas(room, where, node_world):
+    """The room's floor sticker areas: over a block of nodes ("polygon"), or every node joined to the
+    one it stands on ("floodfill")."""
+    out = []
+    for area in room.get("areas", []):
+        script = {"type": "stickerUnlockAreaScript", "m_stickerUnlock": area["sticker"], "m_type": area["type"],
+                  "m_areaType": area["area"], "m_items": area.get("items", []),
+                  "m_useVariants": area.get("variants", False)}
+        obj = {"name": area["name"], "components": [script]}
+        if area["area"] == "polygon":
+            obj["components"].insert(0, {"type": "PolygonCollider2D",
+                                         "paths": [_top_outline(where, room, area["cells"], node_world)]})
+        else:
+            x, y = node_world(_node(where, ("floor",) + tuple(area["at"]), room))
+            obj["position"] = [x, y, 0]
+        out.append(obj)
+    return out
+
+
+def pair_stands(room, zone):
+    """Shelf stands that fill one strip from its two ends know each other."""
+    stands = {c["name"]: c for c in zone["children"] if c.get("tag") == "shelfStand"}
+    for a, b in room.get("standPairs", []):
+        for me, other in ((a, b), (b, a)):
+            script = next(c for c in stands[me]["components"] if c["type"] == "shelfStandScript")
+            script["m_pair"] = {"ref": f"{room['name']}/{other}", "component": "shelfStandScript"}
+
+
+def finish_zone(room, zone, where, node_world):
+    """Called by the builder for every room it writes: the parts the last homes add."""
+    zone["children"] += sticker_areas(room, where, node_world)
+    pair_stands(room, zone)
 
 
 # ---- the remap tables ---------------------------------------------------------------------------
