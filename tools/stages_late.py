@@ -228,8 +228,9 @@ PARTNER_ROOMS = [
          {"name": "Bookcase", "i": (9, 11), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [3], "colour": (200, 190, 170, 255)},
      ],
-     # LATER: the window's parallax layer.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # The town's roofs behind the window slide as the view pans.
+     "parallax": "left",
      # The partner's console plays on the television once a controller is in the room.
      "television": {"of": "TvStand", "consoles": 1},
      "boxes": [((0, 0), False, "Box")],
@@ -689,9 +690,47 @@ def pair_stands(room, zone):
             script["m_pair"] = {"ref": f"{room['name']}/{other}", "component": "shelfStandScript"}
 
 
-def finish_zone(room, zone, where, node_world):
-    """Called by the builder for every room it writes: the parts the last homes add."""
-    zone["children"] += sticker_areas(room, where, node_world)
+PARALLAX_FACTOR = [0.3, 0.1]
+
+
+def window_view(room, zone, tool, outliner):
+    """A skyline behind the room's window that slides against the camera as it pans: the window's
+    mask and the skyline, on a sheet of the room's own beside its room sheet."""
+    side = room.get("parallax")
+    if not side:
+        return []
+    glass_room = dict(room, street=side)
+    mask, _ = tool.street_art(glass_room)
+    sheet = tool.artlib.Sheet(width=256)
+    sheet.add("viewMask", mask, outline=False)
+    for name, canvas in tool.props_art.parallax():
+        sheet.add(name, canvas, outline=False)
+    path = f"{room['stage']['sprites']}/{room['name'].lower()}_view.png"
+    sheet.write(tool.OUT / path, outliner)
+    glass = tool.street_glass(glass_room)
+    wx = sum(p[0] for p in glass) / len(glass) / 100
+    wy = sum(p[1] for p in glass) / len(glass) / 100
+    # The layer's place is the camera's times the factor (scaled by the zoom): set off so that it
+    # centres on the window while the camera looks at the room's centre.
+    centre = zone["components"][0]["m_zoneBounds"]["center"]
+    k = 2.0 / 2.7
+    at = [round(wx - centre[0] * k * PARALLAX_FACTOR[0], 4), round(wy - centre[1] * k * PARALLAX_FACTOR[1], 4), 0.01]
+    layer = tool.STREET_LAYER
+    return [{"name": "WindowView", "position": [0, 0, 19], "components": [
+        {"type": "SpriteMask", "sprite": {"asset": f"{path}#viewMask"}, "isCustomRangeActive": True,
+         "frontSortingOrder": layer + 2, "backSortingOrder": layer - 1}], "children": [
+        {"name": "Skyline", "position": at, "children": [
+            {"name": "Layer", "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": f"{path}#parallax_city"}, "sortingOrder": layer,
+                 "maskInteraction": "VisibleInsideMask"},
+                {"type": "parallaxScript", "m_factor": PARALLAX_FACTOR}]}]}]}]
+
+
+def finish_zone(room, zone, where, tool, outliner):
+    """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
+    parts the last homes add."""
+    zone["children"] += sticker_areas(room, where, tool.node_world)
+    zone["children"] += window_view(room, zone, tool, outliner)
     pair_stands(room, zone)
 
 
