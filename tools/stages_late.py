@@ -324,6 +324,9 @@ PARTNER_ROOMS = [
      # The coffee machine, the beans and a mug together on the counter make a coffee.
      "areas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
                 "at": (10, 6, 4), "items": ["CoffeeMachine", "Mug", "CoffeeBeans"]}],
+     # The old flat's counter runs along the other wall: its tops land on this counter's, by the
+     # coffee corner, rather than on the nearest cupboard.
+     "remap": {("floor", 4 + k, 8, 4): ("floor", 10 + k % 2, 5 - k // 2, 4) for k in range(6)},
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
