@@ -137,8 +137,9 @@ SOLO_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     # LATER: the pinboard patch, the whiteboard's wall and the paper drawer's valid area.
-     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     # LATER: the whiteboard's wall and the paper drawer's valid area.
+     # Cork over the desk, for pinning notes and drawings.
+     "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
      # Anything electrical put on the desk lights the bulb.
      "areas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
                 "cells": ((5, 9), (7, 8), 4)}],
@@ -151,6 +152,7 @@ SOLO_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
      ]},
     {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (225, 210, 170, 255)),
      "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
@@ -186,7 +188,7 @@ SOLO_APT = {
     "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
                 "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
-                "itemRouter"],
+                "itemRouter", "itemDrawing"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
@@ -531,7 +533,7 @@ HOUSE_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMonitor|New", ("floor", 6, 8, 4), "normal", 0, 0),
@@ -542,6 +544,7 @@ HOUSE_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
          ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
      ]},
     {"name": "DiningRoom", "kind": "diningroom", "size": (12, 10), "floor": ("wood", (175, 135, 100, 255)),
      "audio": "woodfloor", "colour": [0.72, 0.64, 0.55, 1], "plan": (-30, -10), "highlight": (-40, -20, 20, 20),
@@ -637,7 +640,7 @@ HOUSE = {
                 "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
                 "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
                 "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
-                "itemScarf"],
+                "itemScarf", "itemDrawing"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
              {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
@@ -696,20 +699,23 @@ def pair_stands(room, zone):
 PARALLAX_FACTOR = [0.3, 0.1]
 
 
-def window_view(room, zone, tool, outliner):
+def extra_sheet_path(room):
+    """The sheet of the art these homes add to a room, beside the builder's room sheet."""
+    return f"{room['stage']['sprites']}/{room['name'].lower()}_extra.png"
+
+
+def window_view(room, zone, tool, sheet):
     """A skyline behind the room's window that slides against the camera as it pans: the window's
-    mask and the skyline, on a sheet of the room's own beside its room sheet."""
+    mask and the skyline."""
     side = room.get("parallax")
     if not side:
         return []
     glass_room = dict(room, street=side)
     mask, _ = tool.street_art(glass_room)
-    sheet = tool.artlib.Sheet(width=256)
     sheet.add("viewMask", mask, outline=False)
     for name, canvas in tool.props_art.parallax():
         sheet.add(name, canvas, outline=False)
-    path = f"{room['stage']['sprites']}/{room['name'].lower()}_view.png"
-    sheet.write(tool.OUT / path, outliner)
+    path = extra_sheet_path(room)
     glass = tool.street_glass(glass_room)
     wx = sum(p[0] for p in glass) / len(glass) / 100
     wy = sum(p[1] for p in glass) / len(glass) / 100
@@ -729,12 +735,39 @@ def window_view(room, zone, tool, outliner):
                 {"type": "parallaxScript", "m_factor": PARALLAX_FACTOR}]}]}]}]
 
 
+PINBOARD_ORDER = -29  # over the wall pictures (-30), under the furniture
+
+
+def pinboard(room, tool, sheet):
+    """The cork of a wall's pinboard patch (the builder makes its wall nodes take pins)."""
+    boards = [(side, cols, rows) for side, features in room["walls"].items()
+              for kind, cols, rows in features if kind == "pinboard"]
+    if not boards:
+        return []
+    side, (k0, k1), (r0, r1) = boards[0]
+    pts = [tool.wall_point(room, side, k, r) for k, r in
+           ((k0, r0), (k1 + 1, r0), (k1 + 1, r1 + 1), (k0, r1 + 1))]
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    c = tool.Canvas(int(min(xs)) - 1, int(min(ys)) - 1, int(max(xs) - min(xs)) + 3, int(max(ys) - min(ys)) + 3)
+    c.polygon(pts, (190, 150, 100, 255), lambda x, y: (175, 135, 90, 255) if (int(x) * 7 + int(y) * 3) % 5 == 0
+              else (195, 155, 105, 255))
+    c.rim((120, 90, 60, 255))
+    sheet.add("pinboard", c, outline=False)
+    return [{"name": "Pinboard", "position": [0, 0, 19.5], "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": f"{extra_sheet_path(room)}#pinboard"},
+         "sortingOrder": PINBOARD_ORDER}]}]
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
-    parts the last homes add."""
+    parts the last homes add, with their art on a sheet of the room's own."""
+    sheet = tool.artlib.Sheet(width=256)
     zone["children"] += sticker_areas(room, where, tool.node_world)
-    zone["children"] += window_view(room, zone, tool, outliner)
+    zone["children"] += window_view(room, zone, tool, sheet)
+    zone["children"] += pinboard(room, tool, sheet)
     pair_stands(room, zone)
+    if sheet.entries:
+        sheet.write(tool.OUT / extra_sheet_path(room), outliner)
 
 
 # ---- the remap tables ---------------------------------------------------------------------------
