@@ -321,8 +321,9 @@ PARTNER_ROOMS = [
          {"name": "Cupboard", "i": (0, 2), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
           "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (200, 200, 190, 255)},
      ],
-     # LATER: the cupboard door's mask.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (1, 5), (1, 3))]},
+     # The cupboard's door keeps its own nodes and depths, and masks what it swings in front of.
+     "maskDoors": ["CupboardDoor"],
      # The coffee machine, the beans and a mug together on the counter make a coffee.
      "areas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
                 "at": (10, 6, 4), "items": ["CoffeeMachine", "Mug", "CoffeeBeans"]}],
@@ -758,6 +759,30 @@ def pinboard(room, tool, sheet):
          "sortingOrder": PINBOARD_ORDER}]}]
 
 
+def mask_doors(room, zone, where, tool):
+    """Hinged doors of the mask kind: every frame keeps the floor nodes it covers by index and its
+    depth as written here, and a sprite mask follows the door once it stands fully open."""
+    names = room.get("maskDoors", [])
+    if not names:
+        return
+    index = {tool.node_world(node): i for lst, i, node in where.values() if lst == "floor"}
+    for f in room["furniture"]:
+        if f.get("inside") not in names:
+            continue
+        art = next(c for c in zone["children"] if c["name"] == "art")
+        holder = next(c for c in art["children"] if c["name"] == f["name"])
+        door = next(c for c in holder["children"] if c["name"] == f["inside"])
+        script = next(c for c in door["components"] if c["type"] == "doorScript")
+        script["m_type"] = "mask"
+        for frame in script["m_frames"]:
+            frame["m_nodeIndexes"] = [index[tuple(p)] for p in frame["m_nodePositions"]]
+            frame["m_depth"] = round(door["position"][2] + frame.pop("m_depthOverride", 0), 4)
+        door.setdefault("children", []).append({"name": "Mask", "components": [
+            {"type": "SpriteMask", "isCustomRangeActive": True, "frontSortingOrder": 0, "backSortingOrder": -2}]})
+        script["m_mask"] = {"ref": f"{room['name']}/art/{f['name']}/{f['inside']}/Mask", "component": "SpriteMask"}
+        script["m_maskOpenOnly"] = True
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
     parts the last homes add, with their art on a sheet of the room's own."""
@@ -766,6 +791,7 @@ def finish_zone(room, zone, where, tool, outliner):
     zone["children"] += window_view(room, zone, tool, sheet)
     zone["children"] += pinboard(room, tool, sheet)
     pair_stands(room, zone)
+    mask_doors(room, zone, where, tool)
     if sheet.entries:
         sheet.write(tool.OUT / extra_sheet_path(room), outliner)
 

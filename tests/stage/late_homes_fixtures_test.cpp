@@ -1,7 +1,8 @@
 // The fixtures of the last three homes as the stage tool writes them into data/: each sticker area
 // covers the block of nodes it was drawn over (or the level it was started on) and the authored
 // places of the things it lists, so that the stage's own arrangement earns it; the bookcase's two
-// shelf stands fill one strip from its two ends; the house's television has a game per console.
+// shelf stands fill one strip from its two ends; the partner's cupboard door keeps the nodes it
+// covers by index and masks once open; the house's television has a game per console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid/zoneScript.h"
 #include "props/computerConsoleScript.h"
+#include "props/doorScript.h"
 #include "props/televisionDisplayScript.h"
 #include "stage/gameScript.h"
 #include "stage_records_check.h"
@@ -112,6 +114,26 @@ TEST_F(LateHomes, TheBookcaseStandsFillOneStripFromBothEnds) {
     EXPECT_EQ(a->shelfSize(), 3);
     EXPECT_EQ(b->shelfSize(), 3);
     EXPECT_NE(a->index(), b->index());
+}
+
+TEST_F(LateHomes, TheMaskDoorKeepsTheIndexesOfTheNodesItsFramesCover) {
+    Load("7_partnerApt");
+    zoneScript* zone = Room(4);
+    ASSERT_NE(zone, nullptr);
+    const auto doors = zone->GetComponentsInChildren<doorScript>(true);
+    ASSERT_EQ(doors.size(), 1u);
+    const doorScript* door = doors[0];
+    EXPECT_EQ(door->m_type, doorScript::doorType::mask);
+    EXPECT_NE(door->m_mask.get(), nullptr);
+    EXPECT_TRUE(door->m_maskOpenOnly);
+    ASSERT_GE(door->m_frames.size(), 2u);
+    for (const auto& frame : door->m_frames) {
+        ASSERT_EQ(frame.m_nodeIndexes.size(), frame.m_nodePositions.size());
+        for (size_t i = 0; i < frame.m_nodeIndexes.size(); ++i)
+            EXPECT_EQ(frame.m_nodeIndexes[i], zone->GetClosestGrid(frame.m_nodePositions[i])) << i;
+        EXPECT_LT(frame.m_depth, 0.0f) << "in front of the cupboard it belongs to";
+    }
+    EXPECT_FALSE(door->m_frames.back().m_nodeIndexes.empty()) << "the open door covers floor";
 }
 
 TEST_F(LateHomes, TheHouseTelevisionHasAGameForEachOfItsTwoConsoles) {
