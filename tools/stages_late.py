@@ -380,8 +380,7 @@ PARTNER_APT = {
 # ---- the house --------------------------------------------------------------------------------------
 # Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
-# LATER: coat hooks, the closet's linked sliding doors and rack nodes, the kitchen's drawer masks and
-# the living room's overflow strip.
+# LATER: coat hooks, the closet's linked sliding doors and rack nodes, the kitchen's drawer masks.
 HOUSE_ITEMS = [
     _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
     # Five blocks in one tower earn the blocks sticker.
@@ -613,6 +612,8 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
      ],
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # The doorway's floor belongs to no surface: a rug or a dog bed may reach onto it.
+     "overflow": [(i, j) for i in (1, 2) for j in (12, 13)],
      # Two consoles share the television, each with a game of its own.
      "television": {"of": "TvStand", "consoles": 2},
      # The dog's bed down on the living room's floor earns the dog sticker.
@@ -783,6 +784,13 @@ def mask_doors(room, zone, where, tool):
         script["m_maskOpenOnly"] = True
 
 
+def overflow_strip(room, where):
+    """Floor nodes of no surface of their own: a thing reaching onto them takes its validity from the
+    rest of its footprint."""
+    for i, j in room.get("overflow", []):
+        _node(where, ("floor", i, j, 0), room)["m_type"] = "overflow"
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
     parts the last homes add, with their art on a sheet of the room's own."""
@@ -792,6 +800,7 @@ def finish_zone(room, zone, where, tool, outliner):
     zone["children"] += pinboard(room, tool, sheet)
     pair_stands(room, zone)
     mask_doors(room, zone, where, tool)
+    overflow_strip(room, where)
     if sheet.entries:
         sheet.write(tool.OUT / extra_sheet_path(room), outliner)
 

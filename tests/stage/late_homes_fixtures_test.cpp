@@ -2,7 +2,8 @@
 // covers the block of nodes it was drawn over (or the level it was started on) and the authored
 // places of the things it lists, so that the stage's own arrangement earns it; the bookcase's two
 // shelf stands fill one strip from its two ends; the partner's cupboard door keeps the nodes it
-// covers by index and masks once open; the house's television has a game per console.
+// covers by index and masks once open; the house's doorway strip lends no surface; its television
+// has a game per console.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +135,29 @@ TEST_F(LateHomes, TheMaskDoorKeepsTheIndexesOfTheNodesItsFramesCover) {
         EXPECT_LT(frame.m_depth, 0.0f) << "in front of the cupboard it belongs to";
     }
     EXPECT_FALSE(door->m_frames.back().m_nodeIndexes.empty()) << "the open door covers floor";
+}
+
+// The floor node of column i, row j of a room of these homes (14 by 7 pixels a step).
+int32_t FloorNode(const zoneScript* zone, int32_t i, int32_t j) {
+    for (size_t n = 0; n < zone->m_nodes.size(); ++n) {
+        const auto& node = zone->m_nodes[n];
+        if (node.m_style == zoneScript::itemNode::nodeStyle::flat && node.m_height == 0 && node.m_x == 14 * (i - j) &&
+            node.m_y == 7 * (i + j))
+            return static_cast<int32_t>(n);
+    }
+    return -1;
+}
+
+TEST_F(LateHomes, TheDoorwayStripLendsNoSurfaceToWhatReachesOntoIt) {
+    Load("8_house");
+    zoneScript* zone = Room(9);
+    ASSERT_NE(zone, nullptr);
+    using nt = zoneScript::itemNode::nodeType;
+    const int32_t strip = FloorNode(zone, 1, 12);
+    ASSERT_GE(strip, 0);
+    EXPECT_EQ(zone->m_nodes[static_cast<size_t>(strip)].m_type, nt::overflow);
+    // A two-by-two footprint with its back half on the strip reads as the floor in front of it.
+    EXPECT_EQ(zone->CheckType(FloorNode(zone, 1, 11), 2, 2), nt::zone1);
 }
 
 TEST_F(LateHomes, TheHouseTelevisionHasAGameForEachOfItsTwoConsoles) {
