@@ -496,5 +496,5 @@ void BM_StageCarryOver(benchmark::State& state) {
     itemScript::s_materials.clear();
     state.counters["items"] = double(carried);
 }
-BENCHMARK(BM_StageCarryOver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageCarryOver)->Iterations(40)->Unit(benchmark::kMillisecond);
 }  // namespace
