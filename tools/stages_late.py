@@ -256,6 +256,8 @@ PARTNER_ROOMS = [
      "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
      # No cooldown name: this flat's toilet counts for nothing.
      "toilet": {"at": (8, 1), "id": None, "cooldown": 4},
+     # The roll holder on the back wall faces the other way.
+     "holders": [{"name": "RollHolder", "side": "right", "at": (5.4, 2.1), "type": "holderFlipped", "node": "zone9"}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemTowel", ("floor", 0, 6, 5), "normal", 0, "unmovable"),
@@ -264,6 +266,8 @@ PARTNER_ROOMS = [
          ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 0, 0),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 1, 0),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 0, 0),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 1, 0),
      ],},
     {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (160, 170, 190, 255)),
      "audio": "carpet", "colour": [0.6, 0.6, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
@@ -356,7 +360,8 @@ PARTNER_APT = {
     "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
     "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
     "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
-    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController"],
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController",
+                                                                       "itemToiletRoll"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "sticker_love",
@@ -427,11 +432,17 @@ def _bath(name, size, colour, toilet, plan, floor, shelf_j=None):
             "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
             "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
             "toilet": {"at": (fx - 1, 1), "id": toilet, "cooldown": 4},
+            # The roll holder on the wall beside the toilet.
+            "holders": [{"name": "RollHolder", "side": "left", "at": (2.4, 2.1), "type": "holder", "node": "zone9"}],
             "boxes": [((0, 0), False, "BoxSmall")]}
 
 
 HOUSE_BATH = _bath("Bathroom", (10, 8), (220, 230, 235, 255), "toilet_house1", (20, 30), 1, (6, 7))
+# The towel bar along the back wall, past the door.
+HOUSE_BATH["bars"] = [{"name": "TowelBar", "from": (5, 7), "segments": 2, "height": 3, "node": "zone7"}]
 HOUSE_BATH["records"] = [
+    ("itemToiletRoll", ("floor", 7, 4, 0), "normal", 0, 0),
+    ("itemToiletRoll", ("floor", 7, 4, 0), "normal", 1, 0),
     ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
     ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
     ("itemToothbrushCup", ("floor", 8, 5, 3), "normal", 0, 0),
@@ -642,7 +653,7 @@ HOUSE = {
                 "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
                 "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
                 "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
-                "itemScarf", "itemDrawing"],
+                "itemScarf", "itemDrawing", "itemToiletRoll"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
              {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
