@@ -387,17 +387,27 @@ PARTNER_APT = {
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
 # LATER: coat hooks, the closet's linked sliding doors and rack nodes, the kitchen's drawer masks.
 HOUSE_ITEMS = [
-    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
+    # The umbrellas drop into the stand, the red one in front, the navy one behind it.
+    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20),
+        fields={"m_combineType": "umbrellaStand"},
+        variantFields={"": {"combineMaskOffsets": [[0.0, 0.12], [0.03, 0.16], [-0.03, 0.16]]}}),
+    _it("itemUmbrella", 1, 1, 1, "twoWay", {"livingroom": ["floor"]}, ("stand", None, 24),
+        variants=[("Red", (200, 60, 60, 255)), ("Navy", (50, 60, 110, 255))],
+        fields={"m_combineType": "umbrellaStand", "m_usesCombine": True, "m_sizeCombine": 2},
+        variantFields={"Red": {"combineDepth": 1}, "Navy": {"combineDepth": 2}}),
     # Five blocks in one tower earn the blocks sticker.
     _it("itemBabyBlock", 1, 1, 1, "none", {"nursery": ["floor", "storageShelf"]}, ("dice", (240, 180, 60, 255), 8),
         stack="babyBlocks", stackPixels=8,
         plugin=("count", "stackCountScript", {"m_stackThreshold": 4, "m_stickerUnlock": "sticker_blocks"})),
+    # Only the blue elephant counts as a plush friend beside another.
     _it("itemPlushElephant", 1, 1, 2, "twoWay", {"nursery": ["bed", "storageShelf", "chair"]}, ("bunny", None, 16),
+        plugin=("proximity", "proximityScript", {"m_variantName": "Blue"}),
         variants=[("Blue", (120, 160, 220, 255)), ("Yellow", (240, 210, 100, 255))]),
     _it("itemUnderwear", 1, 1, 1, "none", {"bedroom": ["drawer", "closetShelf"]}, ("slab", None, 2),
         variants=[("Briefs", (90, 120, 200, 255)), ("Socks", (230, 230, 230, 255))]),
     _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
-    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
+    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6),
+        plugin=("squeak", "audioInteractScript", {"m_audio": "Play_dog_toy_squeak"})),
     # The music it plays follows its finish: the third plays the third tune.
     _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
         ("radio", None, 10), fields={"m_eletrical": True},
@@ -462,6 +472,8 @@ HOUSE_ROOMS = [
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemUmbrellaStand", ("floor", 8, 6, 0), "normal", 0, 0),
+         ("itemUmbrella|Red", ("floor", 7, 6, 0), "normal", 0, 0),
+         ("itemUmbrella|Navy", ("floor", 7, 5, 0), "normal", 0, 0),
          ("itemPottedPlant|Large", ("floor", 9, 0, 0), "normal", 0, "unmovable"),
      ]},
     HOUSE_BATH,

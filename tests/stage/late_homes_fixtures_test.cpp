@@ -3,7 +3,7 @@
 // places of the things it lists, so that the stage's own arrangement earns it; the bookcase's two
 // shelf stands fill one strip from its two ends; the partner's cupboard door keeps the nodes it
 // covers by index and masks once open; the house's doorway strip lends no surface; its television
-// has a game per console.
+// has a game per console and its umbrella stand takes both umbrellas.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,6 +158,23 @@ TEST_F(LateHomes, TheDoorwayStripLendsNoSurfaceToWhatReachesOntoIt) {
     EXPECT_EQ(zone->m_nodes[static_cast<size_t>(strip)].m_type, nt::overflow);
     // A two-by-two footprint with its back half on the strip reads as the floor in front of it.
     EXPECT_EQ(zone->CheckType(FloorNode(zone, 1, 11), 2, 2), nt::zone1);
+}
+
+TEST_F(LateHomes, BothUmbrellasFitTheStandEachInASlotOfItsOwn) {
+    Load("8_house");
+    ASSERT_NE(game, nullptr);
+    itemScript* stand = game->GetItemType("itemUmbrellaStand");
+    itemScript* type = game->GetItemType("itemUmbrella");
+    ASSERT_TRUE(stand && type);
+    std::vector<int32_t> depths;
+    for (const char* variant : {"Red", "Navy"}) {
+        auto* umbrella = Instantiate(&type->gameObject())->GetComponent<itemScript>();
+        umbrella->SetVariant(umbrella->FindVariant(variant));
+        EXPECT_TRUE(stand->CombineCheck(umbrella)) << variant;
+        depths.push_back(umbrella->combineDepth());
+    }
+    EXPECT_NE(depths[0], depths[1]);
+    for (int32_t d : depths) EXPECT_LT(static_cast<size_t>(d), stand->art().combineMaskOffsets.size() + 1) << d;
 }
 
 TEST_F(LateHomes, TheHouseTelevisionHasAGameForEachOfItsTwoConsoles) {
