@@ -833,6 +833,7 @@ def finish_zone(room, zone, where, tool, outliner):
 STYLES = ("flat", "vertical", "verticalFlipped")
 
 
+# LATER: entries for the nodes hooks, bars, racks and drawers add at set-up, once the sixth home has any.
 def remap_table(old_nodes, new_nodes, overrides=(), where=""):
     """One entry per node index of the old room as built: the old node's pixel, and the pixel and
     type of the node it lands on here. A node keeps its key (list, column, row, level) where this
