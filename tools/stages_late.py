@@ -1,10 +1,34 @@
-"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own) and
-"7_partnerApt" (the same five kinds of room, moved in together), with the room remap tables that
-carry the sixth stage's arrangement into the seventh.
+"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own),
+"7_partnerApt" (the same five kinds of room, moved in together) and "8_house", with the room remap
+tables that carry the sixth stage's arrangement into the seventh and the fixtures these homes add to
+the builder's rooms (`finish_zone`).
 
-Pure data plus the remap-table builder: make-stage owns the room builder and hands it in, so this
-module never needs the tool's globals. Rooms follow make-stage's room format (see STUDIO_ROOMS).
+Data plus the remap-table builder and the fixtures: make-stage owns the room builder and hands it in
+(and its own namespace to `finish_zone`), so this module never imports the tool. Rooms follow
+make-stage's room format (see STUDIO_ROOMS).
 """
+from artlib import Canvas, shade
+
+
+def coat_art(colour, flipped=False):
+    """A coat hanging from a hook 50 pixels above its pivot, by the loop in its collar."""
+    dark = shade(colour, 0.45)
+    c = Canvas(-14, -4, 28, 58)
+    c.polygon([(-1, 50), (1, 50), (1, 46), (-1, 46)], dark)
+    c.polygon([(-6, 46), (6, 46), (11, 40), (12, 8), (-12, 8), (-11, 40)], colour)
+    c.polygon([(0, 46), (6, 46), (11, 40), (12, 8), (0, 8)], shade(colour, 0.88))
+    c.polygon([(-1, 44), (1, 44), (1, 8), (-1, 8)], dark)
+    c.rim(dark)
+    return c.mirrored() if flipped else c
+
+
+def peg_art():
+    """A coat peg: a round knob on a short arm from the wall."""
+    c = Canvas(-4, -3, 8, 8)
+    c.ellipse(0, 1, 2.5, 2.5, (120, 85, 60, 255))
+    c.ellipse(0, 2, 1.5, 1.5, (160, 120, 85, 255))
+    c.rim((70, 50, 35, 255))
+    return c
 
 # Surfaces of the office, as the node type bits the code names (a bit per flag, in flag order).
 OFFICE_BITS = {"floor": "zone1", "shelf": "zone2", "cabinet": "zone3", "desk": "zone4", "drawer": "zone5",
@@ -385,12 +409,16 @@ PARTNER_APT = {
 # ---- the house --------------------------------------------------------------------------------------
 # Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
-# LATER: coat hooks, the closet's linked sliding doors and rack nodes, the kitchen's drawer masks.
+# LATER: the closet's linked sliding doors and rack nodes, the kitchen's drawer masks.
 HOUSE_ITEMS = [
     # The umbrellas drop into the stand, the red one in front, the navy one behind it.
     _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20),
         fields={"m_combineType": "umbrellaStand"},
         variantFields={"": {"combineMaskOffsets": [[0.0, 0.12], [0.03, 0.16], [-0.03, 0.16]]}}),
+    # Coats hang on the foyer's pegs (or lie folded on the shoe shelf).
+    _it("itemCoat", 1, 1, 2, "twoWay", {"livingroom": ["shelf"]}, ("slab", None, 6), fields={"m_usesHook": True},
+        variants=[("Green", (80, 120, 90, 255)), ("Camel", (190, 150, 100, 255))],
+        extraArt={"hook": lambda colour: coat_art(colour), "hookFlipped": lambda colour: coat_art(colour, True)}),
     _it("itemUmbrella", 1, 1, 1, "twoWay", {"livingroom": ["floor"]}, ("stand", None, 24),
         variants=[("Red", (200, 60, 60, 255)), ("Navy", (50, 60, 110, 255))],
         fields={"m_combineType": "umbrellaStand", "m_usesCombine": True, "m_sizeCombine": 2},
@@ -469,8 +497,15 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (140, 100, 70, 255)},
      ],
      "walls": {"right": [("door", (6, 7), (0, 4))], "left": [("door", (2, 3), (0, 4))]},
+     # Coat pegs: two on the back wall by the shoe shelf, one facing them by the other door.
+     "holders": [{"name": "CoatPeg0", "side": "right", "at": (3.3, 3.4), "type": "hook", "node": "zone2"},
+                 {"name": "CoatPeg1", "side": "right", "at": (4.6, 3.4), "type": "hook", "node": "zone2"},
+                 {"name": "CoatPeg2", "side": "left", "at": (5.2, 3.4), "type": "hookFlipped", "node": "zone2"}],
+     "pegs": ["CoatPeg0", "CoatPeg1", "CoatPeg2"],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
+         ("itemCoat|Green", ("floor", 0, 6, 3), "normal", 0, 0),
+         ("itemCoat|Camel", ("floor", 1, 6, 3), "normal", 0, 0),
          ("itemUmbrellaStand", ("floor", 8, 6, 0), "normal", 0, 0),
          ("itemUmbrella|Red", ("floor", 7, 6, 0), "normal", 0, 0),
          ("itemUmbrella|Navy", ("floor", 7, 5, 0), "normal", 0, 0),
@@ -814,6 +849,23 @@ def overflow_strip(room, where):
         _node(where, ("floor", i, j, 0), room)["m_type"] = "overflow"
 
 
+def coat_pegs(room, zone, sheet):
+    """Hook points of the builder's holder kind drawn as coat pegs."""
+    pegs = set(room.get("pegs", []))
+    if not pegs:
+        return
+    sheet.add("peg", peg_art(), outline=False)
+    sprite = {"asset": f"{extra_sheet_path(room)}#peg"}
+    for obj in zone["children"]:
+        if obj["name"] not in pegs:
+            continue
+        for c in obj["components"]:
+            if c["type"] == "SpriteRenderer":
+                c["sprite"] = sprite
+            elif c["type"] == "hookScript":
+                c["m_states"] = [sprite, sprite]
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
     parts the last homes add, with their art on a sheet of the room's own."""
@@ -822,6 +874,7 @@ def finish_zone(room, zone, where, tool, outliner):
     zone["children"] += window_view(room, zone, tool, sheet)
     zone["children"] += pinboard(room, tool, sheet)
     pair_stands(room, zone)
+    coat_pegs(room, zone, sheet)
     mask_doors(room, zone, where, tool)
     overflow_strip(room, where)
     if sheet.entries:

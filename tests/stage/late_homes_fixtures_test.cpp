@@ -3,7 +3,7 @@
 // places of the things it lists, so that the stage's own arrangement earns it; the bookcase's two
 // shelf stands fill one strip from its two ends; the partner's cupboard door keeps the nodes it
 // covers by index and masks once open; the house's doorway strip lends no surface; its television
-// has a game per console and its umbrella stand takes both umbrellas.
+// has a game per console, its umbrella stand takes both umbrellas and its coats hang on the pegs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +175,26 @@ TEST_F(LateHomes, BothUmbrellasFitTheStandEachInASlotOfItsOwn) {
     }
     EXPECT_NE(depths[0], depths[1]);
     for (int32_t d : depths) EXPECT_LT(static_cast<size_t>(d), stand->art().combineMaskOffsets.size() + 1) << d;
+}
+
+TEST_F(LateHomes, CoatsHangValidOnEveryPegOfTheFoyer) {
+    Load("8_house");
+    zoneScript* zone = Room(0);
+    ASSERT_NE(zone, nullptr);
+    itemScript* type = game->GetItemType("itemCoat");
+    ASSERT_NE(type, nullptr);
+    auto* coat = Instantiate(&type->gameObject())->GetComponent<itemScript>();
+    using ns = zoneScript::itemNode::nodeStyle;
+    int32_t pegs = 0;
+    for (int32_t n = 0; n < zone->nodeCount(); ++n) {
+        const ns style = zone->m_nodes[static_cast<size_t>(n)].m_style;
+        if (style != ns::hook && style != ns::hookFlipped) continue;
+        ++pegs;
+        coat->SetState(style == ns::hook ? itemScript::itemState::hooked : itemScript::itemState::hookedFlipped);
+        EXPECT_TRUE(zone->CanItemUseNode(n, coat)) << n;
+        EXPECT_TRUE(zone->IsItemValid(coat, coat, n, style)) << n;
+    }
+    EXPECT_EQ(pegs, 3);
 }
 
 TEST_F(LateHomes, TheHouseTelevisionHasAGameForEachOfItsTwoConsoles) {
