@@ -267,5 +267,6 @@ void gameScript::SetButtonColor(float r, float g, float b, float a) {
     for (const auto& button : m_buttonsZoom) tint(button.get(), bright, dark);
     for (const auto& graphic : m_graphics)
         if (engine::ui::Graphic* gr = graphic.get()) gr->set_color(bright);
-    // LATER: the completion star's spawner takes bright as its fifth colour.
+    if (stageCompleteStar* star = completeStar())
+        if (stageStarSpawner* sparkles = star->starSpawner()) sparkles->SetColor(4, bright);
 }
