@@ -320,9 +320,15 @@ PARTNER_ROOMS = [
           "under": ("zone1", 0), "colour": (170, 140, 110, 255)},
          {"name": "Desk", "i": (2, 4), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
           "under": ("zone9", 2), "colour": (170, 140, 110, 255)},
+         # The wardrobe in the window wall's front corner, a shelf inside over two drawers.
+         {"name": "Wardrobe", "look": "Closet", "i": (10, 11), "j": (0, 2), "height": 5, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "shelves": [3], "colour": (190, 170, 150, 255)},
      ],
-     # LATER: the folding-door closet with its drawers.
-     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (4.5, 6.5), (3.4, 5.0))]},
+     # Its folding door opens on the shelf; while a drawer stands out the door stays open.
+     "drawers": [{"name": "WardrobeDrawers", "of": "Wardrobe", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 2}],
+     "folding": [{"name": "WardrobeDoor", "of": "Wardrobe", "frames": 4, "drawers": "WardrobeDrawers",
+                  "inside": [("floor", i, j, 3) for i in (10, 11) for j in (0, 1, 2)]}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemPillow", ("floor", 11, 4, 2), "flipped", 0, "unmovable"),
@@ -426,7 +432,6 @@ PARTNER_APT = {
 # ---- the house --------------------------------------------------------------------------------------
 # Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
-# LATER: the closet's linked sliding doors and rack nodes, the kitchen's drawer masks.
 HOUSE_ITEMS = [
     # The umbrellas drop into the stand, the red one in front, the navy one behind it.
     _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20),
@@ -519,6 +524,8 @@ HOUSE_ROOMS = [
                  {"name": "CoatPeg1", "side": "right", "at": (4.6, 3.4), "type": "hook", "node": "zone2"},
                  {"name": "CoatPeg2", "side": "left", "at": (5.2, 3.4), "type": "hookFlipped", "node": "zone2"}],
      "pegs": ["CoatPeg0", "CoatPeg1", "CoatPeg2"],
+     # The hall light hangs over the middle of the floor, switched by its cord.
+     "lamp": {"at": (14, 170)},
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemCoat|Green", ("floor", 0, 6, 3), "normal", 0, 0),
@@ -533,12 +540,21 @@ HOUSE_ROOMS = [
      "audio": "carpet", "colour": [0.62, 0.6, 0.72, 1], "plan": (-20, 30), "highlight": (-30, 20, 20, 20),
      "planFloor": 1,
      "furniture": [
-         {"name": "Rail", "i": (4, 7), "j": (4, 5), "height": 6, "top": "zone15", "audio": "shelf",
-          "under": ("zone8", 5), "colour": (200, 190, 175, 255)},
-         {"name": "Drawers", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5", "audio": "shelf",
-          "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
+         # The walk-in's wardrobe: a rail behind two sliding doors on one track.
+         {"name": "Wardrobe", "look": "Closet", "i": (2, 5), "j": (4, 5), "height": 5, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (200, 190, 175, 255)},
+         {"name": "Drawers", "look": "Dresser", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
      ],
-     "walls": {"right": [("door", (2, 3), (0, 4))], "left": []},
+     "walls": {"right": [("door", (6, 7), (0, 4))], "left": []},
+     # The left door slides behind the right one and shuts it first when used while that one is open;
+     # the panel between them goes along with the right door.
+     "sliding": [{"name": "Walkin", "of": "Wardrobe", "threshold": 4,
+                  "doors": [{"name": "WalkinDoorLeft", "cols": (0, 1), "toward": 1, "connected": "WalkinDoorRight"},
+                            {"name": "WalkinDoorRight", "cols": (2, 3), "toward": -1}],
+                  "panel": {"name": "WalkinPanel", "at": 2, "left": "WalkinDoorRight", "right": "WalkinDoorLeft"},
+                  "rack": {"segments": 4, "height": 4, "node": "zone8", "size": 4}}],
+     "drawers": [{"name": "ClosetDrawers", "of": "Drawers", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 1}],
      # The briefs put away in the drawers earn a sticker (the socks do not).
      "areas": [{"name": "UnderwearDrawer", "sticker": "sticker_undies", "type": "any", "area": "polygon",
                 "cells": ((0, 1), (4, 5), 3), "items": ["Underwear|Briefs"], "variants": True}],
@@ -546,8 +562,11 @@ HOUSE_ROOMS = [
      "records": [
          ("itemUnderwear|Briefs", ("floor", 0, 4, 3), "normal", 0, 0),
          ("itemUnderwear|Socks", ("floor", 1, 4, 3), "normal", 0, 0),
-         ("itemShoes", ("floor", 4, 4, 0), "normal", 0, 0),
-         ("itemDress", ("floor", 6, 5, 0), "normal", 0, 0),
+         ("itemShoes", ("floor", 6, 2, 0), "normal", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
+         ("itemShirt|Blue", ("rack", 0, 0, 0), "hanger", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 1, 0), "rack", 0, 0),
+         ("itemShirt|Green", ("rack", 0, 1, 0), "hanger", 0, 0),
      ]},
     {"name": "Bedroom", "kind": "bedroom", "size": (14, 12), "floor": ("carpet", (170, 150, 180, 255)),
      "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (-40, 10), "highlight": (-60, 0, 40, 40),
@@ -654,6 +673,10 @@ HOUSE_ROOMS = [
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
      # Things stand in front of and behind the island: its picture is cut into a slice a column.
      "split": "Island",
+     # Two drawers in the counter's front by the cupboard; what stands just in front of them is masked
+     # as they come out.
+     "drawers": [{"name": "CounterDrawers", "of": "Counter", "bands": [(3, 31), (35, 63)], "ground": 1, "front": 2,
+                  "cols": (4, 5)}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 4, 9, 4), "normal", 0, 0),
@@ -717,7 +740,7 @@ HOUSE = {
                 "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
                 "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
                 "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
-                "itemScarf", "itemDrawing", "itemToiletRoll"],
+                "itemScarf", "itemDrawing", "itemToiletRoll", "itemClothesHanger", "itemShirt"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
              {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
