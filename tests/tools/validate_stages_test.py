@@ -3,8 +3,7 @@
 of the wrong kind, a record on no node, on a surface its item may not take, of a template the stage
 does not list, of a variant the template lacks, in a box the room does not have, packed in a room the
 stage does not have; a sticker area listing a template that does not exist (a variant-listing one read
-as "Name|Variant"); a year or clock hours out
-of range; the loader not first."""
+as "Name|Variant"); a year or clock hours out of range; the loader not first."""
 import json, shutil
 
 import validator_cases
