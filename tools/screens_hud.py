@@ -4,6 +4,7 @@ the completion star with its sparkles, the turn hint, the year counter's templat
 all drawn by code. Loaded by tools/make-stage as a module; it writes nothing on its own."""
 
 import artlib
+import settings_lists
 from artlib import Canvas, Sheet
 
 ART = "sprites/hud/screens.png"
@@ -311,9 +312,22 @@ def hud_prompts(hud):
 
 # ---- the notepad's settings rows ---------------------------------------------------------------------------
 
+# The notepad and its rows, in canvas units. A row is its name, then its controls; the name column holds
+# the longest setting name of every language on one line of the small font (34 characters), so no
+# label wraps out of its row. The pencil rests on the page's left margin.
+NOTEPAD_SIZE = (460, 290)
+NOTEPAD_X = 80
+PAGE_X = 6  # the rows' centre: the margin on the left is wider, for the pencil
+ROW_W, ROW_H, NAME_W = 432, 18, 276
+COLUMN_X = 4 + NAME_W + 4 - ROW_W / 2  # where the controls start, from the row's centre
+COLUMN_W = ROW_W / 2 - COLUMN_X
+ENTRY_W = 200
+BACK_Y = -262  # a sub-page's back entry, at the foot of the page
+
+
 def row_base(name, key, y, comps=()):
-    return {"name": name, "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [184, 18])] + list(comps),
-            "children": [{"name": "Name", "components": [rect([0, 0.5], [0, 0.5], [0, 0.5], [4, 0], [90, 18])] +
+    return {"name": name, "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, y], [ROW_W, ROW_H])] + list(comps),
+            "children": [{"name": "Name", "components": [rect([0, 0.5], [0, 0.5], [0, 0.5], [4, 0], [NAME_W, ROW_H])] +
                           words(key, align="MiddleLeft")}]}
 
 
@@ -322,6 +336,15 @@ def small_button(path, name, x, w, text=None, calls=()):
     if text is not None:
         b["children"] = [glyph(text)]
     return b
+
+
+def stepper_buttons(p, calls=(None, None, None)):
+    """Back, the value and forward, filling the controls column."""
+    value_w = COLUMN_W - 30
+    back, value, forward = calls
+    return [small_button(p, "Back", COLUMN_X + 7, 14, "<", back or ()),
+            small_button(p, "Value", COLUMN_X + 15 + value_w / 2, value_w, "", value or ()),
+            small_button(p, "Next", COLUMN_X + COLUMN_W - 7, 14, ">", forward or ())]
 
 
 def stepper_row(menu, name, key, kind, y, extra=None):
@@ -335,12 +358,11 @@ def stepper_row(menu, name, key, kind, y, extra=None):
         sel["m_colorSelect"] = {"ref": f"{p}/Value/Swatch", "component": "Image"}
     sel.update(extra or {})
     row = row_base(name, key, y, [{"type": "Text", "text": "", "font": FONT, "raycastTarget": False}, sel])
-    value = small_button(p, "Value", 44, 56, "")
+    buttons = stepper_buttons(p)
     if kind == "invalidHighlight":
-        value["children"].append({"name": "Swatch", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0],
-                                                                         [20, 8]),
-                                                                    {"type": "Image", "raycastTarget": False}]})
-    row["children"] += [small_button(p, "Back", 6, 14, "<"), value, small_button(p, "Next", 82, 14, ">")]
+        buttons[1]["children"].append({"name": "Swatch", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [20, 8]), {"type": "Image", "raycastTarget": False}]})
+    row["children"] += buttons
     return row
 
 
@@ -355,11 +377,11 @@ def toggle_row(menu, name, key, y, kind=None, component=None):
         comps.append(dict(component, m_toggle={"ref": f"{p}/Box"}))
         toggle["onValueChanged"] = [call("OnValueChanged", component["type"], p)]
     row = row_base(name, key, y, comps)
-    row["children"].append({"name": "Box", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [16, 16]),
-                                                          {"type": "Image", "color": [1, 1, 1, 1]}, toggle],
-                            "children": [{"name": "Check", "components": [
-                                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
-                                {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
+    row["children"].append({"name": "Box", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + 8, 0], [16, 16]), {"type": "Image", "color": [1, 1, 1, 1]},
+        toggle], "children": [{"name": "Check", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
+            {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
     return row
 
 
@@ -369,7 +391,8 @@ def slider_row(menu, name, key, y, row_component, maximum, on_change):
     s = f"{p}/Slider"
     row = row_base(name, key, y, [row_component] if row_component else [])
     row["children"].append({"name": "Slider", "components": [
-        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [80, 8]), {"type": "Image", "color": [0.8, 0.74, 0.66, 1]},
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + COLUMN_W / 2, 0], [COLUMN_W - 8, 8]),
+        {"type": "Image", "color": [0.8, 0.74, 0.66, 1]},
         {"type": "MultiImageSlider", "targetGraphic": {"ref": s, "component": "Image"}, "colors": ROW_COLOURS,
          "minValue": 0, "maxValue": maximum, "wholeNumbers": True, "value": maximum,
          "fillRect": {"ref": f"{s}/Fill Area/Fill", "component": "RectTransform"},
@@ -402,21 +425,26 @@ def video_rows(menu, hud):
         {"type": "uiResolutionSelect", "m_resolution": {"ref": f"{res}/Value/Label", "component": "Text"},
          "m_colorUnapplied": UNAPPLIED, "m_buttons": [{"ref": f"{res}/{n}"} for n in ("Back", "Value", "Next")]}])
     change = call("Change", "gameUIScript", hud)
-    resolution["children"] += [
-        small_button(res, "Back", 6, 14, "<", [change, call("SetResolution", "uiResolutionSelect", res, -1)]),
-        small_button(res, "Value", 44, 56, "", [change, call("SetResolution", "uiResolutionSelect", res, 1)]),
-        small_button(res, "Next", 82, 14, ">", [change, call("SetResolution", "uiResolutionSelect", res, 1)])]
+    resolution["children"] += stepper_buttons(res, (
+        [change, call("SetResolution", "uiResolutionSelect", res, -1)],
+        [change, call("SetResolution", "uiResolutionSelect", res, 1)],
+        [change, call("SetResolution", "uiResolutionSelect", res, 1)]))
     display = stepper_row(menu, "Display", "menu_display", "display", -50)
-    apply_btn = button(menu, "Apply", [0.5, 1], [-40, -80], [70, 18], "", [],)
+    apply_btn = button(menu, "Apply", [0.5, 1], [PAGE_X - 84, -80], [160, 18], "", [])
     apply_btn["components"].append({"type": "uiApply"})
     apply_btn["children"] = [{"name": "Label", "components": [full()] + words("menu_apply")}]
-    reset = button(menu, "Reset", [0.5, 1], [40, -80], [70, 18], "",
+    reset = button(menu, "Reset", [0.5, 1], [PAGE_X + 84, -80], [160, 18], "",
                    [call("ResetToDefault", "gameUIScript", hud),
                     call("ResetToDefault", "uiMenuConnector", f"{hud}/MenuOptions")])
     reset["children"] = [{"name": "Label", "components": [full()] + words("menu_reset")}]
     apply_set = {"m_apply": {"ref": f"{menu}/Apply"}, "m_stringSelects": [{"ref": f"{menu}/Display"}],
                  "m_resolutionSelects": [{"ref": res}]}
     return [resolution, display, apply_btn, reset], [f"{menu}/Display"], [apply_set]
+
+
+def pad_style():
+    """The look the shared settings parts take on the notepad."""
+    return {"font": FONT, "ink": INK_UI, "colors": ROW_COLOURS, "row_colour": (0.98, 0.96, 0.9, 1)}
 
 
 def access_rows(menu, hud):
@@ -428,7 +456,15 @@ def access_rows(menu, hud):
             stepper_row(menu, "Highlight", "menu_invalidhighlight", "invalidHighlight", -128),
             toggle_row(menu, "Shuffle", "menu_musicshuffle", -148, kind="musicShuffle"),
             toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor")]
-    return rows, [f"{menu}/{r['name']}" for r in rows]
+    selects = [f"{menu}/{r['name']}" for r in rows]
+    # Where photos, animated pictures and videos are written, as on the title's accessibility screen.
+    for i, (name, key, kind) in enumerate((("Screenshots", "menu_path_screenshots", "image"),
+                                           ("Gifs", "menu_path_gifs", "gif"),
+                                           ("Videos", "menu_path_videos", "video"))):
+        rows.append(settings_lists.folder_row(pad_style(), f"{menu}/{name}", key, kind,
+                                              rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -190 - 20 * i],
+                                                   [ROW_W, ROW_H])))
+    return rows, selects
 
 
 def controls_rows(menu, hud):
@@ -438,12 +474,17 @@ def controls_rows(menu, hud):
                                "m_slider": {"ref": f"{menu}/Sensitivity/Slider", "component": "MultiImageSlider"},
                                "m_gameUi": {"ref": hud, "component": "gameUIScript"}})
     game_ui = {"ref": hud, "component": "gameUIScript"}
-    # LATER: the rebinding list on its own page once the notepad has room for one.
+    # The rebinding list below the rows, down to the back entry (the menu's only entry).
+    top, bottom = -84, BACK_Y + 4
+    keys = settings_lists.controls_list(pad_style(), f"{menu}/Keys",
+                                        rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, top], [ROW_W, top - bottom]),
+                                        f"{menu}/Entry0")
     return [sens,
             toggle_row(menu, "Vibration", "menu_vibration", -50,
                        component={"type": "uiGamepadVibrationToggle", "m_gameUi": game_ui}),
             toggle_row(menu, "Reverse", "menu_reverse_sticks", -72,
-                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui})], []
+                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui}),
+            keys], []
 
 
 def settings_rows(index, menu, hud):
@@ -467,6 +508,7 @@ def notepad_screen(hud):
     p = f"{hud}/MenuOptions"
     root = f"{p}/Root"
     pad = f"{root}/Notepad"
+    w, h = NOTEPAD_SIZE
     menus = []
     option_rows, apply_sets = [], []
     for i, (title, entries) in enumerate(MENUS):
@@ -480,11 +522,12 @@ def notepad_screen(hud):
             target = ("gameUIScript", hud) if method in ("Resume", "ShowStartOverPrompt", "Album", "MainMenu") \
                 else ("uiGameMenuScript", p)
             # A sub-page's back entry sits at the foot of the page, below its rows.
-            y = -226 if rows else -30 - 24 * k
-            entry = button(mp, f"Entry{k}", [0.5, 1], [0, y], [120, 20], "", [call(method, target[0], target[1])])
+            y = BACK_Y if rows else -30 - 24 * k
+            entry = button(mp, f"Entry{k}", [0.5, 1], [PAGE_X, y], [ENTRY_W, 20], "",
+                           [call(method, target[0], target[1])])
             entry["children"] = [{"name": "Label", "components": [full()] + words(key)}]
             kids.append(entry)
-        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [140, 16])] +
+        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -6], [300, 16])] +
                      words(title)})
         kids.append({"name": "Mouse", "components": [rect([1, 0], [1, 0], [1, 0], [-8, 8], [12, 16]),
                                                      {"type": "Image", "color": [0.8, 0.8, 0.8, 1],
@@ -499,22 +542,23 @@ def notepad_screen(hud):
                       "components": [full(), {"type": "Image", "color": [0.98, 0.96, 0.9, 1]}],
                       "children": [m for pg, m in menus if pg == page]})
     # The turning page narrows over five frames; the sixth, the page come to rest, shows nothing more.
-    frames = [panel(f"Flip{f}", [0, 0], [200 - 30 * f, 260], (0.9, 0.88, 0.8, 1), active=False)
+    frames = [panel(f"Flip{f}", [0, 0], [round(w * (1 - 0.15 * f)), h], (0.9, 0.88, 0.8, 1), active=False)
               for f in range(5)]
     answers = []
     for name, key, x, method in (("Yes", "menu_yes", 0.25, "ConfirmYes"), ("No", "menu_no", 0.75, "ConfirmNo")):
-        b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [60, 18], "", [call(method, "uiGameMenuScript", p)])
+        b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [110, 18], "", [call(method, "uiGameMenuScript", p)])
         b["children"] = [{"name": "Label", "components": [full()] + words(key)}]
         answers.append(b)
-    question = {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [170, 40])] +
+    # Four lines of the small font: the longest question of every language wraps into them.
+    question = {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [360, 68])] +
                 words("menu_allowanywhere_prompt")}
     # The box takes input while the notepad under it does not; Back answers it no.
-    confirm = navigable(panel("ConfirmBox", [0, 0], [180, 80], (1, 1, 1, 1), [question] + answers, active=False,
+    confirm = navigable(panel("ConfirmBox", [0, 0], [380, 110], (1, 1, 1, 1), [question] + answers, active=False,
                               extra=[{"type": "CanvasGroup", "ignoreParentGroups": True},
                                      {"type": "uiGamepadNavigationGroup", "m_priority": 1},
                                      prompts([("Menu_Back", f"{pad}/ConfirmBox/No")])]))
-    notepad = panel("Notepad", [0, 0], [200, 260], (0.95, 0.93, 0.85, 1), pages + frames + [
-        {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [200, 260]),
+    notepad = panel("Notepad", [NOTEPAD_X, 0], [w, h], (0.95, 0.93, 0.85, 1), pages + frames + [
+        {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [w, h]),
                                           {"type": "Image", "color": [0, 0, 0, 0.25], "enabled": False,
                                            "raycastTarget": False}]}, confirm])
     pencil = panel("Pencil", [-145, 115], [10, 60], (0.95, 0.75, 0.2, 1))
