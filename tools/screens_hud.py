@@ -314,11 +314,12 @@ def hud_prompts(hud):
 
 # The notepad and its rows, in canvas units. A row is its name, then its controls; the name column holds
 # the longest setting name of every language on one line of the small font (34 characters), so no
-# label wraps out of its row. The pencil rests on the page's left margin.
-NOTEPAD_SIZE = (460, 290)
+# label wraps out of its row, and the notepad still fits a 1280 x 720 window (640 x 360 canvas units).
+# The pencil rests on the page's left margin.
+NOTEPAD_SIZE = (476, 290)
 NOTEPAD_X = 80
 PAGE_X = 6  # the rows' centre: the margin on the left is wider, for the pencil
-ROW_W, ROW_H, NAME_W = 432, 18, 276
+ROW_W, ROW_H, NAME_W = 448, 18, 276
 COLUMN_X = 4 + NAME_W + 4 - ROW_W / 2  # where the controls start, from the row's centre
 COLUMN_W = ROW_W / 2 - COLUMN_X
 ENTRY_W = 200
@@ -339,12 +340,13 @@ def small_button(path, name, x, w, text=None, calls=()):
 
 
 def stepper_buttons(p, calls=(None, None, None)):
-    """Back, the value and forward, filling the controls column."""
-    value_w = COLUMN_W - 30
+    """Back, the value and forward, filling the controls column: the value holds the longest of every
+    language (17 characters)."""
+    value_w = COLUMN_W - 26
     back, value, forward = calls
-    return [small_button(p, "Back", COLUMN_X + 7, 14, "<", back or ()),
-            small_button(p, "Value", COLUMN_X + 15 + value_w / 2, value_w, "", value or ()),
-            small_button(p, "Next", COLUMN_X + COLUMN_W - 7, 14, ">", forward or ())]
+    return [small_button(p, "Back", COLUMN_X + 6, 12, "<", back or ()),
+            small_button(p, "Value", COLUMN_X + 13 + value_w / 2, value_w, "", value or ()),
+            small_button(p, "Next", COLUMN_X + COLUMN_W - 6, 12, ">", forward or ())]
 
 
 def stepper_row(menu, name, key, kind, y, extra=None):
