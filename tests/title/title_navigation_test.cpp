@@ -51,6 +51,15 @@ protected:
         backend->InjectControllerButton(0, b, false);
         Frame(2);
     }
+    // A pad comes in and a touch of its right stick, which moves no selection, switches to it.
+    void TakeThePad() {
+        backend->InjectController(0, "Xbox Wireless Controller", true);
+        Frame();
+        backend->InjectControllerAxis(0, engine::PadControl::RightX, 0.5f);
+        Frame();
+        backend->InjectControllerAxis(0, engine::PadControl::RightX, 0);
+        Frame(2);
+    }
     // The label's string id of the selected row or control, "" for none.
     std::string Selected() {
         auto* es = engine::ui::EventSystem::current();
@@ -92,13 +101,7 @@ TEST_F(TitleNavigation, KeysAndPadWalkTheWrappingMenuAndOpenAScreenOnItsFirstCon
     key(engine::KeyCode::UpArrow);
     EXPECT_EQ(Selected(), "menu_play");
 
-    backend->InjectController(0, "Xbox Wireless Controller", true);
-    Frame();
-    // A touch of the right stick, which moves no selection, switches to the pad.
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0.5f);
-    Frame();
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0);
-    Frame(2);
+    TakeThePad();
     ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
     EXPECT_EQ(Selected(), "menu_play");
     EXPECT_EQ(uiEventSystemExtension::enteredSelectable.get(),
@@ -154,12 +157,7 @@ TEST_F(TitleNavigation, TheRebindScreenListsEveryActionAndScrollsAfterThePad) {
     auto* back = engine::FindObject("UI/S7/Panel/Back")->GetComponent<engine::ui::Button>();
     EXPECT_EQ(back->FindSelectableOnDown(), list->m_bindingInstances[0]->Selectable());
 
-    backend->InjectController(0, "Xbox Wireless Controller", true);
-    Frame();
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0.5f);
-    Frame();
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0);
-    Frame(2);
+    TakeThePad();
     ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
     EXPECT_FLOAT_EQ(list->m_scrollRect->verticalNormalizedPosition(), 1);
     for (int i = 0; i < 16; ++i) Press(engine::PadControl::DPadDown);
