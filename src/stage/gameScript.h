@@ -86,6 +86,7 @@ public:
     void HistoryLoadZones(const std::vector<saveDataZone>& zones);
     void BounceStart(itemScript* item) override;
     void AudioPlace(itemScript* item, bool collision) override;
+    void PlayDropSound() override;
     // The place event an item would name; the hooks play nothing.
     std::string AudioPlaceEvent(itemScript* item, bool collision) const;
     void playAudio(const std::string& event, engine::Object* target) { (void)event, (void)target; }
