@@ -285,10 +285,12 @@ def glyph(text, anchor=None, pos=(0, 0), size=(0, 0)):
 
 
 def navigable(obj):
-    """Every control below gets a gamepad navigation element, so the pencil can follow the selection."""
+    """Every control below gets a gamepad navigation element, so the pencil can follow the selection;
+    a control the pad never rests on (navigation "None") gets none."""
     types = [c["type"] for c in obj["components"]]
+    resting = all(c.get("navigation", {}).get("mode") != "None" for c in obj["components"])
     if any(t in ("Button", "Toggle", "Slider", "MultiImageSlider") for t in types) \
-            and "uiGamepadNavigationElement" not in types:
+            and "uiGamepadNavigationElement" not in types and resting:
         obj["components"].append({"type": "uiGamepadNavigationElement"})
     for child in obj.get("children", []):
         navigable(child)
@@ -339,14 +341,21 @@ def small_button(path, name, x, w, text=None, calls=()):
     return b
 
 
-def stepper_buttons(p, calls=(None, None, None)):
+def stepper_buttons(p, calls=(None, None, None), row_component="uiStringSelect"):
     """Back, the value and forward, filling the controls column: the value holds the longest of every
-    language (17 characters)."""
+    language (17 characters). The pad rests on the value only, where left and right step the row."""
     value_w = COLUMN_W - 26
     back, value, forward = calls
-    return [small_button(p, "Back", COLUMN_X + 6, 12, "<", back or ()),
-            small_button(p, "Value", COLUMN_X + 13 + value_w / 2, value_w, "", value or ()),
-            small_button(p, "Next", COLUMN_X + COLUMN_W - 6, 12, ">", forward or ())]
+    arrows = [small_button(p, "Back", COLUMN_X + 6, 12, "<", back or ()),
+              small_button(p, "Next", COLUMN_X + COLUMN_W - 6, 12, ">", forward or ())]
+    for b in arrows:
+        next(c for c in b["components"] if c["type"] == "Button")["navigation"] = {"mode": "None"}
+    middle = small_button(p, "Value", COLUMN_X + 13 + value_w / 2, value_w, "", value or ())
+    # Up and down only: left and right step the row.
+    next(c for c in middle["components"] if c["type"] == "Button")["navigation"] = {"mode": "Vertical"}
+    middle["components"].append({"type": "uiOnUIMove", "m_onMoveLeft": [call("OnMove", row_component, p, -1)],
+                                 "m_onMoveRight": [call("OnMove", row_component, p, 1)]})
+    return [arrows[0], middle, arrows[1]]
 
 
 def stepper_row(menu, name, key, kind, y, extra=None):
@@ -368,11 +377,14 @@ def stepper_row(menu, name, key, kind, y, extra=None):
     return row
 
 
-def toggle_row(menu, name, key, y, kind=None, component=None):
+def toggle_row(menu, name, key, y, kind=None, component=None, nav=None):
+    """A row with a toggle box in the middle of the controls column, where every row's control sits, so
+    the pad's up and down moves keep to the column. `nav` gives the box explicit moves (explicit())."""
     p = f"{menu}/{name}"
     comps = []
     toggle = {"type": "Toggle", "targetGraphic": {"ref": f"{p}/Box", "component": "Image"}, "colors": ROW_COLOURS,
               "isOn": False, "graphic": {"ref": f"{p}/Box/Check", "component": "Image"}}
+    toggle["navigation"] = nav or {"mode": "Vertical"}
     if kind:
         comps.append({"type": "uiStringSelect", "m_type": kind, "m_toggles": [{"ref": f"{p}/Box"}]})
     if component:
@@ -380,11 +392,23 @@ def toggle_row(menu, name, key, y, kind=None, component=None):
         toggle["onValueChanged"] = [call("OnValueChanged", component["type"], p)]
     row = row_base(name, key, y, comps)
     row["children"].append({"name": "Box", "components": [
-        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + 8, 0], [16, 16]), {"type": "Image", "color": [1, 1, 1, 1]},
-        toggle], "children": [{"name": "Check", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + COLUMN_W / 2, 0], [16, 16]),
+        {"type": "Image", "color": [1, 1, 1, 1]}, toggle],
+        "children": [{"name": "Check", "components": [
             rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
             {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
     return row
+
+
+def explicit(up=None, down=None, kind="Toggle"):
+    """Explicit up and down moves to the named controls (paths, `kind` their selectable's type), for a
+    control whose neighbours do not stand in its column; no sideways moves."""
+    nav = {"mode": "Explicit"}
+    for field, target in (("selectOnUp", up), ("selectOnDown", down)):
+        if target:
+            nav[field] = {"ref": target[0], "component": target[1]} if isinstance(target, tuple) \
+                else {"ref": target, "component": kind}
+    return nav
 
 
 def slider_row(menu, name, key, y, row_component, maximum, on_change):
@@ -430,7 +454,7 @@ def video_rows(menu, hud):
     resolution["children"] += stepper_buttons(res, (
         [change, call("SetResolution", "uiResolutionSelect", res, -1)],
         [change, call("SetResolution", "uiResolutionSelect", res, 1)],
-        [change, call("SetResolution", "uiResolutionSelect", res, 1)]))
+        [change, call("SetResolution", "uiResolutionSelect", res, 1)]), "uiResolutionSelect")
     display = stepper_row(menu, "Display", "menu_display", "display", -50)
     apply_btn = button(menu, "Apply", [0.5, 1], [PAGE_X - 84, -80], [160, 18], "", [])
     apply_btn["components"].append({"type": "uiApply"})
@@ -450,6 +474,8 @@ def pad_style():
 
 
 def access_rows(menu, hud):
+    # The folder rows span the page, off the controls column: the moves between them and the last
+    # toggle are explicit.
     rows = [stepper_row(menu, "ZoneChange", "menu_zonechange", "zoneChange", -28),
             stepper_row(menu, "IconSize", "menu_iconsize", "iconSize", -48),
             stepper_row(menu, "Hints", "menu_placementhints", "placementHints", -68),
@@ -457,15 +483,19 @@ def access_rows(menu, hud):
             stepper_row(menu, "Cooldown", "menu_inputcooldown", "inputCooldown", -108),
             stepper_row(menu, "Highlight", "menu_invalidhighlight", "invalidHighlight", -128),
             toggle_row(menu, "Shuffle", "menu_musicshuffle", -148, kind="musicShuffle"),
-            toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor")]
+            toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor",
+                       nav=explicit(f"{menu}/Shuffle/Box", (f"{menu}/Screenshots", "Button")))]
     selects = [f"{menu}/{r['name']}" for r in rows]
     # Where photos, animated pictures and videos are written, as on the title's accessibility screen.
     for i, (name, key, kind) in enumerate((("Screenshots", "menu_path_screenshots", "image"),
                                            ("Gifs", "menu_path_gifs", "gif"),
                                            ("Videos", "menu_path_videos", "video"))):
-        rows.append(settings_lists.folder_row(pad_style(), f"{menu}/{name}", key, kind,
-                                              rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -190 - 20 * i],
-                                                   [ROW_W, ROW_H])))
+        row = settings_lists.folder_row(pad_style(), f"{menu}/{name}", key, kind,
+                                        rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -190 - 20 * i], [ROW_W, ROW_H]))
+        if i == 0:
+            next(c for c in row["components"] if c["type"] == "Button")["navigation"] = explicit(
+                f"{menu}/Confine/Box", (f"{menu}/Gifs", "Button"))
+        rows.append(row)
     return rows, selects
 
 
@@ -476,16 +506,19 @@ def controls_rows(menu, hud):
                                "m_slider": {"ref": f"{menu}/Sensitivity/Slider", "component": "MultiImageSlider"},
                                "m_gameUi": {"ref": hud, "component": "gameUIScript"}})
     game_ui = {"ref": hud, "component": "gameUIScript"}
-    # The rebinding list below the rows, down to the back entry (the menu's only entry).
+    # The rebinding list below the rows, down to the back entry (the menu's only entry). The list links
+    # the control above it over its first row: here the last toggle, so the pad goes from the rows
+    # into the list (the back entry lies below the list, and a capture takes no other input anyway).
     top, bottom = -84, BACK_Y + 4
     keys = settings_lists.controls_list(pad_style(), f"{menu}/Keys",
                                         rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, top], [ROW_W, top - bottom]),
-                                        f"{menu}/Entry0")
+                                        (f"{menu}/Reverse/Box", "Toggle"))
     return [sens,
             toggle_row(menu, "Vibration", "menu_vibration", -50,
                        component={"type": "uiGamepadVibrationToggle", "m_gameUi": game_ui}),
             toggle_row(menu, "Reverse", "menu_reverse_sticks", -72,
-                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui}),
+                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui},
+                       nav=explicit(f"{menu}/Vibration/Box")),
             keys], []
 
 

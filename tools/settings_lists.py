@@ -104,8 +104,9 @@ def header_template(style, path):
 
 def controls_list(style, path, rect, back_button, extra=()):
     """The rebinding list as one object at `path` (its last name is the object's), laid out in `rect`
-    (a RectTransform). `back_button` is the path of the screen's back button, which the list links
-    above its first row and locks while a capture runs. The list's own canvas group is the one locked,
+    (a RectTransform). `back_button` is the path of the screen's back button (or a path and a selectable
+    type: the control above the list, where the back button lies below it), which the list links above
+    its first row and locks while a capture runs. The list's own canvas group is the one locked,
     so the rest of the screen stays as it was. `extra` components join the list's object (the title
     gives it its own navigation group, which it refreshes when a capture's lock ends)."""
     name = path.rsplit("/", 1)[-1]
@@ -148,7 +149,8 @@ def controls_list(style, path, rect, back_button, extra=()):
          "m_root": {"ref": content, "component": "RectTransform"},
          "m_uiSimpleBindingTemplate": {"ref": f"{path}/Templates/Row", "component": "uiInputBinding_Simple"},
          "m_uiInputActionGroupTemplate": {"ref": f"{path}/Templates/Header", "component": "uiInputBindingGroup"},
-         "m_backButton": {"ref": back_button, "component": "Button"},
+         "m_backButton": {"ref": back_button[0], "component": back_button[1]} if isinstance(back_button, tuple)
+         else {"ref": back_button, "component": "Button"},
          "m_defaultsButton": {"ref": f"{path}/Defaults", "component": "Button"},
          "m_cancelRebindInstruction": {"ref": f"{path}/Hint"},
          "m_canvasGroup": {"ref": path, "component": "CanvasGroup"},

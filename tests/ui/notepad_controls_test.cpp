@@ -9,9 +9,11 @@
 #include "engine/io/files.h"
 #include "engine/io/gzip.h"
 #include "engine/render/screen.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "state/gameStateScript.h"
 #include "state/languageData.h"
 #include "state/stringIdScript.h"
@@ -71,6 +73,40 @@ protected:
         Frames(50);
         ASSERT_EQ(pad->m_depth, 2);
     }
+    // Opens a settings sub-page, takes the pad (the page's group selects its first control) and moves
+    // down `downs` times: where the selection was at each step.
+    std::string PadWalk(int entry, int downs) {
+        OpenSettingsPage(entry);
+        backend.InjectController(0, "Xbox Wireless Controller", true);
+        Frames(1);
+        backend.InjectControllerAxis(0, PadControl::RightX, 0.5f);  // moves no selection
+        Frames(1);
+        backend.InjectControllerAxis(0, PadControl::RightX, 0);
+        Frames(3);
+        EXPECT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
+        std::string walk = Selected();
+        for (int i = 0; i < downs; ++i) {
+            Pad(PadControl::DPadDown);
+            walk += " " + Selected();
+        }
+        return walk;
+    }
+    void Pad(PadControl b) {
+        backend.InjectControllerButton(0, b, true);
+        Frames(1);
+        backend.InjectControllerButton(0, b, false);
+        Frames(2);
+    }
+    // The selected control: a list row by its place, another control by its parent and name.
+    std::string Selected() {
+        auto* es = ui::EventSystem::current();
+        Object* o = es ? es->currentSelectedGameObject() : nullptr;
+        if (Object* keys = FindObject(kControls + "/Keys"))
+            if (auto* list = keys->GetComponent<uiInputBindings>())
+                for (size_t i = 0; i < list->m_bindingInstances.size(); ++i)
+                    if (o == &list->m_bindingInstances[i]->gameObject()) return "row" + std::to_string(i);
+        return o ? o->transform().parent()->gameObject().name + "/" + o->name : std::string("-");
+    }
     uiInputBinding_Simple* RowOf(uiInputBindings& list, InputAction action) {
         for (auto& r : list.m_bindingInstances)
             if (r && r->m_inputAction == action) return dynamic_cast<uiInputBinding_Simple*>(r.get());
@@ -102,10 +138,12 @@ TEST_F(NotepadPages, AKeyReboundFromTheListIsShownStoredAndUsed) {
     ASSERT_TRUE(list->isBinding());
     auto* group = FindObject(kControls + "/Keys")->GetComponent<ui::CanvasGroup>();
     EXPECT_FALSE(group->interactable());
-    EXPECT_FALSE(FindObject(kControls + "/Entry0")->GetComponent<ui::Button>()->interactable());
     EXPECT_TRUE(FindObject(kControls + "/Keys/Hint")) << "the cancel hint is not shown";
-    // A press on empty space is no back-out while the list waits for a key.
+    // Neither a press on empty space nor the back entry leaves the page while the list waits for a key.
     PressAt({20, 20});
+    Frames(30);
+    EXPECT_EQ(pad->m_depth, 2);
+    Press(kControls + "/Entry0");
     Frames(30);
     EXPECT_EQ(pad->m_depth, 2);
     ASSERT_TRUE(list->isBinding());
@@ -189,6 +227,34 @@ TEST_F(NotepadPages, EveryLabelFitsItsBoxInEveryLanguage) {
     gameStateScript::ChangeLanguage(languageData::languageId::en_US, false);
     EXPECT_GT(checked, 16 * 80);
     EXPECT_TRUE(misfits.empty()) << misfits.size() << " misfit(s), the first: " << misfits.front();
+}
+
+// With the pad the selection walks down a page's column of controls (the value of a stepper, never its
+// arrows), across to the rows that span the page, and from the controls page's rows into the list,
+// which scrolls to keep the selection shown.
+TEST_F(NotepadPages, ThePadWalksDownTheAccessibilityPage) {
+    EXPECT_EQ(PadWalk(2, 11),
+              "ZoneChange/Value IconSize/Value Hints/Value Anywhere/Box Cooldown/Value Highlight/Value Shuffle/Box "
+              "Confine/Box Menu4/Screenshots Menu4/Gifs Menu4/Videos Menu4/Entry0");
+}
+
+TEST_F(NotepadPages, ThePadWalksFromTheControlsRowsIntoTheListAndItScrolls) {
+    const std::string walk = PadWalk(3, 20);
+    EXPECT_EQ(walk.substr(0, walk.find(" row3 ")), "Sensitivity/Slider Vibration/Box Reverse/Box row0 row1 row2");
+    EXPECT_EQ(walk.substr(walk.rfind(' ') + 1), "row17");
+    auto* list = FindObject(kControls + "/Keys")->GetComponent<uiInputBindings>();
+    EXPECT_LT(list->m_scrollRect->verticalNormalizedPosition(), 1);
+}
+
+// A stepper's value steps its row with the pad's sideways moves.
+TEST_F(NotepadPages, ThePadStepsAValueSideways) {
+    PadWalk(2, 1);  // on the icon size's value
+    const int before = gameStateScript::GetAccessSetting(gameStateScript::accessSetting::iconsize);
+    Pad(PadControl::DPadRight);
+    EXPECT_EQ(gameStateScript::GetAccessSetting(gameStateScript::accessSetting::iconsize), (before + 1) % 3);
+    Pad(PadControl::DPadLeft);
+    EXPECT_EQ(gameStateScript::GetAccessSetting(gameStateScript::accessSetting::iconsize), before);
+    EXPECT_EQ(Selected(), "IconSize/Value");
 }
 
 }  // namespace
