@@ -509,7 +509,7 @@ def controls_rows(menu, hud):
     # The rebinding list below the rows, down to the back entry (the menu's only entry). The list links
     # the control above it over its first row: here the last toggle, so the pad goes from the rows
     # into the list (the back entry lies below the list, and a capture takes no other input anyway).
-    top, bottom = -84, BACK_Y + 4
+    top, bottom = -94, BACK_Y + 4  # below the last row (at -72, 18 high)
     keys = settings_lists.controls_list(pad_style(), f"{menu}/Keys",
                                         rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, top], [ROW_W, top - bottom]),
                                         (f"{menu}/Reverse/Box", "Toggle"))
