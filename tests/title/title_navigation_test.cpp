@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "../ui/label_fit.h"
 #include "../ui/ui_fixture.h"
 #include "engine/core/assets.h"
 #include "engine/media/video_player.h"
@@ -163,6 +164,26 @@ TEST_F(TitleNavigation, TheRebindScreenListsEveryActionAndScrollsAfterThePad) {
     for (int i = 0; i < 16; ++i) Press(engine::PadControl::DPadDown);
     EXPECT_EQ(Selected().rfind("inputaction_", 0), 0u) << Selected();
     EXPECT_LT(list->m_scrollRect->verticalNormalizedPosition(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every label of the title's screens (menus, settings rows, the rebinding list) in its own box in each
+// language.
+TEST_F(TitleNavigation, EveryLabelFitsItsBoxInEveryLanguage) {
+    ASSERT_TRUE(world->LoadScene("title"));
+    Frame(3);
+    auto* title = engine::FindObjectOfType<frontendUIScript>();
+    ASSERT_NE(title, nullptr);
+    LabelFit fit;
+    fit.lineMayOverhang = true;
+    fit.EveryLanguage(title->gameObject());
+    EXPECT_GT(fit.checked, 16 * 30);
+    std::string some;
+    for (size_t i = 0; i < fit.misfits.size() && i < 40; ++i) some += "\n  " + fit.misfits[i];
+    EXPECT_TRUE(fit.misfits.empty()) << fit.misfits.size() << " misfit(s):" << some;
 }
 
 }  // namespace

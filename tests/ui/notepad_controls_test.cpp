@@ -20,6 +20,7 @@
 #include "ui/uiGameMenuScript.h"
 #include "ui/uiInputBindings.h"
 #include "ui/uiSavePathScript.h"
+#include "label_fit.h"
 #include "stage_scene_rig.h"
 #include "test_portal.h"
 
@@ -199,34 +200,13 @@ TEST_F(NotepadPages, EveryLabelFitsItsBoxInEveryLanguage) {
     ASSERT_NE(notepad, nullptr);
     auto* hint = FindObject(kControls + "/Keys")->GetComponentInChildren<uiRebindCancelInstruction>(true);
     ASSERT_NE(hint, nullptr);
-    int checked = 0;
-    std::vector<std::string> misfits;
-    const auto fits = [&](const std::string& language, const std::string& what, const ui::Text& text) {
-        const ui::Rect r = text.GetComponent<ui::RectTransform>()->rect();
-        const auto lines = text.Layout(r.width);
-        int widest = 0;
-        for (const auto& l : lines) widest = std::max(widest, l.width);
-        const float height = static_cast<float>(lines.size() * text.lineHeight());
-        if (widest > r.width || height > r.height || text.text().find('[') == 0)
-            misfits.push_back(language + " " + what + " \"" + text.text() + "\": " + std::to_string(widest) + " x " +
-                              std::to_string(int(height)) + " in " + std::to_string(int(r.width)) + " x " +
-                              std::to_string(int(r.height)));
-        ++checked;
-    };
-    for (int l = 0; l < 16; ++l) {
-        const auto language = static_cast<languageData::languageId>(l);
-        gameStateScript::ChangeLanguage(language, false);
-        const std::string name = languageData::MemberName(language);
-        for (stringIdScript* s : notepad->GetComponentsInChildren<stringIdScript>(true)) {
-            if (s->m_stringID.empty()) continue;  // a template's label, given its id when copied
-            if (auto* text = s->GetComponent<ui::Text>()) fits(name, s->m_stringID, *text);
-        }
+    LabelFit fit;
+    fit.EveryLanguage(*notepad, [&](const std::string& language) {
         hint->Refresh();
-        fits(name, "the cancel hint", *hint->m_text);
-    }
-    gameStateScript::ChangeLanguage(languageData::languageId::en_US, false);
-    EXPECT_GT(checked, 16 * 80);
-    EXPECT_TRUE(misfits.empty()) << misfits.size() << " misfit(s), the first: " << misfits.front();
+        fit.Check(language, "the cancel hint", *hint->m_text);
+    });
+    EXPECT_GT(fit.checked, 16 * 80);
+    EXPECT_TRUE(fit.misfits.empty()) << fit.misfits.size() << " misfit(s), the first: " << fit.First();
 }
 
 // With the pad the selection walks down a page's column of controls (the value of a stepper, never its
