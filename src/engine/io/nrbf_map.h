@@ -65,12 +65,12 @@ public:
     }
     // Each copy of a text a record is given is spent from the file's budget.
     std::string Text(const Object& o) {
-        m_graph.budget->SpendText(o.text.size());
-        return std::string(o.text);
+        m_graph.budget->SpendText(o.size);
+        return std::string(o.text());
     }
     std::shared_ptr<std::string> SharedText(const Object& o) {
-        m_graph.budget->SpendText(o.text.size());
-        return Make<std::string>(o.text);
+        m_graph.budget->SpendText(o.size);
+        return Make<std::string>(o.text());
     }
     // Ids were resolved and type-checked by the reader.
     const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
@@ -301,12 +301,12 @@ template <class E> struct Codec<std::shared_ptr<std::vector<E>>> {
         }
         out = c.Shared<Array>(id, [&c](const Object& o) {
             // Bytes (the photos) are copied as they are made, not cleared first.
-            if constexpr (std::is_same_v<E, std::uint8_t>) return c.template Make<Array>(o.raw.begin(), o.raw.end());
+            if constexpr (std::is_same_v<E, std::uint8_t>) return c.template Make<Array>(o.bytes, o.bytes + o.size);
             auto a = c.template Make<Array>(o.Length());
             if constexpr (std::is_same_v<E, bool>) {
-                for (std::size_t i = 0; i < a->size(); ++i) (*a)[i] = o.raw[i] != 0;
+                for (std::size_t i = 0; i < a->size(); ++i) (*a)[i] = o.bytes[i] != 0;
             } else if constexpr (Primitive<E>) {
-                if (!o.raw.empty()) std::memcpy(a->data(), o.raw.data(), o.raw.size());
+                if (o.size != 0) std::memcpy(a->data(), o.bytes, o.size);
             } else {
                 const auto values = c.Values(o);
                 for (std::size_t i = 0; i < a->size(); ++i) Codec<E>::Read(c, values[i], (*a)[i]);
@@ -380,7 +380,7 @@ template <Described R> R ReadRoot(const Graph& g) {
 inline std::string ReadStringRoot(const Graph& g) {
     const Object& root = g.Root();
     if (root.kind != Object::Kind::String) throw std::runtime_error("nrbf: the root object is not a String");
-    return std::string(root.text);
+    return std::string(root.text());
 }
 
 // One graph in, one record out; throws std::runtime_error.
