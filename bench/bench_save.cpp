@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/process_memory.h"
 #include "engine/io/gzip.h"
 #include "bench_util.h"
 #include "full_album.h"
@@ -17,6 +18,9 @@
 namespace {
 
 using bench_album::MakeAlbum;
+
+// Reads measured with the memory policy the game starts with.
+const bool kKeepFreedMemory = (engine::KeepFreedMemory(), true);
 
 // Ours interleaved with libdeflate's one-shot gzip of the same bytes (the floor: no chunks, threads
 // or records) and a memcpy of the bytes ours reads: the Time column is ours, the counters each

@@ -1,5 +1,5 @@
 // Start-up: the game run headless to the first frame of the first stage ("1_childRoom", one frame,
-// then quit), against the process's own start (`tarrowick --help`), in turns in the same run: the
+// then quit; /boot:1 the boot scene, the default start), against the process's own start (`tarrowick --help`), in turns in the same run: the
 // Time column is the start to the first frame, the counters each one's median and the ratio.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -56,7 +56,10 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         return;
     }
     const std::string home = made;
-    const std::vector<std::string> stage{"--headless", "--frames", "1"}, help{"--help"};
+    // 0: the first stage, as named; 1: the boot scene (the intro video, then the title), the default start.
+    std::vector<std::string> stage{"--headless", "--frames", "1"};
+    if (state.range(0) == 0) stage.insert(stage.end(), {"--stage", "1_childRoom"});
+    const std::vector<std::string> help{"--help"};
     std::vector<double> tStage, tHelp;
     bool ok = Run(stage, home);  // the first run writes the settings; the rest start as a player does
     for (auto _ : state) {
@@ -71,6 +74,12 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["help_ms"] = bench::Median(tHelp);
     state.counters["vs_help"] = bench::Median(tStage) / bench::Median(tHelp);
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK(BM_StartToFirstFrame)
+    ->ArgName("boot")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 
 }  // namespace

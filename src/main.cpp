@@ -9,6 +9,7 @@
 #include "engine/math/mathf.h"
 #include "engine/ui/graphic.h"
 #include "engine/core/log.h"
+#include "engine/core/process_memory.h"
 #include "engine/core/time.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -86,6 +87,7 @@ ENGINE_REGISTER_COMPONENT(SamplePanel)
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::KeepFreedMemory();
     engine::PrepareProcess();
     engine::CommandLine::Set(argc, argv);
     const engine::EngineOptions& opt = engine::CommandLine::options();

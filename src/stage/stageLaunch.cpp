@@ -22,6 +22,73 @@ bool Plain(const std::string& name) {
            name != "." && name != "..";
 }
 
+// Looks through a scene's JSON, keeping nothing, for a root object named "Game" with a gameScript among
+// its components. The stage scenes are over half a megabyte, and the scene load parses the file
+// again: a document built only to look at three keys took a tenth of the first stage's start. As
+// with a document, a key given twice counts by its last value, and a file that is not JSON is no stage.
+class StageControllerScan : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool found = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool string(string_t& val) override {
+        if (InRootObject() && m_key == "name") m_nameIsGame = val == "Game";
+        else if (InComponent() && m_key == "type")
+            m_typeIsScript = val == "gameScript";
+        return true;
+    }
+    bool key(string_t& val) override {
+        m_key = val;
+        if (InRootObject() && m_key == "components") m_components = false;  // the last list counts
+        return true;
+    }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_object() override {
+        if (InComponent()) m_components = m_components || m_typeIsScript;
+        else if (InRootObject())
+            found = found || (m_nameIsGame && m_components);
+        m_stack.pop_back();
+        return true;
+    }
+    bool end_array() override {
+        m_stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Level {
+        bool array;
+        bool named;  // opened as the value of the key that matters at its depth
+    };
+    bool Open(bool array) {
+        // The file's "objects" list, its root objects, their "components" list, the components.
+        const std::size_t depth = m_stack.size();
+        const bool named = (depth == 1 && array && m_key == "objects" && Named(0, false)) ||
+                           (depth == 2 && !array && Named(1, true)) ||
+                           (depth == 3 && array && m_key == "components" && Named(2, false)) ||
+                           (depth == 4 && !array && Named(3, true)) || depth == 0;
+        m_stack.push_back({array, named && (depth != 0 || !array)});
+        if (InRootObject()) m_nameIsGame = m_components = false;
+        if (InComponent()) m_typeIsScript = false;
+        m_key.clear();
+        return true;
+    }
+    bool Named(std::size_t depth, bool array) const { return m_stack[depth].named && m_stack[depth].array == array; }
+    bool InRootObject() const { return m_stack.size() == 3 && Named(2, false); }
+    bool InComponent() const { return m_stack.size() == 5 && Named(4, false); }
+
+    std::vector<Level> m_stack;
+    std::string m_key;
+    bool m_nameIsGame = false, m_components = false, m_typeIsScript = false;
+};
+
 // Reads the scene file and looks for "Game" with a gameScript among its root objects. A file that
 // is missing or cannot be read is no stage.
 bool HasStageController(const std::string& file) {
@@ -32,15 +99,8 @@ bool HasStageController(const std::string& file) {
         return false;
     }
     if (bytes.empty()) return false;
-    const auto scene = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (scene.is_discarded() || !scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
-        return false;
-    for (const auto& o : scene["objects"]) {
-        if (!o.is_object() || o.value("name", std::string()) != "Game" || !o.contains("components")) continue;
-        for (const auto& c : o["components"])
-            if (c.is_object() && c.value("type", std::string()) == "gameScript") return true;
-    }
-    return false;
+    StageControllerScan scan;
+    return nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &scan) && scan.found;
 }
 
 std::string ScenesFolder() { return engine::Assets::DataRoot() + "/scenes"; }

@@ -59,6 +59,20 @@ StoredFile ReadStored(const std::string& path, std::size_t maxSize);
 // True when ReadStored found this file unreadable during this run.
 bool IsProtected(const std::string& path);
 
+// What tells a regular file's content apart from one it had before without reading it: its device and
+// inode (a file replaced under the name is another), size, and modification and change times to the
+// nanosecond (any write moves both; nothing sets the change time back). `known` is false for a path
+// that names no regular file or cannot be looked at, and for a file changed in the last two seconds:
+// the system's file clock ticks in milliseconds, so a second write in the same tick would leave the
+// same stamp.
+struct Stamp {
+    bool known = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;
+    bool operator==(const Stamp&) const = default;
+};
+Stamp StampOf(const std::string& path);
+
 // Writes the whole file safely: into a temporary file in the same folder,
 // flushed to disk, then renamed over the old one, so a crash or a full disk
 // never leaves a half-written file. Throws std::runtime_error on failure, and

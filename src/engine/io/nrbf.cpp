@@ -219,12 +219,12 @@ std::int32_t Reader::DefineString(Graph& g) {
     const std::string_view stored = Bytes();
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::String;
-    if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        o.text = stored;
-    } else {
-        o.text = g.m_repaired.emplace_back(
+    std::string_view text = stored;
+    if (!std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        text = g.m_repaired.emplace_back(
             SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
-    }
+    o.bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    o.size = static_cast<std::uint32_t>(text.size());
     return id;
 }
 
@@ -264,6 +264,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
                 mismatch(std::string(PrimName(prim)) + "[]");
             std::size_t bytes = std::size_t(n) * PrimSize(prim);
             Need(bytes);
+            if (bytes > 0xffffffffu) Fail("primitive array of " + std::to_string(bytes) + " bytes");
             if (bytes > m_limits.maxArrayBytes - m_arrayBytes)
                 Fail("primitive arrays of more than " + std::to_string(m_limits.maxArrayBytes) + " bytes in the file");
             m_arrayBytes += bytes;
@@ -271,7 +272,8 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             Object& o = g.objects.emplace_back();
             o.kind = Object::Kind::PrimitiveArray;
             o.prim = prim;
-            o.raw = m_data.subspan(m_pos, bytes);
+            o.bytes = m_data.data() + m_pos;
+            o.size = static_cast<std::uint32_t>(bytes);
             m_pos += bytes;
             return id;
         }

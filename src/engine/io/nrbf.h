@@ -89,20 +89,25 @@ struct Budget {
 // value, any other member or element the id it refers to, 0 for null.
 // Texts and primitive elements are not copied: they point into the bytes
 // read, which must outlive the graph.
+// (32 bytes: an album makes some 35 000 of them at every read.)
 struct Object {
     enum class Kind : std::uint8_t { String, Class, PrimitiveArray, ClassArray };
     Kind kind = Kind::String;
     Prim prim = Prim::Int32;
-    std::uint8_t refs = 0;              // members and elements referring to it, counted up to 2
-    const ClassSchema* cls = nullptr;   // Class: its class; ClassArray: the element class
-    std::string_view text;              // String, valid UTF-8 (malformed sequences read as U+FFFD)
-    std::span<const std::uint8_t> raw;  // PrimitiveArray: the elements as stored, little-endian
-                                        // (a Boolean is true for any byte but 0)
+    std::uint8_t refs = 0;             // members and elements referring to it, counted up to 2
+    std::uint32_t size = 0;            // String, PrimitiveArray: bytes at `bytes`
+    const ClassSchema* cls = nullptr;  // Class: its class; ClassArray: the element class
+    const std::uint8_t* bytes = nullptr;
     // Class: members in schema order; ClassArray: elements. A range of Graph::values.
     std::uint32_t first = 0, count = 0;
+
+    // String: valid UTF-8 (malformed sequences read as U+FFFD).
+    std::string_view text() const { return {reinterpret_cast<const char*>(bytes), size}; }
+    // PrimitiveArray: the elements as stored, little-endian (a Boolean is true for any byte but 0).
+    std::span<const std::uint8_t> raw() const { return {bytes, size}; }
     std::size_t Length() const {
         // A shift: this runs for every array a record is given.
-        return kind == Kind::PrimitiveArray ? raw.size() >> (PrimSize(prim) / 2) : count;
+        return kind == Kind::PrimitiveArray ? size >> (PrimSize(prim) / 2) : count;
     }
 };
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/io/nrbf.h"
+#include "engine/io/record_arena.h"
 
 namespace engine::nrbf {
 
@@ -51,15 +52,25 @@ template <class T> const void* TypeTag() {
 
 class ReadContext {
 public:
-    explicit ReadContext(const Graph& g) : m_graph(g) {}
+    // The records' shared blocks come from one arena (a few tens of bytes each,
+    // about one per object).
+    explicit ReadContext(const Graph& g) : m_graph(g), m_arena(RecordArena::Create(g.objects.size() * 64)) {}
+    ~ReadContext() { m_arena->Settle(); }
+    ReadContext(const ReadContext&) = delete;
+    ReadContext& operator=(const ReadContext&) = delete;
+
+    // A shared record of this read.
+    template <class T, class... Args> std::shared_ptr<T> Make(Args&&... args) {
+        return std::allocate_shared<T>(ArenaAllocator<T>(m_arena), std::forward<Args>(args)...);
+    }
     // Each copy of a text a record is given is spent from the file's budget.
     std::string Text(const Object& o) {
-        m_graph.budget->SpendText(o.text.size());
-        return std::string(o.text);
+        m_graph.budget->SpendText(o.size);
+        return std::string(o.text());
     }
     std::shared_ptr<std::string> SharedText(const Object& o) {
-        m_graph.budget->SpendText(o.text.size());
-        return std::make_shared<std::string>(o.text);
+        m_graph.budget->SpendText(o.size);
+        return Make<std::string>(o.text());
     }
     // Ids were resolved and type-checked by the reader.
     const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
@@ -87,6 +98,8 @@ private:
         const void* tag = nullptr;
     };
     const Graph& m_graph;
+    RecordArena* m_arena;
+    // Destroyed after the arena is settled: what it still holds is released like any record.
     std::vector<Memo> m_memo;
 };
 
@@ -199,7 +212,7 @@ requires(Record<R>::kValue) struct Codec<R> {
             ReadFields(c, o, out);
         } else {
             out = *c.Shared<R>(id, [&c](const Object& shared) {
-                auto r = std::make_shared<R>();
+                auto r = c.template Make<R>();
                 ReadFields(c, shared, *r);
                 return r;
             });
@@ -219,7 +232,7 @@ requires(!Record<R>::kValue) struct Codec<std::shared_ptr<R>> {
     }
     static void Read(ReadContext& c, std::int32_t id, std::shared_ptr<R>& out) {
         out = id == 0 ? nullptr : c.Shared<R>(id, [&c](const Object& o) {
-            auto r = std::make_shared<R>();
+            auto r = c.template Make<R>();
             ReadFields(c, o, *r);
             return r;
         });
@@ -287,14 +300,13 @@ template <class E> struct Codec<std::shared_ptr<std::vector<E>>> {
             return;
         }
         out = c.Shared<Array>(id, [&c](const Object& o) {
-            static_cast<void>(c);  // used by the arrays of records only
             // Bytes (the photos) are copied as they are made, not cleared first.
-            if constexpr (std::is_same_v<E, std::uint8_t>) return std::make_shared<Array>(o.raw.begin(), o.raw.end());
-            auto a = std::make_shared<Array>(o.Length());
+            if constexpr (std::is_same_v<E, std::uint8_t>) return c.template Make<Array>(o.bytes, o.bytes + o.size);
+            auto a = c.template Make<Array>(o.Length());
             if constexpr (std::is_same_v<E, bool>) {
-                for (std::size_t i = 0; i < a->size(); ++i) (*a)[i] = o.raw[i] != 0;
+                for (std::size_t i = 0; i < a->size(); ++i) (*a)[i] = o.bytes[i] != 0;
             } else if constexpr (Primitive<E>) {
-                if (!o.raw.empty()) std::memcpy(a->data(), o.raw.data(), o.raw.size());
+                if (o.size != 0) std::memcpy(a->data(), o.bytes, o.size);
             } else {
                 const auto values = c.Values(o);
                 for (std::size_t i = 0; i < a->size(); ++i) Codec<E>::Read(c, values[i], (*a)[i]);
@@ -368,7 +380,7 @@ template <Described R> R ReadRoot(const Graph& g) {
 inline std::string ReadStringRoot(const Graph& g) {
     const Object& root = g.Root();
     if (root.kind != Object::Kind::String) throw std::runtime_error("nrbf: the root object is not a String");
-    return std::string(root.text);
+    return std::string(root.text());
 }
 
 // One graph in, one record out; throws std::runtime_error.

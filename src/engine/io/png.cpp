@@ -76,6 +76,39 @@ uint32_t bigEndian(const uint8_t* p) {
 // read here, inflated by libdeflate (about twice zlib's speed on one core, and zlib was a quarter of
 // the start-up). Anything else, or anything that does not add up (a checksum, a length, a filter,
 // the inflated size), is left to libpng, which reads it or says why not: false, and `room` not asked.
+// One row's filter undone from `src` into `dst` (which may be `src`) against the row above, already
+// undone (null above the first: zeros). `filter` is 0 to 4.
+void unfilterRow(uint8_t filter, const uint8_t* src, uint8_t* dst, const uint8_t* up, size_t rowBytes, size_t bpp) {
+    switch (filter) {
+        case 0:
+            if (dst != src) std::memcpy(dst, src, rowBytes);
+            break;
+        case 1:
+            if (dst != src) std::memcpy(dst, src, std::min(bpp, rowBytes));
+            for (size_t i = bpp; i < rowBytes; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
+            break;
+        case 2:
+            if (up)
+                for (size_t i = 0; i < rowBytes; ++i) dst[i] = uint8_t(src[i] + up[i]);
+            else if (dst != src)
+                std::memcpy(dst, src, rowBytes);
+            break;
+        case 3:
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const unsigned left = i >= bpp ? dst[i - bpp] : 0, over = up ? up[i] : 0;
+                dst[i] = uint8_t(src[i] + ((left + over) >> 1));
+            }
+            break;
+        default:
+            for (size_t i = 0; i < rowBytes; ++i) {
+                const int a = i >= bpp ? dst[i - bpp] : 0, c = up && i >= bpp ? up[i - bpp] : 0, u = up ? up[i] : 0;
+                const int p = a + u - c, pa = std::abs(p - a), pb = std::abs(p - u), pc = std::abs(p - c);
+                dst[i] = uint8_t(src[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? u : c));
+            }
+            break;
+    }
+}
+
 bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const PixelRoom& room) {
     size_t pos = 8;
     int64_t w = 0, h = 0;
@@ -129,48 +162,33 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const Pixe
             LIBDEFLATE_SUCCESS ||
         got != expected)
         return false;
-    // Undo each row's filter in place, against the row above (zeros above the first).
+    // Every row's filter is known before any pixel is given out: a file this reader refuses goes to
+    // libpng untouched.
+    for (int64_t y = 0; y < h; ++y)
+        if (raw[size_t(y) * (rowBytes + 1)] > 4) return false;
     const size_t bpp = size_t(channels);
+    uint8_t* pixels = room(int(w), int(h));
+    if (channels == 4) {
+        // Rows are the image's rows: each is unfiltered straight into its place.
+        const uint8_t* above = nullptr;
+        for (int64_t y = 0; y < h; ++y) {
+            const uint8_t* row = &raw[size_t(y) * (rowBytes + 1)];
+            uint8_t* dst = pixels + size_t(y) * rowBytes;
+            unfilterRow(row[0], row + 1, dst, above, rowBytes, bpp);
+            above = dst;
+        }
+        return true;
+    }
+    // Undo each row's filter in place, against the row above (zeros above the first), then widen it.
     const uint8_t* above = nullptr;
     for (int64_t y = 0; y < h; ++y) {
         uint8_t* row = &raw[size_t(y) * (rowBytes + 1)];
-        const uint8_t filter = row[0];
-        uint8_t* px = row + 1;
-        const uint8_t* up = above ? above + 1 : nullptr;
-        switch (filter) {
-            case 0: break;
-            case 1:
-                for (size_t i = bpp; i < rowBytes; ++i) px[i] = uint8_t(px[i] + px[i - bpp]);
-                break;
-            case 2:
-                if (up)
-                    for (size_t i = 0; i < rowBytes; ++i) px[i] = uint8_t(px[i] + up[i]);
-                break;
-            case 3:
-                for (size_t i = 0; i < rowBytes; ++i) {
-                    const unsigned left = i >= bpp ? px[i - bpp] : 0, over = up ? up[i] : 0;
-                    px[i] = uint8_t(px[i] + ((left + over) >> 1));
-                }
-                break;
-            case 4:
-                for (size_t i = 0; i < rowBytes; ++i) {
-                    const int a = i >= bpp ? px[i - bpp] : 0, c = up && i >= bpp ? up[i - bpp] : 0, u = up ? up[i] : 0;
-                    const int p = a + u - c, pa = std::abs(p - a), pb = std::abs(p - u), pc = std::abs(p - c);
-                    px[i] = uint8_t(px[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? u : c));
-                }
-                break;
-            default: return false;
-        }
-        above = row;
+        unfilterRow(row[0], row + 1, row + 1, above, rowBytes, bpp);
+        above = row + 1;
     }
-    uint8_t* pixels = room(int(w), int(h));
     for (int64_t y = 0; y < h; ++y) {
         const uint8_t* src = &raw[size_t(y) * (rowBytes + 1) + 1];
         uint8_t* dst = pixels + size_t(y) * size_t(w) * 4;
-        if (channels == 4) {
-            std::memcpy(dst, src, rowBytes);
-            continue;
-        }
         for (int64_t x = 0; x < w; ++x, src += 3, dst += 4)
             dst[0] = src[0], dst[1] = src[1], dst[2] = src[2], dst[3] = 255;
     }

@@ -183,6 +183,10 @@ struct SheetState {
     std::weak_ptr<const Texture> texture;
     bool parsed = false;
     size_t sidecarHash = 0;
+    // The files as they were last read: while both stay so, a load reads neither again (each sprite
+    // of a sheet is a load of its own, and hashing the sheet's megabytes every time was a tenth of
+    // the first stage's start).
+    files::Stamp sheetStamp, sidecarStamp;
     std::vector<SheetSprite> sprites;
     std::vector<std::string> warnings;  // said again at every load, as when each load read the sidecar
 };
@@ -243,55 +247,67 @@ std::vector<SheetSprite> readSidecar(const std::vector<uint8_t>& bytes, const st
 // sprites to look in.
 std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, const std::string* name = nullptr,
                                                bool* loaded = nullptr) {
-    files::StoredFile sheet = files::ReadStored(Assets::Resolve(sheetPath), kMaxArtFile);
-    if (!sheet.read()) {
-        Log::Error("LoadSprite : cannot open " + sheetPath + (sheet.unreadable() ? " (" + sheet.reason + ")" : ""));
-        return {};
-    }
     static std::map<std::string, SheetState> sheets;
-    const size_t hash = bytesHash(sheet.bytes);
     SheetState& slot = sheets[sheetPath];
-    std::shared_ptr<const Texture> texture = slot.hash == hash ? slot.texture.lock() : nullptr;
+    const std::string sheetFile = Assets::Resolve(sheetPath);
+    const files::Stamp sheetStamp = files::StampOf(sheetFile);
+    std::shared_ptr<const Texture> texture = sheetStamp.known && sheetStamp == slot.sheetStamp ? slot.texture.lock()
+                                                                                               : nullptr;
     if (!texture) {
-        auto t = std::make_shared<Texture>();
-        std::string why;
-        if (!DecodePngToTexture(sheet.bytes, *t, &why)) {
-            Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + why);
+        files::StoredFile sheet = files::ReadStored(sheetFile, kMaxArtFile);
+        if (!sheet.read()) {
+            Log::Error("LoadSprite : cannot open " + sheetPath + (sheet.unreadable() ? " (" + sheet.reason + ")" : ""));
             return {};
         }
-        texture = t;
-        if (slot.hash != hash) slot.parsed = false;  // the sidecar was checked against the old sheet's size
-        slot.hash = hash, slot.texture = texture;
+        const size_t hash = bytesHash(sheet.bytes);
+        texture = slot.hash == hash ? slot.texture.lock() : nullptr;
+        if (!texture) {
+            auto t = std::make_shared<Texture>();
+            std::string why;
+            if (!DecodePngToTexture(sheet.bytes, *t, &why)) {
+                Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + why);
+                return {};
+            }
+            texture = t;
+            if (slot.hash != hash) slot.parsed = false;  // the sidecar was checked against the old sheet's size
+            slot.hash = hash, slot.texture = texture;
+        }
+        slot.sheetStamp = sheetStamp;
     }
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));
     const std::string sidecar = stemJson(sheetPath);
-    files::StoredFile side = files::ReadStored(Assets::Resolve(sidecar), kMaxArtFile);
-    if (side.unreadable()) {
-        // Not the same as no sidecar: the sheet's sprites exist, we just cannot see them.
-        Log::Error("LoadSprite : cannot read " + sidecar + " (" + side.reason + ")");
-        return {};
-    }
-    if (side.missing()) {
-        if (loaded) *loaded = true;
-        if (name && !name->empty() && *name != stem) return {};
-        auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
-        s->name = stem;
-        return {s};
-    }
-    const size_t sidecarHash = bytesHash(side.bytes);
-    if (!slot.parsed || slot.sidecarHash != sidecarHash) {
-        slot.parsed = false;
-        std::vector<std::string> warnings;
-        try {
-            slot.sprites = readSidecar(side.bytes, sidecar, *texture, warnings);
-        } catch (const std::exception& ex) {
-            for (const std::string& w : warnings) Log::Warning(w);
-            Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
+    const std::string sidecarFile = Assets::Resolve(sidecar);
+    const files::Stamp sidecarStamp = files::StampOf(sidecarFile);
+    if (!slot.parsed || !sidecarStamp.known || sidecarStamp != slot.sidecarStamp) {
+        files::StoredFile side = files::ReadStored(sidecarFile, kMaxArtFile);
+        if (side.unreadable()) {
+            // Not the same as no sidecar: the sheet's sprites exist, we just cannot see them.
+            Log::Error("LoadSprite : cannot read " + sidecar + " (" + side.reason + ")");
             return {};
         }
-        slot.warnings = std::move(warnings);
-        slot.sidecarHash = sidecarHash, slot.parsed = true;
+        if (side.missing()) {
+            if (loaded) *loaded = true;
+            if (name && !name->empty() && *name != stem) return {};
+            auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
+            s->name = stem;
+            return {s};
+        }
+        const size_t sidecarHash = bytesHash(side.bytes);
+        if (!slot.parsed || slot.sidecarHash != sidecarHash) {
+            slot.parsed = false;
+            std::vector<std::string> warnings;
+            try {
+                slot.sprites = readSidecar(side.bytes, sidecar, *texture, warnings);
+            } catch (const std::exception& ex) {
+                for (const std::string& w : warnings) Log::Warning(w);
+                Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
+                return {};
+            }
+            slot.warnings = std::move(warnings);
+            slot.sidecarHash = sidecarHash, slot.parsed = true;
+        }
+        slot.sidecarStamp = sidecarStamp;
     }
     for (const std::string& w : slot.warnings) Log::Warning(w);
     if (loaded) *loaded = !slot.sprites.empty();  // a sheet of no sprites has no names to miss

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -16,16 +15,25 @@ ENGINE_REGISTER_COMPONENT(TextMesh)
 // ---- Unifont ---------------------------------------------------------------------------------
 
 namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Hex digit values, -1 for any other byte: the font file is some 60 000 lines of them, parsed at the
+// first text drawn.
+struct HexTable {
+    signed char v[256];
+    constexpr HexTable() : v() {
+        for (int c = 0; c < 256; ++c)
+            v[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                   : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                   : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                                          : -1;
+    }
+};
+constexpr HexTable kHex;
+int hexDigit(char c) { return kHex.v[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 Unifont Unifont::Parse(std::string_view text) {
     Unifont f;
+    f.m_glyphs.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -36,43 +44,53 @@ Unifont Unifont::Parse(std::string_view text) {
         size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0 || colon > 6) continue;
         char32_t cp = 0;
-        bool ok = true;
+        int bad = 0;
         for (char c : line.substr(0, colon)) {
-            int d = hexDigit(c);
-            if (d < 0) ok = false;
-            cp = cp * 16 + char32_t(std::max(d, 0));
+            const int d = hexDigit(c);
+            bad |= d;
+            cp = cp * 16 + char32_t(d & 15);
         }
         std::string_view bits = line.substr(colon + 1);
-        if (!ok || (bits.size() != 32 && bits.size() != 64)) continue;
+        if (bad < 0 || (bits.size() != 32 && bits.size() != 64)) continue;
         Glyph g;
         g.width = bits.size() == 32 ? 8 : 16;
-        int per = g.width / 4;  // hex digits per row
-        for (int y = 0; y < 16 && ok; ++y) {
-            uint16_t row = 0;
+        const int per = g.width / 4;  // hex digits per row
+        const char* d = bits.data();
+        for (int y = 0; y < 16; ++y) {
+            unsigned row = 0;
             for (int i = 0; i < per; ++i) {
-                int d = hexDigit(bits[size_t(y * per + i)]);
-                if (d < 0) ok = false;
-                row = uint16_t(row << 4 | std::max(d, 0));
+                const int v = hexDigit(*d++);
+                bad |= v;
+                row = row << 4 | unsigned(v & 15);
             }
-            g.rows[y] = g.width == 8 ? uint16_t(row << 8) : row;
+            g.rows[y] = uint16_t(g.width == 8 ? row << 8 : row);
         }
-        if (ok) f.m_glyphs.emplace_back(cp, g);
+        if (bad >= 0) f.m_glyphs.emplace_back(cp, g);
     }
-    std::stable_sort(f.m_glyphs.begin(), f.m_glyphs.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    // The file comes sorted; a stable sort keeps the first of any code point given twice.
+    auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(f.m_glyphs.begin(), f.m_glyphs.end(), before))
+        std::stable_sort(f.m_glyphs.begin(), f.m_glyphs.end(), before);
     return f;
 }
 
 const Unifont& Unifont::Get() {
     static const Unifont font = [] {
         const char* path = "/usr/share/unifont/unifont.hex";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::string text;
+        if (in) {
+            // Read in one piece (a string stream would copy the 2 MB twice).
+            text.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+            in.seekg(0);
+            in.read(text.data(), static_cast<std::streamsize>(text.size()));
+            text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+        }
+        if (!in && text.empty()) {
             Log::Warning(std::string("Unifont : cannot open ") + path + "; text draws nothing");
             return Unifont{};
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return Parse(ss.str());
+        return Parse(text);
     }();
     return font;
 }
