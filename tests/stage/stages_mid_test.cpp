@@ -1,0 +1,173 @@
+// The share house, the boyfriend's flat and the parents' house as tools/make-stage writes them: the
+// areas that change what belongs where (the cookie counter, the radiator, the instrument corner, the
+// keepsake shelf), and the stacking and combining rules their new things carry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "grid/itemScript.h"
+#include "grid/shelfStandScript.h"
+#include "grid/stickerUnlockAreaScript.h"
+#include "grid/validAreaScript.h"
+#include "grid/zoneScript.h"
+#include "stage/gameScript.h"
+#include "stage_records_check.h"
+
+using namespace engine;
+
+namespace {
+
+class MidHomes : public StageDataTest {
+protected:
+    void Open(const char* scene) {
+        Load(scene);
+        ASSERT_TRUE(loaded);
+        ASSERT_NE(game, nullptr);
+        for (const auto& ref : game->m_zones) {
+            ref->gameObject().SetActive(true);
+            ref->Init(game);
+        }
+    }
+    zoneScript* Room(const std::string& name) const {
+        for (const auto& z : game->m_zones)
+            if (z && z->gameObject().name == name) return z.get();
+        return nullptr;
+    }
+    // The node the stage tool writes for floor column i, row j, height level h.
+    static int32_t Node(const zoneScript* zone, int i, int j, int h) {
+        const float x = static_cast<float>(14 * i - 14 * j + 1) * 0.01f;
+        const float y = (static_cast<float>(7 * i + 7 * j + 17 * h) + 0.5f) * 0.01f;
+        for (int32_t n = 0; n < zone->nodeCount(); ++n) {
+            const Vector3 p = zone->GetGrid(n);
+            if (std::abs(p.x - x) < 0.001f && std::abs(p.y - y) < 0.001f) return n;
+        }
+        return -1;
+    }
+    itemScript* Make(const char* type) {
+        itemScript* tpl = game->GetItemType(type);
+        EXPECT_NE(tpl, nullptr) << type;
+        if (!tpl) return nullptr;
+        itemScript* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
+        item->SetVariant(0);
+        item->SetState(itemScript::itemState::normal);
+        item->SumTotalSize(nullptr);
+        return item;
+    }
+    static bool Valid(zoneScript* zone, itemScript* item, int32_t node) {
+        return zone->IsItemValid(item, item, node, zone->GetStyle(node));
+    }
+    static bool Covers(const std::vector<int32_t>& nodes, int32_t n) {
+        return std::find(nodes.begin(), nodes.end(), n) != nodes.end();
+    }
+};
+
+TEST_F(MidHomes, TheCookieCounterTakesTheWholeCounterTopAndNothingElse) {
+    Open("3_shareHouse");
+    zoneScript* kitchen = Room("Kitchen");
+    ASSERT_NE(kitchen, nullptr);
+    ASSERT_EQ(kitchen->m_stickerUnlockAreas.size(), 1u);
+    const stickerUnlockAreaScript& area = *kitchen->m_stickerUnlockAreas[0];
+    EXPECT_EQ(area.m_stickerUnlock, statsScript::stickers::sticker_cookie);
+    EXPECT_EQ(area.m_type, stickerUnlockAreaScript::unlockType::any);
+    ASSERT_EQ(area.m_items, std::vector<std::string>{"CookieJar"});
+    EXPECT_NE(game->GetItemType("item" + area.m_items[0]), nullptr);
+    // The counter runs 2 by 9 nodes along the wall, its sink and hob included; the island stands apart.
+    EXPECT_EQ(area.m_nodes.size(), 18u);
+    for (const auto& [i, j] : std::vector<std::pair<int, int>>{{10, 2}, {11, 9}, {10, 4}, {11, 7}})
+        EXPECT_TRUE(Covers(area.m_nodes, Node(kitchen, i, j, 4))) << i << "," << j;
+    EXPECT_FALSE(Covers(area.m_nodes, Node(kitchen, 5, 6, 4))) << "the island is not the counter";
+    EXPECT_FALSE(Covers(area.m_nodes, Node(kitchen, 9, 2, 0))) << "the floor is not the counter";
+}
+
+TEST_F(MidHomes, TeacupsSitOneToASaucerAndTheDishGoesIntoTheBurner) {
+    Open("3_shareHouse");
+    itemScript* saucer = Make("itemSaucer");
+    itemScript* cup = Make("itemTeacup");
+    itemScript* other = Make("itemTeacup");
+    itemScript* burner = Make("itemOilBurner");
+    itemScript* dish = Make("itemOilDish");
+    ASSERT_TRUE(saucer && cup && other && burner && dish);
+    EXPECT_TRUE(saucer->StackCheck(cup, false)) << "a cup goes on a saucer";
+    EXPECT_FALSE(cup->StackCheck(saucer, false)) << "nothing goes on a cup";
+    EXPECT_FALSE(burner->StackCheck(cup, false)) << "a cup goes on nothing else";
+    EXPECT_TRUE(cup->m_stackInheritValid);
+
+    itemScript* under = Make("itemSaucer");
+    ASSERT_NE(under, nullptr);
+    saucer->Stack(under);
+    EXPECT_FALSE(saucer->StackCheck(other, false)) << "a cup never goes on a pile of saucers";
+
+    EXPECT_TRUE(burner->CombineCheck(dish));
+    EXPECT_FALSE(burner->CombineCheck(cup));
+    dish->Combine(burner);
+    EXPECT_FALSE(burner->CombineCheck(Make("itemOilDish"))) << "one dish to the burner";
+}
+
+TEST_F(MidHomes, TheBearKeepsOffTheRadiatorAndTheUkuleleCornerEarnsTheGuitar) {
+    Open("5_parentHouse");
+    zoneScript* bedroom = Room("Bedroom");
+    ASSERT_NE(bedroom, nullptr);
+    itemScript* bear = Make("itemPlushBear");
+    itemScript* trophy = Make("itemTrophy");
+    ASSERT_TRUE(bear && trophy);
+
+    const int32_t radiator = Node(bedroom, 11, 1, 2);
+    ASSERT_GE(radiator, 0);
+    ASSERT_EQ(bedroom->m_validAreas.size(), 2u);
+    EXPECT_EQ(bedroom->m_validAreas[1]->m_nodes.size(), 3u) << "the radiator's top alone, not the bed's";
+    EXPECT_EQ(bedroom->m_nodes[static_cast<size_t>(radiator)].m_type, zoneScript::itemNode::nodeType::zone2)
+        << "the radiator's top is a shelf";
+    EXPECT_FALSE(Valid(bedroom, bear, radiator)) << "but the bear does not belong on it";
+    const int32_t bedside = Node(bedroom, 10, 8, 3);
+    const int32_t keepsake = Node(bedroom, 6, 9, 6);
+    EXPECT_TRUE(Valid(bedroom, bear, Node(bedroom, 9, 5, 2))) << "on the bed";
+    EXPECT_TRUE(Valid(bedroom, trophy, keepsake)) << "the top shelf keeps the trophies";
+    EXPECT_FALSE(Valid(bedroom, trophy, bedside));
+
+    stickerUnlockAreaScript* corner = nullptr;
+    for (const auto& a : bedroom->m_stickerUnlockAreas)
+        if (a->m_stickerUnlock == statsScript::stickers::sticker_guitar) corner = a.get();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->m_items, std::vector<std::string>{"Ukulele"});
+    EXPECT_EQ(corner->m_nodes.size(), 9u);
+    EXPECT_TRUE(Covers(corner->m_nodes, Node(bedroom, 1, 6, 0))) << "where the stand belongs";
+    EXPECT_FALSE(Covers(corner->m_nodes, Node(bedroom, 3, 6, 0))) << "where the stand starts out";
+
+    itemScript* stand = Make("itemInstrumentStand");
+    itemScript* ukulele = Make("itemUkulele");
+    ASSERT_TRUE(stand && ukulele);
+    EXPECT_TRUE(stand->CombineCheck(ukulele));
+}
+
+// Each home's shelf stand: its row as long as the shelf it stands on, with room for that home's
+// upright things.
+TEST_F(MidHomes, EachShelfStandRunsAlongItsShelfAndTakesItsUprightThings) {
+    struct Case {
+        const char* scene;
+        const char* room;
+        const char* fits;
+        int32_t nodes;
+    };
+    for (const Case& c : {Case{"3_shareHouse", "LivingRoom", "itemDVD", 5}, Case{"4_boyfriendApt", "LivingRoom", "itemGameCase", 5},
+                          Case{"5_parentHouse", "Bedroom", "itemBook", 3}}) {
+        SCOPED_TRACE(c.scene);
+        Open(c.scene);
+        if (HasFatalFailure()) return;
+        zoneScript* zone = Room(c.room);
+        ASSERT_NE(zone, nullptr);
+        ASSERT_EQ(zone->m_shelves.size(), 1u);
+        const shelfStandScript& stand = *zone->m_shelves[0];
+        EXPECT_EQ(stand.shelfSize(), c.nodes);
+        itemScript* fits = Make(c.fits);
+        ASSERT_NE(fits, nullptr);
+        EXPECT_TRUE(fits->m_usesStanding);
+        EXPECT_TRUE(stand.CheckFit(fits, false));
+        TearDown();
+    }
+}
+
+}  // namespace
