@@ -35,7 +35,7 @@ protected:
     gameScript* game = nullptr;
     zoneScript* room = nullptr;
     std::map<const zoneScript*, std::vector<bool>> recordUsed;  // per room, its records already taken
-    std::map<const zoneScript*, std::vector<itemScript*>> placedAt;  // per room, the item put on each record
+    std::map<std::string, itemScript*> stackBase;               // the first item put on a stacked place, by type
 
     void Start(const char* scene) {
         // Hundreds of moves: only what goes wrong is printed, and nothing is drawn (play reads no pixels).
@@ -54,11 +54,8 @@ protected:
         room = game->zone();
         ASSERT_NE(room, nullptr);
         recordUsed.clear();
-        placedAt.clear();
-        for (const auto& z : game->m_zones) {
-            recordUsed[z.get()].assign(z ? z->m_loadedItemData.size() : 0, false);
-            placedAt[z.get()].assign(z ? z->m_loadedItemData.size() : 0, nullptr);
-        }
+        for (const auto& z : game->m_zones) recordUsed[z.get()].assign(z ? z->m_loadedItemData.size() : 0, false);
+        stackBase.clear();
         parked.clear();
     }
     void Stop() {
@@ -100,43 +97,25 @@ protected:
     itemScript* Held() const { return game->m_selection.item.get(); }
 
     // The record of the stage's authored places that this item takes next. A stacked place takes
-    // its items in whatever order the box hands them out: the first goes on the node, the rest on top;
-    // a place on top of another kind of thing (a cup on its saucer) waits for that thing, kWait then.
-    static constexpr int kWait = -2;
+    // its items in whatever order the box hands them out: the first goes on the node, the rest on top.
     int FindRecord(itemScript* item) {
         const std::string type = item->TypeName();
         const std::string variant = item->GetVariantNameSimple();
         auto typeOf = [](const std::string& name) { return name.substr(0, name.find('|')); };
-        const auto& records = room->m_loadedItemData;
         bool stacked = false;
-        for (const auto& r : records) stacked = stacked || (typeOf(r.name) == type && r.stackCount > 0);
-        int fallback = -1, bottom = -1;
-        bool waiting = false;
-        for (size_t i = 0; i < records.size(); ++i) {
-            const auto& r = records[i];
+        for (const auto& r : room->m_loadedItemData) stacked = stacked || (typeOf(r.name) == type && r.stackCount > 0);
+        int fallback = -1;
+        for (size_t i = 0; i < room->m_loadedItemData.size(); ++i) {
+            const auto& r = room->m_loadedItemData[i];
             if (recordUsed[room][i] || typeOf(r.name) != type) continue;
             if (stacked) {
-                if (r.stackCount == 0) {
-                    if (bottom < 0) bottom = static_cast<int>(i);
-                    continue;
-                }
-                if (BaseOf(i)) return static_cast<int>(i);
-                // On a bottom of its own kind not yet down: that bottom is this item's to take.
-                waiting = waiting || typeOf(records[i - static_cast<size_t>(r.stackCount)].name) != type;
+                if ((r.stackCount == 0) == !stackBase.count(type)) return static_cast<int>(i);
                 continue;
             }
             if (r.name == type || r.name == type + "|" + variant) return static_cast<int>(i);
             if (fallback < 0) fallback = static_cast<int>(i);
         }
-        if (stacked) return bottom >= 0 ? bottom : waiting ? kWait : -1;
         return fallback;
-    }
-    // The item put on the bottom record of the stack the record belongs to; null for a bottom record
-    // or while that bottom is still empty.
-    itemScript* BaseOf(size_t rec) {
-        const int32_t count = room->m_loadedItemData[rec].stackCount;
-        if (count <= 0 || rec < static_cast<size_t>(count)) return nullptr;
-        return placedAt[room][rec - static_cast<size_t>(count)];
     }
     // The first point in rings around the given one where the held item's preview takes the node
     // (any node for -1), as a player moves about until the preview sits right.
@@ -164,35 +143,29 @@ protected:
         EXPECT_NE(item, nullptr);
         if (!item) return false;
         const int rec = FindRecord(item);
-        if (rec == kWait) {
-            Park();
-            return false;
-        }
         EXPECT_GE(rec, 0) << item->TypeName();
         if (rec < 0) return false;
         const auto& r = room->m_loadedItemData[static_cast<size_t>(rec)];
         const int32_t node = room->GetClosestGrid(Vector2(r.x, r.y));
         const std::string type = item->TypeName();
         Vector2 aim{r.x, r.y};
-        itemScript* base = BaseOf(static_cast<size_t>(rec));
-        if (base) {
-            // On top of the stack, moved about until the preview takes the stack's node (a thing
-            // beside it may cover the middle of a low stack).
+        itemScript* base = nullptr;
+        if (auto it = stackBase.find(type); it != stackBase.end()) {
+            base = it->second;
             aim = Centre(*base->TopStack());
-            Seek(aim, node, 6, aim);
         } else if (!Seek(aim, node, 12, aim)) {
             Park();
             return false;
         }
         recordUsed[room][static_cast<size_t>(rec)] = true;
-        placedAt[room][static_cast<size_t>(rec)] = item;
         Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
         EXPECT_EQ(Held(), nullptr) << type << " was not put down";
         EXPECT_EQ(item->m_node, node) << type;
         EXPECT_TRUE(item->isValid()) << type;
-        if (base) {
-            EXPECT_EQ(item->StackRoot(), base) << type;
-        }
+        if (base) EXPECT_EQ(item->StackRoot(), base) << type;
+        else if (room->m_loadedItemData.size() > static_cast<size_t>(rec) + 1 &&
+                 room->m_loadedItemData[static_cast<size_t>(rec) + 1].stackCount > 0)
+            stackBase[type] = item;
         return true;
     }
     // Puts the held item on the first free carpet node in reach.
@@ -344,19 +317,10 @@ protected:
             EXPECT_TRUE(ClickOn(*box, gameScript::selectionType::boxEmpty));
             EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxClear));
         }
-        // What goes on top of another parked thing (a cup on its saucer) waits for a later pass.
-        std::vector<itemScript*> waiting = std::exchange(parked, {});
-        for (int pass = 0; pass < 3 && !waiting.empty(); ++pass) {
-            std::vector<itemScript*> later;
-            for (itemScript* item : waiting) {
-                if (pass < 2 && FindRecord(item) == kWait) {
-                    later.push_back(item);
-                    continue;
-                }
-                Lift(item);
-                EXPECT_TRUE(PlaceHeldOnItsPlace()) << item->TypeName();
-            }
-            waiting = std::move(later);
+        const std::vector<itemScript*> waiting = std::exchange(parked, {});
+        for (itemScript* item : waiting) {
+            Lift(item);
+            EXPECT_TRUE(PlaceHeldOnItsPlace()) << item->TypeName();
         }
     }
     std::vector<itemScript*> elsewhere;  // unpacked in a room they do not belong to
