@@ -4,9 +4,26 @@ housemates), "4_boyfriendApt" (the boyfriend's flat) and "5_parentHouse" (back a
 Pure data: make-stage owns the room builder. Rooms follow make-stage's room format (see STUDIO_ROOMS).
 """
 
+from artlib import Canvas, shade
 from stages_late import _it  # one item constructor for every stage's descriptions
 
 STAGE_NAMES = ["3_shareHouse", "4_boyfriendApt", "5_parentHouse"]
+
+
+def ukulele_upright(colour):
+    """The ukulele stood up in its stand's cradle: the waisted body at the foot, the neck leaning
+    back up to the head; the pivot is the cradle it rests in."""
+    c = Canvas(-9, -4, 18, 34)
+    neck = (120, 80, 50, 255)
+    c.polygon([(-0.6, 8), (1.4, 8), (3.4, 26), (1.8, 26)], neck)
+    c.ellipse(3, 27.5, 1.6, 2.2, (90, 60, 40, 255))
+    c.ellipse(0, 2, 6, 5, shade(colour, 0.75))
+    c.ellipse(0, 2.5, 5.5, 4.5, colour)
+    c.ellipse(0.6, 8, 4, 3.5, colour)
+    c.ellipse(0.4, 5, 1.4, 1.4, (50, 30, 20, 255))
+    c.polygon([(-2, -0.5), (2, -0.5), (2, 0.5), (-2, 0.5)], shade(colour, 0.5))
+    c.rim(shade(colour, 0.45))
+    return c
 
 
 # ---- the share house --------------------------------------------------------------------------------
@@ -390,7 +407,7 @@ PARENT_ITEMS = [
     # The ukulele rests in its stand's cradle.
     _it("itemUkulele", 2, 1, 1, "twoWay", {"bedroom": ["floor", "bed", "shelf"]}, ("ukulele", (200, 140, 80, 255), 3),
         fields={"m_combineType": "ukulele", "m_usesCombine": True, "m_sizeCombine": 2},
-        variantFields={"": {"combineDepth": 1}}),
+        variantFields={"": {"combineDepth": 1}}, extraArt={"combined": ukulele_upright}),
     _it("itemInstrumentStand", 1, 1, 2, "twoWay", {"bedroom": ["floor"]}, ("stand", (60, 60, 65, 255), 22),
         fields={"m_combineType": "ukulele"}, variantFields={"": {"combineMaskOffsets": [[0, 0.16], [0, 0.16]]}}),
     _it("itemPhotoAlbum", 1, 1, 1, "twoWay", {"bedroom": ["shelf", "desk", "bedsideTable"]}, ("album", None, 5),
