@@ -505,10 +505,12 @@ ROOM_STAGES = [SHARE_HOUSE, BOYFRIEND_APT, PARENT_HOUSE]
 
 
 # ---- areas of a room the shared builder does not draw ------------------------------------------------
-# A room's "areas": sticker areas and valid areas over floor nodes. Each names its nodes one of two ways:
+# A room's "areas": sticker areas and valid areas over floor nodes. Each names its nodes one of three ways:
 # "at", a node key (list, column, row, level) from which the game floods along the node links (which
 # join neighbours of one height level, so furniture tops of one height that touch flood as one), or
-# "cells", a block of floor nodes (column, row, level) that a polygon just around them takes in.
+# "cells", a block of floor nodes (column, row, level) that a polygon just around them takes in, or
+# "on", the scene path (under the room) of an object with a node block, such as a drawer's inside: the
+# area goes onto that object and takes the block's nodes.
 #   {"name", "sticker": id, "type": "any" | "all", "items": [...], "at" | "cells"}   a sticker area
 #   {"name", "valid": True | False, "items": [...], "at" | "cells"}                    a valid area
 # Item lists name templates without their "item" prefix, as the game compares them.
@@ -530,12 +532,26 @@ def block_polygon(where, node_world, cells):
     return out
 
 
-def room_areas(room, where, node_world):
-    """The room's extra areas as zone children, each checked against the room's nodes."""
-    out = []
+def find_child(obj, path):
+    for name in path.split("/"):
+        obj = next((c for c in obj.get("children", []) if c["name"] == name), None)
+        if obj is None:
+            return None
+    return obj
+
+
+def finish_zone(room, zone, where, node_world):
+    """Adds the room's extra areas to its written zone object, each checked against the room's nodes."""
     for area in room.get("areas", []):
-        if ("at" in area) == ("cells" in area):
-            raise SystemExit(f"make-stage: {room['name']}: area {area['name']} needs one of a flood point or cells")
+        if sum(k in area for k in ("at", "cells", "on")) != 1:
+            raise SystemExit(f"make-stage: {room['name']}: area {area['name']} needs one of a flood point, "
+                             f"cells or an object")
+        if "on" in area:
+            target = find_child(zone, area["on"])
+            if target is None or not any(c["type"] == "extraNodesScript" for c in target.get("components", [])):
+                raise SystemExit(f"make-stage: {room['name']}: area {area['name']}: no node block at {area['on']}")
+            target["components"].append(area_component(area, "extraGrid"))
+            continue
         if "at" in area:
             key = tuple(area["at"])
             if key not in where:
@@ -554,12 +570,12 @@ def room_areas(room, where, node_world):
                 raise SystemExit(f"make-stage: {room['name']}: area {area['name']} is not a block of one level")
             obj, shape = {"name": area["name"]}, "polygon"
             components = [{"type": "PolygonCollider2D", "paths": [block_polygon(where, node_world, cells)]}]
-        if "sticker" in area:
-            components.append({"type": "stickerUnlockAreaScript", "m_stickerUnlock": area["sticker"],
-                               "m_type": area["type"], "m_areaType": shape, "m_items": area["items"]})
-        else:
-            components.append({"type": "validAreaScript", "m_areaType": shape, "m_forceValid": area["valid"],
-                               "m_items": area["items"]})
-        obj["components"] = components
-        out.append(obj)
-    return out
+        obj["components"] = components + [area_component(area, shape)]
+        zone["children"].append(obj)
+
+
+def area_component(area, shape):
+    if "sticker" in area:
+        return {"type": "stickerUnlockAreaScript", "m_stickerUnlock": area["sticker"], "m_type": area["type"],
+                "m_areaType": shape, "m_items": area["items"]}
+    return {"type": "validAreaScript", "m_areaType": shape, "m_forceValid": area["valid"], "m_items": area["items"]}
