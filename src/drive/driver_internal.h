@@ -72,6 +72,7 @@ private:
     int FindRecord(itemScript* item);
     bool Seek(engine::Vector2 around, int32_t node, int rings, engine::Vector2& at);
     bool SeekStack(itemScript& base, engine::Vector2& at);
+    bool SeekHanger(int32_t node, engine::Vector2& pointer);
     bool PlaceHeldOnItsPlace();
     void Park();
     bool AimAt(const engine::Component& c, gameScript::selectionType type, engine::Vector2& at);
@@ -87,6 +88,7 @@ private:
     int32_t RoomOf(const itemScript* item) const;
     itemScript* RoomItem(const std::string& type) const;
     void UnpackRoom();
+    void OpenClosets();
     [[noreturn]] void Fail(const std::string& what) const;
 
     Hands& m_hands;

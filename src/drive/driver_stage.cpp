@@ -14,7 +14,9 @@
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
+#include "props/doorFoldingScript.h"
 #include "props/doorScript.h"
+#include "props/doorSlidingScript.h"
 
 namespace drive {
 
@@ -122,8 +124,34 @@ bool StageSolver::SeekStack(itemScript& base, Vector2& at) {
     return false;
 }
 
+// The pointer point where the held garment's preview goes onto the hanger on the rail node; false
+// while no hanger hangs there or none is found. Over a hanger the grab offset follows the pointer,
+// so the point is where the pointer was, offset included.
+bool StageSolver::SeekHanger(int32_t node, Vector2& pointer) {
+    itemScript* hanger = nullptr;
+    for (const auto& i : m_room->m_items)
+        if (i && i->m_node == node && i->isOnRack()) hanger = i.get();
+    if (!hanger) return false;
+    const Vector2 c = Centre(*hanger);
+    constexpr float step = 0.02f;
+    for (int ring = 0; ring <= 8; ++ring)
+        for (int i = -ring; i <= ring; ++i)
+            for (int j = -ring; j <= ring; ++j) {
+                if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                const Vector2 p{c.x + static_cast<float>(i) * step + m_game.m_selection.offset.x,
+                                c.y + static_cast<float>(j) * step + m_game.m_selection.offset.y};
+                MoveTo(p);
+                const auto& h = m_game.m_hover.result;
+                if (h.type == sel::itemHanger && h.item == hanger) {
+                    pointer = p;
+                    return true;
+                }
+            }
+    return false;
+}
+
 // Puts the held item on its authored place; a place a box still hides parks the item on open floor
-// (false then), to be carried there once the boxes are gone.
+// (false then), to be carried there once the boxes are gone. A garment's place is its hanger.
 bool StageSolver::PlaceHeldOnItsPlace() {
     itemScript* item = Held();
     if (!item) Fail("nothing in hand to put down");
@@ -134,15 +162,20 @@ bool StageSolver::PlaceHeldOnItsPlace() {
     const int32_t node = m_room->GetClosestGrid(Vector2(r.x, r.y));
     Vector2 aim{r.x, r.y};
     itemScript* base = nullptr;
+    const bool garment = r.state == static_cast<int32_t>(itemScript::itemState::hanger) ||
+                         r.state == static_cast<int32_t>(itemScript::itemState::hangerFlipped);
+    Vector2 pointer{};
     if (auto it = m_stackBase.find(type); it != m_stackBase.end()) {
         base = it->second;
         if (!SeekStack(*base, aim)) Fail(type + " found no way onto the stack it belongs on");
-    } else if (!Seek(aim, node, 12, aim)) {
+    } else if (garment ? !SeekHanger(node, pointer) : !Seek(aim, node, 12, aim)) {
         Park();
         return false;
     }
     m_recordUsed[m_room][static_cast<size_t>(rec)] = true;
-    Click({aim.x + m_game.m_selection.offset.x, aim.y + m_game.m_selection.offset.y});
+    if (garment) Click(pointer);
+    else
+        Click({aim.x + m_game.m_selection.offset.x, aim.y + m_game.m_selection.offset.y});
     if (Held()) Fail(type + " was not put down on its place");
     if (!base && item->m_node != node) Fail(type + " went down beside its place");
     if (!item->isValid()) Fail(type + " is not valid on its place");
@@ -313,6 +346,24 @@ void StageSolver::UnpackRoom() {
     }
 }
 
+// Of two sliding doors on one track only one stands open: the one connected to the other (used,
+// it shuts that one first), and any door no other is connected to. Folding doors all open.
+void StageSolver::OpenClosets() {
+    const std::vector<doorSlidingScript*> slides = m_room->GetComponentsInChildren<doorSlidingScript>(true);
+    for (doorSlidingScript* door : slides) {
+        bool shut = false;
+        for (const doorSlidingScript* other : slides) shut = shut || other->m_connectedDoor.get() == door;
+        if (door->isOpen() || (shut && !door->m_connectedDoor)) continue;
+        if (!ClickOn(*door, sel::usableDoorSlide)) Fail("the door " + door->gameObject().name + " could not be reached");
+        m_hands.Frames(c_settleFrames);
+    }
+    for (doorFoldingScript* door : m_room->GetComponentsInChildren<doorFoldingScript>(true)) {
+        if (door->isOpen()) continue;
+        if (!ClickOn(*door, sel::usableDoorFold)) Fail("the door " + door->gameObject().name + " could not be reached");
+        m_hands.Frames(c_settleFrames);
+    }
+}
+
 void StageSolver::Solve() {
     m_room = m_game.zone();
     if (!m_room) Fail("the stage shows no room");
@@ -325,6 +376,7 @@ void StageSolver::Solve() {
                 Fail("the door " + door->gameObject().name + " could not be reached");
             m_hands.Frames(c_settleFrames / 2);
         }
+        OpenClosets();
         UnpackRoom();
         // What starts out of place, to its place.
         for (const auto& r : m_room->m_loadedItemData) {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "../state/save_folder.h"
+#include "stage_save_folder.h"
 #include "engine/core/core.h"
 #include "engine/io/png.h"
 #include "engine/math/random.h"
@@ -79,24 +79,8 @@ std::vector<uint8_t> StoredBytes(const saveData::saveDataStage& stage) {
     return saveData::EncodeGame(album);
 }
 
-class StageSave : public SaveFolder, public ::testing::WithParamInterface<const char*> {
+class StageSave : public StageSaveFolder, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        SaveFolder::SetUp();
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        saveData::LoadMain();
-        saveData::NewSave("test", 0);
-        ASSERT_TRUE(saveData::SaveActive());
-    }
-    void TearDown() override {
-        world = nullptr;
-        itemScript::s_materials.clear();
-        (void)gameStateScript::IsLoadStage();
-        (void)gameStateScript::GetAlbumLoad();
-        gameStateScript::SaveWritten();
-        SaveFolder::TearDown();
-    }
-
     // The stage loaded afresh, as the game loads a scene into its one world (which keeps the save data);
     // with load, as the album saved it.
     void Open(bool load) {
@@ -149,7 +133,6 @@ protected:
         return out;
     }
 
-    World* world = nullptr;
     gameScript* game = nullptr;
     zoneScript* room = nullptr;
     std::optional<std::string> checksumZone;

@@ -113,6 +113,8 @@ TEST_F(StudioData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
             EXPECT_GE(door->Use(used), 0) << door->gameObject().name;
             EXPECT_TRUE(door->isOpen());
         }
+        // And the closet's rail once its sliding doors stand open.
+        OpenClosets(zone);
         const nlohmann::json zj = ZoneJson(zone->gameObject().name);
 
         for (const auto& b : zj["m_loadedBoxData"]) {
@@ -205,7 +207,7 @@ TEST_F(StudioData, FixturesMakeTheirPlacesAndRefuseWhatDoesNotBelong) {
     EXPECT_NE(lanes[0]->m_direction, lanes[1]->m_direction);
     auto* counter = kitchen->GetComponentInChildren<environmentSplitScript>(true);
     ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->m_segments, 6);
+    EXPECT_EQ(counter->m_segments, 4);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../state/save_folder.h"
+#include "stage_save_folder.h"
 #include "stage_intro.h"
 #include "stage_play_steps.h"
 #include "engine/core/core.h"
@@ -20,7 +20,7 @@
 #include "state/gameStateScript.h"
 #include "state/saveData.h"
 
-class StageAlbumTest : public SaveFolder {
+class StageAlbumTest : public StageSaveFolder {
 protected:
     using sel = gameScript::selectionType;
 
@@ -29,20 +29,7 @@ protected:
         ForgetFinishedStages();
         // The saves here are the fixture's own: no game-state service from the stage's loader.
         gameLoaderScript::state().s_init = true;
-        engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        saveData::LoadMain();
-        saveData::NewSave("test", 0);
-        ASSERT_TRUE(saveData::SaveActive());
-    }
-    void TearDown() override {
-        world = nullptr;
-        itemScript::s_materials.clear();
-        (void)gameStateScript::IsLoadStage();
-        (void)gameStateScript::IsPlaybackStage();
-        (void)gameStateScript::GetAlbumLoad();
-        gameStateScript::SaveWritten();
-        engine::Time::timeScale = 1;
-        SaveFolder::TearDown();
+        NewAlbum();
     }
     // The stage afresh, loaded from the album, or replayed in a mode (1 GIF, 2 watch, 3 record).
     void Open(bool load, int replay = 0) {
@@ -110,7 +97,6 @@ protected:
     }
 
     std::string scene = "1_childRoom";
-    engine::World* world = nullptr;
     gameScript* game = nullptr;
     zoneScript* room = nullptr;
 };

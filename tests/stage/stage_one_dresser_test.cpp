@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "../state/save_folder.h"
+#include "stage_save_folder.h"
 #include "engine/core/core.h"
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
@@ -29,24 +29,8 @@ namespace {
 
 using sel = gameScript::selectionType;
 
-class StageOneDresser : public SaveFolder {
+class StageOneDresser : public StageSaveFolder {
 protected:
-    void SetUp() override {
-        SaveFolder::SetUp();
-        Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-        saveData::LoadMain();
-        saveData::NewSave("test", 0);
-        ASSERT_TRUE(saveData::SaveActive());
-    }
-    void TearDown() override {
-        world = nullptr;
-        itemScript::s_materials.clear();
-        (void)gameStateScript::IsLoadStage();
-        (void)gameStateScript::GetAlbumLoad();
-        gameStateScript::SaveWritten();
-        SaveFolder::TearDown();
-    }
-
     void Open(bool load) {
         itemScript::s_materials.clear();
         world = saves.get();
@@ -212,7 +196,6 @@ protected:
         return s.str();
     }
 
-    World* world = nullptr;
     gameScript* game = nullptr;
     zoneScript* room = nullptr;
     drawerManagerScript* stack = nullptr;

@@ -83,6 +83,10 @@ protected:
     }
     void Click(Vector2 p) {
         MoveTo(p);
+        Press();
+    }
+    // A click where the pointer is.
+    void Press() {
         backend.InjectMouseButton(0, true);
         Frame();
         backend.InjectMouseButton(0, false);
@@ -150,15 +154,21 @@ protected:
         const std::string type = item->TypeName();
         Vector2 aim{r.x, r.y};
         itemScript* base = nullptr;
+        // A garment's place is its hanger, which may still be in a box.
+        const bool garment = r.state == static_cast<int32_t>(itemScript::itemState::hanger) ||
+                             r.state == static_cast<int32_t>(itemScript::itemState::hangerFlipped);
         if (auto it = stackBase.find(type); it != stackBase.end()) {
             base = it->second;
             aim = Centre(*base->TopStack());
-        } else if (!Seek(aim, node, 12, aim)) {
+        } else if (garment ? !AimAtHanger(node, aim) : !Seek(aim, node, 12, aim)) {
             Park();
             return false;
         }
         recordUsed[room][static_cast<size_t>(rec)] = true;
-        Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
+        // Over a hanger the held garment's grab offset follows the pointer: click where it found it.
+        if (garment) Press();
+        else
+            Click({aim.x + game->m_selection.offset.x, aim.y + game->m_selection.offset.y});
         EXPECT_EQ(Held(), nullptr) << type << " was not put down";
         EXPECT_EQ(item->m_node, node) << type;
         EXPECT_TRUE(item->isValid()) << type;
@@ -167,6 +177,29 @@ protected:
                  room->m_loadedItemData[static_cast<size_t>(rec) + 1].stackCount > 0)
             stackBase[type] = item;
         return true;
+    }
+    // The held garment moved about the hanger on the rail node until its preview goes on it (the
+    // pointer then stays there); false while no hanger hangs there or none is found.
+    bool AimAtHanger(int32_t node, Vector2& at) {
+        itemScript* hanger = nullptr;
+        for (const auto& i : room->m_items)
+            if (i && i->m_node == node && i->isOnRack()) hanger = i.get();
+        if (!hanger) return false;
+        const Vector2 c = Centre(*hanger);
+        constexpr float step = 0.02f;
+        for (int ring = 0; ring <= 8; ++ring)
+            for (int i = -ring; i <= ring; ++i)
+                for (int j = -ring; j <= ring; ++j) {
+                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
+                    const Vector2 p{c.x + static_cast<float>(i) * step, c.y + static_cast<float>(j) * step};
+                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                    const auto& h = game->m_hover.result;
+                    if (h.type == gameScript::selectionType::itemHanger && h.item == hanger) {
+                        at = p;
+                        return true;
+                    }
+                }
+        return false;
     }
     // Puts the held item on the first free carpet node in reach.
     void Park() {

@@ -1,6 +1,6 @@
 // What both stage data tests share: a stage scene loaded as the game loads it, with the warnings and
 // rejected fields of the load, and its file as JSON. And the check both make of a room's authored records: each names a node exactly,
-// stacked records sit on their base's node, and every base record's item may take its node, which is
+// stacked records sit on their base's node (a garment on its hanger's), and every base record's item may take its node, which is
 // free and tall enough (and then taken, so a later record may not overlap it); a movable item's start
 // place is a free flat node.
 #pragma once
@@ -17,6 +17,8 @@
 #include "engine/io/files.h"
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
+#include "props/doorFoldingScript.h"
+#include "props/doorSlidingScript.h"
 #include "stage/gameScript.h"
 #include "title/gameLoaderScript.h"
 
@@ -72,6 +74,13 @@ inline int32_t RecordNode(const zoneScript* zone, const nlohmann::json& r) {
     return node;
 }
 
+// Every sliding and folding door of the room stands open, as their records' places need (a sliding
+// door shows its places while it stands open, whatever the door on the other track does).
+inline void OpenClosets(zoneScript* zone) {
+    for (doorSlidingScript* door : zone->GetComponentsInChildren<doorSlidingScript>(true)) door->SetSaveData(true);
+    for (doorFoldingScript* door : zone->GetComponentsInChildren<doorFoldingScript>(true)) door->SetSaveData(true);
+}
+
 // Answers how many of the records are packed in a box.
 inline int32_t CheckRecordsTakeTheirPlaces(gameScript* game, zoneScript* zone, const nlohmann::json& records) {
     int32_t baseNode = -1, boxed = 0;
@@ -90,8 +99,9 @@ inline int32_t CheckRecordsTakeTheirPlaces(gameScript* game, zoneScript* zone, c
         EXPECT_GE(node, 0);
         if (variant < 0 || node < 0) continue;
         if (r["boxIndex"].get<int>() >= 0) ++boxed;
-        if (r["stackCount"].get<int>() != 0) {
-            EXPECT_EQ(node, baseNode) << "a stacked record sits on its base's node";
+        const std::string state = r["state"].get<std::string>();
+        if (r["stackCount"].get<int>() != 0 || state == "hanger" || state == "hangerFlipped") {
+            EXPECT_EQ(node, baseNode) << "a stacked record sits on its base's node, a garment on its hanger's";
             continue;
         }
         baseNode = node;

@@ -87,6 +87,7 @@ TEST_P(StagesData, LoadsCleanAndEveryRecordTakesItsPlace) {
         zone->Init(game);
         std::vector<int32_t> used;
         for (doorScript* door : zone->GetComponentsInChildren<doorScript>(true)) EXPECT_GE(door->Use(used), 0);
+        OpenClosets(zone);
         const nlohmann::json zj = ZoneJson(zone->gameObject().name);
         for (const auto& b : zj["m_loadedBoxData"]) {
             EXPECT_TRUE(game->GetBoxType(b["name"].get<std::string>())) << b.dump();

@@ -1,6 +1,6 @@
 // Every stage played through headless by injected mouse events, as one table: each room in
-// turn by the HUD's right button, its hinged doors opened, its boxes emptied onto the authored places
-// (a small box cleared before the one under it opens), a thing that starts out of place carried to
+// turn by the HUD's right button, its hinged, sliding and folding doors opened, its boxes emptied
+// onto the authored places (a small box cleared before the one under it opens), a thing that starts out of place carried to
 // its place, and the things packed in another room's box carried over in hand. The stage ends with
 // every item valid; two plays of the same clicks leave the same rooms.
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 
 #include "grid/itemScript.h"
 #include "grid/zoneScript.h"
+#include "props/doorFoldingScript.h"
 #include "props/doorScript.h"
+#include "props/doorSlidingScript.h"
 #include "stage/gameScript.h"
 #include "stage_play_fixture.h"
 
@@ -48,6 +50,22 @@ protected:
             for (doorScript* door : room->GetComponentsInChildren<doorScript>(true)) {
                 EXPECT_TRUE(ClickOn(*door, gameScript::selectionType::usableDoorHinge)) << door->gameObject().name;
                 Settle(0.5f);
+                EXPECT_TRUE(door->isOpen()) << door->gameObject().name;
+            }
+            // Of two sliding doors on one track only one stands open: the one connected to the
+            // other (used, it shuts that one first), and any door no other is connected to.
+            const std::vector<doorSlidingScript*> slides = room->GetComponentsInChildren<doorSlidingScript>(true);
+            for (doorSlidingScript* door : slides) {
+                bool shut = false;
+                for (const doorSlidingScript* other : slides) shut = shut || other->m_connectedDoor.get() == door;
+                if (shut && !door->m_connectedDoor) continue;
+                EXPECT_TRUE(ClickOn(*door, gameScript::selectionType::usableDoorSlide)) << door->gameObject().name;
+                Settle(0.8f);
+                EXPECT_TRUE(door->isOpen()) << door->gameObject().name;
+            }
+            for (doorFoldingScript* door : room->GetComponentsInChildren<doorFoldingScript>(true)) {
+                EXPECT_TRUE(ClickOn(*door, gameScript::selectionType::usableDoorFold)) << door->gameObject().name;
+                Settle(0.8f);
                 EXPECT_TRUE(door->isOpen()) << door->gameObject().name;
             }
             UnpackRoom();

@@ -1,7 +1,7 @@
 // The studio flat played through headless by injected mouse events: every room unpacked, the rooms
-// changed by the HUD's buttons, the kitchen cupboard opened for its plates and bowls, and the two
-// kitchen things packed in the bedroom carried over in hand. Two plays of the same clicks give the
-// same history and the same rooms.
+// changed by the HUD's buttons, the closet slid open for its hangers and shirts, the kitchen
+// cupboard opened for its plates and bowls, and the two kitchen things packed in the bedroom
+// carried over in hand. Two plays of the same clicks give the same history and the same rooms.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "grid/zoneScript.h"
 #include "props/boxScript.h"
 #include "props/doorScript.h"
+#include "props/doorSlidingScript.h"
 #include "stage/gameScript.h"
 #include "stage_play_fixture.h"
 
@@ -36,7 +37,18 @@ protected:
         elsewhere.clear();
         EXPECT_EQ(game->m_zones.size(), 3u);
 
-        // Bedroom: the kettle, the herb pot and the mug tree come out of its box and wait on the floor.
+        // Bedroom: the closet's front door slides open for the hangers and shirts; the kettle, the
+        // herb pot and the mug tree come out of its box and wait on the floor.
+        doorSlidingScript* closet = nullptr;
+        for (doorSlidingScript* d : room->GetComponentsInChildren<doorSlidingScript>(true))
+            if (d->m_connectedDoor) closet = d;
+        EXPECT_NE(closet, nullptr);
+        if (closet) {
+            EXPECT_TRUE(ClickOn(*closet, gameScript::selectionType::usableDoorSlide));
+            EXPECT_EQ(LastAction(), static_cast<uint8_t>(ha::stageUse));
+            Settle(0.8f);
+            EXPECT_TRUE(closet->isOpen());
+        }
         UnpackRoom();
         if (HasFatalFailure()) return out;
         itemScript* shoes = RoomItem("itemShoes");
