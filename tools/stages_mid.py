@@ -10,6 +10,23 @@ from stages_late import _it  # one item constructor for every stage's descriptio
 STAGE_NAMES = ["3_shareHouse", "4_boyfriendApt", "5_parentHouse"]
 
 
+def dress_hung(colour, flipped):
+    """A dress on a hanger, seen across the rail: straps, a fitted top with a sash at the waist, and
+    the skirt flaring out below it; the pivot is the rail."""
+    c = Canvas(-14, -44, 28, 48)
+    sx, sy = (1.0, 0.5) if flipped else (-1.0, 0.5)
+    p = lambda u, z: (u * 14 * sx, u * 14 * sy + z)  # noqa: E731
+    skirt = shade(colour, 0.9)
+    c.polygon([p(-0.28, -16), p(0.28, -16), p(0.55, -40), p(-0.55, -40)], skirt)
+    c.polygon([p(0.05, -16), p(0.28, -16), p(0.55, -40), p(0.2, -40)], shade(colour, 0.78))
+    c.polygon([p(-0.26, -6), p(0.26, -6), p(0.24, -16), p(-0.24, -16)], colour)
+    c.polygon([p(-0.27, -14), p(0.27, -14), p(0.27, -17), p(-0.27, -17)], shade(colour, 0.55))
+    for u in (-0.18, 0.18):
+        c.polygon([p(u - 0.04, -2), p(u + 0.04, -2), p(u + 0.04, -6), p(u - 0.04, -6)], shade(colour, 0.7))
+    c.rim(shade(colour, 0.45))
+    return c
+
+
 def ukulele_upright(colour):
     """The ukulele stood up in its stand's cradle: the waisted body at the foot, the neck leaning
     back up to the head; the pivot is the cradle it rests in."""
@@ -131,6 +148,8 @@ SHARE_ROOMS = [
           "audio": "shelf", "under": ("zone1", 0), "colour": (160, 120, 80, 255)},
      ],
      "walls": {"right": [("door", (6, 7), (0, 4))], "left": [("window", (2.5, 6.5), (4.2, 5.6))]},
+     # Two drawers in the counter's front, near its end.
+     "drawers": [{"name": "CounterDrawers", "of": "Counter", "cols": (1, 2), "bands": [(3, 31), (35, 63)]}],
      # The cookie jar put anywhere along the counter earns the cookie sticker.
      "areas": [{"name": "CookieCounter", "sticker": "sticker_cookie", "type": "any", "items": ["CookieJar"],
                 "at": ("floor", 10, 2, 4)}],
@@ -190,15 +209,25 @@ SHARE_ROOMS = [
           "under": ("zone1", 0), "colour": (196, 150, 100, 255)},
          {"name": "Desk", "i": (1, 4), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
           "under": ("zone9", 2), "colour": (170, 125, 85, 255)},
-         {"name": "Wardrobe", "i": (5, 6), "j": (8, 9), "height": 6, "shelves": [3], "top": "zone15",
+         # The wardrobe: a rail behind two narrow sliding doors, a shelf on top for the hat.
+         {"name": "Wardrobe", "look": "Closet", "i": (5, 6), "j": (8, 9), "height": 6, "top": "zone15",
           "audio": "shelf", "under": ("zone1", 0), "colour": (140, 100, 70, 255)},
      ],
      "walls": {"right": [("door", (7, 8), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "sliding": [{"name": "Wardrobe", "of": "Wardrobe", "threshold": 4,
+                  "doors": [{"name": "WardrobeDoorLeft", "cols": (0, 0), "toward": 1, "connected": "WardrobeDoorRight"},
+                            {"name": "WardrobeDoorRight", "cols": (1, 1), "toward": -1}],
+                  "rack": {"segments": 2, "height": 4, "node": "zone8", "size": 4}}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMannequin", ("floor", 9, 1, 0), "normal", 0, 0),
          ("itemFoamHead", ("floor", 1, 8, 4), "normal", 0, 0),
          ("itemHat", ("floor", 5, 8, 6), "normal", 0, 0),
+         # One shirt hangs on the rail; the other lies folded on the wardrobe's top with its hanger.
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
+         ("itemShirt|Blue", ("rack", 0, 0, 0), "hanger", 0, 0),
+         ("itemClothesHanger", ("floor", 6, 9, 6), "normal", 0, 0),
+         ("itemShirt|Green", ("floor", 6, 8, 6), "normal", 0, 0),
          ("itemSkeletonModel", ("floor", 4, 8, 4), "normal", 0, 0),
          ("itemBook|Red", ("floor", 2, 9, 4), "normal", 0, 0),
          ("itemBook|Blue", ("floor", 2, 9, 4), "normal", 1, 0),
@@ -249,7 +278,8 @@ SHARE_HOUSE = {
     "rooms": SHARE_ROOMS, "items": SHARE_ITEMS,
     "carried": ["itemPlushBear", "itemPuzzleCube", "itemBook", "itemTshirtFolded", "itemBoardGame", "itemMug",
                 "itemPlateSmall", "itemBowl", "itemKettle", "itemTowel", "itemToothbrushCup", "itemShampoo",
-                "itemBathMat", "itemLavaLamp", "itemToiletRoll", "itemTapeDeck", "itemMugTree", "itemPlateLarge"],
+                "itemBathMat", "itemLavaLamp", "itemToiletRoll", "itemTapeDeck", "itemMugTree", "itemPlateLarge",
+                "itemClothesHanger", "itemShirt"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -160, "y": -80, "width": 320, "height": 160}]}],
     "sticker": "sticker_graduation",
@@ -271,7 +301,10 @@ BF_ITEMS = [
     _it("itemRulebook", 2, 1, 1, "twoWay", {"bedroom": ["drawer", "desk"]}, ("book", (160, 50, 50, 255), 7),
         stack="book", stackPixels=7),
     _it("itemMiniature", 1, 1, 1, "twoWay", {"bedroom": ["drawer", "desk"]}, ("miniature", (90, 120, 80, 255), 10)),
-    _it("itemDress", 1, 1, 3, "twoWay", {"bedroom": ["closet"]}, ("dress", (220, 90, 130, 255), 34)),
+    # The dress hangs on a hanger on the wardrobe's rail (or lies folded on its shelf).
+    _it("itemDress", 1, 1, 1, "twoWay", {"bedroom": ["closet", "closetShelf"]}, ("shirt", (220, 90, 130, 255), 3),
+        fields={"m_usesHanger": True, "m_hangerType": "top", "m_sizeHanger": 3},
+        extraArt={"hanger": lambda c: dress_hung(c, False), "hangerFlipped": lambda c: dress_hung(c, True)}),
     _it("itemPillBox", 1, 1, 1, "none", {"bathroom": ["shelf", "underSink", "drawer", "bathShelf"]},
         ("pillbox", (235, 235, 240, 255), 5), stack="medication", stackPixels=5),
 ]
@@ -308,29 +341,45 @@ BF_ROOMS = [
     {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (120, 130, 150, 255)),
      "audio": "carpet", "colour": [0.5, 0.6, 0.75, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
      "furniture": [
-         {"name": "Bed", "i": (7, 11), "j": (4, 7), "height": 2, "audio": "bed",
+         {"name": "Bed", "i": (8, 11), "j": (4, 7), "height": 2, "audio": "bed",
           "top": lambda i, j: "zone7" if i == 11 else "zone3", "under": ("zone10", 1),
           "colour": (90, 100, 130, 255)},
          {"name": "BedsideTable", "i": (10, 11), "j": (8, 9), "height": 3, "top": "zone13", "audio": "shelf",
           "under": ("zone1", 0), "colour": (80, 70, 65, 255)},
-         {"name": "Desk", "i": (1, 3), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
+         {"name": "Desk", "i": (0, 3), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
           "under": ("zone9", 2), "colour": (120, 95, 70, 255)},
-         {"name": "Wardrobe", "i": (4, 6), "j": (8, 9), "height": 6, "top": "zone15", "audio": "shelf",
-          "under": ("zone8", 5), "inside": "WardrobeDoor", "colour": (200, 190, 175, 255)},
+         # The wardrobe of two sliding doors: a rail behind the left one, drawers behind the right.
+         {"name": "Wardrobe", "look": "Closet", "i": (4, 7), "j": (8, 9), "height": 6, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (200, 190, 175, 255)},
      ],
      "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
-     "doors": [{"name": "WardrobeDoor", "of": "Wardrobe"}],
+     # The left door slides behind the right one, which it shuts first while that stands open; the
+     # right one, open, lets the drawers behind it come out.
+     "sliding": [{"name": "Wardrobe", "of": "Wardrobe", "threshold": 4,
+                  "doors": [{"name": "WardrobeDoorLeft", "cols": (0, 1), "toward": 1, "connected": "WardrobeDoorRight"},
+                            {"name": "WardrobeDoorRight", "cols": (2, 3), "toward": -1, "drawers": "WardrobeDrawers"}],
+                  # The rail runs higher than the desk beside it, so that a hanger finds it.
+                  "rack": {"segments": 2, "height": 5, "node": "zone8", "size": 5}}],
+     "drawers": [{"name": "WardrobeDrawers", "of": "Wardrobe", "cols": (6, 7), "bands": [(3, 22), (26, 45)]},
+                 # The desk's one drawer, along its whole front.
+                 {"name": "DeskDrawer", "of": "Desk", "bands": [(46, 64)]}],
+     # The dice, the rulebook and the miniature together in the desk drawer earn the role-playing sticker.
+     "areas": [{"name": "GameNight", "sticker": "sticker_roleplaying", "type": "all",
+                "items": ["Dice", "Rulebook", "Miniature"], "on": "DeskDrawer/Drawer0/Inside"}],
      # The small box stands clear of the wardrobe door's swing.
      "boxes": [((7, 0), False, "BoxSmall")],
      "records": [
-         ("itemDress", ("floor", 5, 9, 0), "normal", 0, 0),
-         ("itemShoes", ("floor", 4, 8, 0), "flipped", 0, "movable"),
-         ("itemDice", ("floor", 1, 8, 4), "normal", 0, 0),
-         ("itemRulebook", ("floor", 2, 8, 4), "normal", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
+         ("itemDress", ("rack", 0, 0, 0), "hanger", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 1, 0), "rack", 0, 0),
+         ("itemShirt|Blue", ("rack", 0, 1, 0), "hanger", 0, 0),
+         ("itemShoes", ("floor", 5, 5, 0), "normal", 0, "movable"),
+         ("itemDice", ("floor", 0, 8, 4), "normal", 0, 0),
+         ("itemRulebook", ("floor", 1, 8, 4), "normal", 0, 0),
          ("itemMiniature", ("floor", 3, 9, 4), "normal", 0, 0),
          ("itemPlushBear", ("floor", 9, 5, 2), "normal", 0, 0),
-         ("itemBoardGame", ("floor", 7, 4, 0), "normal", 0, 0),
-         ("itemBoardGame", ("floor", 7, 6, 0), "normal", 0, 0),
+         ("itemBoardGame", ("floor", 8, 4, 0), "normal", 0, 0),
+         ("itemBoardGame", ("floor", 8, 6, 0), "normal", 0, 0),
          ("itemWallClock", ("right", 1, 4, 0), "wallRight", 0, 0),
      ],
      "movable": {"itemShoes": ("floor", 2, 6, 0)}},
@@ -393,7 +442,7 @@ BOYFRIEND_APT = {
     "rooms": BF_ROOMS, "items": BF_ITEMS,
     "carried": ["itemWallClock", "itemPlushBear", "itemBoardGame", "itemShoes", "itemTowel", "itemToothbrushCup",
                 "itemBathMat", "itemKettle", "itemMug", "itemBowl", "itemPlateSmall", "itemGameConsole",
-                "itemGameController", "itemToiletRoll", "itemPillBox", "itemPlateLarge", "itemTeaTowel"],
+                "itemGameController", "itemClothesHanger", "itemShirt", "itemToiletRoll", "itemPillBox", "itemPlateLarge", "itemTeaTowel"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
@@ -434,8 +483,9 @@ PARENT_ROOMS = [
           "under": ("zone1", 0), "colour": (235, 235, 228, 255)},
      ],
      "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (5.5, 7.5), (3.0, 5.0))]},
-     # It rains the whole evening behind the bedroom window.
+     # It rains the whole evening behind the bedroom window; the old ceiling lamp has its pull cord.
      "rain": "left",
+     "lamp": {"at": (14, 186)},
      # The bookcase's top shelf keeps the childhood things: the bear and the trophies belong there.
      "validAreas": [{"name": "KeepsakeShelf", "cells": [(i, j, 6) for j in (8, 9) for i in (5, 6, 7)],
                      "items": ["PlushBear", "Trophy"]}],

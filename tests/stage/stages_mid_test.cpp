@@ -1,6 +1,7 @@
 // The share house, the boyfriend's flat and the parents' house as tools/make-stage writes them: the
 // areas that change what belongs where (the cookie counter, the radiator, the instrument corner, the
-// keepsake shelf), and the stacking and combining rules their new things carry.
+// keepsake shelf, the desk drawer), the fixtures that hold things (the wardrobes' rails and drawers),
+// and the stacking and combining rules their new things carry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,11 @@
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid/validAreaScript.h"
 #include "grid/zoneScript.h"
+#include "props/doorSlidingScript.h"
+#include "props/drawerManagerScript.h"
+#include "props/environmentInteractScript.h"
+#include "props/environmentLampScript.h"
+#include "props/environmentRainScript.h"
 #include "stage/gameScript.h"
 #include "stage_records_check.h"
 
@@ -141,6 +147,54 @@ TEST_F(MidHomes, TheBearKeepsOffTheRadiatorAndTheUkuleleCornerEarnsTheGuitar) {
     itemScript* ukulele = Make("itemUkulele");
     ASSERT_TRUE(stand && ukulele);
     EXPECT_TRUE(stand->CombineCheck(ukulele));
+}
+
+TEST_F(MidHomes, TheBoyfriendsWardrobeSlidesOpenOnARailAndDrawersAndTheDeskDrawerHoldsGameNight) {
+    Open("4_boyfriendApt");
+    zoneScript* bedroom = Room("Bedroom");
+    ASSERT_NE(bedroom, nullptr);
+    EXPECT_EQ(bedroom->GetComponentsInChildren<doorSlidingScript>(true).size(), 2u);
+    EXPECT_EQ(bedroom->GetComponentsInChildren<drawerManagerScript>(true).size(), 2u) << "wardrobe and desk";
+
+    itemScript* hanger = Make("itemClothesHanger");
+    ASSERT_NE(hanger, nullptr);
+    int32_t rails = 0;
+    for (int32_t n = 0; n < bedroom->nodeCount(); ++n) {
+        const auto s = bedroom->GetStyle(n);
+        if (s != itemScript::nodeStyle::rack && s != itemScript::nodeStyle::rackFlipped) continue;
+        ++rails;
+        EXPECT_TRUE(Valid(bedroom, hanger, n)) << "a hanger belongs on the rail";
+    }
+    EXPECT_EQ(rails, 2);
+    itemScript* dress = Make("itemDress");
+    ASSERT_NE(dress, nullptr);
+    EXPECT_TRUE(dress->m_usesHanger);
+
+    stickerUnlockAreaScript* drawer = nullptr;
+    for (const auto& a : bedroom->m_stickerUnlockAreas)
+        if (a->m_stickerUnlock == statsScript::stickers::sticker_roleplaying) drawer = a.get();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->m_type, stickerUnlockAreaScript::unlockType::all);
+    EXPECT_EQ(drawer->m_items, (std::vector<std::string>{"Dice", "Rulebook", "Miniature"}));
+    // The desk's whole front: room for the dice, the two-wide rulebook and the miniature side by side.
+    ASSERT_EQ(drawer->m_nodes.size(), 4u);
+    for (const char* type : {"itemDice", "itemRulebook", "itemMiniature"}) {
+        itemScript* item = Make(type);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(Valid(bedroom, item, drawer->m_nodes[0])) << type << " belongs in the drawer";
+    }
+}
+
+TEST_F(MidHomes, TheParentsBedroomHasItsRainWindowAndCeilingLampAndTheToiletCountsForNothing) {
+    Open("5_parentHouse");
+    zoneScript* bedroom = Room("Bedroom");
+    zoneScript* bathroom = Room("Bathroom");
+    ASSERT_TRUE(bedroom && bathroom);
+    EXPECT_EQ(bedroom->GetComponentsInChildren<environmentRainScript>(true).size(), 1u);
+    EXPECT_EQ(bedroom->GetComponentsInChildren<environmentLampScript>(true).size(), 1u);
+    const auto toilets = bathroom->GetComponentsInChildren<environmentInteractScript>(true);
+    ASSERT_EQ(toilets.size(), 1u);
+    EXPECT_TRUE(toilets[0]->m_audioEventCooldown.empty()) << "no cooldown name: the flush never counts";
 }
 
 // Each home's shelf stand: its row as long as the shelf it stands on, with room for that home's
