@@ -366,7 +366,7 @@ BF_ROOMS = [
      # The dice, the rulebook and the miniature together in the desk drawer earn the role-playing sticker.
      "areas": [{"name": "GameNight", "sticker": "sticker_roleplaying", "type": "all",
                 "items": ["Dice", "Rulebook", "Miniature"], "on": "DeskDrawer/Drawer0/Inside"}],
-     # The small box stands clear of the wardrobe door's swing.
+     # The small box by the front corner, clear of the bed.
      "boxes": [((7, 0), False, "BoxSmall")],
      "records": [
          ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
