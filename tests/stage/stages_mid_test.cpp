@@ -206,8 +206,9 @@ TEST_F(MidHomes, EachShelfStandRunsAlongItsShelfAndTakesItsUprightThings) {
         const char* fits;
         int32_t nodes;
     };
-    for (const Case& c : {Case{"3_shareHouse", "LivingRoom", "itemDVD", 5}, Case{"4_boyfriendApt", "LivingRoom", "itemGameCase", 5},
-                          Case{"5_parentHouse", "Bedroom", "itemBook", 3}}) {
+    for (const Case& c :
+         {Case{"3_shareHouse", "LivingRoom", "itemDVD", 5}, Case{"4_boyfriendApt", "LivingRoom", "itemGameCase", 5},
+          Case{"5_parentHouse", "Bedroom", "itemBook", 3}}) {
         SCOPED_TRACE(c.scene);
         Open(c.scene);
         if (HasFatalFailure()) return;
