@@ -49,11 +49,11 @@ def ukulele_upright(colour):
 
 SHARE_ITEMS = [
     _it("itemMannequin", 1, 1, 3, "FourWay", {"bedroom": ["floor", "closet"]}, ("figure", (225, 205, 180, 255), 40)),
-    # A hat put on the foam head earns the fashion sticker.
+    # A hat put on the foam head earns the fashion sticker, and belongs wherever the head does.
     _it("itemFoamHead", 1, 1, 2, "twoWay", {"bedroom": ["desk", "shelf", "bedsideTable"]},
         ("head", (235, 232, 225, 255), 20), fields={"m_stackID": "foamHead"}),
     _it("itemHat", 1, 1, 1, "twoWay", {"bedroom": ["closetShelf", "shelf"]}, ("hat", (90, 70, 120, 255), 8),
-        fields={"m_stackAllowed": ["foamHead"]}),
+        fields={"m_stackAllowed": ["foamHead"], "m_stackInheritValid": True}),
     _it("itemSkeletonModel", 1, 1, 2, "twoWay", {"bedroom": ["desk", "shelf"]},
         ("skeleton", (240, 235, 220, 255), 30),
         plugin=("unlock", "unlockOnAppearScript", {"m_stickerUnlock": "sticker_skeleton"})),

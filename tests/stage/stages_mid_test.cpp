@@ -89,7 +89,7 @@ TEST_F(MidHomes, TheCookieCounterTakesTheWholeCounterTopAndNothingElse) {
     EXPECT_FALSE(Covers(area.m_nodes, Node(kitchen, 9, 2, 0))) << "the floor is not the counter";
 }
 
-TEST_F(MidHomes, TeacupsSitOneToASaucerAndTheDishGoesIntoTheBurner) {
+TEST_F(MidHomes, TeacupsSitOneToASaucerTheHatOnTheHeadAndTheDishGoesIntoTheBurner) {
     Open("3_shareHouse");
     itemScript* saucer = Make("itemSaucer");
     itemScript* cup = Make("itemTeacup");
@@ -106,6 +106,13 @@ TEST_F(MidHomes, TeacupsSitOneToASaucerAndTheDishGoesIntoTheBurner) {
     ASSERT_NE(under, nullptr);
     saucer->Stack(under);
     EXPECT_FALSE(saucer->StackCheck(other, false)) << "a cup never goes on a pile of saucers";
+
+    itemScript* head = Make("itemFoamHead");
+    itemScript* hat = Make("itemHat");
+    ASSERT_TRUE(head && hat);
+    EXPECT_TRUE(head->StackCheck(hat, false)) << "the hat goes on the foam head";
+    EXPECT_FALSE(saucer->StackCheck(hat, false));
+    EXPECT_TRUE(hat->m_stackInheritValid) << "a hat on the head on the desk is where it belongs";
 
     EXPECT_TRUE(burner->CombineCheck(dish));
     EXPECT_FALSE(burner->CombineCheck(cup));
