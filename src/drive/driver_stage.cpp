@@ -354,7 +354,8 @@ void StageSolver::OpenClosets() {
         bool shut = false;
         for (const doorSlidingScript* other : slides) shut = shut || other->m_connectedDoor.get() == door;
         if (door->isOpen() || (shut && !door->m_connectedDoor)) continue;
-        if (!ClickOn(*door, sel::usableDoorSlide)) Fail("the door " + door->gameObject().name + " could not be reached");
+        if (!ClickOn(*door, sel::usableDoorSlide))
+            Fail("the door " + door->gameObject().name + " could not be reached");
         m_hands.Frames(c_settleFrames);
     }
     for (doorFoldingScript* door : m_room->GetComponentsInChildren<doorFoldingScript>(true)) {
