@@ -175,7 +175,7 @@ SOLO_ROOMS = [
      # Cork over the desk, for pinning notes and drawings.
      "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
      # Anything electrical put on the desk lights the bulb.
-     "areas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
+     "floorAreas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
                 "cells": ((5, 9), (7, 8), 4)}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -376,7 +376,7 @@ PARTNER_ROOMS = [
      # The cupboard's door keeps its own nodes and depths, and masks what it swings in front of.
      "maskDoors": ["CupboardDoor"],
      # The coffee machine, the beans and a mug together on the counter make a coffee.
-     "areas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
+     "floorAreas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
                 "at": (10, 6, 4), "items": ["CoffeeMachine", "Mug", "CoffeeBeans"]}],
      # The old flat's counter runs along the other wall: its tops land on this counter's, by the
      # coffee corner, rather than on the nearest cupboard.
@@ -556,7 +556,7 @@ HOUSE_ROOMS = [
                   "rack": {"segments": 4, "height": 4, "node": "zone8", "size": 4}}],
      "drawers": [{"name": "ClosetDrawers", "of": "Drawers", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 1}],
      # The briefs put away in the drawers earn a sticker (the socks do not).
-     "areas": [{"name": "UnderwearDrawer", "sticker": "sticker_undies", "type": "any", "area": "polygon",
+     "floorAreas": [{"name": "UnderwearDrawer", "sticker": "sticker_undies", "type": "any", "area": "polygon",
                 "cells": ((0, 1), (4, 5), 3), "items": ["Underwear|Briefs"], "variants": True}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
@@ -715,7 +715,7 @@ HOUSE_ROOMS = [
      # Two consoles share the television, each with a game of its own.
      "television": {"of": "TvStand", "consoles": 2},
      # The dog's bed down on the living room's floor earns the dog sticker.
-     "areas": [{"name": "DogCorner", "sticker": "sticker_dog", "type": "any", "area": "floodfill",
+     "floorAreas": [{"name": "DogCorner", "sticker": "sticker_dog", "type": "any", "area": "floodfill",
                 "at": (11, 11, 0), "items": ["DogBed"]}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -769,10 +769,10 @@ def _top_outline(where, room, cells, node_world):
 
 
 def sticker_areas(room, where, node_world):
-    """The room's floor sticker areas: over a block of nodes ("polygon"), or every node joined to the
-    one it stands on ("floodfill")."""
+    """The room's floor sticker areas ("floorAreas"): over a block of nodes ("polygon"), or every node
+    joined to the one it stands on ("floodfill")."""
     out = []
-    for area in room.get("areas", []):
+    for area in room.get("floorAreas", []):
         script = {"type": "stickerUnlockAreaScript", "m_stickerUnlock": area["sticker"], "m_type": area["type"],
                   "m_areaType": area["area"], "m_items": area.get("items", []),
                   "m_useVariants": area.get("variants", False)}

@@ -133,8 +133,9 @@ TEST_F(StageOneData, EveryRecordNamesAFreePlaceOfASurfaceItsItemMayTake) {
     ASSERT_NE(zone, nullptr);
     zone->Init(game);
     // Floor 14 x 12, bed 24, bedside table 4, desk 12, two bookcase levels of 6, the dresser's top of
-    // 3; walls 12 x 6 and 14 x 6; then the dresser's three drawers of 3 inside nodes and the two coat hooks.
-    EXPECT_EQ(zone->nodeCount(), 168 + 24 + 4 + 12 + 12 + 3 + 72 + 84 + 9 + 2);
+    // 3, the wardrobe's shelf and top of 3 each; walls 12 x 6 and 14 x 6; then the dresser's three
+    // drawers of 3 inside nodes, the wardrobe's two of 3 and the two coat hooks.
+    EXPECT_EQ(zone->nodeCount(), 168 + 24 + 4 + 12 + 12 + 3 + 6 + 72 + 84 + 9 + 6 + 2);
 
     auto nodeAt = [&](const nlohmann::json& r) { return RecordNode(zone, r); };
     // The boxes stand on the open floor first: nothing authored may lie under them.

@@ -43,7 +43,8 @@ protected:
         world->Step(0.02f);
         room = game->zone();
         ASSERT_NE(room, nullptr);
-        ASSERT_EQ(room->m_drawers.size(), 1u);
+        // The dresser's stack first, then the wardrobe's behind its folding door.
+        ASSERT_EQ(room->m_drawers.size(), 2u);
         stack = room->m_drawers[0].get();
         ASSERT_EQ(stack->m_drawerStack.size(), 3u);
     }

@@ -46,6 +46,7 @@ protected:
         ForgetFinishedStages();
         world = std::make_unique<World>();
         inputHandler::CreatePersistent(*world);
+        BeforeLoad();
         ASSERT_TRUE(world->LoadScene(scene));
         Frame();
         FinishStageIntro(*world);
@@ -58,6 +59,8 @@ protected:
         stackBase.clear();
         parked.clear();
     }
+    // What a test sets up in the new world before the scene loads (its saves are the world's own).
+    virtual void BeforeLoad() {}
     void Stop() {
         Log::SetPrintLevel(LogLevel::Info);
         World::SetRenderPhase([](World& w) { RenderSystem::RenderFrame(w); });
