@@ -728,14 +728,24 @@ void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {
 
 void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     if (!ctx.target) return;
-    uint32_t col = packFloat(c);
+    const int x0 = std::max(ctx.clipLeft(), rect.x), x1 = std::min(ctx.clipRight(), rect.x + rect.width);
+    const int y0 = std::max(ctx.clipTop(), rect.y), y1 = std::min(ctx.clipBottom(), rect.y + rect.height);
+    if (x0 >= x1 || y0 >= y1) return;  // callers fill shapes row by row, many rows outside the clip
+    // Mostly in one colour: the last colour's packing is kept (the same bits pack the same).
+    thread_local Color lastColor{-1, -1, -1, -1};
+    thread_local uint32_t lastPacked = packFloat(lastColor);
+    if (std::memcmp(&c, &lastColor, sizeof c) != 0) lastColor = c, lastPacked = packFloat(c);
+    const uint32_t col = lastPacked;
     if ((col >> 24) == 0) return;
-    int x0 = std::max(ctx.clipLeft(), rect.x), x1 = std::min(ctx.clipRight(), rect.x + rect.width);
-    int y0 = std::max(ctx.clipTop(), rect.y), y1 = std::min(ctx.clipBottom(), rect.y + rect.height);
+    const bool everywhere = ctx.interaction == SpriteMaskInteraction::None;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = ctx.target->row(y);
-        for (int x = x0; x < x1; ++x)
-            if (ctx.Visible(x, y)) row[x] = blendOver(row[x], col);
+        if (everywhere && (col >> 24) == 255) std::fill(row + x0, row + x1, col);
+        else if (everywhere)
+            for (int x = x0; x < x1; ++x) row[x] = blendOver(row[x], col);
+        else
+            for (int x = x0; x < x1; ++x)
+                if (ctx.Visible(x, y)) row[x] = blendOver(row[x], col);
     }
 }
 
