@@ -501,6 +501,14 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     return true;
 }
 
+inline void prefetchLine(const char* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // n texels over target pixels through the chosen path's "over" (clear texels leave the target).
 void blendRow(uint32_t* dst, const uint32_t* src, int n) {
     switch (currentPath()) {
@@ -548,7 +556,22 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (c0 >= c1) return true;
     int shown = -1;  // texel row whose texels are gathered
     bool opaque = false;
+    // A large sprite's texel rows and the target's rows are far apart and mostly out of the caches
+    // (a changed place draws a few columns of many layers): both are fetched a few rows ahead.
+    constexpr int kAhead = 4;
+    const int u0 = columns[size_t(c0 - x0)], u1 = columns[size_t(c1 - 1 - x0)];
+    const int uLo = std::min(u0, u1), uHi = std::max(u0, u1);
+    auto fetch = [&](int y) {
+        int v;
+        if (!sample.Row(y, v)) return;
+        const char* src = reinterpret_cast<const char*>(sprite.row(v));
+        for (int u = uLo & ~15; u <= uHi; u += 16) prefetchLine(src + size_t(u) * 4);
+        const char* dst = reinterpret_cast<const char*>(ctx.target->row(y));
+        for (int x = c0 & ~15; x < c1; x += 16) prefetchLine(dst + size_t(x) * 4);
+    };
+    for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) fetch(y);
     for (int y = y0; y < y1; ++y) {
+        if (y + kAhead < y1) fetch(y + kAhead);
         int v;
         if (!sample.Row(y, v)) continue;
         uint32_t* dst = ctx.target->row(y);
