@@ -426,6 +426,41 @@ namespace {
 #define SPAN_WIDE 1
 #include "engine/render/draw_spans.inl"
 #undef SPAN_WIDE
+
+// Texels src[columns[i]] for i in [0, n) into out, eight at a time where the eight columns lie
+// within eight texels of one another inside the row (any scale of two and more, either way round):
+// one load of those texels and one lane shuffle instead of eight loads. Returns whether every
+// texel is opaque.
+bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32_t* out) {
+    __m256i all = _mm256_set1_epi32(-1);
+    bool scalarOpaque = true;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const int first = columns[i], last = columns[i + 7];
+        const int lo = std::min(first, last), hi = std::max(first, last);
+        if (lo >= 0 && hi - lo < 8 && lo + 8 <= w) {
+            const __m256i index = _mm256_sub_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)), _mm256_set1_epi32(lo));
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + lo));
+            const __m256i v = _mm256_permutevar8x32_epi32(texels, index);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+            all = _mm256_and_si256(all, v);
+        } else {
+            for (int k = i; k < i + 8; ++k) {
+                out[k] = columns[k] < 0 ? 0 : src[columns[k]];
+                scalarOpaque = scalarOpaque && (out[k] >> 24) == 255;
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = columns[i] < 0 ? 0 : src[columns[i]];
+        scalarOpaque = scalarOpaque && (out[i] >> 24) == 255;
+    }
+    const uint32_t alpha = 0xff000000u;
+    return scalarOpaque &&
+           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, _mm256_set1_epi32(int(alpha))),
+                                                   _mm256_set1_epi32(int(alpha)))) == -1;
+}
 }  // namespace
 }  // namespace avx2
 TARROWICK_AVX2_END
@@ -556,6 +591,9 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (c0 >= c1) return true;
     int shown = -1;  // texel row whose texels are gathered
     bool opaque = false;
+#ifdef TARROWICK_SPANS_X86
+    const bool wide = currentPath() == BlendPath::Avx2;
+#endif
     // A large sprite's texel rows and the target's rows are far apart and mostly out of the caches
     // (a changed place draws a few columns of many layers): both are fetched a few rows ahead.
     constexpr int kAhead = 4;
@@ -575,6 +613,12 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         int v;
         if (!sample.Row(y, v)) continue;
         uint32_t* dst = ctx.target->row(y);
+#ifdef TARROWICK_SPANS_X86
+        if (v != shown && tint.identity && wide) {
+            opaque = avx2::gatherColumns(sprite.row(v), columns.data() + (c0 - x0), c1 - c0, w, texels.data());
+            shown = v;
+        } else
+#endif
         if (v != shown) {
             const uint32_t* src = sprite.row(v);
             opaque = true;

@@ -179,7 +179,7 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
     Lcg next{777u};
     const BlendPath before = GetBlendPath();
     const std::vector<BlendPath> paths = SimdPaths();
-    const float fractional[] = {1.5f, 2.5f, 3.3f, 6.25f, 0.75f, 11.6f};
+    const float fractional[] = {1.5f, 2.5f, 3.3f, 6.25f, 0.75f, 11.6f, 20.0f / 9.0f};
     const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 0.5f, 0.25f, 0.75f)};
     for (int round = 0; round < 300; ++round) {
         // Opaque pictures, pictures with clear and translucent stretches, and all translucent.
@@ -194,7 +194,7 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
         auto sprite = Sprite::Create(tex, {0, 0, w, h});
         const bool whole = next(2) == 0;
         auto scale = [&] {
-            const float k = whole ? float(2 + next(8)) : fractional[next(6)];
+            const float k = whole ? float(2 + next(8)) : fractional[next(7)];
             return next(4) == 0 ? -k : k;
         };
         Affine2 map{scale(),
