@@ -834,6 +834,25 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
         }
         return;
     }
+    if (map.b == 0.0f && map.c == 0.0f) {
+        // Unrotated at a fractional scale: the sampler's cross terms are exact zeros, so a column's
+        // texel is found once for all rows and a row's once for all columns.
+        static thread_local std::vector<int> columns;
+        columns.resize(size_t(cov.area.width));
+        for (int x = 0; x < cov.area.width; ++x)
+            if (!sample.Column(cov.area.x + x, columns[size_t(x)])) columns[size_t(x)] = -1;
+        for (int y = 0; y < cov.area.height; ++y) {
+            int v;
+            if (!sample.Row(cov.area.y + y, v)) continue;
+            const uint32_t* src = sprite.row(v);
+            uint8_t* dst = cov.inside.data() + size_t(y) * cov.area.width;
+            for (int x = 0; x < cov.area.width; ++x) {
+                const int u = columns[size_t(x)];
+                if (u >= 0 && (src[u] >> 24) > cut) dst[x] = value;
+            }
+        }
+        return;
+    }
     for (int y = 0; y < cov.area.height; ++y)
         for (int x = 0; x < cov.area.width; ++x) {
             uint8_t& m = cov.inside[size_t(y) * cov.area.width + x];
