@@ -614,8 +614,16 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         if (!sample.Row(y, v)) continue;
         uint32_t* dst = ctx.target->row(y);
 #ifdef TARROWICK_SPANS_X86
-        if (v != shown && tint.identity && wide) {
+        if (v != shown && wide) {
             opaque = avx2::gatherColumns(sprite.row(v), columns.data() + (c0 - x0), c1 - c0, w, texels.data());
+            if (!tint.identity) {
+                opaque = true;
+                for (int i = 0; i < c1 - c0; ++i) {
+                    uint32_t& t = texels[size_t(i)];
+                    if ((t >> 24) != 0) t = tint.apply(t);
+                    opaque = opaque && (t >> 24) == 255;
+                }
+            }
             shown = v;
         } else
 #endif
