@@ -439,8 +439,8 @@ bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32
         const int first = columns[i], last = columns[i + 7];
         const int lo = std::min(first, last), hi = std::max(first, last);
         if (lo >= 0 && hi - lo < 8 && lo + 8 <= w) {
-            const __m256i index = _mm256_sub_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)), _mm256_set1_epi32(lo));
+            const __m256i index = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                   _mm256_set1_epi32(lo));
             const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + lo));
             const __m256i v = _mm256_permutevar8x32_epi32(texels, index);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
@@ -457,9 +457,8 @@ bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32
         scalarOpaque = scalarOpaque && (out[i] >> 24) == 255;
     }
     const uint32_t alpha = 0xff000000u;
-    return scalarOpaque &&
-           _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, _mm256_set1_epi32(int(alpha))),
-                                                   _mm256_set1_epi32(int(alpha)))) == -1;
+    return scalarOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, _mm256_set1_epi32(int(alpha))),
+                                                                   _mm256_set1_epi32(int(alpha)))) == -1;
 }
 }  // namespace
 }  // namespace avx2
@@ -613,29 +612,32 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
         int v;
         if (!sample.Row(y, v)) continue;
         uint32_t* dst = ctx.target->row(y);
+        if (v != shown) {
+            bool gathered = false;
 #ifdef TARROWICK_SPANS_X86
-        if (v != shown && wide) {
-            opaque = avx2::gatherColumns(sprite.row(v), columns.data() + (c0 - x0), c1 - c0, w, texels.data());
-            if (!tint.identity) {
+            if (wide) {
+                opaque = avx2::gatherColumns(sprite.row(v), columns.data() + (c0 - x0), c1 - c0, w, texels.data());
+                if (!tint.identity) {
+                    opaque = true;
+                    for (int i = 0; i < c1 - c0; ++i) {
+                        uint32_t& t = texels[size_t(i)];
+                        if ((t >> 24) != 0) t = tint.apply(t);
+                        opaque = opaque && (t >> 24) == 255;
+                    }
+                }
+                gathered = true;
+            }
+#endif
+            if (!gathered) {
+                const uint32_t* src = sprite.row(v);
                 opaque = true;
-                for (int i = 0; i < c1 - c0; ++i) {
-                    uint32_t& t = texels[size_t(i)];
-                    if ((t >> 24) != 0) t = tint.apply(t);
+                for (int x = c0; x < c1; ++x) {
+                    const int u = columns[size_t(x - x0)];
+                    uint32_t t = u < 0 ? 0 : src[u];
+                    if (!tint.identity && (t >> 24) != 0) t = tint.apply(t);
+                    texels[size_t(x - c0)] = t;
                     opaque = opaque && (t >> 24) == 255;
                 }
-            }
-            shown = v;
-        } else
-#endif
-        if (v != shown) {
-            const uint32_t* src = sprite.row(v);
-            opaque = true;
-            for (int x = c0; x < c1; ++x) {
-                const int u = columns[size_t(x - x0)];
-                uint32_t t = u < 0 ? 0 : src[u];
-                if (!tint.identity && (t >> 24) != 0) t = tint.apply(t);
-                texels[size_t(x - c0)] = t;
-                opaque = opaque && (t >> 24) == 255;
             }
             shown = v;
         }

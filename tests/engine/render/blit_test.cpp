@@ -109,7 +109,11 @@ TEST(BlitPaths, FractionalMasksMatchPerPixelSampling) {
         const int w = 1 + next(30), h = 1 + next(20);
         auto sprite = NoisySprite(w, h, uint32_t(round));
         auto scale = [&] { return scales[next(5)] * (next(4) == 0 ? -1.0f : 1.0f); };
-        Affine2 fast{scale(), 0, 0, scale(), float(next(60) - 20) + float(next(3)) * 0.37f,
+        Affine2 fast{scale(),
+                     0,
+                     0,
+                     scale(),
+                     float(next(60) - 20) + float(next(3)) * 0.37f,
                      float(next(40) - 10) + float(next(2)) * 0.5f};
         Affine2 slow = fast;
         slow.b = 1e-7f;
