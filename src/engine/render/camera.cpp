@@ -286,7 +286,8 @@ void RenderSystem::RenderFrame(World& world) {
         changed = changed || n != CameraDrawList::Need::Nothing || blendChanged;
         if (c == list.front())
             inPlaces = inPlaces && pp && !blendChanged && n != CameraDrawList::Need::All && dl.postValid() &&
-                       &c->targetImage() == &rw.framebuffer && PostProcessing::PerPixel(*c);
+                       &c->targetImage() == &rw.framebuffer && PostProcessing::PerPixel(*c) &&
+                       (!ui || !phases.drawsAfter(*c) || dl.postKept());
         else
             inPlaces = inPlaces && !pp && n != CameraDrawList::Need::All && &c->targetImage() == &rw.framebuffer &&
                        c->clearFlags() != CameraClearFlags::SolidColor;
@@ -297,22 +298,34 @@ void RenderSystem::RenderFrame(World& world) {
         CameraDrawList& dl = c.drawList();
         dl.Draw(c, false);
         const Framebuffer& scene = dl.sceneImage(fb);
-        Framebuffer& post = ui ? dl.postImage(fb) : fb;
+        // The finished frame before the overlays, where it is kept (always with UI of the camera's
+        // own between its scene and its effects); where it is not, the effects finish the scene
+        // straight into the frame.
         const bool uiBefore = ui && phases.drawsAfter(c);
+        const bool kept = ui && dl.postKept();
+        Framebuffer& post = kept ? dl.postImage(fb) : fb;
         const std::vector<RectInt>& places = placesOf(list, rw.placeScratch);
+        const bool overlaysMoved = ui && uiNow.overlay;
         for (const RectInt& r : places) {
             if (uiBefore) {
                 post.CopyRect(scene, r);
                 phases.RunAfterCamera(c, post, &r);
                 PostProcessing::ApplyIn(c, post, r);
-            } else {
+            } else if (kept || !overlaysMoved) {
                 PostProcessing::ApplyIn(c, post, r, &scene);  // the effects read the scene straight
             }
         }
-        if (ui && uiNow.overlay) {
-            // The overlays moved: where, they do not tell, so the whole frame takes them again.
+        if (overlaysMoved) {
+            // The overlays moved: where, they do not tell, so the whole frame takes them again,
+            // from the kept frame; without one, the frame is finished whole and kept from now on
+            // (overlays that move once tend to move again).
             const std::vector<RectInt> whole{{0, 0, fb.width(), fb.height()}};
-            fb.CopyRect(post, whole.front());
+            if (kept) {
+                fb.CopyRect(post, whole.front());
+            } else {
+                PostProcessing::ApplyIn(c, dl.postImage(fb), whole.front(), &scene, &fb);
+                dl.set_postKept(true);
+            }
             for (size_t i = 1; i < list.size(); ++i) {
                 Camera& over = *list[i];
                 over.drawList().DrawOver(whole);
@@ -322,7 +335,7 @@ void RenderSystem::RenderFrame(World& world) {
             phases.RunOverlay(fb);
             markAll();
         } else {
-            if (ui)
+            if (kept)
                 for (const RectInt& r : places) fb.CopyRect(post, r);
             // The places are apart, so each later camera draws over each of them once.
             for (size_t i = 1; i < list.size(); ++i) {
@@ -345,14 +358,18 @@ void RenderSystem::RenderFrame(World& world) {
             if (postProcessed(c)) {
                 // The scene image has nothing else on it: only what changed in it is drawn.
                 dl.Draw(c, listChanged);
-                // With overlays to come, the frame before them is kept for finishing in places.
-                const bool keep = ui && &fb == &rw.framebuffer;
-                Framebuffer& post = keep ? dl.postImage(fb) : fb;
                 const Framebuffer& scene = dl.sceneImage(fb);
                 dl.set_overdrawn(false);  // the scene image never has UI or effects on it
-                // The kept frame is finished into the target too, row by row, instead of copied after.
+                // With overlays to come, the frame before them is kept for finishing in places,
+                // finished into the target too, row by row, instead of copied after. A frame drawn
+                // whole because the blend moved is not kept when nothing goes between the scene
+                // and the effects: the blend tends to move again next frame, and the places can be
+                // finished from the scene image instead.
+                const bool uiBefore = ui && phases.drawsAfter(c);
+                const bool keep = ui && &fb == &rw.framebuffer && (uiBefore || !dl.blendChanged());
+                Framebuffer& post = keep ? dl.postImage(fb) : fb;
                 Framebuffer* also = keep ? &fb : nullptr;
-                if (ui && phases.drawsAfter(c)) {
+                if (uiBefore) {
                     post.CopyRect(scene, {0, 0, fb.width(), fb.height()});
                     phases.RunAfterCamera(c, post);
                     PostProcessing::Apply(c, post, nullptr, also);
@@ -360,6 +377,7 @@ void RenderSystem::RenderFrame(World& world) {
                     // Nothing goes between the scene and the effects: they read it straight.
                     PostProcessing::Apply(c, post, &scene, also);
                 }
+                dl.set_postKept(keep);
                 dl.set_postValid(&fb == &rw.framebuffer);
                 if (&fb == &rw.framebuffer) markAll();
             } else {

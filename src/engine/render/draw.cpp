@@ -426,6 +426,40 @@ namespace {
 #define SPAN_WIDE 1
 #include "engine/render/draw_spans.inl"
 #undef SPAN_WIDE
+
+// Texels src[columns[i]] for i in [0, n) into out, eight at a time where the eight columns lie
+// within eight texels of one another inside the row (any scale of two and more, either way round):
+// one load of those texels and one lane shuffle instead of eight loads. Returns whether every
+// texel is opaque.
+bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32_t* out) {
+    __m256i all = _mm256_set1_epi32(-1);
+    bool scalarOpaque = true;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const int first = columns[i], last = columns[i + 7];
+        const int lo = std::min(first, last), hi = std::max(first, last);
+        if (lo >= 0 && hi - lo < 8 && lo + 8 <= w) {
+            const __m256i index = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)),
+                                                   _mm256_set1_epi32(lo));
+            const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + lo));
+            const __m256i v = _mm256_permutevar8x32_epi32(texels, index);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+            all = _mm256_and_si256(all, v);
+        } else {
+            for (int k = i; k < i + 8; ++k) {
+                out[k] = columns[k] < 0 ? 0 : src[columns[k]];
+                scalarOpaque = scalarOpaque && (out[k] >> 24) == 255;
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = columns[i] < 0 ? 0 : src[columns[i]];
+        scalarOpaque = scalarOpaque && (out[i] >> 24) == 255;
+    }
+    const uint32_t alpha = 0xff000000u;
+    return scalarOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, _mm256_set1_epi32(int(alpha))),
+                                                                   _mm256_set1_epi32(int(alpha)))) == -1;
+}
 }  // namespace
 }  // namespace avx2
 TARROWICK_AVX2_END
@@ -501,6 +535,14 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     return true;
 }
 
+inline void prefetchLine(const char* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // n texels over target pixels through the chosen path's "over" (clear texels leave the target).
 void blendRow(uint32_t* dst, const uint32_t* src, int n) {
     switch (currentPath()) {
@@ -548,19 +590,54 @@ bool scaledPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (c0 >= c1) return true;
     int shown = -1;  // texel row whose texels are gathered
     bool opaque = false;
+#ifdef TARROWICK_SPANS_X86
+    const bool wide = currentPath() == BlendPath::Avx2;
+#endif
+    // A large sprite's texel rows and the target's rows are far apart and mostly out of the caches
+    // (a changed place draws a few columns of many layers): both are fetched a few rows ahead.
+    constexpr int kAhead = 4;
+    const int u0 = columns[size_t(c0 - x0)], u1 = columns[size_t(c1 - 1 - x0)];
+    const int uLo = std::min(u0, u1), uHi = std::max(u0, u1);
+    auto fetch = [&](int y) {
+        int v;
+        if (!sample.Row(y, v)) return;
+        const char* src = reinterpret_cast<const char*>(sprite.row(v));
+        for (int u = uLo & ~15; u <= uHi; u += 16) prefetchLine(src + size_t(u) * 4);
+        const char* dst = reinterpret_cast<const char*>(ctx.target->row(y));
+        for (int x = c0 & ~15; x < c1; x += 16) prefetchLine(dst + size_t(x) * 4);
+    };
+    for (int y = y0; y < std::min(y1, y0 + kAhead); ++y) fetch(y);
     for (int y = y0; y < y1; ++y) {
+        if (y + kAhead < y1) fetch(y + kAhead);
         int v;
         if (!sample.Row(y, v)) continue;
         uint32_t* dst = ctx.target->row(y);
         if (v != shown) {
-            const uint32_t* src = sprite.row(v);
-            opaque = true;
-            for (int x = c0; x < c1; ++x) {
-                const int u = columns[size_t(x - x0)];
-                uint32_t t = u < 0 ? 0 : src[u];
-                if (!tint.identity && (t >> 24) != 0) t = tint.apply(t);
-                texels[size_t(x - c0)] = t;
-                opaque = opaque && (t >> 24) == 255;
+            bool gathered = false;
+#ifdef TARROWICK_SPANS_X86
+            if (wide) {
+                opaque = avx2::gatherColumns(sprite.row(v), columns.data() + (c0 - x0), c1 - c0, w, texels.data());
+                if (!tint.identity) {
+                    opaque = true;
+                    for (int i = 0; i < c1 - c0; ++i) {
+                        uint32_t& t = texels[size_t(i)];
+                        if ((t >> 24) != 0) t = tint.apply(t);
+                        opaque = opaque && (t >> 24) == 255;
+                    }
+                }
+                gathered = true;
+            }
+#endif
+            if (!gathered) {
+                const uint32_t* src = sprite.row(v);
+                opaque = true;
+                for (int x = c0; x < c1; ++x) {
+                    const int u = columns[size_t(x - x0)];
+                    uint32_t t = u < 0 ? 0 : src[u];
+                    if (!tint.identity && (t >> 24) != 0) t = tint.apply(t);
+                    texels[size_t(x - c0)] = t;
+                    opaque = opaque && (t >> 24) == 255;
+                }
             }
             shown = v;
         }
@@ -728,14 +805,24 @@ void BlendPixel(DrawContext& ctx, int x, int y, Color32 c) {
 
 void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     if (!ctx.target) return;
-    uint32_t col = packFloat(c);
+    const int x0 = std::max(ctx.clipLeft(), rect.x), x1 = std::min(ctx.clipRight(), rect.x + rect.width);
+    const int y0 = std::max(ctx.clipTop(), rect.y), y1 = std::min(ctx.clipBottom(), rect.y + rect.height);
+    if (x0 >= x1 || y0 >= y1) return;  // callers fill shapes row by row, many rows outside the clip
+    // Mostly in one colour: the last colour's packing is kept (the same bits pack the same).
+    thread_local Color lastColor{-1, -1, -1, -1};
+    thread_local uint32_t lastPacked = packFloat(lastColor);
+    if (std::memcmp(&c, &lastColor, sizeof c) != 0) lastColor = c, lastPacked = packFloat(c);
+    const uint32_t col = lastPacked;
     if ((col >> 24) == 0) return;
-    int x0 = std::max(ctx.clipLeft(), rect.x), x1 = std::min(ctx.clipRight(), rect.x + rect.width);
-    int y0 = std::max(ctx.clipTop(), rect.y), y1 = std::min(ctx.clipBottom(), rect.y + rect.height);
+    const bool everywhere = ctx.interaction == SpriteMaskInteraction::None;
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = ctx.target->row(y);
-        for (int x = x0; x < x1; ++x)
-            if (ctx.Visible(x, y)) row[x] = blendOver(row[x], col);
+        if (everywhere && (col >> 24) == 255) std::fill(row + x0, row + x1, col);
+        else if (everywhere)
+            for (int x = x0; x < x1; ++x) row[x] = blendOver(row[x], col);
+        else
+            for (int x = x0; x < x1; ++x)
+                if (ctx.Visible(x, y)) row[x] = blendOver(row[x], col);
     }
 }
 
@@ -754,6 +841,25 @@ void RasterizeMask(const Sprite& sprite, const Affine2& map, float alphaCutoff, 
             uint8_t* dst = cov.inside.data() + size_t(y - cov.area.y) * cov.area.width - cov.area.x;
             for (int x = x0; x < x1; ++x)
                 if ((src[m.u(x)] >> 24) > cut) dst[x] = value;
+        }
+        return;
+    }
+    if (map.b == 0.0f && map.c == 0.0f) {
+        // Unrotated at a fractional scale: the sampler's cross terms are exact zeros, so a column's
+        // texel is found once for all rows and a row's once for all columns.
+        static thread_local std::vector<int> columns;
+        columns.resize(size_t(cov.area.width));
+        for (int x = 0; x < cov.area.width; ++x)
+            if (!sample.Column(cov.area.x + x, columns[size_t(x)])) columns[size_t(x)] = -1;
+        for (int y = 0; y < cov.area.height; ++y) {
+            int v;
+            if (!sample.Row(cov.area.y + y, v)) continue;
+            const uint32_t* src = sprite.row(v);
+            uint8_t* dst = cov.inside.data() + size_t(y) * cov.area.width;
+            for (int x = 0; x < cov.area.width; ++x) {
+                const int u = columns[size_t(x)];
+                if (u >= 0 && (src[u] >> 24) > cut) dst[x] = value;
+            }
         }
         return;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <unordered_map>
@@ -114,6 +115,10 @@ int& threadSetting() {
 
 // Bands shorter than this cost more to hand out than they save.
 constexpr int kMinBandRows = 32;
+// Dirty rectangles a frame keeps apart at most, the pixels a pass over one more costs, and how many
+// make one union straight away (the pairwise merge is cubic in them).
+constexpr size_t kMostRects = 8, kManyRects = 48;
+constexpr int64_t kPassPixels = 1024;
 
 }  // namespace
 
@@ -254,17 +259,45 @@ void CameraDrawList::rebuild(const Camera& cam) {
         if (!kept[i]) addDirty(old[i].rect);
 }
 
+namespace {
+RectInt unionOf(RectInt a, RectInt b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+int64_t areaOf(RectInt r) { return int64_t(r.width) * r.height; }
+}  // namespace
+
 void MergeOverlappingRects(std::vector<RectInt>& rects) {
     for (size_t i = 0; i < rects.size(); ++i) {
         for (size_t j = i + 1; j < rects.size(); ++j) {
-            const RectInt a = rects[i], b = rects[j];
-            if (intersect(a, b).width <= 0) continue;
-            const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-            const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-            rects[i] = {x0, y0, x1 - x0, y1 - y0};
+            if (intersect(rects[i], rects[j]).width <= 0) continue;
+            rects[i] = unionOf(rects[i], rects[j]);
             rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
             j = i;  // check the grown rectangle against the rest again
         }
+    }
+}
+
+void MergeNearRects(std::vector<RectInt>& rects, size_t most, int64_t slack, size_t many) {
+    if (rects.size() > many) {
+        RectInt u = rects.front();
+        for (RectInt r : rects) u = unionOf(u, r);
+        rects.assign(1, u);
+        return;
+    }
+    while (rects.size() > 1) {
+        size_t bi = 0, bj = 1;
+        int64_t best = INT64_MAX;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const int64_t extra = areaOf(unionOf(rects[i], rects[j])) - areaOf(rects[i]) - areaOf(rects[j]);
+                if (extra < best) best = extra, bi = i, bj = j;
+            }
+        if (rects.size() <= most && best > slack) return;
+        rects[bi] = unionOf(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        MergeOverlappingRects(rects);  // the union may reach over others
     }
 }
 
@@ -331,7 +364,12 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         if (!cameraChanged && stamp == e.stamp && tv == e.transformVersion) continue;
         if (e.stamp != ~uint64_t{0}) addDirty(e.rect);
         e.stamp = stamp, e.transformVersion = tv;
+        // What the draw will read, so that the rectangle holds what it draws and no more.
         DrawContext ctx = m_base;
+        ctx.renderer = e.renderer;
+        ctx.material = &e.renderer->drawMaterial();
+        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
+        ctx.interaction = e.renderer->maskInteraction();
         e.rect = e.renderer->ScreenRect(ctx);
         addDirty(e.rect);
     }
@@ -341,19 +379,11 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
     // places, mostly one over the other: overlapping rectangles merge into their union, so no pixel is
     // drawn twice over.
     MergeOverlappingRects(m_dirty);
-    // Many small rectangles cost more in passes over the list than their union does in pixels.
+    // Many small rectangles cost more in passes over the list (and the effects and UI after) than
+    // their union does in pixels; near ones merge, the fewest added pixels first.
+    MergeNearRects(m_dirty, kMostRects, kPassPixels, kManyRects);
     int64_t area = 0;
-    for (RectInt r : m_dirty) area += int64_t(r.width) * r.height;
-    if (m_dirty.size() > 8) {
-        RectInt u = m_dirty.front();
-        for (RectInt r : m_dirty) {
-            int x0 = std::min(u.x, r.x), y0 = std::min(u.y, r.y);
-            int x1 = std::max(u.x + u.width, r.x + r.width), y1 = std::max(u.y + u.height, r.y + r.height);
-            u = {x0, y0, x1 - x0, y1 - y0};
-        }
-        m_dirty.assign(1, u);
-        area = int64_t(u.width) * u.height;
-    }
+    for (RectInt r : m_dirty) area += areaOf(r);
     if (area * 2 > int64_t(now.width) * now.height) return m_all = true, Need::All;
     return Need::Rects;
 }

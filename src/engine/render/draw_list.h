@@ -38,13 +38,15 @@ public:
     // How many times Draw ran.
     uint64_t draws() const { return m_draws; }
     // Forgets the target's contents: the next frame draws all.
-    void Invalidate() { m_valid = false, m_postValid = false; }
+    void Invalidate() { m_valid = false, m_postValid = false, m_postKept = false; }
     // Whether UI or post-processing went over the pixels of the last Draw.
     bool overdrawn() const { return m_overdrawn; }
     void set_overdrawn(bool v) { m_overdrawn = v; }
     // The post-processing signature the last drawn frame was finished with.
     uint64_t postSignature() const { return m_postSignature; }
-    void set_postSignature(uint64_t v) { m_postSignature = v; }
+    void set_postSignature(uint64_t v) { m_blendChanged = v != m_postSignature, m_postSignature = v; }
+    // Whether the last signature set differed from the one before.
+    bool blendChanged() const { return m_blendChanged; }
     // The scene image of a post-processed camera, the size of its target: the scene is drawn here
     // (only what changed), then copied to the target for the UI and the effects to go over.
     Framebuffer& sceneImage(const Framebuffer& target) {
@@ -62,6 +64,10 @@ public:
     }
     bool postValid() const { return m_postValid; }
     void set_postValid(bool v) { m_postValid = v; }
+    // Whether the last frame kept its finished frame before the overlays in postImage (needed when
+    // the camera's own UI goes between the scene and the effects; otherwise the scene image serves).
+    bool postKept() const { return m_postKept; }
+    void set_postKept(bool v) { m_postKept = v; }
     // Makes the next Draw draw everything.
     void RedrawAll() { m_all = true; }
 
@@ -149,6 +155,8 @@ private:
     uint64_t m_postSignature = 0;
     Framebuffer m_scene, m_post;
     bool m_postValid = false;
+    bool m_postKept = false;
+    bool m_blendChanged = false;
     uint64_t m_draws = 0;
 };
 

@@ -69,11 +69,19 @@ bool SpriteRenderer::CoversOpaque(const DrawContext& ctx, RectInt region) const 
 RectInt SpriteRenderer::ScreenRect(const DrawContext& ctx) const {
     if (!m_sprite || !ctx.target) return {};
     Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);
-    // Room for an outline rim: the global outline size, at least five art pixels.
-    static const int kOutlineSize = Shader::PropertyToID("_OutlineSize");
-    auto* size = Shader::globals().Find(kOutlineSize);
-    float rim = std::max(0.05f, size && std::holds_alternative<float>(*size) ? std::get<float>(*size) : 0.0f);
-    int margin = static_cast<int>(std::ceil(rim * ctx.pixelsPerUnit)) + 1;
+    // A sprite drawn without a rim keeps to its mapped pixels; two more cover maps that sample between
+    // pixels (a stencil's marks). The rim is chosen from what the draw reads (the material, its tags,
+    // the globals), each of which moves the renderer's stamp or the camera's when it changes.
+    int margin = 2;
+    if (ctx.material && StandardSpriteOptions(ctx, m_color, false).outline != OutlineStyle::None) {
+        // Room for an outline rim: the global outline size, at least five art pixels.
+        static const int kOutlineSize = Shader::PropertyToID("_OutlineSize");
+        auto* size = Shader::globals().Find(kOutlineSize);
+        float rim = std::max(0.05f, size && std::holds_alternative<float>(*size) ? std::get<float>(*size) : 0.0f);
+        margin = static_cast<int>(std::ceil(rim * ctx.pixelsPerUnit)) + 1;
+    } else if (!ctx.material) {
+        margin = static_cast<int>(std::ceil(0.05f * ctx.pixelsPerUnit)) + 1;  // not told: room for any rim
+    }
     return MappedRect(map, m_sprite->width(), m_sprite->height(), *ctx.target, margin);
 }
 

@@ -100,6 +100,36 @@ TEST(BlitPaths, IntegerStepsMatchPerPixelSampling) {
     }
 }
 
+// Mask shapes at fractional scales (the game's own among them), mirrored or not, over coverage that
+// starts anywhere: the separable sampling against the per-pixel one.
+TEST(BlitPaths, FractionalMasksMatchPerPixelSampling) {
+    Lcg next{4242u};
+    const float scales[] = {20.0f / 9.0f, 1.5f, 3.3f, 0.75f, 40.0f / 9.0f};
+    for (int round = 0; round < 400; ++round) {
+        const int w = 1 + next(30), h = 1 + next(20);
+        auto sprite = NoisySprite(w, h, uint32_t(round));
+        auto scale = [&] { return scales[next(5)] * (next(4) == 0 ? -1.0f : 1.0f); };
+        Affine2 fast{scale(),
+                     0,
+                     0,
+                     scale(),
+                     float(next(60) - 20) + float(next(3)) * 0.37f,
+                     float(next(40) - 10) + float(next(2)) * 0.5f};
+        Affine2 slow = fast;
+        slow.b = 1e-7f;
+        MaskCoverage ma;
+        ma.area = {next(30) - 10, next(20) - 5, 1 + next(80), 1 + next(60)};
+        ma.inside.resize(size_t(ma.area.width) * size_t(ma.area.height));
+        for (auto& m : ma.inside) m = uint8_t(next(4) == 0);
+        MaskCoverage mb = ma;
+        const float cutoff = float(next(3)) * 0.4f;
+        RasterizeMask(*sprite, fast, cutoff, ma);
+        RasterizeMask(*sprite, slow, cutoff, mb);
+        ASSERT_EQ(ma.inside, mb.inside) << "round " << round << ": " << w << "x" << h << " scale " << fast.a << ","
+                                        << fast.d << " at " << fast.tx << "," << fast.ty;
+    }
+}
+
 TEST(BlitPaths, MaskedIntegerStepsMatchPerPixelSampling) {
     auto sprite = NoisySprite(10, 7, 5);
     MaskCoverage cov;
@@ -179,7 +209,7 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
     Lcg next{777u};
     const BlendPath before = GetBlendPath();
     const std::vector<BlendPath> paths = SimdPaths();
-    const float fractional[] = {1.5f, 2.5f, 3.3f, 6.25f, 0.75f, 11.6f};
+    const float fractional[] = {1.5f, 2.5f, 3.3f, 6.25f, 0.75f, 11.6f, 20.0f / 9.0f};
     const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 0.5f, 0.25f, 0.75f)};
     for (int round = 0; round < 300; ++round) {
         // Opaque pictures, pictures with clear and translucent stretches, and all translucent.
@@ -194,7 +224,7 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
         auto sprite = Sprite::Create(tex, {0, 0, w, h});
         const bool whole = next(2) == 0;
         auto scale = [&] {
-            const float k = whole ? float(2 + next(8)) : fractional[next(6)];
+            const float k = whole ? float(2 + next(8)) : fractional[next(7)];
             return next(4) == 0 ? -k : k;
         };
         Affine2 map{scale(),

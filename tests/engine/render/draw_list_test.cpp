@@ -53,6 +53,12 @@ struct Room {
     Lcg rng;
 
     Object* backdrop = nullptr;
+    // Sprites drawn with a rim outside their own pixels (see RimsByTag).
+    std::shared_ptr<Material> outlined = [] {
+        auto m = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+        m->SetOverrideTag("Outline", "Rim");
+        return m;
+    }();
 
     // With a backdrop: an opaque sprite at the lowest order, a little larger than the frame,
     // that sometimes covers it (the clear can go) and sometimes leaves an edge.
@@ -100,6 +106,7 @@ struct Room {
                 r->SetPropertyBlock(b);
             }
             if (i % 10 == 0) r->set_color({1, 1, 1, 0.5f});
+            if (i % 11 == 2) r->set_sharedMaterial(outlined);
             sprites.push_back(r);
         }
     }
@@ -120,6 +127,11 @@ struct Room {
             r->set_enabled(!r->enabled());
         }
         if (rng() % 9 == 0) masks[rng() % masks.size()]->transform().set_position(position());
+        if (rng() % 4 == 0) {
+            // A rim put on or taken off.
+            SpriteRenderer* r = sprites[rng() % sprites.size()];
+            r->set_sharedMaterial(r->sharedMaterial() == outlined ? nullptr : outlined);
+        }
         if (backdrop && rng() % 6 == 0)
             backdrop->transform().set_position(
                 {float(int(rng() % 7) - 3) / 100.0f, float(int(rng() % 7) - 3) / 100.0f, 9});
@@ -142,9 +154,22 @@ bool whole(const Room& r) {
 
 }  // namespace
 
+// Materials tagged "Outline" get a rim of four pixels, wider than the two a sprite's rectangle keeps
+// around its pixels, so a rectangle that left the rim out would leave rim pixels behind.
+struct RimsByTag {
+    OutlineChooser previous = SetOutlineChooser([](const DrawContext& ctx, SpriteDrawOptions& o) {
+        if (ctx.GetTag("Outline").empty()) return;
+        o.outline = OutlineStyle::Rim;
+        o.outlineColor = {1, 0.2f, 0.2f, 1};
+        o.outlineWidth = 4;
+    });
+    ~RimsByTag() { SetOutlineChooser(previous); }
+};
+
 // The frame as the world draws it (dirty rectangles, or nothing when nothing changed) against the
 // same room drawn whole each frame, over random changes.
 TEST(DrawList, DirtyRectanglesGiveTheWholeRedrawsPixels) {
+    const RimsByTag rims;
     for (bool backdrop : {false, true}) {
         SCOPED_TRACE(backdrop ? "over an opaque backdrop" : "over the clear");
         Room partial(7, backdrop), reference(7, backdrop);
@@ -265,8 +290,14 @@ TEST(DrawList, OverlappingDirtyRectanglesAreDrawnOnce) {
     EXPECT_EQ(drawn[0].width, once.width + 3);
     EXPECT_EQ(drawn[0].height, once.height);
 
-    o->transform().set_position({0.03f, 0.5f, 0});  // 50 pixels up: old and new apart
+    o->transform().set_position({0.03f, 0.5f, 0});  // 50 pixels up: apart, but near enough to merge
     f->set_color({0.5f, 1, 1, 1});
+    world.Step(0.01f);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].height, once.height + 50);
+
+    o->transform().set_position({0.03f, -1.0f, 0});  // 150 pixels down: old and new far apart
+    f->set_color({1, 1, 0.5f, 1});
     world.Step(0.01f);
     EXPECT_EQ(drawn.size(), 3u);
 }

@@ -527,6 +527,8 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
         Vector2 box{100, 100};
         bool boxMoved = true;
         RenderPhases::Handle overlay = 0;
+        // The camera's own UI between its scene and its effects, on and off.
+        bool ownUi = false, ownUiChanged = false;
         Framebuffer& frame() { return RenderWorld::Of(rig.world).framebuffer; }
     };
     auto build = [&](Side& s, bool clips) {
@@ -546,14 +548,28 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
         s.flicker = s.rig.Add("flicker", SolidSprite(40, 25, 'G'), at(500, 250), 2);
         s.flicker->set_color({1, 0.9f, 0.7f, 0.5f});
         s.overlay = AddBoxOverlay(s.rig.world, s.box, s.boxMoved, clips);
+        auto own = [&s](Camera&, Framebuffer& f, const RectInt* clip) {
+            if (!s.ownUi) return;
+            DrawContext dc;
+            dc.target = &f;
+            if (clip)
+                dc.clipX0 = clip->x, dc.clipY0 = clip->y, dc.clipX1 = clip->x + clip->width,
+                dc.clipY1 = clip->y + clip->height;
+            FillRect(dc, {40, 20, 300, 200}, Color(0.2f, 0.2f, 1, 0.5f));
+        };
+        auto ownChanged = [&s] { return std::exchange(s.ownUiChanged, false); };
+        RenderPhases& phases = RenderWorld::Of(s.rig.world).phases;
+        if (clips) phases.AddClippedAfterCamera(own, 0, ownChanged, [&s](const Camera&) { return s.ownUi; });
+        else
+            phases.AddAfterCamera([own](Camera& c, Framebuffer& f) { own(c, f, nullptr); }, 0, ownChanged);
     };
     Side kept, whole;
     build(kept, true), build(whole, false);
     uint32_t seed = 99u;
     auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
     int inPlaces = 0;
-    for (int frame = 0; frame < 80; ++frame) {
-        const int what = next(6);
+    for (int frame = 0; frame < 120; ++frame) {
+        const int what = next(7);
         const float dx = float(next(40)), dy = float(next(30)), alpha = 0.3f + float(next(100)) / 500.0f;
         const float tiny = float(next(1000)) / 1e7f;  // well inside one tint step or one weight step
         for (Side* s : {&kept, &whole}) {
@@ -563,6 +579,7 @@ TEST(PostProcessing, FramesFinishedInPlacesEqualWholeFrames) {
             if (what == 2) s->flicker->set_color({1, 0.9f, 0.7f, s->flicker->color().a + tiny});
             if (what == 3) s->box = {dx * 10, dy * 10}, s->boxMoved = true;
             if (what == 4) s->evening->set_weight(s->evening->weight() + (dx < 20 ? tiny : 0.01f));
+            if (what == 5 && dx < 8) s->ownUi = !s->ownUi, s->ownUiChanged = true;
         }
         kept.rig.world.Step(1.0f / 60.0f);
         whole.rig.world.Step(1.0f / 60.0f);
@@ -623,8 +640,8 @@ TEST(PostProcessing, ACameraOverAFinishedOneIsDrawnAgainInThePlacesWorked) {
     uint32_t seed = 7u;
     auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
     int inPlaces = 0;
-    for (int frame = 0; frame < 80; ++frame) {
-        const int what = next(6);
+    for (int frame = 0; frame < 120; ++frame) {
+        const int what = next(7);
         const float dx = float(next(40)), dy = float(next(30)), alpha = 0.3f + float(next(100)) / 200.0f;
         for (Side* s : {&kept, &whole}) {
             // The badge moves over where the mover was or goes: the two cameras' places overlap.
