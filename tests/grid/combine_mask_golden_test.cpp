@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 #include "../engine/render/render_rig.h"
-#include "engine/core/core.h"
+#include "../stage/studio_scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
 #include "grid/itemScript.h"
@@ -15,14 +14,9 @@
 
 namespace {
 
-TEST(CombineMaskGolden, AMugInTheTreeDrawsOnlyInTheTreesMaskAndWholeWithout) {
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-    auto world = std::make_unique<engine::World>();
-    ASSERT_TRUE(world->LoadScene("2_studioApt"));
-    world->Step(0.02f);
-    auto* game = world->FindObjectOfType<gameScript>();
-    ASSERT_NE(game, nullptr);
+class CombineMaskGolden : public StudioScene {};
+
+TEST_F(CombineMaskGolden, AMugInTheTreeDrawsOnlyInTheTreesMaskAndWholeWithout) {
     // Only the two items are drawn: the rooms go.
     for (const auto& z : game->m_zones)
         if (z) z->gameObject().SetActive(false);
@@ -64,9 +58,6 @@ TEST(CombineMaskGolden, AMugInTheTreeDrawsOnlyInTheTreesMaskAndWholeWithout) {
         world->Step(1.0f / 60.0f);
         render_test::ExpectGolden(target->image(), c.golden);
     }
-    world.reset();
-    itemScript::s_materials.clear();
-    engine::Log::SetPrintLevel(engine::LogLevel::Info);
 }
 
 }  // namespace
