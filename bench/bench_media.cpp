@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -185,13 +186,69 @@ void BM_GifCaptureMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_GifCaptureMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// MP4: 300 frames through the recorder on one encoder thread.
+// The frames in yuv420p (the recorder's own conversion), for the encoder alone.
+std::vector<AVFrame*> ToYuv(const std::vector<Framebuffer>& frames, int w, int h) {
+    std::vector<AVFrame*> yuv;
+    for (const Framebuffer& f : frames) {
+        AVFrame* y = av_frame_alloc();
+        y->format = AV_PIX_FMT_YUV420P;
+        y->width = w;
+        y->height = h;
+        av_frame_get_buffer(y, 0);
+        mp4::RgbaToYuv420(f.data(), w, h, y->data, y->linesize);
+        yuv.push_back(y);
+    }
+    return yuv;
+}
+
+// The floor: libx264 through libavcodec alone, the recorder's settings, one thread, on frames already in
+// yuv420p; packets are dropped. Seconds for all of them.
+double X264Alone(const std::vector<AVFrame*>& yuv, int w, int h) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    c->width = w;
+    c->height = h;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = {1, 30};
+    c->framerate = {30, 1};
+    c->bit_rate = 10'000'000;
+    c->gop_size = 60;
+    c->thread_count = 1;
+    c->profile = FF_PROFILE_H264_HIGH;
+    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    av_opt_set(c->priv_data, "profile", "high", 0);
+    avcodec_open2(c, codec, nullptr);
+    AVPacket* p = av_packet_alloc();
+    auto drain = [&](AVFrame* f) {
+        avcodec_send_frame(c, f);
+        while (avcodec_receive_packet(c, p) == 0) av_packet_unref(p);
+    };
+    for (size_t i = 0; i < yuv.size(); ++i) {
+        yuv[i]->pts = int64_t(i);
+        drain(yuv[i]);
+    }
+    drain(nullptr);
+    av_packet_free(&p);
+    avcodec_free_context(&c);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// MP4: 300 frames through the recorder on one encoder thread (hand-off with its conversion, encoding,
+// mux). The floor, libx264 alone on the same frames, is measured in the same run, one pass of it before
+// each timed pass of the recorder, so that both see the same load; the fastest pass of each is compared.
 void BM_Mp4Recorder(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     const auto frames = Frames(300, RoomFrame, w, h);
+    auto yuv = ToYuv(frames, w, h);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("bench-media-" + std::to_string(::getpid()) + ".mp4")).string();
+    double best = 1e9, floorBest = 1e9;
     for (auto _ : state) {
+        state.PauseTiming();
+        floorBest = std::min(floorBest, X264Alone(yuv, w, h));
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         Mp4Recorder rec;
         Mp4Settings s;
         s.width = w;
@@ -202,80 +259,50 @@ void BM_Mp4Recorder(benchmark::State& state) {
         rec.Finish();
         while (!rec.done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (!rec.error().empty()) state.SkipWithError(rec.error().c_str());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    for (AVFrame* y : yuv) av_frame_free(&y);
     std::filesystem::remove(path);
-    state.counters["frames/s"] = benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+    const double fps = 300.0 / best, floorFps = 300.0 / floorBest;
+    state.counters["frames/s"] = fps;
+    state.counters["x264 alone frames/s"] = floorFps;
+    state.counters["ratio"] = fps / floorFps;
+    state.SetLabel(fps >= (h > 800 ? 30 : 60) ? "goal met" : "below the goal");
 }
 BENCHMARK(BM_Mp4Recorder)
     ->Args({1600, 800})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
+    ->Iterations(3)
     ->UseRealTime();
 
-// The floor: libx264 alone with the same settings on the frames already in yuv420p; the conversion from
-// RGBA is timed apart per frame, libswscale's and the recorder's own.
-void BM_X264Floor(benchmark::State& state) {
+// The conversion to yuv420p per frame: libswscale's and the recorder's own (the vector path and the
+// plain one it must equal).
+void BM_Yuv420Conversion(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
-    const auto frames = Frames(300, RoomFrame, w, h);
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    const Framebuffer f = RoomFrame(0, w, h);
+    AVFrame* y = av_frame_alloc();
+    y->format = AV_PIX_FMT_YUV420P;
+    y->width = w;
+    y->height = h;
+    av_frame_get_buffer(y, 0);
     SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
                                      nullptr);
-    std::vector<AVFrame*> yuv;
-    double convertMs = 0, ownMs = 0;
-    for (const Framebuffer& f : frames) {
-        AVFrame* y = av_frame_alloc();
-        y->format = AV_PIX_FMT_YUV420P;
-        y->width = w;
-        y->height = h;
-        av_frame_get_buffer(y, 0);
-        const uint8_t* src[1] = {f.bytes()};
-        const int stride[1] = {w * 4};
+    const uint8_t* src[1] = {f.bytes()};
+    const int stride[1] = {w * 4};
+    auto time = [&](auto&& convert) {
         const auto t0 = std::chrono::steady_clock::now();
-        sws_scale(sws, src, stride, 0, h, y->data, y->linesize);
-        convertMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        const auto t1 = std::chrono::steady_clock::now();
-        mp4::RgbaToYuv420(f.data(), w, h, y->data, y->linesize);
-        ownMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
-        yuv.push_back(y);
-    }
-    for (auto _ : state) {
-        AVCodecContext* c = avcodec_alloc_context3(codec);
-        c->width = w;
-        c->height = h;
-        c->pix_fmt = AV_PIX_FMT_YUV420P;
-        c->time_base = {1, 30};
-        c->framerate = {30, 1};
-        c->bit_rate = 10'000'000;
-        c->gop_size = 60;
-        c->thread_count = 1;
-        av_opt_set(c->priv_data, "preset", "veryfast", 0);
-        av_opt_set(c->priv_data, "profile", "high", 0);
-        avcodec_open2(c, codec, nullptr);
-        AVPacket* p = av_packet_alloc();
-        auto drain = [&](AVFrame* f) {
-            avcodec_send_frame(c, f);
-            while (avcodec_receive_packet(c, p) == 0) av_packet_unref(p);
-        };
-        for (size_t i = 0; i < yuv.size(); ++i) {
-            yuv[i]->pts = int64_t(i);
-            drain(yuv[i]);
-        }
-        drain(nullptr);
-        av_packet_free(&p);
-        avcodec_free_context(&c);
-    }
-    for (AVFrame* y : yuv) av_frame_free(&y);
+        for (int i = 0; i < 20; ++i) convert();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 20;
+    };
+    const double swsMs = time([&] { sws_scale(sws, src, stride, 0, h, y->data, y->linesize); });
+    const double plainMs = time([&] { mp4::RgbaToYuv420Reference(f.data(), w, h, y->data, y->linesize); });
+    for (auto _ : state) mp4::RgbaToYuv420(f.data(), w, h, y->data, y->linesize);
+    state.counters["sws ms"] = swsMs;
+    state.counters["plain ms"] = plainMs;
     sws_freeContext(sws);
-    state.counters["frames/s"] = benchmark::Counter(300.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["sws convert ms"] = convertMs / double(frames.size());
-    state.counters["own convert ms"] = ownMs / double(frames.size());
+    av_frame_free(&y);
 }
-BENCHMARK(BM_X264Floor)
-    ->Args({1600, 800})
-    ->Args({1920, 1080})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->UseRealTime();
+BENCHMARK(BM_Yuv420Conversion)->Args({1600, 800})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "ui/uiCompleteScript.h"
 #include "ui/uiSmallStarSpawner.h"
 #include "state/saveData.h"
+#include "title/gameLoaderScript.h"
 
 #include <stdlib.h>
 
@@ -442,4 +443,58 @@ BENCHMARK_CAPTURE(BM_StageContentFrame, parentHouse, "5_parentHouse")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// ---- the carry-over into the seventh home ------------------------------------------------------------
+
+namespace {
+// A home's scene loaded the way the stage start has it before the carry-over: rooms set up and
+// their authored contents out.
+std::unique_ptr<engine::World> LoadHome(const char* scene, gameScript::gameState mode, gameScript*& game) {
+    auto world = std::make_unique<engine::World>();
+    gameLoaderScript::state().s_init = true;
+    world->LoadScene(scene);
+    game = world->FindObjectOfType<gameScript>();
+    game->m_state = mode;
+    for (auto& z : game->m_zones) z->Init(game);
+    for (auto& z : game->m_zones) z->LoadItems();
+    return world;
+}
+
+// The seventh home furnished from the sixth as saved finished all valid: every room's release, match,
+// remainder and wildcard passes (the loads around them are not timed).
+void BM_StageCarryOver(benchmark::State& state) {
+    engine::Log::SetPrintLevel(engine::LogLevel::Error);
+    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
+    itemScript::InitMaterials({});
+    auto saved = std::make_shared<std::vector<saveData::saveDataZone>>();
+    {
+        gameScript* sixth = nullptr;
+        auto world = LoadHome("6_soloApt", gameScript::gameState::arrange, sixth);
+        for (auto& z : sixth->m_zones) saved->push_back(z->GetSaveData());
+    }
+    size_t carried = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gameScript* seventh = nullptr;
+        auto world = LoadHome("7_partnerApt", gameScript::gameState::play, seventh);
+        saveData::store().m_main = std::make_shared<saveData::saveDataMain>();
+        saveData::store().m_data = std::make_shared<saveData::saveDataGame>("Summer", 3);
+        saveData::store().m_index = 0;
+        saveData::saveDataStage& s = (*saveData::store().m_data->stages)[5];
+        s = saveData::saveDataStage();
+        s.state = 2;
+        s.zones = saved;
+        state.ResumeTiming();
+        seventh->MatchItemsToStage(5);
+        state.PauseTiming();
+        carried = 0;
+        for (const auto& z : seventh->m_zones) carried += z->m_items.size();
+        world.reset();
+        state.ResumeTiming();
+    }
+    itemScript::s_materials.clear();
+    state.counters["items"] = double(carried);
+}
+BENCHMARK(BM_StageCarryOver)->Iterations(40)->Unit(benchmark::kMillisecond);
 }  // namespace

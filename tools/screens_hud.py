@@ -4,6 +4,7 @@ the completion star with its sparkles, the turn hint, the year counter's templat
 all drawn by code. Loaded by tools/make-stage as a module; it writes nothing on its own."""
 
 import artlib
+import settings_lists
 from artlib import Canvas, Sheet
 
 ART = "sprites/hud/screens.png"
@@ -284,10 +285,12 @@ def glyph(text, anchor=None, pos=(0, 0), size=(0, 0)):
 
 
 def navigable(obj):
-    """Every control below gets a gamepad navigation element, so the pencil can follow the selection."""
+    """Every control below gets a gamepad navigation element, so the pencil can follow the selection;
+    a control the pad never rests on (navigation "None") gets none."""
     types = [c["type"] for c in obj["components"]]
+    resting = all(c.get("navigation", {}).get("mode") != "None" for c in obj["components"])
     if any(t in ("Button", "Toggle", "Slider", "MultiImageSlider") for t in types) \
-            and "uiGamepadNavigationElement" not in types:
+            and "uiGamepadNavigationElement" not in types and resting:
         obj["components"].append({"type": "uiGamepadNavigationElement"})
     for child in obj.get("children", []):
         navigable(child)
@@ -311,9 +314,23 @@ def hud_prompts(hud):
 
 # ---- the notepad's settings rows ---------------------------------------------------------------------------
 
+# The notepad and its rows, in canvas units. A row is its name, then its controls; the name column holds
+# the longest setting name of every language on one line of the small font (34 characters), so no
+# label wraps out of its row, and the notepad still fits a 1280 x 720 window (640 x 360 canvas units).
+# The pencil rests on the page's left margin.
+NOTEPAD_SIZE = (476, 290)
+NOTEPAD_X = 80
+PAGE_X = 6  # the rows' centre: the margin on the left is wider, for the pencil
+ROW_W, ROW_H, NAME_W = 448, 18, 276
+COLUMN_X = 4 + NAME_W + 4 - ROW_W / 2  # where the controls start, from the row's centre
+COLUMN_W = ROW_W / 2 - COLUMN_X
+ENTRY_W = 200
+BACK_Y = -262  # a sub-page's back entry, at the foot of the page
+
+
 def row_base(name, key, y, comps=()):
-    return {"name": name, "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [184, 18])] + list(comps),
-            "children": [{"name": "Name", "components": [rect([0, 0.5], [0, 0.5], [0, 0.5], [4, 0], [90, 18])] +
+    return {"name": name, "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, y], [ROW_W, ROW_H])] + list(comps),
+            "children": [{"name": "Name", "components": [rect([0, 0.5], [0, 0.5], [0, 0.5], [4, 0], [NAME_W, ROW_H])] +
                           words(key, align="MiddleLeft")}]}
 
 
@@ -322,6 +339,23 @@ def small_button(path, name, x, w, text=None, calls=()):
     if text is not None:
         b["children"] = [glyph(text)]
     return b
+
+
+def stepper_buttons(p, calls=(None, None, None), row_component="uiStringSelect"):
+    """Back, the value and forward, filling the controls column: the value holds the longest of every
+    language (17 characters). The pad rests on the value only, where left and right step the row."""
+    value_w = COLUMN_W - 26
+    back, value, forward = calls
+    arrows = [small_button(p, "Back", COLUMN_X + 6, 12, "<", back or ()),
+              small_button(p, "Next", COLUMN_X + COLUMN_W - 6, 12, ">", forward or ())]
+    for b in arrows:
+        next(c for c in b["components"] if c["type"] == "Button")["navigation"] = {"mode": "None"}
+    middle = small_button(p, "Value", COLUMN_X + 13 + value_w / 2, value_w, "", value or ())
+    # Up and down only: left and right step the row.
+    next(c for c in middle["components"] if c["type"] == "Button")["navigation"] = {"mode": "Vertical"}
+    middle["components"].append({"type": "uiOnUIMove", "m_onMoveLeft": [call("OnMove", row_component, p, -1)],
+                                 "m_onMoveRight": [call("OnMove", row_component, p, 1)]})
+    return [arrows[0], middle, arrows[1]]
 
 
 def stepper_row(menu, name, key, kind, y, extra=None):
@@ -335,32 +369,46 @@ def stepper_row(menu, name, key, kind, y, extra=None):
         sel["m_colorSelect"] = {"ref": f"{p}/Value/Swatch", "component": "Image"}
     sel.update(extra or {})
     row = row_base(name, key, y, [{"type": "Text", "text": "", "font": FONT, "raycastTarget": False}, sel])
-    value = small_button(p, "Value", 44, 56, "")
+    buttons = stepper_buttons(p)
     if kind == "invalidHighlight":
-        value["children"].append({"name": "Swatch", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0],
-                                                                         [20, 8]),
-                                                                    {"type": "Image", "raycastTarget": False}]})
-    row["children"] += [small_button(p, "Back", 6, 14, "<"), value, small_button(p, "Next", 82, 14, ">")]
+        buttons[1]["children"].append({"name": "Swatch", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [20, 8]), {"type": "Image", "raycastTarget": False}]})
+    row["children"] += buttons
     return row
 
 
-def toggle_row(menu, name, key, y, kind=None, component=None):
+def toggle_row(menu, name, key, y, kind=None, component=None, nav=None):
+    """A row with a toggle box in the middle of the controls column, where every row's control sits, so
+    the pad's up and down moves keep to the column. `nav` gives the box explicit moves (explicit())."""
     p = f"{menu}/{name}"
     comps = []
     toggle = {"type": "Toggle", "targetGraphic": {"ref": f"{p}/Box", "component": "Image"}, "colors": ROW_COLOURS,
               "isOn": False, "graphic": {"ref": f"{p}/Box/Check", "component": "Image"}}
+    toggle["navigation"] = nav or {"mode": "Vertical"}
     if kind:
         comps.append({"type": "uiStringSelect", "m_type": kind, "m_toggles": [{"ref": f"{p}/Box"}]})
     if component:
         comps.append(dict(component, m_toggle={"ref": f"{p}/Box"}))
         toggle["onValueChanged"] = [call("OnValueChanged", component["type"], p)]
     row = row_base(name, key, y, comps)
-    row["children"].append({"name": "Box", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [16, 16]),
-                                                          {"type": "Image", "color": [1, 1, 1, 1]}, toggle],
-                            "children": [{"name": "Check", "components": [
-                                rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
-                                {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
+    row["children"].append({"name": "Box", "components": [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + COLUMN_W / 2, 0], [16, 16]),
+        {"type": "Image", "color": [1, 1, 1, 1]}, toggle],
+        "children": [{"name": "Check", "components": [
+            rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [10, 10]),
+            {"type": "Image", "color": list(INK_UI), "raycastTarget": False}]}]})
     return row
+
+
+def explicit(up=None, down=None, kind="Toggle"):
+    """Explicit up and down moves to the named controls (paths, `kind` their selectable's type), for a
+    control whose neighbours do not stand in its column; no sideways moves."""
+    nav = {"mode": "Explicit"}
+    for field, target in (("selectOnUp", up), ("selectOnDown", down)):
+        if target:
+            nav[field] = {"ref": target[0], "component": target[1]} if isinstance(target, tuple) \
+                else {"ref": target, "component": kind}
+    return nav
 
 
 def slider_row(menu, name, key, y, row_component, maximum, on_change):
@@ -369,7 +417,8 @@ def slider_row(menu, name, key, y, row_component, maximum, on_change):
     s = f"{p}/Slider"
     row = row_base(name, key, y, [row_component] if row_component else [])
     row["children"].append({"name": "Slider", "components": [
-        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [44, 0], [80, 8]), {"type": "Image", "color": [0.8, 0.74, 0.66, 1]},
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [COLUMN_X + COLUMN_W / 2, 0], [COLUMN_W - 8, 8]),
+        {"type": "Image", "color": [0.8, 0.74, 0.66, 1]},
         {"type": "MultiImageSlider", "targetGraphic": {"ref": s, "component": "Image"}, "colors": ROW_COLOURS,
          "minValue": 0, "maxValue": maximum, "wholeNumbers": True, "value": maximum,
          "fillRect": {"ref": f"{s}/Fill Area/Fill", "component": "RectTransform"},
@@ -402,15 +451,15 @@ def video_rows(menu, hud):
         {"type": "uiResolutionSelect", "m_resolution": {"ref": f"{res}/Value/Label", "component": "Text"},
          "m_colorUnapplied": UNAPPLIED, "m_buttons": [{"ref": f"{res}/{n}"} for n in ("Back", "Value", "Next")]}])
     change = call("Change", "gameUIScript", hud)
-    resolution["children"] += [
-        small_button(res, "Back", 6, 14, "<", [change, call("SetResolution", "uiResolutionSelect", res, -1)]),
-        small_button(res, "Value", 44, 56, "", [change, call("SetResolution", "uiResolutionSelect", res, 1)]),
-        small_button(res, "Next", 82, 14, ">", [change, call("SetResolution", "uiResolutionSelect", res, 1)])]
+    resolution["children"] += stepper_buttons(res, (
+        [change, call("SetResolution", "uiResolutionSelect", res, -1)],
+        [change, call("SetResolution", "uiResolutionSelect", res, 1)],
+        [change, call("SetResolution", "uiResolutionSelect", res, 1)]), "uiResolutionSelect")
     display = stepper_row(menu, "Display", "menu_display", "display", -50)
-    apply_btn = button(menu, "Apply", [0.5, 1], [-40, -80], [70, 18], "", [],)
+    apply_btn = button(menu, "Apply", [0.5, 1], [PAGE_X - 84, -80], [160, 18], "", [])
     apply_btn["components"].append({"type": "uiApply"})
     apply_btn["children"] = [{"name": "Label", "components": [full()] + words("menu_apply")}]
-    reset = button(menu, "Reset", [0.5, 1], [40, -80], [70, 18], "",
+    reset = button(menu, "Reset", [0.5, 1], [PAGE_X + 84, -80], [160, 18], "",
                    [call("ResetToDefault", "gameUIScript", hud),
                     call("ResetToDefault", "uiMenuConnector", f"{hud}/MenuOptions")])
     reset["children"] = [{"name": "Label", "components": [full()] + words("menu_reset")}]
@@ -419,7 +468,14 @@ def video_rows(menu, hud):
     return [resolution, display, apply_btn, reset], [f"{menu}/Display"], [apply_set]
 
 
+def pad_style():
+    """The look the shared settings parts take on the notepad."""
+    return {"font": FONT, "ink": INK_UI, "colors": ROW_COLOURS, "row_colour": (0.98, 0.96, 0.9, 1)}
+
+
 def access_rows(menu, hud):
+    # The folder rows span the page, off the controls column: the moves between them and the last
+    # toggle are explicit.
     rows = [stepper_row(menu, "ZoneChange", "menu_zonechange", "zoneChange", -28),
             stepper_row(menu, "IconSize", "menu_iconsize", "iconSize", -48),
             stepper_row(menu, "Hints", "menu_placementhints", "placementHints", -68),
@@ -427,8 +483,20 @@ def access_rows(menu, hud):
             stepper_row(menu, "Cooldown", "menu_inputcooldown", "inputCooldown", -108),
             stepper_row(menu, "Highlight", "menu_invalidhighlight", "invalidHighlight", -128),
             toggle_row(menu, "Shuffle", "menu_musicshuffle", -148, kind="musicShuffle"),
-            toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor")]
-    return rows, [f"{menu}/{r['name']}" for r in rows]
+            toggle_row(menu, "Confine", "menu_constraincursor", -168, kind="constrainCursor",
+                       nav=explicit(f"{menu}/Shuffle/Box", (f"{menu}/Screenshots", "Button")))]
+    selects = [f"{menu}/{r['name']}" for r in rows]
+    # Where photos, animated pictures and videos are written, as on the title's accessibility screen.
+    for i, (name, key, kind) in enumerate((("Screenshots", "menu_path_screenshots", "image"),
+                                           ("Gifs", "menu_path_gifs", "gif"),
+                                           ("Videos", "menu_path_videos", "video"))):
+        row = settings_lists.folder_row(pad_style(), f"{menu}/{name}", key, kind,
+                                        rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -190 - 20 * i], [ROW_W, ROW_H]))
+        if i == 0:
+            next(c for c in row["components"] if c["type"] == "Button")["navigation"] = explicit(
+                f"{menu}/Confine/Box", (f"{menu}/Gifs", "Button"))
+        rows.append(row)
+    return rows, selects
 
 
 def controls_rows(menu, hud):
@@ -438,12 +506,20 @@ def controls_rows(menu, hud):
                                "m_slider": {"ref": f"{menu}/Sensitivity/Slider", "component": "MultiImageSlider"},
                                "m_gameUi": {"ref": hud, "component": "gameUIScript"}})
     game_ui = {"ref": hud, "component": "gameUIScript"}
-    # LATER: the rebinding list on its own page once the notepad has room for one.
+    # The rebinding list below the rows, down to the back entry (the menu's only entry). The list links
+    # the control above it over its first row: here the last toggle, so the pad goes from the rows
+    # into the list (the back entry lies below the list, and a capture takes no other input anyway).
+    top, bottom = -94, BACK_Y + 4  # below the last row (at -72, 18 high)
+    keys = settings_lists.controls_list(pad_style(), f"{menu}/Keys",
+                                        rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, top], [ROW_W, top - bottom]),
+                                        (f"{menu}/Reverse/Box", "Toggle"))
     return [sens,
             toggle_row(menu, "Vibration", "menu_vibration", -50,
                        component={"type": "uiGamepadVibrationToggle", "m_gameUi": game_ui}),
             toggle_row(menu, "Reverse", "menu_reverse_sticks", -72,
-                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui})], []
+                       component={"type": "uiAnalogSticksReverseToggle", "m_gameUi": game_ui},
+                       nav=explicit(f"{menu}/Vibration/Box")),
+            keys], []
 
 
 def settings_rows(index, menu, hud):
@@ -467,6 +543,7 @@ def notepad_screen(hud):
     p = f"{hud}/MenuOptions"
     root = f"{p}/Root"
     pad = f"{root}/Notepad"
+    w, h = NOTEPAD_SIZE
     menus = []
     option_rows, apply_sets = [], []
     for i, (title, entries) in enumerate(MENUS):
@@ -480,11 +557,12 @@ def notepad_screen(hud):
             target = ("gameUIScript", hud) if method in ("Resume", "ShowStartOverPrompt", "Album", "MainMenu") \
                 else ("uiGameMenuScript", p)
             # A sub-page's back entry sits at the foot of the page, below its rows.
-            y = -226 if rows else -30 - 24 * k
-            entry = button(mp, f"Entry{k}", [0.5, 1], [0, y], [120, 20], "", [call(method, target[0], target[1])])
+            y = BACK_Y if rows else -30 - 24 * k
+            entry = button(mp, f"Entry{k}", [0.5, 1], [PAGE_X, y], [ENTRY_W, 20], "",
+                           [call(method, target[0], target[1])])
             entry["children"] = [{"name": "Label", "components": [full()] + words(key)}]
             kids.append(entry)
-        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [140, 16])] +
+        kids.append({"name": "Title", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [PAGE_X, -6], [300, 16])] +
                      words(title)})
         kids.append({"name": "Mouse", "components": [rect([1, 0], [1, 0], [1, 0], [-8, 8], [12, 16]),
                                                      {"type": "Image", "color": [0.8, 0.8, 0.8, 1],
@@ -499,22 +577,23 @@ def notepad_screen(hud):
                       "components": [full(), {"type": "Image", "color": [0.98, 0.96, 0.9, 1]}],
                       "children": [m for pg, m in menus if pg == page]})
     # The turning page narrows over five frames; the sixth, the page come to rest, shows nothing more.
-    frames = [panel(f"Flip{f}", [0, 0], [200 - 30 * f, 260], (0.9, 0.88, 0.8, 1), active=False)
+    frames = [panel(f"Flip{f}", [0, 0], [round(w * (1 - 0.15 * f)), h], (0.9, 0.88, 0.8, 1), active=False)
               for f in range(5)]
     answers = []
     for name, key, x, method in (("Yes", "menu_yes", 0.25, "ConfirmYes"), ("No", "menu_no", 0.75, "ConfirmNo")):
-        b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [60, 18], "", [call(method, "uiGameMenuScript", p)])
+        b = button(f"{pad}/ConfirmBox", name, [x, 0], [0, 8], [110, 18], "", [call(method, "uiGameMenuScript", p)])
         b["children"] = [{"name": "Label", "components": [full()] + words(key)}]
         answers.append(b)
-    question = {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [170, 40])] +
+    # Four lines of the small font: the longest question of every language wraps into them.
+    question = {"name": "Question", "components": [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -6], [360, 68])] +
                 words("menu_allowanywhere_prompt")}
     # The box takes input while the notepad under it does not; Back answers it no.
-    confirm = navigable(panel("ConfirmBox", [0, 0], [180, 80], (1, 1, 1, 1), [question] + answers, active=False,
+    confirm = navigable(panel("ConfirmBox", [0, 0], [380, 110], (1, 1, 1, 1), [question] + answers, active=False,
                               extra=[{"type": "CanvasGroup", "ignoreParentGroups": True},
                                      {"type": "uiGamepadNavigationGroup", "m_priority": 1},
                                      prompts([("Menu_Back", f"{pad}/ConfirmBox/No")])]))
-    notepad = panel("Notepad", [0, 0], [200, 260], (0.95, 0.93, 0.85, 1), pages + frames + [
-        {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [200, 260]),
+    notepad = panel("Notepad", [NOTEPAD_X, 0], [w, h], (0.95, 0.93, 0.85, 1), pages + frames + [
+        {"name": "Shadow", "components": [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [w, h]),
                                           {"type": "Image", "color": [0, 0, 0, 0.25], "enabled": False,
                                            "raycastTarget": False}]}, confirm])
     pencil = panel("Pencil", [-145, 115], [10, 60], (0.95, 0.75, 0.2, 1))

@@ -1,10 +1,34 @@
-"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own) and
-"7_partnerApt" (the same five kinds of room, moved in together), with the room remap tables that
-carry the sixth stage's arrangement into the seventh.
+"""The last homes, as descriptions for tools/make-stage: "6_soloApt" (a flat of one's own),
+"7_partnerApt" (the same five kinds of room, moved in together) and "8_house", with the room remap
+tables that carry the sixth stage's arrangement into the seventh and the fixtures these homes add to
+the builder's rooms (`finish_zone`).
 
-Pure data plus the remap-table builder: make-stage owns the room builder and hands it in, so this
-module never needs the tool's globals. Rooms follow make-stage's room format (see STUDIO_ROOMS).
+Data plus the remap-table builder and the fixtures: make-stage owns the room builder and hands it in
+(and its own namespace to `finish_zone`), so this module never imports the tool. Rooms follow
+make-stage's room format (see STUDIO_ROOMS).
 """
+from artlib import Canvas, shade
+
+
+def coat_art(colour, flipped=False):
+    """A coat hanging from a hook 50 pixels above its pivot, by the loop in its collar."""
+    dark = shade(colour, 0.45)
+    c = Canvas(-14, -4, 28, 58)
+    c.polygon([(-1, 50), (1, 50), (1, 46), (-1, 46)], dark)
+    c.polygon([(-6, 46), (6, 46), (11, 40), (12, 8), (-12, 8), (-11, 40)], colour)
+    c.polygon([(0, 46), (6, 46), (11, 40), (12, 8), (0, 8)], shade(colour, 0.88))
+    c.polygon([(-1, 44), (1, 44), (1, 8), (-1, 8)], dark)
+    c.rim(dark)
+    return c.mirrored() if flipped else c
+
+
+def peg_art():
+    """A coat peg: a round knob on a short arm from the wall."""
+    c = Canvas(-4, -3, 8, 8)
+    c.ellipse(0, 1, 2.5, 2.5, (120, 85, 60, 255))
+    c.ellipse(0, 2, 1.5, 1.5, (160, 120, 85, 255))
+    c.rim((70, 50, 35, 255))
+    return c
 
 # Surfaces of the office, as the node type bits the code names (a bit per flag, in flag order).
 OFFICE_BITS = {"floor": "zone1", "shelf": "zone2", "cabinet": "zone3", "desk": "zone4", "drawer": "zone5",
@@ -33,15 +57,28 @@ def _it(name, w, d, size, flip, masks, art, **extra):
 
 
 # ---- the flat of one's own --------------------------------------------------------------------------
-# LATER: the computer parts' desktop and display plug-ins, the router's lights and the whiteboard's
-# drawing set, once the props carry them for these stages.
+# The desktop of the last three homes: the same parts boot it in each (a part set per stage).
+DESKTOP_PARTS = [{"m_stage": stage, "m_itemsRequired": ["itemMonitor", "itemComputerTower", "itemKeyboard"],
+                  "m_itemsStartup": ["itemMouse"], "m_itemsOptional": []} for stage in (5, 6, 7)]
+
+# LATER: the whiteboard's drawing sets for these stages and the speakers, once the props carry them.
 SOLO_ITEMS = [
-    _it("itemMonitor", 2, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", None, 20),
-        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))]),
+    _it("itemMonitor", 1, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("monitor", None, 8),
+        variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))], fields={"m_eletrical": True},
+        plugin=("screen", "computerDisplayScript", {}), pluginParts="monitor"),
     _it("itemComputerTower", 1, 2, 3, "twoWay", {"office": ["underdesk", "desk"]}, ("slab", (70, 70, 78, 255), 30),
-        fields={"m_heavy": True}),
+        fields={"m_heavy": True, "m_eletrical": True},
+        plugin=("desktop", "computerDesktopScript", {"m_audioStart": "Play_computer_boot", "m_parts": DESKTOP_PARTS})),
     _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
-    _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2)),
+    # The mouse may sit on its pad.
+    _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2),
+        fields={"m_stackAllowed": ["mousepad"]}),
+    _it("itemMousepad", 1, 1, 1, "none", {"office": ["desk", "deskAlt"]}, ("slab", (60, 80, 130, 255), 1),
+        stack="mousepad", stackPixels=1),
+    _it("itemMiniDrawers", 1, 1, 1, "twoWay", {"office": ["desk", "shelf", "cabinet"]},
+        ("slab", (230, 225, 210, 255), 9), stack="miniDrawers", stackPixels=9),
+    _it("itemPlantPot", 1, 1, 1, "none", {"livingroom": ["floor", "shelf"], "kitchen": ["windowsill"]},
+        ("jar", (190, 110, 70, 255), 8), stack="plantPot", stackPixels=4),
     _it("itemPaperStack", 1, 1, 1, "twoWay", {"office": ["desk", "cabinet", "drawer"]},
         ("slab", (245, 245, 238, 255), 3), stack="paper", stackPixels=3),
     _it("itemCactus", 1, 1, 1, "none", {"office": ["desk", "shelf"]}, ("plant", (90, 160, 90, 255), 10),
@@ -67,14 +104,21 @@ SOLO_ROOMS = [
          {"name": "Bookcase", "i": (10, 12), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [3], "colour": (150, 110, 75, 255)},
      ],
-     # LATER: the street's traffic behind the window and the facing pair of shelf stands.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (2.5, 6.5), (2.6, 4.8))]},
+     # Cars pass in the street behind the window; the television stays dark (no console here).
+     "street": "left",
+     "television": {"of": "TvStand", "consoles": 0},
+     # Books stand on the bookcase's shelf from both ends, the two rows meeting in the middle.
+     "stands": [("ShelfLeft", ("floor", 12, 10, 3), "xAxis", 2, 0), ("ShelfRight", ("floor", 10, 10, 3), "xAxisNeg", 2, 0)],
+     "standPairs": [("ShelfLeft", "ShelfRight")],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemLaptop", ("floor", 10, 6, 2), "normal", 0, 0),
          ("itemPottedPlant|Small", ("floor", 14, 10, 3), "normal", 0, 0),
          ("itemPottedPlant|Small", ("floor", 11, 10, 3), "normal", 0, 0),
          ("itemPottedPlant|Large", ("floor", 8, 1, 0), "normal", 0, 0),
+         ("itemPlantPot", ("floor", 12, 11, 6), "normal", 0, 0),
+         ("itemPlantPot", ("floor", 12, 11, 6), "normal", 1, 0),
      ]},
     {"name": "Bathroom", "kind": "bathroom", "size": (9, 8), "floor": ("tile", (215, 230, 235, 255)),
      "audio": "tile", "colour": [0.55, 0.76, 0.76, 1], "plan": (0, 10), "highlight": (-10, 0, 20, 20),
@@ -127,18 +171,25 @@ SOLO_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     # LATER: the pinboard patch, the whiteboard's wall, the electrical sticker on the desk and the
-     # paper drawer's valid area.
-     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     # LATER: the whiteboard's wall and the paper drawer's valid area.
+     # Cork over the desk, for pinning notes and drawings.
+     "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
+     # Anything electrical put on the desk lights the bulb.
+     "areas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
+                "cells": ((5, 9), (7, 8), 4)}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMonitor|Old", ("floor", 6, 8, 4), "normal", 0, 0),
          ("itemKeyboard", ("floor", 6, 7, 4), "normal", 0, 0),
          ("itemMouse", ("floor", 8, 7, 4), "normal", 0, 0),
+         ("itemMousepad", ("floor", 7, 8, 4), "normal", 0, 0),
          ("itemComputerTower", ("floor", 9, 7, 0), "normal", 0, 0),
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, 0),
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
+         ("itemMiniDrawers", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemMiniDrawers", ("floor", 1, 8, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
      ]},
     {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (225, 210, 170, 255)),
      "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
@@ -154,6 +205,11 @@ SOLO_ROOMS = [
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 4, 8, 4), "normal", 0, 0),
+         ("itemRouter", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemMugTree", ("floor", 8, 8, 4), "normal", 0, 0),
+         ("itemPlateLarge", ("floor", 1, 8, 0), "normal", 0, 0),
+         ("itemPlateLarge", ("floor", 1, 8, 0), "normal", 1, 0),
+         ("itemPlateLarge", ("floor", 1, 8, 0), "normal", 2, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 0, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 1, 0),
          ("itemPlateSmall", ("floor", 0, 8, 0), "normal", 2, 0),
@@ -172,10 +228,13 @@ SOLO_APT = {
     "lighting": [("Morning", 9, 0), ("Noon", 13, 1), ("Evening", 18, 2)],
     "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
-                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet"],
+                "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
+                "itemRouter", "itemDrawing", "itemMugTree", "itemPlateLarge"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
+    # The monitor's screen and the other appliance parts, on this stage's own sheet.
+    "applianceSprites": True,
 }
 
 
@@ -212,10 +271,15 @@ PARTNER_ROOMS = [
          {"name": "Bookcase", "i": (9, 11), "j": (10, 11), "height": 6, "top": "zone2", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [3], "colour": (200, 190, 170, 255)},
      ],
-     # LATER: the console on the television and the window's parallax layer.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # The town's roofs behind the window slide as the view pans.
+     "parallax": "left",
+     # The partner's console plays on the television once a controller is in the room.
+     "television": {"of": "TvStand", "consoles": 1},
      "boxes": [((0, 0), False, "Box")],
      "records": [
+         ("itemGameConsole", ("floor", 4, 10, 3), "normal", 0, 0),
+         ("itemGameController|Blue", ("floor", 13, 4, 2), "normal", 0, 0),
          ("itemLaptop", ("floor", 9, 5, 2), "normal", 0, "unmovable"),
          ("itemPottedPlant|Large", ("floor", 14, 10, 3), "normal", 0, "unmovable"),
          ("itemPottedPlant|Large", ("floor", 10, 10, 3), "normal", 0, "unmovable"),
@@ -233,6 +297,8 @@ PARTNER_ROOMS = [
      "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
      # No cooldown name: this flat's toilet counts for nothing.
      "toilet": {"at": (8, 1), "id": None, "cooldown": 4},
+     # The roll holder on the back wall faces the other way.
+     "holders": [{"name": "RollHolder", "side": "right", "at": (5.4, 2.1), "type": "holderFlipped", "node": "zone9"}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemTowel", ("floor", 0, 6, 5), "normal", 0, "unmovable"),
@@ -241,6 +307,8 @@ PARTNER_ROOMS = [
          ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 0, 0),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 1, 0),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 0, 0),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 1, 0),
      ],},
     {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (160, 170, 190, 255)),
      "audio": "carpet", "colour": [0.6, 0.6, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
@@ -252,9 +320,15 @@ PARTNER_ROOMS = [
           "under": ("zone1", 0), "colour": (170, 140, 110, 255)},
          {"name": "Desk", "i": (2, 4), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
           "under": ("zone9", 2), "colour": (170, 140, 110, 255)},
+         # The wardrobe in the window wall's front corner, a shelf inside over two drawers.
+         {"name": "Wardrobe", "look": "Closet", "i": (10, 11), "j": (0, 2), "height": 5, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "shelves": [3], "colour": (190, 170, 150, 255)},
      ],
-     # LATER: the folding-door closet with its drawers.
-     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
+     "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (4.5, 6.5), (3.4, 5.0))]},
+     # Its folding door opens on the shelf; while a drawer stands out the door stays open.
+     "drawers": [{"name": "WardrobeDrawers", "of": "Wardrobe", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 2}],
+     "folding": [{"name": "WardrobeDoor", "of": "Wardrobe", "frames": 4, "drawers": "WardrobeDrawers",
+                  "inside": [("floor", i, j, 3) for i in (10, 11) for j in (0, 1, 2)]}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemPillow", ("floor", 11, 4, 2), "flipped", 0, "unmovable"),
@@ -298,8 +372,15 @@ PARTNER_ROOMS = [
          {"name": "Cupboard", "i": (0, 2), "j": (8, 8), "height": 4, "top": "zone12", "audio": "benchtop",
           "under": ("zone14", 3), "inside": "CupboardDoor", "colour": (200, 200, 190, 255)},
      ],
-     # LATER: the counter's coffee sticker area and the cupboard door's mask.
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("fridge", (1, 5), (1, 3))]},
+     # The cupboard's door keeps its own nodes and depths, and masks what it swings in front of.
+     "maskDoors": ["CupboardDoor"],
+     # The coffee machine, the beans and a mug together on the counter make a coffee.
+     "areas": [{"name": "CoffeeCorner", "sticker": "sticker_coffee", "type": "all", "area": "floodfill",
+                "at": (10, 6, 4), "items": ["CoffeeMachine", "Mug", "CoffeeBeans"]}],
+     # The old flat's counter runs along the other wall: its tops land on this counter's, by the
+     # coffee corner, rather than on the nearest cupboard.
+     "remap": {("floor", 4 + k, 8, 4): ("floor", 10 + k % 2, 5 - k // 2, 4) for k in range(6)},
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -326,7 +407,8 @@ PARTNER_APT = {
     "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
     "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
     "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
-    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS],
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController",
+                                                                       "itemToiletRoll"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "sticker_love",
@@ -350,20 +432,47 @@ PARTNER_APT = {
 # ---- the house --------------------------------------------------------------------------------------
 # Ten rooms on two floors: the ground floor's foyer, toilet, dining room, kitchen and living room, the
 # upper floor's bathroom, closet, bedroom, nursery and office. Everything comes in boxes again.
-# LATER: coat hooks, the closet's linked sliding doors, rack nodes and drawer sticker, the kitchen's
-# split island and drawer masks, the living room's two consoles and overflow strip.
 HOUSE_ITEMS = [
-    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20)),
+    # The umbrellas drop into the stand, the red one in front, the navy one behind it.
+    _it("itemUmbrellaStand", 1, 1, 2, "none", {"livingroom": ["floor"]}, ("jar", (70, 90, 120, 255), 20),
+        fields={"m_combineType": "umbrellaStand"},
+        variantFields={"": {"combineMaskOffsets": [[0.0, 0.12], [0.03, 0.16], [-0.03, 0.16]]}}),
+    # Coats hang on the foyer's pegs (or lie folded on the shoe shelf).
+    _it("itemCoat", 1, 1, 2, "twoWay", {"livingroom": ["shelf"]}, ("slab", None, 6), fields={"m_usesHook": True},
+        variants=[("Green", (80, 120, 90, 255)), ("Camel", (190, 150, 100, 255))],
+        extraArt={"hook": lambda colour: coat_art(colour), "hookFlipped": lambda colour: coat_art(colour, True)}),
+    _it("itemUmbrella", 1, 1, 1, "twoWay", {"livingroom": ["floor"]}, ("stand", None, 24),
+        variants=[("Red", (200, 60, 60, 255)), ("Navy", (50, 60, 110, 255))],
+        fields={"m_combineType": "umbrellaStand", "m_usesCombine": True, "m_sizeCombine": 2},
+        variantFields={"Red": {"combineDepth": 1}, "Navy": {"combineDepth": 2}}),
+    # Five blocks in one tower earn the blocks sticker.
     _it("itemBabyBlock", 1, 1, 1, "none", {"nursery": ["floor", "storageShelf"]}, ("dice", (240, 180, 60, 255), 8),
-        stack="babyBlocks", stackPixels=8),
+        stack="babyBlocks", stackPixels=8,
+        plugin=("count", "stackCountScript", {"m_stackThreshold": 4, "m_stickerUnlock": "sticker_blocks"})),
+    # Only the blue elephant counts as a plush friend beside another.
     _it("itemPlushElephant", 1, 1, 2, "twoWay", {"nursery": ["bed", "storageShelf", "chair"]}, ("bunny", None, 16),
+        plugin=("proximity", "proximityScript", {"m_variantName": "Blue"}),
         variants=[("Blue", (120, 160, 220, 255)), ("Yellow", (240, 210, 100, 255))]),
     _it("itemUnderwear", 1, 1, 1, "none", {"bedroom": ["drawer", "closetShelf"]}, ("slab", None, 2),
         variants=[("Briefs", (90, 120, 200, 255)), ("Socks", (230, 230, 230, 255))]),
     _it("itemDogBed", 2, 2, 1, "none", {"livingroom": ["floor"]}, ("cushion", (160, 110, 80, 255), 8)),
-    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6)),
+    _it("itemDogToy", 1, 1, 1, "none", {"livingroom": ["floor", "coffeetableunder"]}, ("duck", (230, 70, 70, 255), 6),
+        plugin=("squeak", "audioInteractScript", {"m_audio": "Play_dog_toy_squeak"})),
+    # The music it plays follows its finish: the third plays the third tune.
     _it("itemRecordPlayer", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "shelf", "endtable"]},
-        ("radio", (130, 90, 60, 255), 10)),
+        ("radio", None, 10), fields={"m_eletrical": True},
+        variants=[("Walnut", (130, 90, 60, 255)), ("Black", (50, 50, 55, 255)), ("Red", (180, 60, 55, 255))],
+        plugin=("player", "radioToggleScript", {
+            "m_playerIdByVariant": True, "m_rotateAudio": True,
+            "m_activeArt": [{"m_state": pose, "m_sprite": {"asset": f"sprites/stage8/items.png#itemRecordPlayer_Red_{pose}"}}
+                            for pose in ("normal", "flipped")]})),
+    # The old console plays on the living room's television beside the newer one.
+    _it("itemRetroConsole", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "tvstandtop"]},
+        ("console", (200, 195, 185, 255), 7), fields={"m_eletrical": True},
+        plugin=("console", "computerConsoleScript", {"m_televisionId": 1, "m_itemController": "itemRetroController",
+                                                     "m_itemControllerVariant": []})),
+    _it("itemRetroController", 1, 1, 1, "twoWay", {"livingroom": ["coffeetable", "couch", "tvstand"]},
+        ("controller", (120, 115, 110, 255), 4)),
     _it("itemHandTowel", 1, 1, 1, "twoWay", {"bathroom": ["shelf", "bathShelf", "sink"]},
         ("slab", (150, 200, 170, 255), 3), stack="towel", stackPixels=3),
 ]
@@ -383,11 +492,17 @@ def _bath(name, size, colour, toilet, plan, floor, shelf_j=None):
             "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
             "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
             "toilet": {"at": (fx - 1, 1), "id": toilet, "cooldown": 4},
+            # The roll holder on the wall beside the toilet.
+            "holders": [{"name": "RollHolder", "side": "left", "at": (2.4, 2.1), "type": "holder", "node": "zone9"}],
             "boxes": [((0, 0), False, "BoxSmall")]}
 
 
 HOUSE_BATH = _bath("Bathroom", (10, 8), (220, 230, 235, 255), "toilet_house1", (20, 30), 1, (6, 7))
+# The towel bar along the back wall, past the door.
+HOUSE_BATH["bars"] = [{"name": "TowelBar", "from": (5, 7), "segments": 2, "height": 3, "node": "zone7"}]
 HOUSE_BATH["records"] = [
+    ("itemToiletRoll", ("floor", 7, 4, 0), "normal", 0, 0),
+    ("itemToiletRoll", ("floor", 7, 4, 0), "normal", 1, 0),
     ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
     ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
     ("itemToothbrushCup", ("floor", 8, 5, 3), "normal", 0, 0),
@@ -404,9 +519,20 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (140, 100, 70, 255)},
      ],
      "walls": {"right": [("door", (6, 7), (0, 4))], "left": [("door", (2, 3), (0, 4))]},
+     # Coat pegs: two on the back wall by the shoe shelf, one facing them by the other door.
+     "holders": [{"name": "CoatPeg0", "side": "right", "at": (3.3, 3.4), "type": "hook", "node": "zone2"},
+                 {"name": "CoatPeg1", "side": "right", "at": (4.6, 3.4), "type": "hook", "node": "zone2"},
+                 {"name": "CoatPeg2", "side": "left", "at": (5.2, 3.4), "type": "hookFlipped", "node": "zone2"}],
+     "pegs": ["CoatPeg0", "CoatPeg1", "CoatPeg2"],
+     # The hall light hangs over the middle of the floor, switched by its cord.
+     "lamp": {"at": (14, 170)},
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
+         ("itemCoat|Green", ("floor", 0, 6, 3), "normal", 0, 0),
+         ("itemCoat|Camel", ("floor", 1, 6, 3), "normal", 0, 0),
          ("itemUmbrellaStand", ("floor", 8, 6, 0), "normal", 0, 0),
+         ("itemUmbrella|Red", ("floor", 7, 6, 0), "normal", 0, 0),
+         ("itemUmbrella|Navy", ("floor", 7, 5, 0), "normal", 0, 0),
          ("itemPottedPlant|Large", ("floor", 9, 0, 0), "normal", 0, "unmovable"),
      ]},
     HOUSE_BATH,
@@ -414,18 +540,33 @@ HOUSE_ROOMS = [
      "audio": "carpet", "colour": [0.62, 0.6, 0.72, 1], "plan": (-20, 30), "highlight": (-30, 20, 20, 20),
      "planFloor": 1,
      "furniture": [
-         {"name": "Rail", "i": (4, 7), "j": (4, 5), "height": 6, "top": "zone15", "audio": "shelf",
-          "under": ("zone8", 5), "colour": (200, 190, 175, 255)},
-         {"name": "Drawers", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5", "audio": "shelf",
-          "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
+         # The walk-in's wardrobe: a rail behind two sliding doors on one track.
+         {"name": "Wardrobe", "look": "Closet", "i": (2, 5), "j": (4, 5), "height": 5, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (200, 190, 175, 255)},
+         {"name": "Drawers", "look": "Dresser", "i": (0, 1), "j": (4, 5), "height": 3, "top": "zone5",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (180, 160, 140, 255)},
      ],
-     "walls": {"right": [("door", (2, 3), (0, 4))], "left": []},
+     "walls": {"right": [("door", (6, 7), (0, 4))], "left": []},
+     # The left door slides behind the right one and shuts it first when used while that one is open;
+     # the panel between them goes along with the right door.
+     "sliding": [{"name": "Walkin", "of": "Wardrobe", "threshold": 4,
+                  "doors": [{"name": "WalkinDoorLeft", "cols": (0, 1), "toward": 1, "connected": "WalkinDoorRight"},
+                            {"name": "WalkinDoorRight", "cols": (2, 3), "toward": -1}],
+                  "panel": {"name": "WalkinPanel", "at": 2, "left": "WalkinDoorRight", "right": "WalkinDoorLeft"},
+                  "rack": {"segments": 4, "height": 4, "node": "zone8", "size": 4}}],
+     "drawers": [{"name": "ClosetDrawers", "of": "Drawers", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 1}],
+     # The briefs put away in the drawers earn a sticker (the socks do not).
+     "areas": [{"name": "UnderwearDrawer", "sticker": "sticker_undies", "type": "any", "area": "polygon",
+                "cells": ((0, 1), (4, 5), 3), "items": ["Underwear|Briefs"], "variants": True}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemUnderwear|Briefs", ("floor", 0, 4, 3), "normal", 0, 0),
          ("itemUnderwear|Socks", ("floor", 1, 4, 3), "normal", 0, 0),
-         ("itemShoes", ("floor", 4, 4, 0), "normal", 0, 0),
-         ("itemDress", ("floor", 6, 5, 0), "normal", 0, 0),
+         ("itemShoes", ("floor", 6, 2, 0), "normal", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
+         ("itemShirt|Blue", ("rack", 0, 0, 0), "hanger", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 1, 0), "rack", 0, 0),
+         ("itemShirt|Green", ("rack", 0, 1, 0), "hanger", 0, 0),
      ]},
     {"name": "Bedroom", "kind": "bedroom", "size": (14, 12), "floor": ("carpet", (170, 150, 180, 255)),
      "audio": "carpet", "colour": [0.56, 0.62, 0.8, 1], "plan": (-40, 10), "highlight": (-60, 0, 40, 40),
@@ -486,7 +627,7 @@ HOUSE_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
+     "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMonitor|New", ("floor", 6, 8, 4), "normal", 0, 0),
@@ -497,6 +638,7 @@ HOUSE_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
          ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
      ]},
     {"name": "DiningRoom", "kind": "diningroom", "size": (12, 10), "floor": ("wood", (175, 135, 100, 255)),
      "audio": "woodfloor", "colour": [0.72, 0.64, 0.55, 1], "plan": (-30, -10), "highlight": (-40, -20, 20, 20),
@@ -529,6 +671,12 @@ HOUSE_ROOMS = [
      ],
      "walls": {"right": [], "left": [("fridge", (0, 4), (1, 3)), ("door", (6, 7), (0, 4))]},
      "doors": [{"name": "CupboardDoor", "of": "Cupboard"}],
+     # Things stand in front of and behind the island: its picture is cut into a slice a column.
+     "split": "Island",
+     # Two drawers in the counter's front by the cupboard; what stands just in front of them is masked
+     # as they come out.
+     "drawers": [{"name": "CounterDrawers", "of": "Counter", "bands": [(3, 31), (35, 63)], "ground": 1, "front": 2,
+                  "cols": (4, 5)}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemMug|Blue", ("floor", 4, 9, 4), "normal", 0, 0),
@@ -562,12 +710,21 @@ HOUSE_ROOMS = [
           "under": ("zone1", 0), "colour": (120, 90, 65, 255)},
      ],
      "walls": {"right": [("door", (1, 2), (0, 4))], "left": [("window", (3.5, 7.5), (2.6, 4.8))]},
+     # The doorway's floor belongs to no surface: a rug or a dog bed may reach onto it.
+     "overflow": [(i, j) for i in (1, 2) for j in (12, 13)],
+     # Two consoles share the television, each with a game of its own.
+     "television": {"of": "TvStand", "consoles": 2},
+     # The dog's bed down on the living room's floor earns the dog sticker.
+     "areas": [{"name": "DogCorner", "sticker": "sticker_dog", "type": "any", "area": "floodfill",
+                "at": (11, 11, 0), "items": ["DogBed"]}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemGameConsole", ("floor", 5, 12, 3), "normal", 0, 0),
+         ("itemRetroConsole", ("floor", 7, 12, 3), "normal", 0, 0),
          ("itemGameController|Blue", ("floor", 9, 5, 2), "normal", 0, 0),
          ("itemGameController|Red", ("floor", 10, 5, 2), "normal", 0, 0),
-         ("itemRecordPlayer", ("floor", 14, 12, 3), "normal", 0, 0),
+         ("itemRetroController", ("floor", 11, 5, 2), "normal", 0, 0),
+         ("itemRecordPlayer|Red", ("floor", 14, 12, 3), "normal", 0, 0),
          ("itemDogBed", ("floor", 11, 11, 0), "normal", 0, 0),
          ("itemDogToy", ("floor", 10, 11, 0), "normal", 0, 0),
          ("itemPottedPlant|Large", ("floor", 12, 13, 0), "normal", 0, "unmovable"),
@@ -583,7 +740,7 @@ HOUSE = {
                 "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
                 "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
                 "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
-                "itemScarf"],
+                "itemScarf", "itemDrawing", "itemToiletRoll", "itemClothesHanger", "itemShirt"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]},
              {"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
@@ -591,11 +748,185 @@ HOUSE = {
 }
 
 
+# ---- what the rooms of these homes add to the shared builder's zone -----------------------------
+
+def _node(where, key, room):
+    if key not in where:
+        raise SystemExit(f"make-stage: {room['stage']['scene']}: {room['name']}: no node {key}")
+    return where[key][2]
+
+
+def _top_outline(where, room, cells, node_world):
+    """The floor outline of a block of nodes of one level (columns i0..i1, rows j0..j1), half a node
+    step outside the outer ones: only that block's nodes fall inside."""
+    (i0, i1), (j0, j1), level = cells
+    corners = [((i0, j0), (-0.5, -0.5)), ((i1, j0), (0.5, -0.5)), ((i1, j1), (0.5, 0.5)), ((i0, j1), (-0.5, 0.5))]
+    out = []
+    for (i, j), (di, dj) in corners:
+        x, y = node_world(_node(where, ("floor", i, j, level), room))
+        out.append([round(x + 0.14 * (di - dj), 4), round(y + 0.07 * (di + dj), 4)])
+    return out
+
+
+def sticker_areas(room, where, node_world):
+    """The room's floor sticker areas: over a block of nodes ("polygon"), or every node joined to the
+    one it stands on ("floodfill")."""
+    out = []
+    for area in room.get("areas", []):
+        script = {"type": "stickerUnlockAreaScript", "m_stickerUnlock": area["sticker"], "m_type": area["type"],
+                  "m_areaType": area["area"], "m_items": area.get("items", []),
+                  "m_useVariants": area.get("variants", False)}
+        obj = {"name": area["name"], "components": [script]}
+        if area["area"] == "polygon":
+            obj["components"].insert(0, {"type": "PolygonCollider2D",
+                                         "paths": [_top_outline(where, room, area["cells"], node_world)]})
+        else:
+            x, y = node_world(_node(where, ("floor",) + tuple(area["at"]), room))
+            obj["position"] = [x, y, 0]
+        out.append(obj)
+    return out
+
+
+def pair_stands(room, zone):
+    """Shelf stands that fill one strip from its two ends know each other."""
+    stands = {c["name"]: c for c in zone["children"] if c.get("tag") == "shelfStand"}
+    for a, b in room.get("standPairs", []):
+        for me, other in ((a, b), (b, a)):
+            script = next(c for c in stands[me]["components"] if c["type"] == "shelfStandScript")
+            script["m_pair"] = {"ref": f"{room['name']}/{other}", "component": "shelfStandScript"}
+
+
+PARALLAX_FACTOR = [0.3, 0.1]
+
+
+def extra_sheet_path(room):
+    """The sheet of the art these homes add to a room, beside the builder's room sheet."""
+    return f"{room['stage']['sprites']}/{room['name'].lower()}_extra.png"
+
+
+def window_view(room, zone, tool, sheet):
+    """A skyline behind the room's window that slides against the camera as it pans: the window's
+    mask and the skyline."""
+    side = room.get("parallax")
+    if not side:
+        return []
+    glass_room = dict(room, street=side)
+    mask, _ = tool.street_art(glass_room)
+    sheet.add("viewMask", mask, outline=False)
+    for name, canvas in tool.props_art.parallax():
+        sheet.add(name, canvas, outline=False)
+    path = extra_sheet_path(room)
+    glass = tool.street_glass(glass_room)
+    wx = sum(p[0] for p in glass) / len(glass) / 100
+    wy = sum(p[1] for p in glass) / len(glass) / 100
+    # The layer's place is the camera's times the factor (scaled by the zoom): set off so that it
+    # centres on the window while the camera looks at the room's centre.
+    centre = zone["components"][0]["m_zoneBounds"]["center"]
+    k = 2.0 / 2.7
+    at = [round(wx - centre[0] * k * PARALLAX_FACTOR[0], 4), round(wy - centre[1] * k * PARALLAX_FACTOR[1], 4), 0.01]
+    layer = tool.STREET_LAYER
+    return [{"name": "WindowView", "position": [0, 0, 19], "components": [
+        {"type": "SpriteMask", "sprite": {"asset": f"{path}#viewMask"}, "isCustomRangeActive": True,
+         "frontSortingOrder": layer + 2, "backSortingOrder": layer - 1}], "children": [
+        {"name": "Skyline", "position": at, "children": [
+            {"name": "Layer", "components": [
+                {"type": "SpriteRenderer", "sprite": {"asset": f"{path}#parallax_city"}, "sortingOrder": layer,
+                 "maskInteraction": "VisibleInsideMask"},
+                {"type": "parallaxScript", "m_factor": PARALLAX_FACTOR}]}]}]}]
+
+
+PINBOARD_ORDER = -29  # over the wall pictures (-30), under the furniture
+
+
+def pinboard(room, tool, sheet):
+    """The cork of a wall's pinboard patch (the builder makes its wall nodes take pins)."""
+    boards = [(side, cols, rows) for side, features in room["walls"].items()
+              for kind, cols, rows in features if kind == "pinboard"]
+    if not boards:
+        return []
+    side, (k0, k1), (r0, r1) = boards[0]
+    pts = [tool.wall_point(room, side, k, r) for k, r in
+           ((k0, r0), (k1 + 1, r0), (k1 + 1, r1 + 1), (k0, r1 + 1))]
+    xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+    c = tool.Canvas(int(min(xs)) - 1, int(min(ys)) - 1, int(max(xs) - min(xs)) + 3, int(max(ys) - min(ys)) + 3)
+    c.polygon(pts, (190, 150, 100, 255), lambda x, y: (175, 135, 90, 255) if (int(x) * 7 + int(y) * 3) % 5 == 0
+              else (195, 155, 105, 255))
+    c.rim((120, 90, 60, 255))
+    sheet.add("pinboard", c, outline=False)
+    return [{"name": "Pinboard", "position": [0, 0, 19.5], "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": f"{extra_sheet_path(room)}#pinboard"},
+         "sortingOrder": PINBOARD_ORDER}]}]
+
+
+def mask_doors(room, zone, where, tool):
+    """Hinged doors of the mask kind: every frame keeps the floor nodes it covers by index and its
+    depth as written here, and a sprite mask follows the door once it stands fully open."""
+    names = room.get("maskDoors", [])
+    if not names:
+        return
+    index = {tool.node_world(node): i for lst, i, node in where.values() if lst == "floor"}
+    for f in room["furniture"]:
+        if f.get("inside") not in names:
+            continue
+        art = next(c for c in zone["children"] if c["name"] == "art")
+        holder = next(c for c in art["children"] if c["name"] == f["name"])
+        door = next(c for c in holder["children"] if c["name"] == f["inside"])
+        script = next(c for c in door["components"] if c["type"] == "doorScript")
+        script["m_type"] = "mask"
+        for frame in script["m_frames"]:
+            frame["m_nodeIndexes"] = [index[tuple(p)] for p in frame["m_nodePositions"]]
+            frame["m_depth"] = round(door["position"][2] + frame.pop("m_depthOverride", 0), 4)
+        door.setdefault("children", []).append({"name": "Mask", "components": [
+            {"type": "SpriteMask", "isCustomRangeActive": True, "frontSortingOrder": 0, "backSortingOrder": -2}]})
+        script["m_mask"] = {"ref": f"{room['name']}/art/{f['name']}/{f['inside']}/Mask", "component": "SpriteMask"}
+        script["m_maskOpenOnly"] = True
+
+
+def overflow_strip(room, where):
+    """Floor nodes of no surface of their own: a thing reaching onto them takes its validity from the
+    rest of its footprint."""
+    for i, j in room.get("overflow", []):
+        _node(where, ("floor", i, j, 0), room)["m_type"] = "overflow"
+
+
+def coat_pegs(room, zone, sheet):
+    """Hook points of the builder's holder kind drawn as coat pegs."""
+    pegs = set(room.get("pegs", []))
+    if not pegs:
+        return
+    sheet.add("peg", peg_art(), outline=False)
+    sprite = {"asset": f"{extra_sheet_path(room)}#peg"}
+    for obj in zone["children"]:
+        if obj["name"] not in pegs:
+            continue
+        for c in obj["components"]:
+            if c["type"] == "SpriteRenderer":
+                c["sprite"] = sprite
+            elif c["type"] == "hookScript":
+                c["m_states"] = [sprite, sprite]
+
+
+def finish_zone(room, zone, where, tool, outliner):
+    """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
+    parts the last homes add, with their art on a sheet of the room's own."""
+    sheet = tool.artlib.Sheet(width=256)
+    zone["children"] += sticker_areas(room, where, tool.node_world)
+    zone["children"] += window_view(room, zone, tool, sheet)
+    zone["children"] += pinboard(room, tool, sheet)
+    pair_stands(room, zone)
+    coat_pegs(room, zone, sheet)
+    mask_doors(room, zone, where, tool)
+    overflow_strip(room, where)
+    if sheet.entries:
+        sheet.write(tool.OUT / extra_sheet_path(room), outliner)
+
+
 # ---- the remap tables ---------------------------------------------------------------------------
 
 STYLES = ("flat", "vertical", "verticalFlipped")
 
 
+# LATER: entries for the nodes hooks, bars, racks and drawers add at set-up, once the sixth home has any.
 def remap_table(old_nodes, new_nodes, overrides=(), where=""):
     """One entry per node index of the old room as built: the old node's pixel, and the pixel and
     type of the node it lands on here. A node keeps its key (list, column, row, level) where this

@@ -80,7 +80,7 @@ engine::Color albumManagerScript::BgColor(int _index) const {
     return m_bgColors[size_t(std::clamp(_index, 0, int(m_bgColors.size()) - 1))];
 }
 
-// LATER: sound posting is off in this build; a hook names the event it would post.
+// A sound hook names the event and posts nothing: the put-down knock is the only sound played.
 void albumManagerScript::PlayHook(const std::string&) {}
 
 void albumManagerScript::Slide(bool _rose) { PlayHook(_rose ? m_audioSliderUp : m_audioSliderDown); }

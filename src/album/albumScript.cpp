@@ -1,5 +1,7 @@
 #include "album/albumScript.h"
 
+#include <cmath>
+
 #include "album/albumManagerScript.h"
 #include "album/uiAlbumAdvanceScript.h"
 #include "engine/core/bindings.h"
@@ -239,6 +241,18 @@ void albumScript::SetResolution(int width, int height) {
                                              engine::Round(engine::Lerp(frame.m_labelLerp.w, frame.m_labelLerp.y, k))});
         }
     }
+}
+
+void albumScript::NarrowTurningPicture(float _cos) {
+    // A picture seen from behind would be mirrored; the frames that show one face the viewer.
+    const float c = std::abs(_cos);
+    const layout l = Layout(m_layoutBlend);
+    if (!m_pageRenderTextureScaleNodes.empty())
+        SizeOf(m_pageRenderTextureScaleNodes[0], {engine::Round(l.photo.x * c), l.photo.y});
+    if (m_RenderTextureNodes.size() > 1)
+        if (auto* node = m_RenderTextureNodes[1].get())
+            if (auto* rect = node->GetComponent<engine::ui::RectTransform>())
+                rect->set_sizeDelta({engine::Round(l.page.x * c), l.page.y});
 }
 
 // ---- shared helpers ----------------------------------------------------------------------------

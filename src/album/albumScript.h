@@ -159,6 +159,9 @@ public:
         engine::Vector2 page, photo, pagePosition, photoGoal, photoStart, captionNode, coverSticker;
     };
     static layout Layout(float k);
+    // Interface rects ignore a transform's scale: the turning picture's own rects (photo, cover
+    // side) take the projection's width, their texture sampled to it (nearest).
+    void NarrowTurningPicture(float _cos);
     engine::Vector2 AlbumOffset() const { return m_stage == -1 ? engine::Vector2{11, 0} : engine::Vector2{0, 0}; }
 
     // ---- pages (albumScript_pages.cpp) ----

@@ -277,6 +277,7 @@ void ShowFrames(std::vector<albumScript::frameCover>& frames, int n, albumScript
         // The turn about the vertical axis, drawn as its projection on the page.
         const float scale = std::cos(f.m_angle * 3.14159265f / 180.0f);
         pivot->transform().set_localScale({scale, 1, 1});
+        album.NarrowTurningPicture(scale);
     }
 }
 }  // namespace

@@ -14,9 +14,10 @@ static stageServices* GameOnObject() {
 }
 
 void itemScript::setDelayCamera() {
-    if (stageServices* game = GameOnObject()) game->itemMoving = false;
+    stageServices* game = GameOnObject();
+    if (game) game->itemMoving = false;
     engine::Log::Info("放下了", this);
-    // The drop sound is named by the stage and never played.
+    if (game) game->PlayDropSound();
     if (engine::PolygonCollider2D* poly = m_polyCollision.get()) {
         const engine::SpriteRenderer* main = m_renderer.get();
         if (main && main->sprite()) {

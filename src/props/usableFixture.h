@@ -1,6 +1,5 @@
 // The part every operable fixture of a room shares: its zone and its usable index, given once by the
-// zone's set-up.
-// LATER: motion, bounce and saving, with the fixture protocol.
+// zone's set-up. Each kind of fixture brings its own motion, saving and replay.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,7 @@ public:
     // Called once by the zone's set-up, before any other call, with this fixture's usable index.
     virtual void Register(zoneScript* zone, int32_t usableIndex);
     int32_t usableIndex() const { return m_usableIndex; }
-    // LATER: replaying a recorded use comes with the fixture protocol; until then nobody takes it.
+    // A recorded use replayed; a fixture that records none takes none.
     virtual bool PlaybackUse(int32_t _index, bool _animate) {
         (void)_index, (void)_animate;
         return false;

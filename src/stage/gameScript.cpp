@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/io/prefs.h"
 #include "engine/math/random.h"
+#include "engine/media/audio.h"
+#include "state/prefKeys.h"
 #include "props/boxScript.h"
 #include "props/radioToggleScript.h"
 #include "stage/cameraOverlayScript.h"
@@ -181,6 +184,14 @@ std::string gameScript::AudioPlaceEvent(itemScript* item, bool collision) const 
 void gameScript::AudioPlace(itemScript* item, bool collision) {
     // The event is named and not played: no sound reaches the player.
     (void)AudioPlaceEvent(item, collision);
+}
+
+void gameScript::PlayDropSound() {
+    engine::Object* o = dropitemsound.get();
+    engine::AudioSource* source = o ? o->GetComponent<engine::AudioSource>() : nullptr;
+    if (!source) return;
+    source->Play(engine::PlayerPrefs::GetFloat(std::string(prefKeys::volumeMaster), 1) *
+                 engine::PlayerPrefs::GetFloat(std::string(prefKeys::volumeSfx), 1));
 }
 
 void gameScript::SetMusicState(const std::string& state) {

@@ -86,6 +86,7 @@ public:
     void HistoryLoadZones(const std::vector<saveDataZone>& zones);
     void BounceStart(itemScript* item) override;
     void AudioPlace(itemScript* item, bool collision) override;
+    void PlayDropSound() override;
     // The place event an item would name; the hooks play nothing.
     std::string AudioPlaceEvent(itemScript* item, bool collision) const;
     void playAudio(const std::string& event, engine::Object* target) { (void)event, (void)target; }
@@ -555,7 +556,6 @@ public:
     // The touch widget's sound hooks (editor); no sound is played.
     std::string m_audioTouchControlsShow, m_audioTouchControlsCancel;
     // The touch reading's part for the turn button: a press of it is this frame's turn press.
-    // LATER: the rest of the touch reading.
     void ReadTouchTurn(frameInput& in);
     // The turn press on the held item, before the raise and the hover test; true when it turned.
     bool TurnStep(frameInput& in);

@@ -26,8 +26,7 @@ void gameScript::setSceneAnyWhere() {
         if (!m_isStage[k]) continue;
         if (engine::PlayerPrefs::GetInt("endnum" + std::to_string(k + 1), 0) == 1) {
             gameStateScript::SetAccessSetting(gameStateScript::accessSetting::itemsanywhere, 1);
-            // LATER: gameScript::SetItemsValidAnywhere with the phases re-judges the stage.
-            m_itemsValidAnywhere = true;
+            SetItemsValidAnywhere();
         } else {
             setItemsAnyWhereFalse();
         }

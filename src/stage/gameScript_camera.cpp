@@ -101,7 +101,7 @@ void gameScript::Zoom(int change) {
                 anchor = engine::Vector2{std::abs(lo.x - c.offset.x) > std::abs(hi.x - c.offset.x) ? lo.x : hi.x,
                                          std::abs(lo.y - c.offset.y) > std::abs(hi.y - c.offset.y) ? lo.y : hi.y};
             }
-            // LATER: the touch widget hides.
+            HideTouchControls();
         }
     } else if (!PointerOverInterface() && cam) {
         // The point under the cursor as seen from the offset itself, not from the camera snapped to
@@ -157,7 +157,8 @@ void gameScript::CameraStep(const frameInput& in, float dt) {
             settled = true;
             if (cameraOverlayScript* overlay = m_validationOverlay.get())
                 overlay->set_enabled(m_validation != validationEffect::none);
-            // LATER: on touch the touch widget is positioned again.
+            if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
+                PositionTouchControls();
         }
         const float size = c.zoomOrthoBase / (c.zoom - c.zoomPinch);
         if (cam) cam->set_orthographicSize(size);
@@ -267,5 +268,6 @@ void gameScript::SetButtonColor(float r, float g, float b, float a) {
     for (const auto& button : m_buttonsZoom) tint(button.get(), bright, dark);
     for (const auto& graphic : m_graphics)
         if (engine::ui::Graphic* gr = graphic.get()) gr->set_color(bright);
-    // LATER: the completion star's spawner takes bright as its fifth colour.
+    if (stageCompleteStar* star = completeStar())
+        if (stageStarSpawner* sparkles = star->starSpawner()) sparkles->SetColor(4, bright);
 }

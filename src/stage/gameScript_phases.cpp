@@ -194,7 +194,8 @@ void gameScript::LoadTitle() {
     FileSaveAction(true);
     GameActive(false);
     CompleteButtonActive(0);
-    // LATER: the year counter's node (its parent hidden) comes with the stage intro.
+    if (engine::Transform* date = m_dateNode.get())
+        if (engine::Transform* parent = date->parent()) parent->gameObject().SetActive(false);
     gameStateScript::SetQuickTitleReturn();
     gameStateScript::LoadSceneFade("title", 0.25f);
 }

@@ -348,7 +348,7 @@ bool gameScript::PlaybackEvent(const historyEvent& e, float& stepTime, bool& unc
             bool changed = true;
             for (int i = 0; i < std::abs(v); ++i) changed = held->AdvanceStateAutoRotate(v > 0 ? 1 : -1);
             m_hover.lastPreview = {};
-            if (animate) stepTime = 0.25f;  // LATER: the item's turn sound hook.
+            if (animate) stepTime = 0.25f;  // the turn's sound hook names no sound that plays
             else
                 uncaptured = h.playbackRapid || !changed;
             return true;
@@ -505,7 +505,7 @@ bool gameScript::PlaybackPlace(int32_t node, float& stepTime, bool& uncaptured) 
     const int32_t step = h.playbackStep;
     PlaceHeld(target);
     if (h.playbackAnimate) {
-        // LATER: the place sound hook.
+        // The place's sound hook: named, not played.
         if (m_selection.item) {
             ++h.playbackStep;
             PlaybackFlight(step);

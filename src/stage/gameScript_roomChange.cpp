@@ -104,7 +104,7 @@ void gameScript::ChangeZone(int zoneIndex, int direction) {
     // 7.
     m_touch.node = -1;
     m_touch.ignoreRelease = false;
-    // LATER: the touch widget hides.
+    HideTouchControls();
     zoneScript* from = zone();
     zoneScript* to = m_zones[static_cast<size_t>(zoneIndex)].get();
     // 8.
@@ -187,7 +187,8 @@ void gameScript::ChangeZoneStep(const frameInput& in, float dt) {
     m_roomChange.lerp = engine::MoveTowards(m_roomChange.lerp, 1, 1.5f * dt);
     if (m_roomChange.lerp >= 1) {
         ChangeZoneEnd();
-        // LATER: on touch the touch widget is positioned again.
+        if (inputHandler::CurrentControllerInputType() == input_types::ControllerInputType::Touch)
+            PositionTouchControls();
     }
     // A scene without a curve slides evenly.
     const float value = m_zoneChangeAnim.length() > 0 ? m_zoneChangeAnim.Evaluate(m_roomChange.lerp)

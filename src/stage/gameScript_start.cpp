@@ -14,7 +14,6 @@
 #include "props/timeOfDayScript.h"
 #include "stage/cameraOverlayScript.h"
 #include "stage/gameScript.h"
-#include "stage/stagePending.h"
 #include "stage/uiZoneChangeButtons.h"
 #include "state/gameStateScript.h"
 #include "state/saveData.h"

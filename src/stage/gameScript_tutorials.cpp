@@ -218,7 +218,6 @@ void gameScript::DateNodeStep(float dt) {
         if (engine::Transform* parent = date->parent()) parent->gameObject().SetActive(false);
     if (uiZoneChangeButtons* buttons = m_zoneChangeButton.get()) buttons->Show(false);
     SetMusicState("gameplay");
-    // LATER: the 2 s room hint when only the current room is clear, with the phases.
     CheckAllBoxes();
     RefreshCursorState(true);
     FileSaveAction(false);

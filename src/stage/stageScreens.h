@@ -29,6 +29,8 @@ public:
     virtual void Burst(float x, float y) = 0;
     virtual void set_spawn(bool value) = 0;
     virtual void set_darkstar(bool value) = 0;
+    // Sets one of the pool's colours, growing the list with white when it is shorter.
+    virtual void SetColor(size_t index, engine::Color color) = 0;
 };
 
 // The completion star (uiCompleteScript).

@@ -47,6 +47,8 @@ public:
     virtual void SetItemPins(itemTypes::pinState pinState, itemScript* item) = 0;
     virtual void BounceStart(itemScript* item) = 0;
     virtual void AudioPlace(itemScript* item, bool collision) = 0;
+    // The put-down's drop sound, the one sound the stage plays.
+    virtual void PlayDropSound() = 0;
 
     // ---- fixtures of the rooms ----
     // A fixture use by the room itself (a lamp): recorded, then saved.

@@ -91,7 +91,13 @@ std::string ItemDescription(const stageServices& _game) {
         out << "zone " << z << " items " << placed.size() << '\n';
         for (const itemScript* i : placed)
             out << '"' << i->TypeName() << "\" " << i->m_currentVariant << ' ' << i->m_node << '\n';
-        // LATER: each box's packed contents in slot order, once boxes hold them.
+        // What the boxes hold, as authored: a saved box counts its remaining slots into this list.
+        for (const auto& d : zone->m_loadedItemData)
+            if (d.boxIndex >= 0)
+                out << "boxed \"" << d.name << "\" " << d.boxIndex << ' ' << d.boxState << ' ' << d.boxOrder << '\n';
+        for (const auto& d : zone->m_loadedZonePacked)
+            if (d.boxIndex >= 0)
+                out << "packed \"" << d.name << "\" " << d.boxIndex << ' ' << d.boxState << ' ' << d.boxOrder << '\n';
         const auto boxes = zone->gameObject().GetComponentsInChildren<boxScript>(true);
         out << "boxes " << boxes.size();
         for (const boxScript* b : boxes) out << " \"" << b->gameObject().name << '"';

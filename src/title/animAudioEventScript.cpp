@@ -125,6 +125,6 @@ void animAudioEventScript::TextFadeActive(int value) {
 }
 
 void animAudioEventScript::AudioEvent(int index) {
-    // LATER: a sound hook plays nothing yet; it keeps the name it would play.
+    // A sound hook keeps the name of its event and plays nothing: only the put-down knock sounds.
     if (index >= 0 && index < static_cast<int>(m_events.size())) m_lastSound = m_events[index].m_audioEvent;
 }

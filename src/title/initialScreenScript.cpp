@@ -117,7 +117,7 @@ void initialScreenScript::videoStep(bool key) {
 }
 
 void initialScreenScript::logoStep(bool key) {
-    // LATER: the logo's sound hook fires here once sound exists.
+    // The logo's sound hook: a flag, no sound (only the put-down knock sounds).
     m_audioTrigger = true;
     if (!m_advance && key) {
         m_timer = 1;

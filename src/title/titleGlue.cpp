@@ -1,5 +1,6 @@
 #include "title/titleGlue.h"
 
+#include "engine/media/audio.h"
 #include "engine/io/prefs.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/rect_transform.h"
@@ -41,5 +42,5 @@ void AudioControl::SaveVolumeButton() {
 void AudioControl::apply() {
     const float v = engine::PlayerPrefs::GetFloat("VolumeValue", 0);
     if (volumeslider) volumeslider->set_value(v);
-    s_listenerVolume = v;
+    engine::Mixer::Get().SetListenerVolume(v);
 }

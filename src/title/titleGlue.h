@@ -40,8 +40,6 @@ class AudioControl : public engine::Component {
 public:
     engine::Ref<engine::ui::Slider> volumeslider;
     float MusicVolume = 0.5f;
-    // The listener's volume. LATER: an audio listener once sound exists.
-    static inline float s_listenerVolume = 1;
 
     void SaveVolumeButton();
     void fields(engine::Fields& f) override;

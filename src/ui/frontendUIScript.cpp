@@ -116,7 +116,7 @@ void frontendUIScript::logoFollow() {
     m_logoRoot->set_localPosition({m_logoRootPosition.x + 0.02f * main->anchoredPosition().x, m_logoRootPosition.y, 0});
 }
 void frontendUIScript::sound(const std::string& name) {
-    // LATER: no sound is played anywhere yet; the hook keeps the name it would play.
+    // The hook keeps the name of its event and plays nothing: only the put-down knock sounds.
     if (!name.empty()) m_lastSound = name;
 }
 void frontendUIScript::refreshNavigation(int i, bool clearOnly) {

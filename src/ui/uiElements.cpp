@@ -67,8 +67,7 @@ void uiElementMenuScript::Update() {
 
 void uiElementMenuScript::OnPointerDown(engine::PointerEventData&) {
     if (gameScript* game = stageOnMainCamera()) {
-        // LATER: the stage's own return to the title; until then the controller is sent the message.
-        game->SendMessage("LoadTitle");
+        game->LoadTitle();
     } else {
         engine::Application::Quit();
     }

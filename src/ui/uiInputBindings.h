@@ -117,7 +117,10 @@ public:
     std::vector<engine::Ref<uiInputBindingGroup>> m_groupInstances;
     std::vector<engine::Ref<uiInputBinding>> m_bindingInstances;
     engine::Ref<engine::ui::RectTransform> m_root;
-    engine::Ref<engine::ui::Button> m_backButton, m_defaultsButton;
+    // The control linked above the first row and locked while a capture runs: the screen's back
+    // button, or on a page whose back lies below the list the control above it (any selectable).
+    engine::Ref<engine::ui::Selectable> m_backButton;
+    engine::Ref<engine::ui::Button> m_defaultsButton;
     engine::Ref<engine::Object> m_cancelRebindInstruction;
     engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;
     engine::Ref<uiGamepadNavigationGroup> m_navGroup;  // the screen's own, looked up when created

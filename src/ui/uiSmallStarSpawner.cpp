@@ -134,6 +134,11 @@ void uiSmallStarSpawner::Burst(float x, float y) {
         m_smallStars[i].Spawn(static_cast<float>(i) * kBurstStep, 160.0f, {x, y}, ColorAt(2), FirstOf(m_smallStarArt));
 }
 
+void uiSmallStarSpawner::SetColor(size_t index, engine::Color color) {
+    if (index >= m_colors.size()) m_colors.resize(index + 1, engine::Color::white());
+    m_colors[index] = color;
+}
+
 void uiSmallStarSpawner::fields(engine::Fields& f) {
     f("m_spawn", m_spawn);
     f("m_darkstar", m_darkstar);

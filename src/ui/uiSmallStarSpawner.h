@@ -46,6 +46,7 @@ public:
     void set_spawn(bool value) override;
     void set_darkstar(bool value) override { m_darkstar = value; }
     void Burst(float x, float y) override;
+    void SetColor(size_t index, engine::Color color) override;
     size_t ActiveCount() const;
 
     // ---- editor data ----

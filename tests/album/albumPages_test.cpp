@@ -196,18 +196,7 @@ TEST_F(AlbumPages, AStagePageMatchesItsPicture) {
     const engine::Framebuffer& frame = engine::RenderWorld::Of(*world).framebuffer;
     ASSERT_EQ(frame.width(), 1600);
     ASSERT_EQ(frame.height(), 900);
-    const std::string golden = std::string(TARROWICK_TEST_DATA) + "/album/album_page_1600x900.png";
-    if (std::getenv("TARROWICK_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-        engine::Png::EncodeFile(golden, engine::PixelSource{frame.bytes(), frame.width(), frame.height(), 0, false});
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    const engine::RgbaImage want = engine::Png::DecodeFile(golden);
-    ASSERT_EQ(want.width, 1600);
-    ASSERT_EQ(want.height, 900);
-    size_t differing = 0;
-    for (size_t i = 0; i < want.pixels.size(); ++i) differing += want.pixels[i] != frame.bytes()[i];
-    EXPECT_EQ(differing, 0u) << "bytes differ from " << golden;
+    ExpectFrameMatches("album_page_1600x900.png");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -176,6 +177,25 @@ protected:
         const engine::Framebuffer& frame = engine::RenderWorld::Of(*world).framebuffer;
         engine::Png::EncodeFile(std::string(folder) + "/" + name + ".png",
                                 engine::PixelSource{frame.bytes(), frame.width(), frame.height(), 0, false});
+    }
+
+    // The frame against a committed picture in the test data's album folder;
+    // TARROWICK_UPDATE_GOLDEN=1 writes it instead.
+    void ExpectFrameMatches(const std::string& name) {
+        const engine::Framebuffer& frame = engine::RenderWorld::Of(*world).framebuffer;
+        const std::string golden = std::string(TARROWICK_TEST_DATA) + "/album/" + name;
+        if (std::getenv("TARROWICK_UPDATE_GOLDEN")) {
+            std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+            engine::Png::EncodeFile(golden,
+                                    engine::PixelSource{frame.bytes(), frame.width(), frame.height(), 0, false});
+            GTEST_SKIP() << "wrote " << golden;
+        }
+        const engine::RgbaImage want = engine::Png::DecodeFile(golden);
+        ASSERT_EQ(want.width, frame.width());
+        ASSERT_EQ(want.height, frame.height());
+        size_t differing = 0;
+        for (size_t i = 0; i < want.pixels.size(); ++i) differing += want.pixels[i] != frame.bytes()[i];
+        EXPECT_EQ(differing, 0u) << "bytes differ from " << golden;
     }
 
     albumManagerScript* manager = nullptr;

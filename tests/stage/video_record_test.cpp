@@ -15,6 +15,7 @@ extern "C" {
 #include "../ui/ui_fixture.h"
 #include "engine/core/log.h"
 #include "engine/io/files.h"
+#include "engine/platform/app.h"
 #include "engine/platform/vsync.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -59,24 +60,34 @@ protected:
         engine::VSync::count = 0;
         UiTest::TearDown();
     }
-    // Records `frames` frames a 30th of a second apart on the clock, then waits for the file.
-    void Record(int frames) {
+    // Records `frames` frames a 30th of a second apart on the clock, then waits for the file. The
+    // frames run through the frame loop, so the headless presenter is handed the vertical sync count.
+    void Record(int frames, int rateBefore = 150) {
+        engine::Time::targetFrameRate = rateBefore;
+        engine::AppConfig config;
+        config.fixedDt = 1 / 30.0f;
+        engine::App app(*world, *backend, config);
+        app.Step();
+        EXPECT_EQ(backend->vsyncCount(), 1);
         rec->StartRecording();
         EXPECT_EQ(engine::Time::targetFrameRate, 30);
         EXPECT_EQ(engine::VSync::count, 0);
         for (int i = 0; i < frames; ++i) {
-            Step(1, 1 / 30.0f);
+            app.Step();
+            EXPECT_EQ(backend->vsyncCount(), 0) << "presenting at once while recording";
             clock += 1 / 30.0;
         }
         rec->StopRecording();
         EXPECT_FALSE(rec->isActive());
         for (int i = 0; i < 5000 && !rec->m_finished; ++i) {
-            Step(1, 1 / 30.0f);
+            app.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_TRUE(rec->m_finished);
-        EXPECT_EQ(engine::Time::targetFrameRate, 150) << "the rate held before";
+        EXPECT_EQ(engine::Time::targetFrameRate, rateBefore) << "the rate held before";
         EXPECT_EQ(engine::VSync::count, 1);
+        app.Step();
+        EXPECT_EQ(backend->vsyncCount(), 1) << "the presenter follows the count put back";
     }
     videoRecordScript* rec = nullptr;
     double clock = 100;
@@ -113,6 +124,12 @@ TEST_F(VideoRecord, AVideoThatCannotBeMovedStaysUnderAKeptNameInTheDataFolder) {
     for (const auto& l : log.lines()) warned |= l.message.rfind("video move failed : ", 0) == 0;
     EXPECT_TRUE(warned);
     std::filesystem::remove(rec->m_path);
+}
+
+TEST_F(VideoRecord, AnUncappedLoopStaysUncappedAfterTheRecording) {
+    rec->set_folder(dir + "/Videos/Tarrowick/");
+    Record(3, -1);
+    EXPECT_FALSE(rec->m_path.empty());
 }
 
 TEST_F(VideoRecord, ARecorderThatCannotStartWarnsAndReportsNoFile) {

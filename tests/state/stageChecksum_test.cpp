@@ -107,6 +107,26 @@ TEST_F(StageChecksum, TextsFollowWhatSavesIndexInto) {
              Item(w, "itemMug", &Kitchen(g).transform(), {"white", "blue"})->m_node = 4;
          },
          false, true, &withCatalogue},
+        {"a thing packed into a box",
+         [](engine::World&, gameScript& g) {
+             zoneScript::itemData d;
+             d.name = "itemMug";
+             d.boxIndex = 0;
+             Kitchen(g).m_loadedItemData.push_back(d);
+         },
+         false, true},
+        {"a thing packed from another room",
+         [](engine::World&, gameScript& g) {
+             Kitchen(g).m_loadedZonePacked.push_back({"itemMug", 0, 0, 2});
+         },
+         false, true},
+        {"a thing standing outside the boxes",
+         [](engine::World&, gameScript& g) {
+             zoneScript::itemData d;
+             d.name = "itemMug";
+             Kitchen(g).m_loadedItemData.push_back(d);
+         },
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

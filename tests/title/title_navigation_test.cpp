@@ -12,11 +12,13 @@
 #include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
 #include "input/inputHandler.h"
 #include "input/uiEventSystemExtension.h"
 #include "input/uiGamepadNavigationElement.h"
 #include "state/stringIdScript.h"
 #include "ui/frontendUIScript.h"
+#include "ui/uiInputBindings.h"
 #include "ui/uiMenuBuilder.h"
 
 namespace {
@@ -47,6 +49,15 @@ protected:
         backend->InjectControllerButton(0, b, true);
         Frame();
         backend->InjectControllerButton(0, b, false);
+        Frame(2);
+    }
+    // A pad comes in and a touch of its right stick, which moves no selection, switches to it.
+    void TakeThePad() {
+        backend->InjectController(0, "Xbox Wireless Controller", true);
+        Frame();
+        backend->InjectControllerAxis(0, engine::PadControl::RightX, 0.5f);
+        Frame();
+        backend->InjectControllerAxis(0, engine::PadControl::RightX, 0);
         Frame(2);
     }
     // The label's string id of the selected row or control, "" for none.
@@ -90,13 +101,7 @@ TEST_F(TitleNavigation, KeysAndPadWalkTheWrappingMenuAndOpenAScreenOnItsFirstCon
     key(engine::KeyCode::UpArrow);
     EXPECT_EQ(Selected(), "menu_play");
 
-    backend->InjectController(0, "Xbox Wireless Controller", true);
-    Frame();
-    // A touch of the right stick, which moves no selection, switches to the pad.
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0.5f);
-    Frame();
-    backend->InjectControllerAxis(0, engine::PadControl::RightX, 0);
-    Frame(2);
+    TakeThePad();
     ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
     EXPECT_EQ(Selected(), "menu_play");
     EXPECT_EQ(uiEventSystemExtension::enteredSelectable.get(),
@@ -129,6 +134,35 @@ TEST_F(TitleNavigation, KeysAndPadWalkTheWrappingMenuAndOpenAScreenOnItsFirstCon
     Frame(2);
     EXPECT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Keyboard);
     EXPECT_EQ(Selected(), "");
+}
+
+// The rebinding screen holds the shared list: every action but the axes in four groups, Back linked
+// above the first row, and the pad walking down the rows scrolls the list to keep the selection shown.
+TEST_F(TitleNavigation, TheRebindScreenListsEveryActionAndScrollsAfterThePad) {
+    ASSERT_TRUE(world->LoadScene("title"));
+    auto* title = engine::FindObjectOfType<frontendUIScript>();
+    ASSERT_NE(title, nullptr);
+    Frame(30 * 5);
+    title->ShowSettings();
+    Frame(15);
+    title->ShowSettingsControls();
+    Frame(15);
+    title->ShowSettingsControlsRebind();
+    Frame(15);
+    ASSERT_EQ(title->m_screen, frontendUIScript::c_rebind);
+    auto* list = title->m_uiInputBindings.get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_groupInstances.size(), 4u);
+    ASSERT_EQ(list->m_bindingInstances.size(), static_cast<size_t>(kInputActionCount - 3));
+    auto* back = engine::FindObject("UI/S7/Panel/Back")->GetComponent<engine::ui::Button>();
+    EXPECT_EQ(back->FindSelectableOnDown(), list->m_bindingInstances[0]->Selectable());
+
+    TakeThePad();
+    ASSERT_EQ(inputHandler::CurrentControllerInputType(), inputHandler::ControllerInputType::Gamepad);
+    EXPECT_FLOAT_EQ(list->m_scrollRect->verticalNormalizedPosition(), 1);
+    for (int i = 0; i < 16; ++i) Press(engine::PadControl::DPadDown);
+    EXPECT_EQ(Selected().rfind("inputaction_", 0), 0u) << Selected();
+    EXPECT_LT(list->m_scrollRect->verticalNormalizedPosition(), 1);
 }
 
 }  // namespace

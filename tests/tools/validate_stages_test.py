@@ -2,8 +2,8 @@
 """The data validator passes every stage scene and fails each planted break of one: a field missing or
 of the wrong kind, a record on no node, on a surface its item may not take, of a template the stage
 does not list, of a variant the template lacks, in a box the room does not have, packed in a room the
-stage does not have; a sticker area listing a template that does not exist; a year or clock hours out
-of range; the loader not first."""
+stage does not have; a sticker area listing a template that does not exist (a variant-listing one read
+as "Name|Variant"); a year or clock hours out of range; the loader not first."""
 import json, shutil
 
 import validator_cases
@@ -85,6 +85,10 @@ cases = [  # (what, change to the studio's objects or None, text the report must
      "packed in room 'Attic'"),
     ("a sticker area naming no template", lambda o: sticker_area(o).setdefault("m_items", []).append("Nope"),
      "lists Nope, which has no template"),
+    ("a variant-listing sticker area naming a template and its variant", lambda o: sticker_area(o).update(
+        m_useVariants=True, m_items=["Mug|Blue"]), None),
+    ("a variant-listing sticker area naming no template", lambda o: sticker_area(o).update(
+        m_useVariants=True, m_items=["Nope|Blue"]), "lists Nope, which has no template"),
     ("the loader not first", loader_last, "the first object is not the game loader"),
 ]
 

@@ -34,12 +34,6 @@ protected:
         pad = world->FindObjectOfType<uiGameMenuScript>(true);
         ASSERT_NE(pad, nullptr);
     }
-    void Key(KeyCode k) {
-        backend.InjectKey(k, true);
-        Frames(1);
-        backend.InjectKey(k, false);
-        Frames(1);
-    }
     void Turn(const std::string& path) {
         Click(path);
         Frames(50);  // a page turn

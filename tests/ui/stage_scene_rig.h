@@ -37,6 +37,13 @@ protected:
             world->Step(1 / 60.0f);
         }
     }
+    // A key pressed for a frame and let go.
+    void Key(engine::KeyCode k) {
+        backend.InjectKey(k, true);
+        Frames(1);
+        backend.InjectKey(k, false);
+        Frames(1);
+    }
     void Click(const std::string& path) {
         engine::Object* o = engine::FindObject(path);
         ASSERT_NE(o, nullptr) << path;

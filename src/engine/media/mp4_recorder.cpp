@@ -8,10 +8,15 @@ extern "C" {
 
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -20,32 +25,116 @@ namespace engine {
 
 namespace mp4 {
 
-void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]) {
-    // BT.601, limited range, as players expect of H.264 without colour tags; chroma from each 2 x 2 block's
-    // mean. Plain loops over whole rows, which the compiler vectorises.
-    for (int y = 0; y < height; y += 2) {
-        const uint32_t* r0 = rgba + size_t(y) * width;
-        const uint32_t* r1 = r0 + width;
-        uint8_t* y0 = planes[0] + size_t(y) * strides[0];
+namespace {
+
+// BT.601, limited range, as players expect of H.264 without colour tags; chroma from each 2 x 2 block's
+// mean, in whole-number arithmetic that the vector path below repeats exactly.
+inline uint8_t Luma(uint32_t p) {
+    const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
+    return uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+}
+
+// Rows y and y + 1 from column x on, one pixel pair at a time.
+void ConvertPairs(const uint32_t* r0, const uint32_t* r1, int x, int width, uint8_t* y0, uint8_t* y1, uint8_t* u,
+                  uint8_t* v) {
+    for (; x < width; x += 2) {
+        const uint32_t a = r0[x], b = r0[x + 1], c = r1[x], d = r1[x + 1];
+        y0[x] = Luma(a), y0[x + 1] = Luma(b);
+        y1[x] = Luma(c), y1[x + 1] = Luma(d);
+        const int R = int(a & 0xFF) + int(b & 0xFF) + int(c & 0xFF) + int(d & 0xFF);
+        const int G = int(a >> 8 & 0xFF) + int(b >> 8 & 0xFF) + int(c >> 8 & 0xFF) + int(d >> 8 & 0xFF);
+        const int B = int(a >> 16 & 0xFF) + int(b >> 16 & 0xFF) + int(c >> 16 & 0xFF) + int(d >> 16 & 0xFF);
+        u[x / 2] = uint8_t(((-38 * R - 74 * G + 112 * B + 512) >> 10) + 128);
+        v[x / 2] = uint8_t(((112 * R - 94 * G - 18 * B + 512) >> 10) + 128);
+    }
+}
+
+#ifdef __SSE2__
+// Eight pixels of two rows a step. Alpha is replaced by 1 so that its weight carries the rounding:
+// 128 in the luma sum, and 4 x 128 = 512 in a chroma block's.
+int ConvertSse2(const uint32_t* r0, const uint32_t* r1, int width, uint8_t* y0, uint8_t* y1, uint8_t* u, uint8_t* v) {
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), one = _mm_set1_epi32(0x01000000), zero = _mm_setzero_si128();
+    const __m128i lumaW = _mm_setr_epi16(66, 129, 25, 128, 66, 129, 25, 128);
+    const __m128i uW = _mm_setr_epi16(-38, -74, 112, 128, -38, -74, 112, 128);
+    const __m128i vW = _mm_setr_epi16(112, -94, -18, 128, 112, -94, -18, 128);
+    const __m128i sixteen = _mm_set1_epi32(16), mid = _mm_set1_epi32(128);
+    // The sums of neighbouring 32-bit lanes of a and b: [a0+a1, a2+a3, b0+b1, b2+b3].
+    auto pairSums = [](__m128i a, __m128i b) {
+        const __m128 fa = _mm_castsi128_ps(a), fb = _mm_castsi128_ps(b);
+        return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm_castps_si128(_mm_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1))));
+    };
+    // Four lumas from two pixels' 16-bit channels each.
+    auto lumas = [&](__m128i lo, __m128i hi) {
+        const __m128i sum = pairSums(_mm_madd_epi16(lo, lumaW), _mm_madd_epi16(hi, lumaW));
+        return _mm_add_epi32(_mm_srli_epi32(sum, 8), sixteen);
+    };
+    // [U0, U1, V0, V1] of two 2 x 2 blocks: the blocks' channel sums in lanes 0-3 and 4-7.
+    auto chroma = [&](__m128i blocks) {
+        const __m128i sum = pairSums(_mm_madd_epi16(blocks, uW), _mm_madd_epi16(blocks, vW));
+        return _mm_add_epi32(_mm_srai_epi32(sum, 10), mid);
+    };
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m128i yRow0[2], yRow1[2], uv[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m128i p = _mm_or_si128(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 4 * k)), rgb), one);
+            const __m128i q = _mm_or_si128(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x + 4 * k)), rgb), one);
+            const __m128i pLo = _mm_unpacklo_epi8(p, zero), pHi = _mm_unpackhi_epi8(p, zero);
+            const __m128i qLo = _mm_unpacklo_epi8(q, zero), qHi = _mm_unpackhi_epi8(q, zero);
+            yRow0[k] = lumas(pLo, pHi);
+            yRow1[k] = lumas(qLo, qHi);
+            // Column sums, then each pixel pair's: a block's channels in the low four lanes.
+            const __m128i cLo = _mm_add_epi16(pLo, qLo), cHi = _mm_add_epi16(pHi, qHi);
+            const __m128i bLo = _mm_add_epi16(cLo, _mm_srli_si128(cLo, 8)),
+                          bHi = _mm_add_epi16(cHi, _mm_srli_si128(cHi, 8));
+            uv[k] = chroma(_mm_unpacklo_epi64(bLo, bHi));
+        }
+        const __m128i l0 = _mm_packs_epi32(yRow0[0], yRow0[1]), l1 = _mm_packs_epi32(yRow1[0], yRow1[1]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(y0 + x), _mm_packus_epi16(l0, l0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(y1 + x), _mm_packus_epi16(l1, l1));
+        // [U0 U1 U2 U3 V0 V1 V2 V3] as bytes.
+        const __m128i us = _mm_unpacklo_epi64(uv[0], uv[1]), vs = _mm_unpackhi_epi64(uv[0], uv[1]);
+        const __m128i packed = _mm_packs_epi32(us, vs);
+        const __m128i bytes = _mm_packus_epi16(packed, packed);
+        const uint32_t uBytes = uint32_t(_mm_cvtsi128_si32(bytes)),
+                       vBytes = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+        std::memcpy(u + x / 2, &uBytes, 4);
+        std::memcpy(v + x / 2, &vBytes, 4);
+    }
+    return x;
+}
+#endif
+
+}  // namespace
+
+void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3],
+                  int rgbaStride) {
+    if (rgbaStride <= 0) rgbaStride = width;
+    for (int y = 0; y + 1 < height; y += 2) {
+        const uint32_t* r0 = rgba + size_t(y) * size_t(rgbaStride);
+        const uint32_t* r1 = r0 + rgbaStride;
+        uint8_t* y0 = planes[0] + size_t(y) * size_t(strides[0]);
         uint8_t* y1 = y0 + strides[0];
-        uint8_t* u = planes[1] + size_t(y / 2) * strides[1];
-        uint8_t* v = planes[2] + size_t(y / 2) * strides[2];
-        auto luma = [](uint32_t p) {
-            const int r = p & 0xFF, g = p >> 8 & 0xFF, b = p >> 16 & 0xFF;
-            return uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-        };
-        for (int x = 0; x < width; ++x) {
-            y0[x] = luma(r0[x]);
-            y1[x] = luma(r1[x]);
-        }
-        for (int x = 0; x < width / 2; ++x) {
-            const uint32_t a = r0[2 * x], b = r0[2 * x + 1], c = r1[2 * x], d = r1[2 * x + 1];
-            const int R = int(a & 0xFF) + int(b & 0xFF) + int(c & 0xFF) + int(d & 0xFF);
-            const int G = int(a >> 8 & 0xFF) + int(b >> 8 & 0xFF) + int(c >> 8 & 0xFF) + int(d >> 8 & 0xFF);
-            const int B = int(a >> 16 & 0xFF) + int(b >> 16 & 0xFF) + int(c >> 16 & 0xFF) + int(d >> 16 & 0xFF);
-            u[x] = uint8_t(((-38 * R - 74 * G + 112 * B + 512) >> 10) + 128);
-            v[x] = uint8_t(((112 * R - 94 * G - 18 * B + 512) >> 10) + 128);
-        }
+        uint8_t* u = planes[1] + size_t(y / 2) * size_t(strides[1]);
+        uint8_t* v = planes[2] + size_t(y / 2) * size_t(strides[2]);
+        int x = 0;
+#ifdef __SSE2__
+        x = ConvertSse2(r0, r1, width, y0, y1, u, v);
+#endif
+        ConvertPairs(r0, r1, x, width, y0, y1, u, v);
+    }
+}
+
+void RgbaToYuv420Reference(const uint32_t* rgba, int width, int height, uint8_t* const planes[3],
+                           const int strides[3]) {
+    for (int y = 0; y + 1 < height; y += 2) {
+        const uint32_t* r0 = rgba + size_t(y) * size_t(width);
+        ConvertPairs(r0, r0 + width, 0, width, planes[0] + size_t(y) * size_t(strides[0]),
+                     planes[0] + size_t(y + 1) * size_t(strides[0]), planes[1] + size_t(y / 2) * size_t(strides[1]),
+                     planes[2] + size_t(y / 2) * size_t(strides[2]));
     }
 }
 
@@ -54,8 +143,9 @@ void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const pl
 namespace {
 using av::Error;
 
+// A frame converted at the hand-off, waiting for the encoder.
 struct Pending {
-    std::vector<uint32_t> pixels;  // rows of the recording's width, top first
+    AVFrame* picture = nullptr;  // one of the recorder's own, yuv420p
     int64_t stamp = 0;
 };
 }  // namespace
@@ -68,6 +158,10 @@ struct Mp4Recorder::State : av::Output {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Pending> queue;
+    // The pictures no one is filling or encoding: the hand-off takes one, the encoder gives it back.
+    // There are as many as the queue holds, so a full queue is an empty pool.
+    std::vector<AVFrame*> free;
+    std::vector<AVFrame*> pictures;  // all of them, for freeing
     int64_t lastStamp = -1;
     bool started = false, finishing = false, stop = false, done = false;
     std::string error;
@@ -76,14 +170,16 @@ struct Mp4Recorder::State : av::Output {
 
     ~State() { Close(); }
 
-    void Close() { Free(); }
+    void Close() {
+        for (AVFrame*& f : pictures) av_frame_free(&f);
+        pictures.clear();
+        free.clear();
+        Free();
+    }
 
     std::string Encode(const Pending& p) {
-        int rc = av_frame_make_writable(frame);
-        if (rc < 0) return "frame: " + Error(rc);
-        mp4::RgbaToYuv420(p.pixels.data(), settings.width, settings.height, frame->data, frame->linesize);
-        frame->pts = p.stamp;
-        rc = Drain(frame);
+        p.picture->pts = p.stamp;
+        const int rc = Drain(p.picture);
         if (rc < 0) return "encode: " + Error(rc);
         ++written;
         return {};
@@ -98,11 +194,15 @@ struct Mp4Recorder::State : av::Output {
                 changed.wait(lock, [&] { return stop || finishing || !queue.empty(); });
                 if (stop) break;
                 if (queue.empty()) break;  // finishing with everything taken
-                p = std::move(queue.front());
+                p = queue.front();
                 queue.pop_front();
             }
-            changed.notify_all();
             if (failure.empty()) failure = Encode(p);
+            {
+                std::lock_guard lock(mutex);
+                free.push_back(p.picture);
+            }
+            changed.notify_all();
         }
         bool stopped;
         {
@@ -164,9 +264,8 @@ bool Mp4Recorder::Start(const std::string& path, const Mp4Settings& settings) {
     if (rc < 0 || !s.format) return fail("mp4: " + Error(rc));
     s.stream = avformat_new_stream(s.format, nullptr);
     s.codec = avcodec_alloc_context3(codec);
-    s.frame = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.stream || !s.codec || !s.frame || !s.packet) return fail("out of memory");
+    if (!s.stream || !s.codec || !s.packet) return fail("out of memory");
     AVCodecContext* c = s.codec;
     c->width = s.settings.width;
     c->height = s.settings.height;
@@ -184,10 +283,16 @@ bool Mp4Recorder::Start(const std::string& path, const Mp4Settings& settings) {
     if ((rc = avcodec_parameters_from_context(s.stream->codecpar, c)) < 0) return fail("stream: " + Error(rc));
     s.stream->time_base = c->time_base;
     s.stream->avg_frame_rate = c->framerate;
-    s.frame->format = c->pix_fmt;
-    s.frame->width = c->width;
-    s.frame->height = c->height;
-    if ((rc = av_frame_get_buffer(s.frame, 0)) < 0) return fail("frame: " + Error(rc));
+    for (int i = 0; i < s.settings.queueFrames; ++i) {
+        AVFrame* f = av_frame_alloc();
+        if (!f) return fail("out of memory");
+        s.pictures.push_back(f);
+        f->format = c->pix_fmt;
+        f->width = c->width;
+        f->height = c->height;
+        if ((rc = av_frame_get_buffer(f, 0)) < 0) return fail("frame: " + Error(rc));
+        s.free.push_back(f);
+    }
     if ((rc = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return fail(path + ": " + Error(rc));
     // The index goes first, so the video plays while it loads.
     AVDictionary* options = nullptr;
@@ -212,14 +317,22 @@ bool Mp4Recorder::Add(const Framebuffer& frame, double seconds) {
         if (s.finishing || s.stop || stamp <= s.lastStamp) return false;
         s.lastStamp = stamp;
     }
-    Pending p;
-    p.stamp = stamp;
-    p.pixels.resize(size_t(w) * h);
-    for (int y = 0; y < h; ++y) std::copy_n(frame.row(y), w, p.pixels.data() + size_t(y) * w);
+    // The frame is converted straight from the caller's rows into a free picture: no copy of it waits.
     std::unique_lock lock(s.mutex);
-    s.changed.wait(lock, [&] { return s.stop || static_cast<int>(s.queue.size()) < s.settings.queueFrames; });
+    s.changed.wait(lock, [&] { return s.stop || !s.free.empty(); });
     if (s.stop) return false;
-    s.queue.push_back(std::move(p));
+    Pending p{s.free.back(), stamp};
+    s.free.pop_back();
+    lock.unlock();
+    // The encoder may still hold a reference to a picture it was given; then it gets a copy of its own.
+    if (const int rc = av_frame_make_writable(p.picture); rc < 0) {
+        lock.lock();
+        s.free.push_back(p.picture);
+        return false;
+    }
+    mp4::RgbaToYuv420(frame.row(0), w, h, p.picture->data, p.picture->linesize, frame.width());
+    lock.lock();
+    s.queue.push_back(p);
     lock.unlock();
     s.changed.notify_all();
     return true;

@@ -1,7 +1,8 @@
 // Replay videos: H.264 (libx264, high profile, yuv420p, preset veryfast) in MP4 with its index first,
 // no audio. Frames are stamped by the caller's clock to the nearest frame of the rate; a stamp not
-// above the last one is dropped. Conversion and encoding run on the recorder's own thread behind a
-// bounded queue (a hand-off waits while it is full), and so does the finish.
+// above the last one is dropped. The hand-off converts the frame to yuv420p straight into one of the
+// recorder's own pictures (no copy of the frame waits); encoding runs on the recorder's own thread behind
+// that bounded queue (a hand-off waits while every picture is taken), and so does the finish.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,17 @@ struct Mp4Settings {
     int framesPerSecond = 30;
     int64_t bitRate = 10'000'000;
     int keyFrameInterval = 60;  // frames
-    int queueFrames = 6;
-    int threads = 0;  // the encoder's own threads; 0 lets it choose
+    int queueFrames = 6;        // pictures in flight: converted and waiting, or being encoded
+    int threads = 0;            // the encoder's own threads; 0 lets it choose
 };
 
 namespace mp4 {
-// Even-sized RGBA (rows top first, packed R | G << 8 | B << 16) to the three planes of yuv420p.
-void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]);
+// Even-sized RGBA (rows top first, packed R | G << 8 | B << 16, `rgbaStride` pixels apart, 0 for the
+// width) to the three planes of yuv420p.
+void RgbaToYuv420(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3],
+                  int rgbaStride = 0);
+// The same one pixel pair at a time, with no vector path: what the fast path must equal.
+void RgbaToYuv420Reference(const uint32_t* rgba, int width, int height, uint8_t* const planes[3], const int strides[3]);
 }  // namespace mp4
 
 class Mp4Recorder {

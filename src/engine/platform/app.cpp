@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/png.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/vsync.h"
 
 namespace engine {
 
@@ -27,6 +29,15 @@ void App::followWindow() {
     }
 }
 
+void App::followVSync() {
+    const int count = VSync::Clamped(VSync::count);
+    if (count == m_vsync) return;
+    if (count != VSync::count)
+        Log::Warning("vertical sync count " + std::to_string(VSync::count) + " taken as " + std::to_string(count));
+    m_vsync = count;
+    m_presenterWaits = std::clamp(m_backend.SetVSync(count), 0, count);
+}
+
 App::~App() {
     if (Screen::backend() == &m_backend) Screen::SetBackend(nullptr);
 }
@@ -42,8 +53,12 @@ bool App::Step() {
         return !(m_done = true);
     }
 
+    // Vertical sync, when on, paces the loop by the display and the target frame rate is not used.
+    followVSync();
+    const int refresh = m_backend.refreshRate();
+    const double hz = refresh > 0 ? refresh : 60.0;
     const int rate = Time::targetFrameRate;
-    const double period = rate > 0 ? 1.0 / rate : 0.0;
+    const double period = m_vsync > 0 ? m_vsync / hz : rate > 0 ? 1.0 / rate : 0.0;
     const double now = m_backend.Now();
     float dt;
     if (m_config.fixedDt > 0) dt = m_config.fixedDt;
@@ -65,7 +80,13 @@ bool App::Step() {
 
     // Frame cap. A headless run on a fixed step has no one watching: it runs as fast as it can.
     const bool capped = period > 0 && !(m_backend.headless() && m_config.fixedDt > 0);
-    if (capped) {
+    if (capped && m_presenterWaits > 0) {
+        // Present returned just after a blank: the blanks it did not wait for are slept out whole,
+        // so the next present waits for the one after them.
+        const double rest = (m_vsync - m_presenterWaits) / hz;
+        if (rest > 0) m_backend.SleepFor(rest);
+        m_nextFrame = m_backend.Now();
+    } else if (capped) {
         const double after = m_backend.Now();
         // Frames keep to a fixed schedule, so oversleeping does not add up; a run that fell more
         // than a frame behind starts a new schedule instead of hurrying.

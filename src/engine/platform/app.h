@@ -1,5 +1,6 @@
 // The frame loop: runs a World with a backend until the game quits, the window closes or a frame
-// budget is spent, presents each frame and writes an optional screenshot.
+// budget is spent, presents each frame and writes an optional screenshot. It keeps to the target frame
+// rate, or with vertical sync on (VSync::count above 0) to the display's refresh rate over the count.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,7 @@ public:
 private:
     bool finish();
     void followWindow();
+    void followVSync();
     World& m_world;
     Backend& m_backend;
     AppConfig m_config;
@@ -52,6 +54,8 @@ private:
     int m_width = -1, m_height = -1;  // the drawable size last handed to resize
     double m_last = -1;
     double m_nextFrame = 0;
+    int m_vsync = -1;          // the count the presenter was last given; -1 before the first frame
+    int m_presenterWaits = 0;  // how many of its blanks Present waits for itself
     bool m_done = false;
     int m_exitCode = 0;
     bool m_screenshotWritten = false;

@@ -36,6 +36,14 @@ public:
 
     // Shows the frame: integer-scaled to fit, nearest filtering, centred on black.
     virtual void Present(const PixelSource& frame) = 0;
+    // Vertical sync for the presents that follow: wait for `count` vertical blanks per frame (0: show
+    // at once). Returns how many of them Present itself waits for; the frame loop sleeps out the rest.
+    virtual int SetVSync(int count) {
+        (void)count;
+        return 0;
+    }
+    // The display's refresh rate in Hz; 60 when it does not say.
+    virtual int refreshRate() const;
 
     // Monotonic seconds.
     virtual double Now() const;

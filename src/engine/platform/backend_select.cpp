@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/audio_device.h"
 #include "engine/platform/backend.h"
 
 namespace engine {
@@ -50,7 +51,9 @@ std::unique_ptr<Backend> SelectBackend(bool wantHeadless, const WindowConfig& wi
     std::string why;
     bool noDisplay = false;
     if (auto sdl = CreateSdlBackend(config, &why, &noDisplay)) {
-        say("window opened with SDL2 " + why);
+        std::string sound;
+        OpenAudioDevice(&sound);
+        say("window opened with SDL2 " + why + "; " + sound);
         return sdl;
     }
     if (noDisplay) {

@@ -18,6 +18,11 @@ double Backend::Now() const {
     return duration<double>(steady_clock::now() - start).count();
 }
 
+int Backend::refreshRate() const {
+    const int hz = currentResolution().refreshRate;
+    return hz > 0 ? hz : 60;
+}
+
 void Backend::SleepFor(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

@@ -20,6 +20,12 @@ public:
     bool closeRequested() const override { return m_close; }
     bool escapePressed() const override { return m_escape; }
     void Present(const PixelSource&) override {}
+    // No display to wait on: the count is kept (for tests) and the loop does the waiting.
+    int SetVSync(int count) override {
+        m_vsync = count;
+        return 0;
+    }
+    int vsyncCount() const { return m_vsync; }
     int screenWidth() const override { return m_width; }
     int screenHeight() const override { return m_height; }
     float dpi() const override { return m_config.dpi; }
@@ -54,6 +60,7 @@ private:
     bool m_pendingEscape = false, m_escape = false;
     bool m_pendingClose = false, m_close = false;
     bool m_focused = true;
+    int m_vsync = 0;
 };
 
 }  // namespace engine

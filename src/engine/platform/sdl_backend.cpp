@@ -294,6 +294,27 @@ public:
         SDL_RenderPresent(m_renderer);
     }
 
+    // The renderer waits for one blank per present when asked (SDL's renderers know only on and off);
+    // the window surface never waits. The frame loop sleeps out the rest.
+    int SetVSync(int count) override {
+        if (!m_renderer) return 0;
+        if (SDL_RenderSetVSync(m_renderer, count > 0 ? 1 : 0) != 0) {
+            if (count > 0) Log::Info(std::string("SDL2: no vertical sync on this renderer: ") + SDL_GetError());
+            return 0;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(m_renderer, &info) != 0) return 0;
+        return count > 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0;
+    }
+
+    // The refresh rate of the display the window is on (its own mode when full screen).
+    int refreshRate() const override {
+        SDL_DisplayMode m{};
+        if (SDL_GetWindowDisplayMode(m_window, &m) == 0 && m.refresh_rate > 0) return m.refresh_rate;
+        if (SDL_GetDesktopDisplayMode(displayIndex(), &m) == 0 && m.refresh_rate > 0) return m.refresh_rate;
+        return 60;
+    }
+
     double Now() const override {
         return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
     }

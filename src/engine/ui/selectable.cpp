@@ -168,6 +168,8 @@ using Mode = Navigation::Mode;
 
 Selectable* explicitTarget(const Ref<Component>& r) {
     auto* s = dynamic_cast<Selectable*>(r.get());
+    // A scene names the target's object, whose reference reads as the object's first component.
+    if (!s && r) s = r->GetComponent<Selectable>();
     return s && s->isActiveAndEnabled() ? s : nullptr;
 }
 

@@ -7,10 +7,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "../../temp_path.h"
 #include "engine/media/mp4_recorder.h"
@@ -113,6 +115,43 @@ TEST(Mp4Recorder, ColoursConvertToLimitedRangeBt601) {
     EXPECT_EQ(int(y[1]), 235);
     EXPECT_EQ(int(u), 128);
     EXPECT_EQ(int(v), 128);
+}
+
+TEST(Mp4Recorder, TheFastConversionEqualsThePlainOneAtEveryWidthAndStride) {
+    // Widths around the vector step, any alpha, and rows wider than the video (the top-left block of a
+    // larger frame is recorded).
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (const int width : {2, 6, 8, 10, 16, 22, 64}) {
+        for (const int extra : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " stride " << width + extra);
+            const int height = 6, stride = width + extra;
+            std::vector<uint32_t> rows(size_t(stride) * height);
+            for (uint32_t& p : rows) p = next();
+            // Extremes in the first block: black, white, pure channels.
+            rows[0] = 0, rows[1] = 0xFFFFFFFFu, rows[size_t(stride)] = 0x000000FFu,
+            rows[size_t(stride) + 1] = 0x00FF0000u;
+            std::vector<uint32_t> packed(size_t(width) * height);
+            for (int y = 0; y < height; ++y)
+                std::copy_n(rows.data() + size_t(y) * stride, width, packed.data() + size_t(y) * width);
+            auto convert = [&](bool fast) {
+                std::vector<uint8_t> out(size_t(width) * height * 3 / 2, 0xAA);
+                uint8_t* planes[3] = {out.data(), out.data() + width * height,
+                                      out.data() + width * height + width * height / 4};
+                const int strides[3] = {width, width / 2, width / 2};
+                if (fast) mp4::RgbaToYuv420(rows.data(), width, height, planes, strides, stride);
+                else
+                    mp4::RgbaToYuv420Reference(packed.data(), width, height, planes, strides);
+                return out;
+            };
+            EXPECT_EQ(convert(true), convert(false));
+        }
+    }
 }
 
 TEST(Mp4Recorder, FailuresLeaveNoFile) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
 #include "engine/platform/screen.h"
+#include "engine/platform/vsync.h"
 #include "../../temp_path.h"
 
 using namespace engine;
@@ -39,7 +41,15 @@ public:
     bool focused() const override { return false; }
     FullScreenMode fullScreenMode() const override { return mode; }
     std::vector<Resolution> resolutions() const override { return {{640, 360, 60}}; }
-    Resolution currentResolution() const override { return {1920, 1080, 60}; }
+    Resolution currentResolution() const override { return {1920, 1080, hz}; }
+    int hz = 60;
+    // Vertical sync: the counts it was given, and how many blanks its Present would wait for.
+    int SetVSync(int count) override {
+        vsyncs.push_back(count);
+        return std::min(count, waits);
+    }
+    std::vector<int> vsyncs;
+    int waits = 0;
     void SetResolution(int w, int h, FullScreenMode m) override {
         lastW = w;
         lastH = h;
@@ -66,8 +76,22 @@ public:
 
 struct TimeGuard {
     int rate = Time::targetFrameRate;
-    ~TimeGuard() { Time::targetFrameRate = rate; }
+    int vsync = VSync::count;
+    ~TimeGuard() {
+        Time::targetFrameRate = rate;
+        VSync::count = vsync;
+    }
 };
+
+// Four frames of a small picture, on the real clock (the backend's).
+void RunFourFrames(World& world, FakeBackend& b) {
+    RgbaImage frame(2, 2);
+    AppConfig cfg;
+    cfg.frames = 4;
+    cfg.frame = [&] { return PixelSource{frame.pixels.data(), 2, 2, 0, false}; };
+    App app(world, b, cfg);
+    app.Run();
+}
 
 }  // namespace
 
@@ -130,12 +154,7 @@ TEST(App, CapsTheFrameRateOnTheRealClock) {
     Time::targetFrameRate = 50;
     World world;
     FakeBackend b;
-    RgbaImage frame(2, 2);
-    AppConfig cfg;
-    cfg.frames = 4;
-    cfg.frame = [&] { return PixelSource{frame.pixels.data(), 2, 2, 0, false}; };
-    App app(world, b, cfg);
-    app.Run();
+    RunFourFrames(world, b);
     EXPECT_EQ(b.presents, 4);
     EXPECT_NEAR(b.slept, 3 * 0.02, 1e-9);              // the last frame does not wait
     EXPECT_NEAR(Time::unscaledTime, 0.02f * 4, 1e-5);  // the first frame takes the cap's period
@@ -144,9 +163,59 @@ TEST(App, CapsTheFrameRateOnTheRealClock) {
     World world2;
     FakeBackend late;
     late.oversleep = 0.005;
-    App app2(world2, late, cfg);
-    app2.Run();
+    RunFourFrames(world2, late);
     EXPECT_NEAR(late.clock, 3 * 0.02 + 0.005, 1e-9);
+}
+
+TEST(App, VerticalSyncPacesByTheDisplayAndSleepsOutWhatThePresenterDoesNotWait) {
+    TimeGuard tg;
+    Time::targetFrameRate = 150;  // not used while vertical sync is on
+    const struct {
+        const char* name;
+        int count, waits, hz;
+        double period;  // what the loop sleeps between frames
+    } cases[] = {
+        {"a presenter that waits for nothing", 1, 0, 60, 1 / 60.0},
+        {"every second blank, nothing waited", 2, 0, 60, 2 / 60.0},
+        {"a faster display", 1, 0, 144, 1 / 144.0},
+        {"a display that gives no rate counts as 60", 1, 0, 0, 1 / 60.0},
+        {"a presenter that waits for each blank", 1, 1, 60, 0},
+        {"every second blank, the presenter waits one", 2, 1, 60, 1 / 60.0},
+        {"off: the target frame rate", 0, 0, 60, 1 / 150.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VSync::count = c.count;
+        World world;
+        FakeBackend b;
+        b.hz = c.hz;
+        b.waits = c.waits;
+        RunFourFrames(world, b);
+        EXPECT_EQ(b.vsyncs, std::vector<int>{c.count});
+        EXPECT_NEAR(b.slept, 3 * c.period, 1e-9);  // the last frame does not wait
+    }
+}
+
+TEST(App, ThePresenterIsToldTheCountWhenItChangesAndABadOneIsBounded) {
+    TimeGuard tg;
+    World world;
+    FakeBackend b;
+    AppConfig cfg;
+    cfg.fixedDt = 0.01f;
+    App app(world, b, cfg);
+    VSync::count = 1;
+    app.Step();
+    app.Step();
+    VSync::count = 0;
+    app.Step();
+    LogCapture log;
+    VSync::count = 9;
+    app.Step();
+    app.Step();
+    VSync::count = -2;
+    app.Step();
+    EXPECT_EQ(b.vsyncs, (std::vector<int>{1, 0, VSync::kMaxCount, 0}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);  // once for each bad count
 }
 
 TEST(App, TellsWhenTheWindowChangesSize) {

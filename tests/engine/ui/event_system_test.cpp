@@ -272,6 +272,10 @@ TEST_F(Events, NavigationFindsNeighboursWrapsAndRepeatsAfterTheDelay) {
     below->set_navigation(ex);
     EXPECT_EQ(below->FindSelectableOnUp(), c);
     EXPECT_EQ(below->FindSelectableOnLeft(), nullptr);
+    // A scene names the target's object, whose reference reads as the object's first component.
+    ex.selectOnUp = Ref<Component>(&c->transform());
+    below->set_navigation(ex);
+    EXPECT_EQ(below->FindSelectableOnUp(), c);
     // Non-interactable and unnavigable selectables are passed over.
     b->set_interactable(false);
     EXPECT_EQ(a->FindSelectableOnRight(), below);  // the next best to the right, nearer than C
