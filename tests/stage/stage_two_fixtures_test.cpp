@@ -19,21 +19,22 @@
 #include "props/lampScript.h"
 #include "props/timeOfDayScript.h"
 #include "stage/gameScript.h"
+#include "studio_scene.h"
 #include "state/statsScript.h"
 
 namespace {
+
+class StageTwoToilet : public StudioScene {};
+class StageTwoWallClock : public StudioScene {};
+class StageTwoRouter : public StudioScene {};
+class StageTwoLavaLamp : public StudioScene {};
 
 std::vector<statsTypes::specialEvents>* g_events = nullptr;
 void Watch(statsTypes::specialEvents e) {
     if (g_events) g_events->push_back(e);
 }
 
-TEST(StageTwoToilet, FlushesOnAClickAndCountsOncePerRefill) {
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-    auto world = std::make_unique<engine::World>();
-    ASSERT_TRUE(world->LoadScene("2_studioApt"));
-    world->Step(0.02f);
+TEST_F(StageTwoToilet, FlushesOnAClickAndCountsOncePerRefill) {
     auto* toilet = world->FindObjectOfType<environmentInteractScript>(true);
     ASSERT_NE(toilet, nullptr);
     EXPECT_EQ(toilet->gameObject().tag, "interact");
@@ -62,19 +63,9 @@ TEST(StageTwoToilet, FlushesOnAClickAndCountsOncePerRefill) {
     EXPECT_EQ(events, std::vector<statsTypes::specialEvents>{statsTypes::specialEvents::toiletFlush});
     statsScript::s_specialEventWatch = nullptr;
     g_events = nullptr;
-    world.reset();
-    itemScript::s_materials.clear();
-    engine::Log::SetPrintLevel(engine::LogLevel::Info);
 }
 
-TEST(StageTwoWallClock, TheHandsFollowTheLevelClockOnEitherWall) {
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-    auto world = std::make_unique<engine::World>();
-    ASSERT_TRUE(world->LoadScene("2_studioApt"));
-    world->Step(0.02f);
-    auto* game = world->FindObjectOfType<gameScript>();
-    ASSERT_NE(game, nullptr);
+TEST_F(StageTwoWallClock, TheHandsFollowTheLevelClockOnEitherWall) {
     itemScript* tpl = game->GetItemType("itemWallClock");
     ASSERT_NE(tpl, nullptr);
     auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
@@ -101,18 +92,9 @@ TEST(StageTwoWallClock, TheHandsFollowTheLevelClockOnEitherWall) {
         EXPECT_EQ(clock->m_handMinutes->sprite(),
                   clock->m_frameSets[c.set].m_minutes[static_cast<size_t>(c.minuteIndex)]);
     }
-    world.reset();
-    itemScript::s_materials.clear();
-    engine::Log::SetPrintLevel(engine::LogLevel::Info);
 }
 
-TEST(StageTwoRouter, ItsLightsBlinkWhileItStandsValidly) {
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-    auto world = std::make_unique<engine::World>();
-    ASSERT_TRUE(world->LoadScene("2_studioApt"));
-    world->Step(0.02f);
-    auto* game = world->FindObjectOfType<gameScript>();
+TEST_F(StageTwoRouter, ItsLightsBlinkWhileItStandsValidly) {
     itemScript* tpl = game->GetItemType("itemRouter");
     ASSERT_NE(tpl, nullptr);
     auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
@@ -134,18 +116,9 @@ TEST(StageTwoRouter, ItsLightsBlinkWhileItStandsValidly) {
     EXPECT_EQ(a->currentState(), "router_off");
     router->ChangeState(itemScript::itemState::flipped);
     EXPECT_EQ(router->m_lights[0]->localPosition().x, router->m_posFlipped[0].x);
-    world.reset();
-    itemScript::s_materials.clear();
-    engine::Log::SetPrintLevel(engine::LogLevel::Info);
 }
 
-TEST(StageTwoLavaLamp, LightsOnATapAndStartsWarming) {
-    engine::Log::SetPrintLevel(engine::LogLevel::Error);
-    engine::Assets::SetDataRoot(std::string(TARROWICK_SOURCE_DIR) + "/data");
-    auto world = std::make_unique<engine::World>();
-    ASSERT_TRUE(world->LoadScene("2_studioApt"));
-    world->Step(0.02f);
-    auto* game = world->FindObjectOfType<gameScript>();
+TEST_F(StageTwoLavaLamp, LightsOnATapAndStartsWarming) {
     itemScript* tpl = game->GetItemType("itemLavaLamp");
     ASSERT_NE(tpl, nullptr);
     auto* item = engine::Instantiate(&tpl->gameObject())->GetComponent<itemScript>();
@@ -165,9 +138,6 @@ TEST(StageTwoLavaLamp, LightsOnATapAndStartsWarming) {
     EXPECT_EQ(lamp->m_lavaAnimState, lampScript::lavaAnimState::warming);
     EXPECT_TRUE(lamp->m_lavaBase.m_renderer->enabled());
     EXPECT_GT(lamp->m_lerp, 0.9f);
-    world.reset();
-    itemScript::s_materials.clear();
-    engine::Log::SetPrintLevel(engine::LogLevel::Info);
 }
 
 }  // namespace
