@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/graphic.h"
 #include "state/gameStateScript.h"
 
@@ -56,7 +57,7 @@ engine::Routine uiSavePathScript::Choose() {
     engine::FolderDialog::Request request;
     if (auto* text = GetComponentInChildren<engine::ui::Text>(true)) request.title = text->text();
     request.startFolder = start;
-    // LATER: the window's id as the dialog's parent ("x11:" + id) once the backend tells it.
+    request.parentWindow = engine::Screen::windowHandle();
     m_pending = engine::FolderDialog::Open(request);
     const std::shared_ptr<engine::FolderDialog::Result> result = m_pending;
     // The routine stops with the row, so a row destroyed meanwhile never takes the answer.

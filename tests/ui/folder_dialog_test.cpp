@@ -62,6 +62,13 @@ TEST_F(FolderRows, AChosenFolderBecomesTheRowsFolder) {
     EXPECT_EQ(gameStateScript::GetPathVideo(), portal->folder + "/");
     EXPECT_EQ(portal->lastTitle, "Videos folder");
     EXPECT_EQ(portal->lastStart, before);
+    EXPECT_EQ(portal->lastParent, "");  // no window to name
+    row->Reset();
+    // With a window the dialog is its child.
+    backend->InjectWindowHandle("x11:4a00007");
+    row->ChangePath();
+    Answer(row);
+    EXPECT_EQ(portal->lastParent, "x11:4a00007");
     row->Reset();
     EXPECT_EQ(gameStateScript::GetPathVideo(), before);
 }

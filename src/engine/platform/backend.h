@@ -61,6 +61,9 @@ public:
     virtual std::vector<Resolution> resolutions() const = 0;
     // The display's own mode (the desktop).
     virtual Resolution currentResolution() const = 0;
+    // The window as the desktop's dialogs name their parent ("x11:" and its id in hex); empty without
+    // a window, or where the windowing system names windows otherwise.
+    virtual std::string windowHandle() const { return ""; }
     // Sets the window size and mode. Windowed sizes the window; a full-screen window covers the
     // desktop; exclusive full screen switches the display to the closest mode.
     virtual void SetResolution(int width, int height, FullScreenMode mode) = 0;

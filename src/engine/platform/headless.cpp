@@ -120,6 +120,7 @@ float Screen::dpi() {
     const float d = s_backend ? s_backend->dpi() : 96.0f;
     return d > 0 && std::isfinite(d) ? d : 96.0f;
 }
+std::string Screen::windowHandle() { return s_backend ? s_backend->windowHandle() : std::string(); }
 bool Screen::focused() { return s_backend ? s_backend->focused() : true; }
 FullScreenMode Screen::fullScreenMode() { return s_backend ? s_backend->fullScreenMode() : FullScreenMode::Windowed; }
 bool Screen::fullScreen() { return fullScreenMode() != FullScreenMode::Windowed; }

@@ -34,9 +34,12 @@ public:
     std::vector<Resolution> resolutions() const override { return m_config.modes; }
     Resolution currentResolution() const override;
     void SetResolution(int width, int height, FullScreenMode mode) override;
+    std::string windowHandle() const override { return m_windowHandle; }
 
     // ---- injection: applied at the next PollEvents ----------------------------------------------
     void InjectKey(KeyCode key, bool down, const std::string& symbol = {});
+    // The handle a stand-in window answers, as a desktop would name it.
+    void InjectWindowHandle(std::string handle) { m_windowHandle = std::move(handle); }
     void InjectMouseMove(Vector2 drawablePixelsBottomLeft);
     void InjectMouseButton(int button, bool down);
     void InjectWheel(Vector2 delta);
@@ -53,6 +56,7 @@ public:
     void InjectClose();
 
 private:
+    std::string m_windowHandle;
     HeadlessConfig m_config;
     int m_width, m_height;
     FullScreenMode m_mode = FullScreenMode::Windowed;

@@ -19,6 +19,8 @@ public:
     static FullScreenMode fullScreenMode();
     static std::vector<Resolution> resolutions();
     static Resolution currentResolution();
+    // The window as desktop dialogs name a parent; empty when there is none (Backend::windowHandle).
+    static std::string windowHandle();
     static void SetResolution(int width, int height, FullScreenMode mode);
     // The flag form: true keeps the current full-screen kind (a full-screen window when windowed).
     static void SetResolution(int width, int height, bool fullScreen);

@@ -20,6 +20,9 @@
 
 namespace engine {
 
+// sdl_window_handle.cpp: apart, since the window system's headers define names the input code uses.
+std::string SdlWindowHandle(SDL_Window* window);
+
 namespace {
 
 // Keys are named by their place on the keyboard (the scancode, as on a US layout), so bindings such
@@ -355,6 +358,8 @@ public:
         if (out.empty()) out.push_back(currentResolution());
         return out;
     }
+
+    std::string windowHandle() const override { return m_window ? SdlWindowHandle(m_window) : ""; }
 
     Resolution currentResolution() const override {
         SDL_DisplayMode m;
