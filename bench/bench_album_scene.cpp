@@ -78,8 +78,9 @@ struct Setup {
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    // A world with the game-state service, the album current and the album-load state set.
-    std::unique_ptr<engine::World> Enter(const std::string& scene, int page) {
+    // A world with the game-state service and the album current; from a page on, the album-load state set
+    // for it. The scene is not loaded yet.
+    static std::unique_ptr<engine::World> Before(int page = -1) {
         auto world = std::make_unique<engine::World>();
         gameStateScript::s_instance = nullptr;
         world->LoadSceneFromJson(R"({"objects": [{"name": "GameLoader", "components": [
@@ -87,8 +88,15 @@ struct Setup {
                                  "before");
         world->Step(kDt);
         saveData::Load(saveData::GetFileIndex(0));
-        gameStateScript::set_albumPage(page);
-        gameStateScript::SetAlbumLoadGame();
+        if (page >= 0) {
+            gameStateScript::set_albumPage(page);
+            gameStateScript::SetAlbumLoadGame();
+        }
+        return world;
+    }
+    // The same with the scene loaded and its first frame run.
+    std::unique_ptr<engine::World> Enter(const std::string& scene, int page) {
+        auto world = Before(page);
         world->LoadScene(scene);
         world->Step(kDt);
         return world;
@@ -163,15 +171,7 @@ void BM_AlbumSceneStartOnAPage(benchmark::State& state) {
     Setup setup;
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<engine::World>();
-        gameStateScript::s_instance = nullptr;
-        world->LoadSceneFromJson(R"({"objects": [{"name": "GameLoader", "components": [
-            {"type": "gameLoaderScript", "m_load": ["templates/gameState.json"]}]}]})",
-                                 "before");
-        world->Step(kDt);
-        saveData::Load(saveData::GetFileIndex(0));
-        gameStateScript::set_albumPage(3);
-        gameStateScript::SetAlbumLoadGame();
+        auto world = Setup::Before(3);
         state.ResumeTiming();
         world->LoadScene("album");
         world->Step(kDt);
@@ -199,13 +199,7 @@ void BM_CreditsStart(benchmark::State& state) {
     Setup setup;
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<engine::World>();
-        gameStateScript::s_instance = nullptr;
-        world->LoadSceneFromJson(R"({"objects": [{"name": "GameLoader", "components": [
-            {"type": "gameLoaderScript", "m_load": ["templates/gameState.json"]}]}]})",
-                                 "before");
-        world->Step(kDt);
-        saveData::Load(saveData::GetFileIndex(0));
+        auto world = Setup::Before();
         state.ResumeTiming();
         world->LoadScene("9_credits");
         world->Step(kDt);
