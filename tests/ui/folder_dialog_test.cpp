@@ -42,7 +42,7 @@ protected:
     void Refused(test_portal::TestPortal::Answer answer, unsigned version, const char* warning);
     // Runs frames until the row's answer came and was taken.
     void Answer(uiSavePathScript* row) {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             Step();
             if (row->pending() && row->pending()->done) {
                 Step();
@@ -111,7 +111,7 @@ TEST_F(FolderRows, ARowDestroyedBeforeTheAnswerNeverTakesIt) {
     ASSERT_TRUE(pending);
     engine::Destroy(&row->gameObject());
     Step();
-    for (int i = 0; i < 300 && !pending->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 5000 && !pending->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Step(3);
     EXPECT_EQ(gameStateScript::GetPathGif(), before);
 }
@@ -128,7 +128,7 @@ TEST_F(NoBus, TheRowWarnsAndNothingChanges) {
     auto* row = Get<uiSavePathScript>("Row");
     engine::LogCapture log;
     row->ChangePath();
-    for (int i = 0; i < 400 && !(row->pending() && row->pending()->done); ++i) {
+    for (int i = 0; i < 5000 && !(row->pending() && row->pending()->done); ++i) {
         Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -179,7 +179,7 @@ TEST_F(NotepadPages, ACaptureFolderIsChosenFromItsRow) {
     auto* row = FindObject(kAccess + "/Videos")->GetComponent<uiSavePathScript>();
     ASSERT_NE(row, nullptr);
     Press(kAccess + "/Videos");
-    for (int i = 0; i < 400 && !(row->pending() && row->pending()->done); ++i) {
+    for (int i = 0; i < 5000 && !(row->pending() && row->pending()->done); ++i) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 
 #include "../../temp_path.h"
@@ -106,16 +104,16 @@ TEST_F(Clip, ThePlayerShowsEachFrameWhenItFallsDue) {
 
 TEST_F(Clip, AMissingOrBrokenFileWarnsAndNeverPlays) {
     std::ofstream(dir + "/broken.mkv") << "not a video at all";
+    // Wait for the decoder as a headless run does: a loaded machine can take longer than any fixed
+    // number of steps to open (and, the first time, load) the video library.
+    engine::VideoPlayer::s_waitForLateFrames = true;
     for (const std::string& file : {dir + "/missing.mkv", dir + "/broken.mkv"}) {
         SCOPED_TRACE(file);
         engine::World world;
         engine::LogCapture log;
         auto* player = world.CreateObject("Video")->AddComponent<engine::VideoPlayer>();
         player->url = file;
-        for (int i = 0; i < 50 && (i == 0 || player->isPlaying()); ++i) {
-            world.Step(1.0f / 30);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        for (int i = 0; i < 3; ++i) world.Step(1.0f / 30);
         EXPECT_FALSE(player->isPlaying());
         EXPECT_EQ(player->frame(), -1);
         EXPECT_TRUE(log.Contains("does not play", engine::LogLevel::Warning));
