@@ -143,7 +143,7 @@ Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits 
     : m_data(data),
       m_schema(schema),
       m_limits(limits),
-      m_stack(2 * schema.Depth()),
+      m_maxDepth(2 * schema.Depth()),
       m_budget(std::make_shared<Budget>(Budget{limits})) {}
 
 void Budget::SpendText(std::size_t n) {
@@ -230,17 +230,73 @@ std::int32_t Reader::DefineString(Graph& g) {
 
 std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
     // Inline records nest only as deep as the schema's classes do.
-    if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
+    if (m_depth >= m_maxDepth) Fail("records nested deeper than the schema allows");
     const auto at = static_cast<std::uint32_t>(g.objects.size());
     NewId(id, g, at);
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::Class;
     o.cls = meta.cls;
-    o.first = static_cast<std::uint32_t>(g.values.size());
+    const auto first = static_cast<std::uint32_t>(g.values.size());
+    o.first = first;
     o.count = static_cast<std::uint32_t>(meta.cls->members.size());
     g.values.resize(g.values.size() + o.count, 0);
-    m_stack[m_depth++] = {at, o.first, 0, o.count, &meta, nullptr};
+    ++m_depth;
+    ReadMembers(meta, at, first, g);
+    --m_depth;
     return id;
+}
+
+void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t first, Graph& g) {
+    const MemberSchema* members = meta.cls->members.data();
+    const std::uint8_t* order = meta.order.data();
+    const std::uint8_t* prims = meta.prims.data();
+    const auto count = static_cast<std::uint32_t>(meta.order.size());
+    for (std::uint32_t next = 0; next < count; ++next) {
+        const std::uint32_t slot = order[next];
+        const std::uint8_t prim = prims[next];
+        std::int32_t v = 0;
+        if (prim != 0) {
+            switch (static_cast<Prim>(prim)) {
+                case Prim::Boolean: v = U8() != 0; break;
+                case Prim::Byte: v = U8(); break;
+                case Prim::Int16: {
+                    Need(2);
+                    std::int16_t s;
+                    std::memcpy(&s, m_data.data() + m_pos, 2);
+                    m_pos += 2;
+                    v = s;
+                    break;
+                }
+                case Prim::Int32: v = I32(); break;
+            }
+        } else {
+            v = Value(NextTag(), members[slot].type, g, {first + slot, object, slot});
+        }
+        g.values[first + slot] = v;  // after the value: a record read inside it may have moved the block
+    }
+}
+
+void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uint32_t first, std::uint32_t count,
+                          Graph& g) {
+    const MemberType element{MemberType::Kind::Class, Prim::Int32, cls};
+    for (std::uint32_t next = 0; next < count;) {
+        const std::uint8_t tag = NextTag();
+        if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
+            std::uint32_t nulls = 1;
+            if (tag == kNullMultiple256) nulls = U8();
+            else if (tag == kNullMultiple)
+                nulls = static_cast<std::uint32_t>(Count("null count"));
+            // A struct is never null: runs of nulls would let a few bytes stand for
+            // millions of records.
+            if (cls->valueType) Fail("null in an array of " + cls->name + " value records");
+            if (nulls == 0 || nulls > count - next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+            next += nulls;  // the places are 0 already
+            continue;
+        }
+        const std::uint32_t place = first + next++;
+        const std::int32_t value = Value(tag, element, g, {place, object, kElement});
+        g.values[place] = value;
+    }
 }
 
 std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph& g) {
@@ -303,14 +359,17 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             if (std::size_t(n) > m_limits.maxElements - m_elements) Fail("array of " + std::to_string(n) + " elements");
             m_elements += std::size_t(n);
             NewId(id, g, at);
-            if (m_depth >= m_stack.size()) Fail("records nested deeper than the schema allows");
+            if (m_depth >= m_maxDepth) Fail("records nested deeper than the schema allows");
             Object& o = g.objects.emplace_back();
             o.kind = Object::Kind::ClassArray;
             o.cls = cls;
-            o.first = static_cast<std::uint32_t>(g.values.size());
+            const auto first = static_cast<std::uint32_t>(g.values.size());
+            o.first = first;
             o.count = static_cast<std::uint32_t>(n);
             g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
-            m_stack[m_depth++] = {at, o.first, 0, o.count, nullptr, cls};
+            ++m_depth;
+            ReadElements(cls, at, first, static_cast<std::uint32_t>(n), g);
+            --m_depth;
             return id;
         }
         case kClassWithId:
@@ -432,19 +491,18 @@ std::uint8_t Reader::NextTag() {
     // The two records that make up most of a file go straight to their
     // reading; anything unexpected takes the full path, which names it.
     const std::size_t at = g.objects.size();
-    std::int32_t id;
     if (tag == kObjectString && expected.kind == MemberType::Kind::String) {
-        id = DefineString(g);
+        DefineString(g);
     } else if (tag == kClassWithId && expected.kind == MemberType::Kind::Class && m_lastMeta != nullptr &&
                m_data.size() - m_pos >= 8 && ReadAt(m_pos + 4) == m_lastMetaId && m_lastMeta->cls == expected.cls) {
-        id = I32();
+        const std::int32_t id = I32();
         m_pos += 4;
-        id = DefineClass(id, *m_lastMeta, g);
+        DefineClass(id, *m_lastMeta, g);
     } else {
-        id = Define(tag, &expected, g);
+        Define(tag, &expected, g);
     }
     g.objects[at].refs = 1;
-    return id;
+    return static_cast<std::int32_t>(at + 1);  // the object itself: no id to look up later
 }
 
 Graph Reader::ReadGraph() {
@@ -472,82 +530,15 @@ Graph Reader::ReadGraph() {
     if (major != 1 || minor != 0)
         Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
 
+    // Records defined inline are read where they stand, nested as deep as the schema's classes go.
     for (;;) {
-        if (m_depth == 0) {
-            std::uint8_t tag = U8();
-            if (tag == kMessageEnd) break;
-            if (tag == kLibrary) {
-                Library();
-                continue;
-            }
-            Define(tag, nullptr, g);
+        std::uint8_t tag = U8();
+        if (tag == kMessageEnd) break;
+        if (tag == kLibrary) {
+            Library();
             continue;
         }
-        // The top record's members or elements up to its end or to a nested
-        // record (which Define pushes; the frame is then stored back).
-        // (Field by field: a copy of the whole frame just stored would wait on
-        // the store.)
-        const std::size_t depth = m_depth;
-        const Frame& top = m_stack[depth - 1];
-        const Frame f{top.object, top.first, 0, top.count, top.meta, top.cls};
-        std::uint32_t next = top.next;
-        if (f.meta != nullptr) {
-            const std::vector<MemberSchema>& members = f.meta->cls->members;
-            const std::uint8_t* order = f.meta->order.data();
-            const std::uint8_t* prims = f.meta->prims.data();
-            while (next < f.count) {
-                const std::uint32_t slot = order[next];
-                const std::uint8_t prim = prims[next++];
-                if (prim != 0) {
-                    std::int32_t v = 0;
-                    switch (static_cast<Prim>(prim)) {
-                        case Prim::Boolean: v = U8() != 0; break;
-                        case Prim::Byte: v = U8(); break;
-                        case Prim::Int16: {
-                            Need(2);
-                            std::int16_t s;
-                            std::memcpy(&s, m_data.data() + m_pos, 2);
-                            m_pos += 2;
-                            v = s;
-                            break;
-                        }
-                        case Prim::Int32: v = I32(); break;
-                    }
-                    g.values[f.first + slot] = v;
-                    continue;
-                }
-                const MemberType& t = members[slot].type;
-                const std::int32_t value = Value(NextTag(), t, g, {f.first + slot, f.object, slot});
-                g.values[f.first + slot] = value;
-                if (m_depth != depth) break;
-            }
-        } else {
-            // A class array: next counts the elements read.
-            const MemberType element{MemberType::Kind::Class, Prim::Int32, f.cls};
-            while (next < f.count) {
-                const std::uint8_t tag = NextTag();
-                if (tag == kNull || tag == kNullMultiple256 || tag == kNullMultiple) {
-                    std::uint32_t nulls = 1;
-                    if (tag == kNullMultiple256) nulls = U8();
-                    else if (tag == kNullMultiple)
-                        nulls = static_cast<std::uint32_t>(Count("null count"));
-                    // A struct is never null: runs of nulls would let a few bytes stand for
-                    // millions of records.
-                    if (f.cls->valueType) Fail("null in an array of " + f.cls->name + " value records");
-                    if (nulls == 0 || nulls > f.count - next)
-                        Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
-                    next += nulls;  // the places are 0 already
-                    continue;
-                }
-                const std::uint32_t place = f.first + next++;
-                const std::int32_t value = Value(tag, element, g, {place, f.object, kElement});
-                g.values[place] = value;
-                if (m_depth != depth) break;
-            }
-        }
-        if (m_depth == depth) --m_depth;  // read to its end
-        else
-            m_stack[depth - 1].next = next;
+        Define(tag, nullptr, g);
     }
     if (g.Find(g.rootId) == nullptr) Fail("root id " + std::to_string(g.rootId) + " names no object");
     CheckReferences(g);
@@ -568,6 +559,7 @@ void Reader::CheckReferences(Graph& g) const {
                 (element ? "element of " + o.cls->name + "[]" : o.cls->name + "." + o.cls->members[r.member].name) +
                 " refers to missing id " + std::to_string(id));
         if (target->refs < 2) ++target->refs;
+        g.values[r.place] = static_cast<std::int32_t>(target - g.objects.data() + 1);
         // A value record is written inline where it is used, once: one referred
         // to from many places would have the reader copy it (and what it holds)
         // into each of them.

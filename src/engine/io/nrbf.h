@@ -86,7 +86,9 @@ struct Budget {
 };
 
 // One object of a read graph. Values are 32-bit: a primitive member holds its
-// value, any other member or element the id it refers to, 0 for null.
+// value; once the graph is read, any other member or element holds the object
+// it refers to as its index in Graph::objects plus one, 0 for null (the
+// records' mapping then reaches it without the id table).
 // Texts and primitive elements are not copied: they point into the bytes
 // read, which must outlive the graph.
 // (32 bytes: an album makes some 35 000 of them at every read.)
@@ -121,6 +123,8 @@ public:
     }
     const Object& Root() const { return *Find(rootId); }
     std::span<const std::int32_t> Values(const Object& o) const { return {values.data() + o.first, o.count}; }
+    // The object a non-null member or element value names.
+    const Object& Target(std::int32_t value) const { return objects[static_cast<std::uint32_t>(value) - 1]; }
     // False when the id is taken.
     bool AddId(std::int32_t id, std::uint32_t objectIndex);
     // Ids of either sign up to this size are looked up directly (the reader
@@ -174,15 +178,6 @@ private:
         // File member i: its primitive type, or 0 for any other (read as a value record).
         std::vector<std::uint8_t> prims;
     };
-    struct Frame {
-        std::uint32_t object;
-        std::uint32_t first;  // the object's values
-        std::uint32_t next;
-        std::uint32_t count;
-        const Meta* meta;        // class frames
-        const ClassSchema* cls;  // array frames: the element class
-    };
-
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void FailNeed(std::size_t n) const;
     void Need(std::size_t n) const {
@@ -207,7 +202,8 @@ private:
     const Meta& FindMeta(std::int32_t id);
     void Library();
     std::uint8_t NextTag();
-    // A member's or element's value record: null, a reference, or a definition.
+    // A member's or element's value record: null (0), a reference (its id, resolved
+    // once the graph is complete), or a definition (the object's index + 1).
     struct Reference;
     std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where);
     std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
@@ -216,6 +212,9 @@ private:
     // The rest of a string record; of a class record once its class is known.
     std::int32_t DefineString(Graph& g);
     std::int32_t DefineClass(std::int32_t id, const Meta& meta, Graph& g);
+    // The members of a class record, or the elements of a class array, just defined.
+    void ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t first, Graph& g);
+    void ReadElements(const ClassSchema* cls, std::uint32_t object, std::uint32_t first, std::uint32_t count, Graph& g);
     std::int32_t ReadAt(std::size_t pos) const {
         std::int32_t v;
         std::memcpy(&v, m_data.data() + pos, 4);
@@ -240,9 +239,9 @@ private:
     std::unordered_map<std::int32_t, Meta> m_meta;
     std::int32_t m_lastMetaId = 0;  // records of one class come in runs
     const Meta* m_lastMeta = nullptr;
-    // Inline records nest only as deep as the schema's classes do: the frames
-    // are made once, m_depth of them in use.
-    std::vector<Frame> m_stack;
+    // Inline records nest only as deep as the schema's classes do (twice that
+    // allowed): the reading recurses at most this deep.
+    std::size_t m_maxDepth;
     std::size_t m_depth = 0;
     std::vector<Reference> m_references;
     std::size_t m_elements = 0;  // over every graph of the file, as is m_objects

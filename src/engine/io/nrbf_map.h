@@ -72,8 +72,8 @@ public:
         m_graph.budget->SpendText(o.size);
         return Make<std::string>(o.text());
     }
-    // Ids were resolved and type-checked by the reader.
-    const Object& At(std::int32_t id) const { return *m_graph.Find(id); }
+    // Values were resolved and type-checked by the reader.
+    const Object& At(std::int32_t value) const { return m_graph.Target(value); }
     std::span<const std::int32_t> Values(const Object& o) const { return m_graph.Values(o); }
 
     // One C++ object per file object, so that what the file shares stays shared
