@@ -74,6 +74,20 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
     return utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
+// Eight bytes at a time: the texts are item names and checksums, mostly plain ASCII.
+bool Ascii(std::string_view s) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        any |= w;
+    }
+    for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 const char* PrimName(Prim p) {
@@ -123,7 +137,7 @@ std::uint32_t Graph::SparseIndexOf(std::int32_t id) const {
     return it == m_sparse.end() ? kNone : it->second;
 }
 
-bool Graph::AddId(std::int32_t id, std::uint32_t objectIndex) {
+bool Graph::AddIdGrowing(std::int32_t id, std::uint32_t objectIndex) {
     const std::uint32_t slot = Slot(id);
     if (slot < m_dense) {
         if (slot >= m_ids.size())
@@ -204,13 +218,11 @@ const Reader::Meta& Reader::FindMeta(std::int32_t id) {
     return it->second;
 }
 
-std::int32_t Reader::NewId(std::int32_t id, Graph& g, std::uint32_t at) {
+void Reader::FailId(std::int32_t id) const {
     if (id == 0) Fail("object id 0");
     if (m_objects >= m_limits.maxObjects)
         Fail("more than " + std::to_string(m_limits.maxObjects) + " objects in the file");
-    ++m_objects;
-    if (!g.AddId(id, at)) Fail("duplicate object id " + std::to_string(id));
-    return id;
+    Fail("duplicate object id " + std::to_string(id));
 }
 
 std::int32_t Reader::DefineString(Graph& g) {
@@ -220,7 +232,7 @@ std::int32_t Reader::DefineString(Graph& g) {
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::String;
     std::string_view text = stored;
-    if (!std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (!Ascii(stored))
         text = g.m_repaired.emplace_back(
             SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
     o.bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -251,27 +263,41 @@ void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t f
     const std::uint8_t* order = meta.order.data();
     const std::uint8_t* prims = meta.prims.data();
     const auto count = static_cast<std::uint32_t>(meta.order.size());
-    for (std::uint32_t next = 0; next < count; ++next) {
-        const std::uint32_t slot = order[next];
-        const std::uint8_t prim = prims[next];
-        std::int32_t v = 0;
-        if (prim != 0) {
-            switch (static_cast<Prim>(prim)) {
-                case Prim::Boolean: v = U8() != 0; break;
-                case Prim::Byte: v = U8(); break;
-                case Prim::Int16: {
-                    Need(2);
-                    std::int16_t s;
-                    std::memcpy(&s, m_data.data() + m_pos, 2);
-                    m_pos += 2;
-                    v = s;
-                    break;
+    const std::uint8_t* data = m_data.data();
+    const std::size_t size = m_data.size();
+    for (std::uint32_t next = 0; next < count;) {
+        if (prims[next] != 0) {
+            // A run of primitives through a local cursor (the member's position
+            // would otherwise go through memory for every value).
+            std::size_t pos = m_pos;
+            std::int32_t* values = g.values.data() + first;
+            do {
+                const auto prim = static_cast<Prim>(prims[next]);
+                const std::size_t n = PrimSize(prim);
+                if (size - pos < n) [[unlikely]] {
+                    m_pos = pos;
+                    FailNeed(n);
                 }
-                case Prim::Int32: v = I32(); break;
-            }
-        } else {
-            v = Value(NextTag(), members[slot].type, g, {first + slot, object, slot});
+                std::int32_t v;
+                switch (prim) {
+                    case Prim::Boolean: v = data[pos] != 0; break;
+                    case Prim::Byte: v = data[pos]; break;
+                    case Prim::Int16: {
+                        std::int16_t s;
+                        std::memcpy(&s, data + pos, 2);
+                        v = s;
+                        break;
+                    }
+                    default: std::memcpy(&v, data + pos, 4); break;
+                }
+                pos += n;
+                values[order[next]] = v;
+            } while (++next < count && prims[next] != 0);
+            m_pos = pos;
+            continue;
         }
+        const std::uint32_t slot = order[next++];
+        const std::int32_t v = Value(NextTag(), members[slot].type, g, {first + slot, object, slot});
         g.values[first + slot] = v;  // after the value: a record read inside it may have moved the block
     }
 }

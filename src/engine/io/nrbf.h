@@ -126,7 +126,15 @@ public:
     // The object a non-null member or element value names.
     const Object& Target(std::int32_t value) const { return objects[static_cast<std::uint32_t>(value) - 1]; }
     // False when the id is taken.
-    bool AddId(std::int32_t id, std::uint32_t objectIndex);
+    bool AddId(std::int32_t id, std::uint32_t objectIndex) {
+        const std::uint32_t slot = Slot(id);
+        if (slot < m_ids.size()) [[likely]] {  // within the direct table as it stands
+            if (m_ids[slot] != kNone) return false;
+            m_ids[slot] = objectIndex;
+            return true;
+        }
+        return AddIdGrowing(id, objectIndex);
+    }
     // Ids of either sign up to this size are looked up directly (the reader
     // passes the size of its input, which bounds the number of objects).
     void SetDenseIds(std::size_t limit) {
@@ -151,6 +159,7 @@ private:
         return SparseIndexOf(id);
     }
     std::uint32_t SparseIndexOf(std::int32_t id) const;
+    bool AddIdGrowing(std::int32_t id, std::uint32_t objectIndex);
     // Ids are small numbers of either sign in practice: those are looked up
     // directly in one table, 1, -1, 2, -2... interleaved (a slot per id
     // whatever its sign, no branch on it), any other through the map.
@@ -206,7 +215,13 @@ private:
     // once the graph is complete), or a definition (the object's index + 1).
     struct Reference;
     std::int32_t Value(std::uint8_t tag, const MemberType& expected, Graph& g, const Reference& where);
-    std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at);
+    std::int32_t NewId(std::int32_t id, Graph& g, std::uint32_t at) {
+        if (id == 0 || m_objects >= m_limits.maxObjects || !g.AddId(id, at)) [[unlikely]]
+            FailId(id);
+        ++m_objects;
+        return id;
+    }
+    [[noreturn]] void FailId(std::int32_t id) const;
     // Reads an object-defining record whose tag was just read; returns its id.
     std::int32_t Define(std::uint8_t tag, const MemberType* expected, Graph& g);
     // The rest of a string record; of a class record once its class is known.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -142,6 +143,23 @@ TEST(NrbfReader, EveryTruncationIsAnError) {
         for (std::size_t n = 0; n < full.size(); n += step)
             ASSERT_NE(ErrorOf(f.kind, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n))), "")
                 << f.name << " cut to " << n << " bytes";
+    }
+}
+
+TEST(NrbfReader, TruncationsNameWhereTheBytesRanOut) {
+    // "needs K bytes, L left at offset P": the cut is at P + L, and K is more than L (a reader whose
+    // cursor lagged behind the bytes it had read would name an earlier place with more left).
+    for (const File& f : kFiles) {
+        const Bytes full = Fixture(std::string(f.name) + ".nrbf");
+        const std::size_t step = full.size() > 4000 ? 13 : 1;
+        for (std::size_t n = 0; n < full.size(); n += step) {
+            const std::string error = ErrorOf(f.kind, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
+            unsigned long need = 0, left = 0, at = 0;
+            if (std::sscanf(error.c_str(), "nrbf: needs %lu bytes, %lu left at offset %lu", &need, &left, &at) != 3)
+                continue;
+            EXPECT_EQ(at + left, n) << f.name << " cut to " << n << ": " << error;
+            EXPECT_GT(need, left) << f.name << " cut to " << n << ": " << error;
+        }
     }
 }
 
