@@ -160,11 +160,16 @@ Reader::Reader(std::span<const std::uint8_t> data, const Schema& schema, Limits 
       m_maxDepth(2 * schema.Depth()),
       m_budget(std::make_shared<Budget>(Budget{limits})) {}
 
-void Budget::SpendText(std::size_t n) {
-    if (n > limits.maxTextBytes - textBytes)
-        throw std::runtime_error("nrbf: the records' texts exceed the limit of " + std::to_string(limits.maxTextBytes) +
-                                 " bytes");
-    textBytes += n;
+void Budget::FailText() const {
+    throw std::runtime_error("nrbf: the records' texts exceed the limit of " + std::to_string(limits.maxTextBytes) +
+                             " bytes");
+}
+
+void ValueBlock::Move(std::size_t capacity) {
+    std::unique_ptr<std::int32_t[]> moved(new std::int32_t[capacity]);  // not cleared
+    if (m_size != 0) std::memcpy(moved.get(), m_data.get(), m_size * sizeof(std::int32_t));
+    m_data = std::move(moved);
+    m_capacity = capacity;
 }
 
 void Reader::Fail(const std::string& what) const {
@@ -248,10 +253,9 @@ std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::Class;
     o.cls = meta.cls;
-    const auto first = static_cast<std::uint32_t>(g.values.size());
-    o.first = first;
     o.count = static_cast<std::uint32_t>(meta.cls->members.size());
-    g.values.resize(g.values.size() + o.count, 0);
+    const auto first = static_cast<std::uint32_t>(g.values.Append(o.count));  // each member is written below
+    o.first = first;
     ++m_depth;
     ReadMembers(meta, at, first, g);
     --m_depth;
@@ -316,7 +320,8 @@ void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uin
             // millions of records.
             if (cls->valueType) Fail("null in an array of " + cls->name + " value records");
             if (nulls == 0 || nulls > count - next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
-            next += nulls;  // the places are 0 already
+            std::fill_n(g.values.data() + first + next, nulls, 0);
+            next += nulls;
             continue;
         }
         const std::uint32_t place = first + next++;
@@ -389,10 +394,10 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             Object& o = g.objects.emplace_back();
             o.kind = Object::Kind::ClassArray;
             o.cls = cls;
-            const auto first = static_cast<std::uint32_t>(g.values.size());
-            o.first = first;
             o.count = static_cast<std::uint32_t>(n);
-            g.values.resize(g.values.size() + std::size_t(n), 0);  // within the element budget checked above
+            // Within the element budget checked above; each element (or null) is written as it is read.
+            const auto first = static_cast<std::uint32_t>(g.values.Append(std::size_t(n)));
+            o.first = first;
             ++m_depth;
             ReadElements(cls, at, first, static_cast<std::uint32_t>(n), g);
             --m_depth;

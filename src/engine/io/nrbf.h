@@ -82,7 +82,39 @@ struct Limits {
 struct Budget {
     Limits limits;
     std::size_t textBytes = 0;
-    void SpendText(std::size_t n);  // throws std::runtime_error past the limit
+    void SpendText(std::size_t n) {  // throws std::runtime_error past the limit
+        if (n > limits.maxTextBytes - textBytes) [[unlikely]]
+            FailText();
+        textBytes += n;
+    }
+    [[noreturn]] void FailText() const;
+};
+
+// The values of a graph's objects in one block, grown without clearing: every
+// place is written as it is read (a run of nulls included).
+class ValueBlock {
+public:
+    std::int32_t* data() { return m_data.get(); }
+    const std::int32_t* data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+    std::int32_t& operator[](std::size_t i) { return m_data[i]; }
+    std::int32_t operator[](std::size_t i) const { return m_data[i]; }
+    void reserve(std::size_t n) {
+        if (n > m_capacity) Move(n);
+    }
+    // Room for n more places, not cleared; the first of them.
+    std::size_t Append(std::size_t n) {
+        if (m_capacity - m_size < n) [[unlikely]]
+            Move(std::max(m_size + n, 2 * m_capacity));
+        const std::size_t first = m_size;
+        m_size += n;
+        return first;
+    }
+
+private:
+    void Move(std::size_t capacity);
+    std::unique_ptr<std::int32_t[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
 };
 
 // One object of a read graph. Values are 32-bit: a primitive member holds its
@@ -144,7 +176,7 @@ public:
     void ReserveIds(std::size_t n) { m_ids.reserve(2 * std::min<std::size_t>(n, m_dense / 2)); }
 
     std::vector<Object> objects;
-    std::vector<std::int32_t> values;  // of all objects, in one block
+    ValueBlock values;  // of all objects
     // The file's budget, shared by its graphs (the mapping spends its text part).
     std::shared_ptr<Budget> budget = std::make_shared<Budget>();
 
