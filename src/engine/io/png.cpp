@@ -76,22 +76,23 @@ uint32_t bigEndian(const uint8_t* p) {
 // read here, inflated by libdeflate (about twice zlib's speed on one core, and zlib was a quarter of
 // the start-up). Anything else, or anything that does not add up (a checksum, a length, a filter,
 // the inflated size), is left to libpng, which reads it or says why not: false, and `room` not asked.
-// One row's filter undone from `src` into `dst` (which may be `src`) against the row above, already
-// undone (null above the first: zeros). `filter` is 0 to 4.
+// One row's filter undone from `src` into `dst` against the row above, already undone (null above
+// the first: zeros). `filter` is 0 to 4. `dst` may be `src` or lie before it (rows moved down in
+// place): every byte is read before a write can reach it, front to back.
 void unfilterRow(uint8_t filter, const uint8_t* src, uint8_t* dst, const uint8_t* up, size_t rowBytes, size_t bpp) {
     switch (filter) {
         case 0:
-            if (dst != src) std::memcpy(dst, src, rowBytes);
+            if (dst != src) std::memmove(dst, src, rowBytes);
             break;
         case 1:
-            if (dst != src) std::memcpy(dst, src, std::min(bpp, rowBytes));
+            if (dst != src) std::memmove(dst, src, std::min(bpp, rowBytes));
             for (size_t i = bpp; i < rowBytes; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
             break;
         case 2:
             if (up)
                 for (size_t i = 0; i < rowBytes; ++i) dst[i] = uint8_t(src[i] + up[i]);
             else if (dst != src)
-                std::memcpy(dst, src, rowBytes);
+                std::memmove(dst, src, rowBytes);
             break;
         case 3:
             for (size_t i = 0; i < rowBytes; ++i) {
@@ -154,31 +155,39 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const Pixe
     static thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!inflater) return false;
-    // Kept between sheets: a fresh buffer of a large sheet costs more in page faults than inflating it.
-    static thread_local std::vector<uint8_t> raw;
-    raw.resize(expected);
-    size_t got = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), raw.data(), raw.size(), &got) !=
-            LIBDEFLATE_SUCCESS ||
-        got != expected)
-        return false;
-    // Every row's filter is known before any pixel is given out: a file this reader refuses goes to
-    // libpng untouched.
-    for (int64_t y = 0; y < h; ++y)
-        if (raw[size_t(y) * (rowBytes + 1)] > 4) return false;
+    const auto inflate = [&](uint8_t* to) {
+        size_t got = 0;
+        return libdeflate_zlib_decompress(inflater.get(), stream.data(), stream.size(), to, expected, &got) ==
+                   LIBDEFLATE_SUCCESS &&
+               got == expected;
+    };
+    const auto filtersKnown = [&](const uint8_t* rows) {
+        for (int64_t y = 0; y < h; ++y)
+            if (rows[size_t(y) * (rowBytes + 1)] > 4) return false;
+        return true;
+    };
     const size_t bpp = size_t(channels);
-    uint8_t* pixels = room(int(w), int(h));
     if (channels == 4) {
-        // Rows are the image's rows: each is unfiltered straight into its place.
+        // Inflated straight into the room, each row then unfiltered one filter byte further down
+        // than the last: the sheet's memory is written once, with no buffer of its own to fill
+        // and copy. Every row's filter is checked before any is undone, so a refused file goes to
+        // libpng with its room asked for again.
+        uint8_t* pixels = room(int(w), int(h), expected);
+        if (!inflate(pixels) || !filtersKnown(pixels)) return false;
         const uint8_t* above = nullptr;
         for (int64_t y = 0; y < h; ++y) {
-            const uint8_t* row = &raw[size_t(y) * (rowBytes + 1)];
+            const uint8_t* row = pixels + size_t(y) * (rowBytes + 1);
             uint8_t* dst = pixels + size_t(y) * rowBytes;
             unfilterRow(row[0], row + 1, dst, above, rowBytes, bpp);
             above = dst;
         }
         return true;
     }
+    // Kept between sheets: a fresh buffer of a large sheet costs more in page faults than inflating it.
+    static thread_local std::vector<uint8_t> raw;
+    raw.resize(expected);
+    if (!inflate(raw.data()) || !filtersKnown(raw.data())) return false;
+    uint8_t* pixels = room(int(w), int(h), size_t(w) * size_t(h) * 4);
     // Undo each row's filter in place, against the row above (zeros above the first), then widen it.
     const uint8_t* above = nullptr;
     for (int64_t y = 0; y < h; ++y) {
@@ -201,9 +210,9 @@ void checkFile(std::span<const uint8_t> bytes, const PngLimits& limits) {
 }
 
 PixelRoom roomIn(RgbaImage& out) {
-    return [&out](int w, int h) {
+    return [&out](int w, int h, size_t bytes) {
         out.width = w, out.height = h;
-        out.pixels.resize(size_t(w) * size_t(h) * 4);
+        out.pixels.resize(bytes);
         return out.pixels.data();
     };
 }
@@ -223,7 +232,8 @@ void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, c
                        std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " and " +
                        std::to_string(limits.maxPixels) + " pixels");
     img.format = PNG_FORMAT_RGBA;
-    if (!png_image_finish_read(&img, nullptr, room(static_cast<int>(w), static_cast<int>(h)), 0, nullptr))
+    uint8_t* pixels = room(static_cast<int>(w), static_cast<int>(h), size_t(w) * size_t(h) * 4);
+    if (!png_image_finish_read(&img, nullptr, pixels, 0, nullptr))
         throw PngError("bad PNG data: " + pngMessage(img));
 }
 
@@ -234,6 +244,7 @@ namespace Png {
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
     RgbaImage out;
     DecodeInto(bytes, roomIn(out), limits);
+    out.pixels.resize(size_t(out.width) * size_t(out.height) * 4);  // the scratch past the pixels
     return out;
 }
 

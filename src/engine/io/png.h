@@ -55,8 +55,11 @@ struct PixelSource {
 };
 
 // Room for width * height RGBA pixels (rows top first), asked for once the header has been read and
-// checked against the limits; the decode writes every byte of it.
-using PixelRoom = std::function<uint8_t*(int width, int height)>;
+// checked against the limits: `bytes` (at least width * height * 4) bytes, of which the decode
+// uses the rest as scratch (the inflated rows land there, so a sheet is written once, not copied
+// from a buffer of its own). The pixels end in the first width * height * 4 bytes, every one of
+// them written; the room's contents before need not be cleared.
+using PixelRoom = std::function<uint8_t*(int width, int height, size_t bytes)>;
 
 namespace Png {
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits = {});

@@ -59,6 +59,15 @@ void Framebuffer::Resize(int width, int height, Color32 fill) {
     m_pixels.assign(size_t(m_width) * size_t(m_height), PackColor(fill));
 }
 
+uint8_t* Framebuffer::ResizeUncleared(int width, int height, size_t bytes) {
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    if (m_width == 0 || m_height == 0) m_width = m_height = 0;
+    m_pixels.clear();
+    m_pixels.resize(std::max(size_t(m_width) * size_t(m_height), (bytes + 3) / 4));
+    return reinterpret_cast<uint8_t*>(m_pixels.data());
+}
+
 namespace {
 
 // n pixels of one colour. On x86-64 a string store: for frame-sized fills it is markedly faster

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector.h"
@@ -33,6 +35,14 @@ template <class T> struct PixelAllocator {
     template <class U> PixelAllocator(const PixelAllocator<U>&) {}
     T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
     void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
+    // Pixels made without a value are left as the memory has them (a resize for a decode that
+    // writes them all): fresh pages stay untouched until the decode writes them.
+    template <class U, class... A> void construct(U* p, A&&... a) {
+        if constexpr (sizeof...(A) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
     template <class U> bool operator==(const PixelAllocator<U>&) const { return true; }
 };
 }  // namespace detail
@@ -50,6 +60,10 @@ public:
     // New size; the content is replaced by the fill colour. Negative sizes count as 0.
     void Resize(int width, int height, Color32 fill = {0, 0, 0, 0});
     void Clear(Color32 c);
+    // New size with the pixels not cleared, for a writer that sets every one of them; the memory
+    // holds at least `bytes` bytes (scratch past the pixels for that writer) until TrimScratch.
+    uint8_t* ResizeUncleared(int width, int height, size_t bytes = 0);
+    void TrimScratch() { m_pixels.resize(size_t(m_width) * size_t(m_height)); }
     // Fills the block with a packed colour; rows that span the image are filled as one block.
     void FillRect(RectInt r, uint32_t packed);
 

@@ -122,11 +122,10 @@ void Sprite::buildRunsNow() const {
 bool DecodePngToTexture(const std::vector<uint8_t>& bytes, Texture& out, std::string* why) {
     out.Resize(0, 0);
     try {
-        // Straight into the texture: a sheet is megabytes, and a copy of it is fresh memory.
-        Png::DecodeInto(bytes, [&out](int w, int h) {
-            out.Resize(w, h);
-            return reinterpret_cast<uint8_t*>(out.data());
-        });
+        // Straight into the texture, not cleared first: a sheet is megabytes, and each pass over
+        // fresh memory (a clear, a copy from a buffer) costs its pages' faults or a read of them.
+        Png::DecodeInto(bytes, [&out](int w, int h, size_t room) { return out.ResizeUncleared(w, h, room); });
+        out.TrimScratch();
         return true;
     } catch (const std::exception& e) {
         out.Resize(0, 0);

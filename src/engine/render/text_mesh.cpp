@@ -2,7 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -15,8 +22,7 @@ ENGINE_REGISTER_COMPONENT(TextMesh)
 // ---- Unifont ---------------------------------------------------------------------------------
 
 namespace {
-// Hex digit values, -1 for any other byte: the font file is some 60 000 lines of them, parsed at the
-// first text drawn.
+// Hex digit values, -1 for any other byte.
 struct HexTable {
     signed char v[256];
     constexpr HexTable() : v() {
@@ -29,87 +35,144 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 int hexDigit(char c) { return kHex.v[static_cast<unsigned char>(c)]; }
+
+// Whether the n bytes are all hex digits; branch-free, so the compiler checks many bytes at a time.
+bool allHex(const char* s, size_t n) {
+    unsigned ok = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        ok &= unsigned(uint8_t(c - '0') < 10) | unsigned(uint8_t((c | 0x20) - 'a') < 6);
+    }
+    return ok != 0;
+}
+
+// Whether a line may end at `at`: the text's end, a line feed, or a carriage return before either.
+bool endsAt(std::string_view t, size_t at) {
+    if (at >= t.size()) return at == t.size();
+    if (t[at] == '\n') return true;
+    return t[at] == '\r' && (at + 1 == t.size() || t[at + 1] == '\n');
+}
+
+// A good line's code point (its digits before the colon are known good).
+char32_t codeAt(const char* line) {
+    char32_t cp = 0;
+    for (; *line != ':'; ++line) cp = cp * 16 + char32_t(hexDigit(*line));
+    return cp;
+}
+
+// A good line's glyph width: 32 digits after the colon, 8 pixels; 64, 16.
+int widthAt(std::string_view t, const char* line) {
+    const char* bits = static_cast<const char*>(std::memchr(line, ':', 7)) + 1;
+    return endsAt(t, size_t(bits - t.data()) + 32) ? 8 : 16;
+}
 }  // namespace
 
-Unifont Unifont::Parse(std::string_view text) {
-    Unifont f;
-    f.m_glyphs.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+Unifont::Unifont(std::shared_ptr<const void> keep, std::string_view text) : m_keep(std::move(keep)), m_text(text) {
+    // One pass over the lines, checked as a glyph is: a code point of 1 to 6 hex digits, a colon,
+    // 32 or 64 hex digits (an 8 or 16 pixel glyph). Offsets are 32 bits: a font file is megabytes.
+    const size_t n = std::min<size_t>(text.size(), UINT32_MAX);
+    const char* t = text.data();
+    m_lines.reserve(n / 37 + 1);
+    bool sorted = true;
+    char32_t last = 0;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || colon > 6) continue;
-        char32_t cp = 0;
-        int bad = 0;
-        for (char c : line.substr(0, colon)) {
-            const int d = hexDigit(c);
-            bad |= d;
-            cp = cp * 16 + char32_t(d & 15);
-        }
-        std::string_view bits = line.substr(colon + 1);
-        if (bad < 0 || (bits.size() != 32 && bits.size() != 64)) continue;
-        Glyph g;
-        g.width = bits.size() == 32 ? 8 : 16;
-        const int per = g.width / 4;  // hex digits per row
-        const char* d = bits.data();
-        for (int y = 0; y < 16; ++y) {
-            unsigned row = 0;
-            for (int i = 0; i < per; ++i) {
-                const int v = hexDigit(*d++);
-                bad |= v;
-                row = row << 4 | unsigned(v & 15);
+    while (pos < n) {
+        size_t colon = 0;
+        while (colon < 7 && pos + colon < n && t[pos + colon] != ':' && t[pos + colon] != '\n') ++colon;
+        size_t next = std::string_view::npos;  // where the next line starts, once known
+        if (pos + colon < n && t[pos + colon] == ':' && colon >= 1 && colon <= 6 && allHex(t + pos, colon)) {
+            const size_t bits = pos + colon + 1;
+            size_t end = std::string_view::npos;
+            if (bits + 32 <= n && allHex(t + bits, 32)) {
+                if (endsAt(text, bits + 32))
+                    end = bits + 32;
+                else if (bits + 64 <= n && allHex(t + bits + 32, 32) && endsAt(text, bits + 64))
+                    end = bits + 64;
             }
-            g.rows[y] = uint16_t(g.width == 8 ? row << 8 : row);
+            if (end != std::string_view::npos) {
+                const char32_t cp = codeAt(t + pos);
+                sorted = sorted && (m_lines.empty() || cp >= last);
+                last = cp;
+                m_lines.push_back(uint32_t(pos));
+                next = end < n && t[end] == '\r' ? end + 1 : end;
+                next = next < n ? next + 1 : n;
+            }
         }
-        if (bad >= 0) f.m_glyphs.emplace_back(cp, g);
+        if (next == std::string_view::npos) {
+            const void* feed = std::memchr(t + pos, '\n', n - pos);
+            next = feed ? size_t(static_cast<const char*>(feed) - t) + 1 : n;
+        }
+        pos = next;
     }
     // The file comes sorted; a stable sort keeps the first of any code point given twice.
-    auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(f.m_glyphs.begin(), f.m_glyphs.end(), before))
-        std::stable_sort(f.m_glyphs.begin(), f.m_glyphs.end(), before);
-    return f;
+    if (!sorted)
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [t](uint32_t a, uint32_t b) { return codeAt(t + a) < codeAt(t + b); });
+}
+
+Unifont Unifont::Parse(std::string_view text) {
+    auto owned = std::make_shared<const std::string>(text);
+    return Unifont(owned, *owned);
 }
 
 const Unifont& Unifont::Get() {
     static const Unifont font = [] {
         const char* path = "/usr/share/unifont/unifont.hex";
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        std::string text;
-        if (in) {
-            // Read in one piece (a string stream would copy the 2 MB twice).
-            text.resize(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
-            in.seekg(0);
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-        }
-        if (!in && text.empty()) {
+        // Mapped, not read: only the pages of the glyphs drawn (and the one pass of the index) are touched.
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0) ::close(fd);
             Log::Warning(std::string("Unifont : cannot open ") + path + "; text draws nothing");
-            return Unifont{};
+            return Parse({});
         }
+        const size_t size = static_cast<size_t>(std::max<off_t>(0, st.st_size));
+        void* map = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            std::shared_ptr<const void> keep(map, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+            return Unifont(keep, std::string_view(static_cast<const char*>(map), size));
+        }
+        // Not mappable (an empty file, a pipe): read as it comes.
+        std::string text;
+        char buf[65536];
+        for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(got));
+        ::close(fd);
         return Parse(text);
     }();
     return font;
 }
 
-const Unifont::Glyph& Unifont::glyph(char32_t cp) const {
-    static const Glyph none;
-    auto find = [&](char32_t c) -> const Glyph* {
-        auto it = std::lower_bound(m_glyphs.begin(), m_glyphs.end(), c,
-                                   [](auto& e, char32_t v) { return e.first < v; });
-        return it != m_glyphs.end() && it->first == c ? &it->second : nullptr;
+const char* Unifont::find(char32_t cp) const {
+    const char* t = m_text.data();
+    auto look = [&](char32_t c) -> const char* {
+        auto it = std::lower_bound(m_lines.begin(), m_lines.end(), c,
+                                   [t](uint32_t line, char32_t v) { return codeAt(t + line) < v; });
+        return it != m_lines.end() && codeAt(t + *it) == c ? t + *it : nullptr;
     };
-    if (auto* g = find(cp)) return *g;
-    if (auto* g = find(0xFFFD)) return *g;
-    return none;
+    if (const char* line = look(cp)) return line;
+    return look(0xFFFD);
+}
+
+Unifont::Glyph Unifont::glyph(char32_t cp) const {
+    Glyph g;
+    const char* line = find(cp);
+    if (!line) return g;
+    g.width = widthAt(m_text, line);
+    const char* d = static_cast<const char*>(std::memchr(line, ':', 7)) + 1;
+    const int per = g.width / 4;  // hex digits per row
+    for (int y = 0; y < 16; ++y) {
+        unsigned row = 0;
+        for (int i = 0; i < per; ++i) row = row << 4 | unsigned(hexDigit(*d++));
+        g.rows[y] = uint16_t(g.width == 8 ? row << 8 : row);
+    }
+    return g;
 }
 
 int Unifont::LineWidth(std::u32string_view text) const {
     int w = 0;
-    for (char32_t c : text) w += glyph(c).width;
+    for (char32_t c : text)
+        if (const char* line = find(c)) w += widthAt(m_text, line);
     return w;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,24 +26,32 @@ enum class TextAnchor {
 };
 enum class TextAlignment { Left, Center, Right };
 
-// The Unifont bitmap font.
+// The Unifont bitmap font. Its glyph file is some 60 000 lines: the font keeps the text and where
+// each good line starts, and reads a glyph's pixels when it is asked for (a start draws a few dozen).
 class Unifont {
 public:
     struct Glyph {
         int width = 0;           // 8 or 16 pixels; 0 when the font has no glyph
         uint16_t rows[16] = {};  // bit (15 - x) of rows[y] set: pixel (x, y) from the top-left
     };
-    // The font from /usr/share/unifont/unifont.hex, parsed on first call; empty with a warning when missing.
+    // The font from /usr/share/unifont/unifont.hex, opened on first call; empty with a warning when missing.
     static const Unifont& Get();
-    // Parses .hex text ("XXXX:hex digits" per line); bad lines are skipped.
+    // Takes .hex text ("XXXX:hex digits" per line); bad lines are skipped, and of a code point given
+    // twice the first good line counts.
     static Unifont Parse(std::string_view hexText);
-    const Glyph& glyph(char32_t codepoint) const;  // the replacement glyph (U+FFFD) or an empty one when missing
-    size_t size() const { return m_glyphs.size(); }
+    Glyph glyph(char32_t codepoint) const;  // the replacement glyph (U+FFFD) or an empty one when missing
+    size_t size() const { return m_lines.size(); }
     // Width of a line of text in font pixels.
     int LineWidth(std::u32string_view text) const;
 
 private:
-    std::vector<std::pair<char32_t, Glyph>> m_glyphs;  // sorted by codepoint
+    // Indexes `text`, which `keep` holds alive.
+    Unifont(std::shared_ptr<const void> keep, std::string_view text);
+    // The good line of the code point (the replacement's when it has none), or null.
+    const char* find(char32_t codepoint) const;
+    std::shared_ptr<const void> m_keep;
+    std::string_view m_text;
+    std::vector<uint32_t> m_lines;  // offsets of the good lines' starts, by code point, then file order
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/io/png.h"
+#include "engine/render/sprite.h"
 #include "../../temp_path.h"
 
 using namespace engine;
@@ -129,8 +131,8 @@ void addChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
 }
 
 // An 8-bit file of the given colour type whose rows take the filters 0 to 4 in turn, its data
-// split over two IDAT chunks.
-std::vector<uint8_t> filteredFile(int w, int h, uint8_t colour, uint32_t seed) {
+// split over two IDAT chunks; `extra` bytes of data past the last row.
+std::vector<uint8_t> filteredFile(int w, int h, uint8_t colour, uint32_t seed, int extra = 0) {
     const int ch = colour == 6 ? 4 : 3;
     std::vector<uint8_t> raw;
     for (int y = 0; y < h; ++y) {
@@ -140,6 +142,7 @@ std::vector<uint8_t> filteredFile(int w, int h, uint8_t colour, uint32_t seed) {
             raw.push_back(uint8_t(seed >> 24));
         }
     }
+    raw.insert(raw.end(), size_t(extra), uint8_t(0));
     std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
     uLongf n = packed.size();
     compress(packed.data(), &n, raw.data(), uLong(raw.size()));
@@ -201,4 +204,32 @@ TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
             ASSERT_EQ(outcome(ours, bad), outcome(theirs, bad)) << "file " << f << " round " << round << " at " << at;
         }
     }
+}
+
+// A sheet is decoded into its texture's memory as that memory is, with nothing cleared first: every
+// pixel of memory full of another colour is written, whichever way the file is read (a file with
+// data past its rows goes to libpng after our reader has written into the texture), and a refused
+// file leaves an empty texture with the reason.
+TEST(Png, TextureDecodeWritesEveryPixelOfUnclearedMemory) {
+    const std::vector<std::vector<uint8_t>> files = {
+        filteredFile(61, 40, 6, 3), filteredFile(37, 35, 2, 4), filteredFile(3, 1, 6, 5),
+        filteredFile(700, 800, 6, 6),  // large enough for memory of its own
+        filteredFile(20, 9, 6, 7, 5), Png::Encode(pattern(9, 4))};
+    for (size_t f = 0; f < files.size(); ++f) {
+        const RgbaImage want = Png::DecodeWithLibpng(files[f]);
+        Texture t(want.width + 3, want.height + 2, {9, 8, 7, 6});  // more memory than the sheet needs
+        std::string why;
+        ASSERT_TRUE(DecodePngToTexture(files[f], t, &why)) << "file " << f << ": " << why;
+        ASSERT_EQ(t.width(), want.width) << "file " << f;
+        ASSERT_EQ(t.height(), want.height) << "file " << f;
+        ASSERT_EQ(t.byteSize(), want.pixels.size()) << "file " << f;
+        EXPECT_TRUE(std::equal(want.pixels.begin(), want.pixels.end(), t.bytes())) << "file " << f;
+    }
+    std::vector<uint8_t> broken = files[0];
+    broken.resize(broken.size() - 20);
+    Texture t(4, 4, {1, 2, 3, 4});
+    std::string why;
+    EXPECT_FALSE(DecodePngToTexture(broken, t, &why));
+    EXPECT_TRUE(t.empty());
+    EXPECT_FALSE(why.empty());
 }
