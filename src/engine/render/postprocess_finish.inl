@@ -61,10 +61,13 @@ public:
     explicit Finisher(const FinishPlan& plan) : m_plan(plan) {}
 
     // Pixels [0, n) of a run: graded (when the plan grades) and blended by the weights w (when
-    // given and the plan has a vignette). Lanes only: the caller keeps the tail of four-pixel
-    // groups for the scalar rule. The constants and the last group live in locals: vector stores
-    // may alias anything, so members would be read again after every store.
-    void run(const uint32_t* src, uint32_t* dst, const uint16_t* w, int n) {
+    // given and the plan has a vignette). With graded (the graded pixels of the same columns), each
+    // graded pixel is kept there for the next row; with above too (the source's row before, which
+    // graded holds the answers of), a group showing what the row before showed takes its answer
+    // from there. Lanes only: the caller keeps the tail of four-pixel groups for the scalar rule.
+    // The constants and the last group live in locals: vector stores may alias anything, so
+    // members would be read again after every store.
+    void run(const uint32_t* src, const uint32_t* above, uint32_t* graded, uint32_t* dst, const uint16_t* w, int n) {
         const ColorAdjustTable& t = m_plan.table;
         const VF k0 = setF(t.m[0]), k1 = setF(t.m[1]), k2 = setF(t.m[2]), k3 = setF(t.m[3]), k4 = setF(t.m[4]),
                  k5 = setF(t.m[5]), k6 = setF(t.m[6]), k7 = setF(t.m[7]), k8 = setF(t.m[8]);
@@ -73,52 +76,72 @@ public:
         const VI t0 = setI((m_plan.target & 255) << 16), t1 = setI(((m_plan.target >> 8) & 255) << 16),
                  t2 = setI(((m_plan.target >> 16) & 255) << 16);
         const bool grade = m_plan.grade, blendAny = w && m_plan.vignette;
-        VI lastIn = m_lastIn, r = m_last[0], g = m_last[1], b = m_last[2];
+        VI lastIn = m_lastIn, lastOut = m_lastOut;
         bool have = m_have;
         int i = 0;
         for (; i + kLanes <= n; i += kLanes) {
             const VI v = loadI(src + i);
-            if (!grade) {
-                r = andI(v, byte), g = andI(shr<8>(v), byte), b = andI(shr<16>(v), byte);
-            } else if (!have || !same(v, lastIn)) {
-                // Groups equal to the one before take its answer.
-                const VF fr = toF(andI(v, byte)), fg = toF(andI(shr<8>(v), byte)), fb = toF(andI(shr<16>(v), byte));
-                r = toI(clampF(addF(addF(mulF(k0, fr), mulF(k1, fg)), addF(mulF(k2, fb), o0)), lo, hi));
-                g = toI(clampF(addF(addF(mulF(k3, fr), mulF(k4, fg)), addF(mulF(k5, fb), o1)), lo, hi));
-                b = toI(clampF(addF(addF(mulF(k6, fr), mulF(k7, fg)), addF(mulF(k8, fb), o2)), lo, hi));
-                lastIn = v, have = true;
+            VI px = v;
+            if (grade) {
+                if (above && same(v, loadI(above + i))) {
+                    px = loadI(graded + i);
+                } else {
+                    // Groups equal to the one before take its answer.
+                    if (!have || !same(v, lastIn)) {
+                        const VF fr = toF(andI(v, byte)), fg = toF(andI(shr<8>(v), byte)),
+                                 fb = toF(andI(shr<16>(v), byte));
+                        const VI r = toI(clampF(addF(addF(mulF(k0, fr), mulF(k1, fg)), addF(mulF(k2, fb), o0)), lo, hi));
+                        const VI g = toI(clampF(addF(addF(mulF(k3, fr), mulF(k4, fg)), addF(mulF(k5, fb), o1)), lo, hi));
+                        const VI b = toI(clampF(addF(addF(mulF(k6, fr), mulF(k7, fg)), addF(mulF(k8, fb), o2)), lo, hi));
+                        lastOut = orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha)));
+                        lastIn = v, have = true;
+                    }
+                    px = lastOut;
+                    if (graded) storeI(graded + i, px);
+                }
             }
-            VI cr = r, cg = g, cb = b;
             if (blendAny) {
                 const VI ws = weightsOf(w + i);
                 if (!none(ws)) {
                     // a (256 - w) + b w + 128 >> 8 per channel: one multiply-add of the pairs (a, b)
                     // and (256 - w, w).
                     const VI pair = orI(subI(full, ws), shl<16>(ws));
-                    cr = shr<8>(addI(madd(orI(cr, t0), pair), half));
-                    cg = shr<8>(addI(madd(orI(cg, t1), pair), half));
-                    cb = shr<8>(addI(madd(orI(cb, t2), pair), half));
+                    const VI cr = shr<8>(addI(madd(orI(andI(px, byte), t0), pair), half));
+                    const VI cg = shr<8>(addI(madd(orI(andI(shr<8>(px), byte), t1), pair), half));
+                    const VI cb = shr<8>(addI(madd(orI(andI(shr<16>(px), byte), t2), pair), half));
+                    px = orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(px, alpha)));
                 }
             }
-            storeI(dst + i, orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(v, alpha))));
+            storeI(dst + i, px);
         }
-        m_lastIn = lastIn, m_last[0] = r, m_last[1] = g, m_last[2] = b, m_have = have;
-        for (; i < n; ++i) dst[i] = FinishLane(m_plan, src[i], w ? w[i] : 0);
+        m_lastIn = lastIn, m_lastOut = lastOut, m_have = have;
+        for (; i < n; ++i) {
+            uint32_t px = src[i];
+            if (grade) {
+                px = above && px == above[i] ? graded[i] : GradeLane(t, px);
+                if (graded) graded[i] = px;
+            }
+            dst[i] = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
+        }
     }
 
 private:
     const FinishPlan& m_plan;
-    VI m_lastIn{}, m_last[3]{};
+    VI m_lastIn{}, m_lastOut{};
     bool m_have = false;
 };
 
-// Pixels [a, b) of row y from src to dst: the last (b - a) % 4 by the scalar rule (as the grading
-// has always treated a run's tail), the ring at either end blended by its weights.
-void FinishRow(const FinishPlan& plan, Finisher& f, const uint32_t* src, uint32_t* dst, const uint16_t* weights,
-               int ring, int width, int a, int b) {
-    const int tail = b - (b - a) % 4;
+// Pixels [a, b) of a row from src to dst (above: the source's row before, or null): the last
+// (b - a) % 4 by the scalar rule (as the grading has always treated a run's tail), the ring at
+// either end blended by its weights.
+void FinishRow(const FinishFrame& fr, Finisher& f, const uint32_t* src, const uint32_t* above, uint32_t* dst,
+               const uint16_t* weights, int ring, int a, int b) {
+    const FinishPlan& plan = fr.plan;
+    const int tail = b - (b - a) % 4, width = fr.W;
     auto part = [&](int p, int q, bool weighted) {
-        if (p < q) f.run(src + p, dst + p, weighted ? weights + p : nullptr, q - p);
+        if (p < q)
+            f.run(src + p, above ? above + p : nullptr, fr.graded ? fr.graded + p : nullptr, dst + p,
+                  weighted ? weights + p : nullptr, q - p);
     };
     if (!plan.vignette || ring <= 0) {
         part(a, tail, false);
@@ -132,17 +155,17 @@ void FinishRow(const FinishPlan& plan, Finisher& f, const uint32_t* src, uint32_
     for (int x = tail; x < b; ++x) dst[x] = FinishTail(plan, src[x], plan.vignette ? weights[x] : 0);
 }
 
-// Rows [y0, y1), columns [x0, x1) of a W x H frame; the weights (rows of the top half, the bottom
-// one mirroring it) and each quarter row's ring as the vignette baked them (null without a vignette). With copy (a second W x H frame), each
-// finished row goes there too while it is in the cache.
-void FinishImage(const FinishPlan& plan, const uint16_t* weights, const int* ring, const uint32_t* src, uint32_t* dst,
-                 uint32_t* copy, int W, int H, int x0, int x1, int y0, int y1) {
-    Finisher f(plan);
+// Rows [y0, y1), columns [x0, x1) of the frame. With a copy frame, each finished row goes there too
+// while it is in the cache.
+void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
+    Finisher f(fr.plan);
+    const size_t W = size_t(fr.W);
     for (int y = y0; y < y1; ++y) {
-        const size_t row = size_t(y) * size_t(W);
-        const int mirrored = std::min(y, H - 1 - y);
-        FinishRow(plan, f, src + row, dst + row, weights ? weights + size_t(mirrored) * size_t(W) : nullptr,
-                  ring ? ring[mirrored] : 0, W, x0, x1);
-        if (copy) std::memcpy(copy + row + x0, dst + row + x0, size_t(x1 - x0) * 4);
+        const size_t row = size_t(y) * W;
+        const int mirrored = std::min(y, fr.H - 1 - y);
+        const uint32_t* above = fr.graded && y > y0 ? fr.src + row - W : nullptr;
+        FinishRow(fr, f, fr.src + row, above, fr.dst + row, fr.weights ? fr.weights + size_t(mirrored) * W : nullptr,
+                  fr.ring ? fr.ring[mirrored] : 0, x0, x1);
+        if (fr.copy) std::memcpy(fr.copy + row + x0, fr.dst + row + x0, size_t(x1 - x0) * 4);
     }
 }

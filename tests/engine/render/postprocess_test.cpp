@@ -397,8 +397,8 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
 
 // Grading and vignette in one pass give what grading alone (ApplyColorAdjust, four at a time and
 // the tail one by one) and then each pixel blended by its baked weight give: random frames of odd
-// and even widths, random settings, whole frames and rectangles, in place and from a source image,
-// on both SIMD paths.
+// and even widths, with rows repeating the row above or not, random settings, whole frames and
+// rectangles, in place and from a source image, on both SIMD paths.
 TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
     uint32_t rng = 11;
     auto next = [&rng] {
@@ -426,9 +426,16 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
             v.color.Override(Color(unit(), unit(), unit(), 1));
             Framebuffer source(W, H);
             const uint32_t runColour = next();
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+            // Art drawn large repeats rows: some rows copy the row above whole, some in part.
+            const bool tall = (round / 2) % 2 == 0;
+            for (int y = 0; y < H; ++y) {
+                const uint32_t repeat = tall && y > 0 ? next() % 3 : 0;  // 1: whole, 2: in part
+                for (int x = 0; x < W; ++x) {
+                    if (repeat == 1 || (repeat == 2 && next() % 6 != 0)) source.row(y)[x] = source.row(y - 1)[x];
+                    else
+                        source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+                }
+            }
             const bool withRect = round % 3 != 0, fromSource = round % 2 == 0;
             RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2,
                          1 + int(next() % uint32_t(W + 2)), 1 + int(next() % uint32_t(H + 2))};
