@@ -412,6 +412,7 @@ struct FinishFrame {
     uint32_t* copy;
     uint32_t* graded;
     int W, H;
+    bool stream;  // the finished pixels bypass the cache (a frame larger than it, written whole)
 };
 
 }  // namespace
@@ -506,7 +507,11 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         if (st.gradedRow.size() < size_t(W)) st.gradedRow.resize(size_t(W));
         graded = st.gradedRow.data();
     }
-    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H};
+    // A whole frame far larger than the core's cache, read from the scene image, is written past the
+    // cache: its lines would only push the scene image out before the next frame reads it, and need
+    // no read before they are written. In place, the lines are in the cache already.
+    const bool stream = source && !rect && !copy && size_t(W) * size_t(H) * 4 >= (size_t(2) << 20);
+    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream};
     if (FinishPathWide()) avx2::FinishImage(frame, x0, x1, y0, y1);
     else
         sse2::FinishImage(frame, x0, x1, y0, y1);

@@ -483,6 +483,38 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
     SetPostProcessWide(true);
 }
 
+// A whole frame too large for the cache is written past it from the scene image, on whole groups of
+// lanes: the pixels are those of grading and then the vignette, with rows repeating in part.
+TEST(PostProcessing, AFrameWrittenPastTheCacheGivesTheSamePixels) {
+    const int W = 1024, H = 512;  // 2 MB: written past the cache
+    ColorGrading g;
+    g.postExposure.Override(0.2f);
+    g.saturation.Override(15);
+    Vignette v;
+    v.intensity.Override(0.4f);
+    v.smoothness.Override(0.45f);
+    Framebuffer source(W, H);
+    uint32_t rng = 5;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            rng = rng * 1664525u + 1013904223u;
+            source.row(y)[x] = y % 3 != 0 && rng % 5 != 0 ? source.row(y - 1)[x] : (rng >> 8) * 0x010101u + 0xff000000u;
+        }
+    std::vector<bool> paths{false};
+    if (SetPostProcessWide(true)) paths.push_back(true);
+    for (bool wide : paths) {
+        ASSERT_TRUE(SetPostProcessWide(wide));
+        PostProcessLayer::State st;
+        Framebuffer expected = source;
+        ApplyColorAdjust(ColorAdjustTable::Bake(g), expected);
+        ApplyBuiltIns(st, nullptr, nullptr, &v, expected);
+        Framebuffer got(W, H);
+        ApplyBuiltIns(st, nullptr, &g, &v, got, nullptr, &source);
+        ASSERT_EQ(got, expected) << (wide ? "avx2" : "sse2");
+    }
+    SetPostProcessWide(true);
+}
+
 // Under post-processing the scene is redrawn only where it changed, in an image of its own; the
 // finished frame equals one rendered from scratch with the sprites where they ended up.
 TEST(PostProcessing, APartlyRedrawnSceneGivesTheWholeRedrawsFrame) {
