@@ -381,20 +381,16 @@ struct FinishPlan {
     uint32_t target = 0;
 };
 
-// One pixel as the grading's four-pixel lanes compute it ((m0 r + m1 g) + (m2 b + offset),
-// clamped, rounded to nearest even), then the vignette.
-inline uint32_t FinishLane(const FinishPlan& p, uint32_t v, uint32_t w) {
-    if (p.grade) {
-        const ColorAdjustTable& t = p.table;
-        const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
-        auto ch = [&](int i) {
-            const float x = (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) +
-                            (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
-            return uint32_t(std::nearbyint(std::min(std::max(x, 0.0f), 255.0f)));
-        };
-        v = ch(0) | ch(1) << 8 | ch(2) << 16 | (v & 0xff000000u);
-    }
-    return p.vignette && w ? lerpPixel(v, p.target, w) : v;
+// One pixel graded as the grading's four-pixel lanes compute it ((m0 r + m1 g) + (m2 b + offset),
+// clamped, rounded to nearest even).
+inline uint32_t GradeLane(const ColorAdjustTable& t, uint32_t v) {
+    const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
+    auto ch = [&](int i) {
+        const float x =
+            (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) + (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
+        return uint32_t(std::nearbyint(std::min(std::max(x, 0.0f), 255.0f)));
+    };
+    return ch(0) | ch(1) << 8 | ch(2) << 16 | (v & 0xff000000u);
 }
 
 // The same for the last one to three pixels of a run, which the grading works one by one.
@@ -402,6 +398,22 @@ inline uint32_t FinishTail(const FinishPlan& p, uint32_t v, uint32_t w) {
     if (p.grade) adjustPixels(p.table, &v, 1);
     return p.vignette && w ? lerpPixel(v, p.target, w) : v;
 }
+
+// What one fused pass works over: the plan, the vignette's weights (rows of the top half, the bottom
+// one mirroring it) and each quarter row's ring as baked (null without a vignette), the source and
+// target frames (W x H), a second frame the finished rows are copied to (or null), and a row of
+// graded pixels kept from the row before (or null, when rows are not to be reused).
+struct FinishFrame {
+    const FinishPlan& plan;
+    const uint16_t* weights;
+    const int* ring;
+    const uint32_t* src;
+    uint32_t* dst;
+    uint32_t* copy;
+    uint32_t* graded;
+    int W, H;
+    bool stream;  // the finished pixels bypass the cache (a frame larger than it, written whole)
+};
 
 }  // namespace
 
@@ -488,9 +500,21 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     const uint16_t* weights = plan.vignette ? st.vignette.data() : nullptr;  // the top half's rows
     const int* ring = plan.vignette ? st.vignetteRing.data() : nullptr;
     uint32_t* copy = also ? also->data() : nullptr;
-    if (FinishPathWide()) avx2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
+    // Rows graded from a source can reuse the row above where it shows the same pixels (in place,
+    // the row above holds answers already).
+    uint32_t* graded = nullptr;
+    if (plan.grade && source) {
+        if (st.gradedRow.size() < size_t(W)) st.gradedRow.resize(size_t(W));
+        graded = st.gradedRow.data();
+    }
+    // A whole frame far larger than the core's cache, read from the scene image, is written past the
+    // cache: its lines would only push the scene image out before the next frame reads it, and need
+    // no read before they are written. In place, the lines are in the cache already.
+    const bool stream = source && !rect && !copy && size_t(W) * size_t(H) * 4 >= (size_t(2) << 20);
+    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream};
+    if (FinishPathWide()) avx2::FinishImage(frame, x0, x1, y0, y1);
     else
-        sse2::FinishImage(plan, weights, ring, src, image.data(), copy, W, H, x0, x1, y0, y1);
+        sse2::FinishImage(frame, x0, x1, y0, y1);
 }
 
 // ---- the custom effects ----------------------------------------------------------------------

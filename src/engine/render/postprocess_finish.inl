@@ -10,6 +10,7 @@ using VI = __m256i;
 using VF = __m256;
 inline VI loadI(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 inline void storeI(uint32_t* p, VI v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline void streamI(uint32_t* p, VI v) { _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v); }
 inline VI setI(uint32_t v) { return _mm256_set1_epi32(int(v)); }
 inline VF setF(float v) { return _mm256_set1_ps(v); }
 inline VI andI(VI a, VI b) { return _mm256_and_si256(a, b); }
@@ -35,6 +36,7 @@ using VI = __m128i;
 using VF = __m128;
 inline VI loadI(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void storeI(uint32_t* p, VI v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void streamI(uint32_t* p, VI v) { _mm_stream_si128(reinterpret_cast<__m128i*>(p), v); }
 inline VI setI(uint32_t v) { return _mm_set1_epi32(int(v)); }
 inline VF setF(float v) { return _mm_set1_ps(v); }
 inline VI andI(VI a, VI b) { return _mm_and_si128(a, b); }
@@ -61,10 +63,19 @@ public:
     explicit Finisher(const FinishPlan& plan) : m_plan(plan) {}
 
     // Pixels [0, n) of a run: graded (when the plan grades) and blended by the weights w (when
-    // given and the plan has a vignette). Lanes only: the caller keeps the tail of four-pixel
-    // groups for the scalar rule. The constants and the last group live in locals: vector stores
-    // may alias anything, so members would be read again after every store.
-    void run(const uint32_t* src, uint32_t* dst, const uint16_t* w, int n) {
+    // given and the plan has a vignette). With graded (the graded pixels of the same columns), each
+    // graded pixel is kept there for the next row; with above too (the source's row before, which
+    // graded holds the answers of), a group showing what the row before showed takes its answer
+    // from there. Lanes only: the caller keeps the tail of four-pixel groups for the scalar rule.
+    // The constants and the last group live in locals: vector stores may alias anything, so
+    // members would be read again after every store.
+    template <bool Stream>
+    void run(const uint32_t* src, const uint32_t* above, uint32_t* graded, uint32_t* dst, const uint16_t* w, int n) {
+        auto put = [](uint32_t* p, VI v) {
+            if constexpr (Stream) streamI(p, v);
+            else
+                storeI(p, v);
+        };
         const ColorAdjustTable& t = m_plan.table;
         const VF k0 = setF(t.m[0]), k1 = setF(t.m[1]), k2 = setF(t.m[2]), k3 = setF(t.m[3]), k4 = setF(t.m[4]),
                  k5 = setF(t.m[5]), k6 = setF(t.m[6]), k7 = setF(t.m[7]), k8 = setF(t.m[8]);
@@ -75,9 +86,29 @@ public:
         const bool grade = m_plan.grade, blendAny = w && m_plan.vignette;
         VI lastIn = m_lastIn, r = m_last[0], g = m_last[1], b = m_last[2];
         bool have = m_have;
-        int i = 0;
+        int i = 0, hits = 0;
+        // a (256 - w) + b w + 128 >> 8 per channel: one multiply-add of the pairs (a, b) and (256 - w, w).
+        auto blend = [&](VI cr, VI cg, VI cb, VI ws, VI alphaOf) {
+            const VI pair = orI(subI(full, ws), shl<16>(ws));
+            cr = shr<8>(addI(madd(orI(cr, t0), pair), half));
+            cg = shr<8>(addI(madd(orI(cg, t1), pair), half));
+            cb = shr<8>(addI(madd(orI(cb, t2), pair), half));
+            return orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(alphaOf, alpha)));
+        };
         for (; i + kLanes <= n; i += kLanes) {
             const VI v = loadI(src + i);
+            VI px;
+            if (grade && above && same(v, loadI(above + i))) {
+                // The row above's answer, packed: split again only where the vignette blends.
+                px = loadI(graded + i);
+                ++hits;
+                if (blendAny) {
+                    const VI ws = weightsOf(w + i);
+                    if (!none(ws)) px = blend(andI(px, byte), andI(shr<8>(px), byte), andI(shr<16>(px), byte), ws, px);
+                }
+                put(dst + i, px);
+                continue;
+            }
             if (!grade) {
                 r = andI(v, byte), g = andI(shr<8>(v), byte), b = andI(shr<16>(v), byte);
             } else if (!have || !same(v, lastIn)) {
@@ -88,61 +119,104 @@ public:
                 b = toI(clampF(addF(addF(mulF(k6, fr), mulF(k7, fg)), addF(mulF(k8, fb), o2)), lo, hi));
                 lastIn = v, have = true;
             }
-            VI cr = r, cg = g, cb = b;
+            if (graded) storeI(graded + i, orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha))));
             if (blendAny) {
                 const VI ws = weightsOf(w + i);
                 if (!none(ws)) {
-                    // a (256 - w) + b w + 128 >> 8 per channel: one multiply-add of the pairs (a, b)
-                    // and (256 - w, w).
-                    const VI pair = orI(subI(full, ws), shl<16>(ws));
-                    cr = shr<8>(addI(madd(orI(cr, t0), pair), half));
-                    cg = shr<8>(addI(madd(orI(cg, t1), pair), half));
-                    cb = shr<8>(addI(madd(orI(cb, t2), pair), half));
+                    put(dst + i, blend(r, g, b, ws, v));
+                    continue;
                 }
             }
-            storeI(dst + i, orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(v, alpha))));
+            put(dst + i, orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha))));
         }
         m_lastIn = lastIn, m_last[0] = r, m_last[1] = g, m_last[2] = b, m_have = have;
-        for (; i < n; ++i) dst[i] = FinishLane(m_plan, src[i], w ? w[i] : 0);
+        m_hits += hits, m_groups += n / kLanes;
+        for (; i < n; ++i) {
+            uint32_t px = src[i];
+            if (grade) {
+                px = above && px == above[i] ? graded[i] : GradeLane(t, px);
+                if (graded) graded[i] = px;
+            }
+            dst[i] = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
+        }
+    }
+
+    // Whether most groups since the last call took their answers from the row above.
+    bool reused() {
+        const bool most = m_hits * 4 >= m_groups;
+        m_hits = m_groups = 0;
+        return most;
     }
 
 private:
     const FinishPlan& m_plan;
     VI m_lastIn{}, m_last[3]{};
     bool m_have = false;
+    int m_hits = 0, m_groups = 0;
 };
 
-// Pixels [a, b) of row y from src to dst: the last (b - a) % 4 by the scalar rule (as the grading
-// has always treated a run's tail), the ring at either end blended by its weights.
-void FinishRow(const FinishPlan& plan, Finisher& f, const uint32_t* src, uint32_t* dst, const uint16_t* weights,
-               int ring, int width, int a, int b) {
-    const int tail = b - (b - a) % 4;
+// Pixels [a, b) of a row from src to dst (above: the source's row before, or null): the last
+// (b - a) % 4 by the scalar rule (as the grading has always treated a run's tail), the ring at
+// either end blended by its weights.
+void FinishRow(const FinishFrame& fr, Finisher& f, const uint32_t* src, const uint32_t* above, uint32_t* dst,
+               const uint16_t* weights, int ring, int a, int b) {
+    const FinishPlan& plan = fr.plan;
+    const int tail = b - (b - a) % 4, width = fr.W;
     auto part = [&](int p, int q, bool weighted) {
-        if (p < q) f.run(src + p, dst + p, weighted ? weights + p : nullptr, q - p);
+        if (p >= q) return;
+        const uint32_t* up = above ? above + p : nullptr;
+        uint32_t* graded = fr.graded ? fr.graded + p : nullptr;
+        const uint16_t* w = weighted ? weights + p : nullptr;
+        if (fr.stream && reinterpret_cast<uintptr_t>(dst + p) % (kLanes * 4) == 0)
+            f.run<true>(src + p, up, graded, dst + p, w, q - p);
+        else
+            f.run<false>(src + p, up, graded, dst + p, w, q - p);
     };
     if (!plan.vignette || ring <= 0) {
         part(a, tail, false);
     } else if (2 * ring >= width) {
         part(a, tail, true);
     } else {
-        part(a, std::min(tail, ring), true);
-        part(std::max(a, ring), std::min(tail, width - ring), false);
-        part(std::max(a, width - ring), tail, true);
+        // The ends of the ring on whole groups, so that the parts start where the row's groups do (the
+        // weights are 0 between the ring's two ends).
+        const int left = std::min(tail, a + (std::max(0, ring - a) + kLanes - 1) / kLanes * kLanes);
+        const int right = std::max(left, a + std::max(0, width - ring - a) / kLanes * kLanes);
+        part(a, left, true);
+        part(left, std::min(tail, right), false);
+        part(right, tail, true);
     }
     for (int x = tail; x < b; ++x) dst[x] = FinishTail(plan, src[x], plan.vignette ? weights[x] : 0);
 }
 
-// Rows [y0, y1), columns [x0, x1) of a W x H frame; the weights (rows of the top half, the bottom
-// one mirroring it) and each quarter row's ring as the vignette baked them (null without a vignette). With copy (a second W x H frame), each
-// finished row goes there too while it is in the cache.
-void FinishImage(const FinishPlan& plan, const uint16_t* weights, const int* ring, const uint32_t* src, uint32_t* dst,
-                 uint32_t* copy, int W, int H, int x0, int x1, int y0, int y1) {
-    Finisher f(plan);
+// Rows [y0, y1), columns [x0, x1) of the frame. With a copy frame, each finished row goes there too
+// while it is in the cache.
+void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
+    Finisher f(fr.plan);
+    const size_t W = size_t(fr.W);
+    // Where rows seldom repeat (a photo, noise), comparing them costs more than it saves: after a row
+    // that reused little, the next rows are worked plainly (keeping no graded row), then tried again.
+    constexpr int kPlainRows = 15;
+    int plain = 0;
+    bool kept = false;  // the graded row holds the row before's
     for (int y = y0; y < y1; ++y) {
-        const size_t row = size_t(y) * size_t(W);
-        const int mirrored = std::min(y, H - 1 - y);
-        FinishRow(plan, f, src + row, dst + row, weights ? weights + size_t(mirrored) * size_t(W) : nullptr,
-                  ring ? ring[mirrored] : 0, W, x0, x1);
-        if (copy) std::memcpy(copy + row + x0, dst + row + x0, size_t(x1 - x0) * 4);
+        const size_t row = size_t(y) * W;
+        const int mirrored = std::min(y, fr.H - 1 - y);
+        FinishFrame plainly = fr;
+        const uint32_t* above = nullptr;
+        if (!fr.graded || plain > 0) {
+            plainly.graded = nullptr;
+            plain = std::max(0, plain - 1);
+            kept = false;
+        } else {
+            above = kept ? fr.src + row - W : nullptr;
+        }
+        FinishRow(plainly, f, fr.src + row, above, fr.dst + row,
+                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, fr.ring ? fr.ring[mirrored] : 0, x0, x1);
+        if (plainly.graded) {
+            if (!f.reused() && above) plain = kPlainRows;
+            kept = true;
+        }
+        if (fr.copy) std::memcpy(fr.copy + row + x0, fr.dst + row + x0, size_t(x1 - x0) * 4);
     }
+    if (fr.stream) _mm_sfence();
 }

@@ -397,8 +397,8 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
 
 // Grading and vignette in one pass give what grading alone (ApplyColorAdjust, four at a time and
 // the tail one by one) and then each pixel blended by its baked weight give: random frames of odd
-// and even widths, random settings, whole frames and rectangles, in place and from a source image,
-// on both SIMD paths.
+// and even widths, with rows repeating the row above or not, random settings, whole frames and
+// rectangles, in place and from a source image, on both SIMD paths.
 TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
     uint32_t rng = 11;
     auto next = [&rng] {
@@ -426,9 +426,16 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
             v.color.Override(Color(unit(), unit(), unit(), 1));
             Framebuffer source(W, H);
             const uint32_t runColour = next();
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+            // Art drawn large repeats rows: some rows copy the row above whole, some in part.
+            const bool tall = (round / 2) % 2 == 0;
+            for (int y = 0; y < H; ++y) {
+                const uint32_t repeat = tall && y > 0 ? next() % 3 : 0;  // 1: whole, 2: in part
+                for (int x = 0; x < W; ++x) {
+                    if (repeat == 1 || (repeat == 2 && next() % 6 != 0)) source.row(y)[x] = source.row(y - 1)[x];
+                    else
+                        source.row(y)[x] = next() % 3 == 0 ? next() : runColour;  // runs, as pixel art has
+                }
+            }
             const bool withRect = round % 3 != 0, fromSource = round % 2 == 0;
             RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2,
                          1 + int(next() % uint32_t(W + 2)), 1 + int(next() % uint32_t(H + 2))};
@@ -472,6 +479,38 @@ TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
                 ASSERT_EQ(copied, copyExpected) << (wide ? "avx2" : "sse2") << " round " << round << " copy";
             }
         }
+    }
+    SetPostProcessWide(true);
+}
+
+// A whole frame too large for the cache is written past it from the scene image, on whole groups of
+// lanes: the pixels are those of grading and then the vignette, with rows repeating in part.
+TEST(PostProcessing, AFrameWrittenPastTheCacheGivesTheSamePixels) {
+    const int W = 1024, H = 512;  // 2 MB: written past the cache
+    ColorGrading g;
+    g.postExposure.Override(0.2f);
+    g.saturation.Override(15);
+    Vignette v;
+    v.intensity.Override(0.4f);
+    v.smoothness.Override(0.45f);
+    Framebuffer source(W, H);
+    uint32_t rng = 5;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            rng = rng * 1664525u + 1013904223u;
+            source.row(y)[x] = y % 3 != 0 && rng % 5 != 0 ? source.row(y - 1)[x] : (rng >> 8) * 0x010101u + 0xff000000u;
+        }
+    std::vector<bool> paths{false};
+    if (SetPostProcessWide(true)) paths.push_back(true);
+    for (bool wide : paths) {
+        ASSERT_TRUE(SetPostProcessWide(wide));
+        PostProcessLayer::State st;
+        Framebuffer expected = source;
+        ApplyColorAdjust(ColorAdjustTable::Bake(g), expected);
+        ApplyBuiltIns(st, nullptr, nullptr, &v, expected);
+        Framebuffer got(W, H);
+        ApplyBuiltIns(st, nullptr, &g, &v, got, nullptr, &source);
+        ASSERT_EQ(got, expected) << (wide ? "avx2" : "sse2");
     }
     SetPostProcessWide(true);
 }
