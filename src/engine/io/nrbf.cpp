@@ -319,7 +319,8 @@ void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uin
             // A struct is never null: runs of nulls would let a few bytes stand for
             // millions of records.
             if (cls->valueType) Fail("null in an array of " + cls->name + " value records");
-            if (nulls == 0 || nulls > count - next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+            if (nulls == 0 || nulls > count - next)
+                Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
             std::fill_n(g.values.data() + first + next, nulls, 0);
             next += nulls;
             continue;
