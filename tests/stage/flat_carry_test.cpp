@@ -58,7 +58,16 @@ protected:
         saved = std::make_shared<std::vector<saveDataZone>>();
         for (auto& z : sixth.game->m_zones) saved->push_back(z->GetSaveData());
         oldNodes.clear();
-        for (auto& z : sixth.game->m_zones) oldNodes.push_back(z->nodeCount());
+        for (auto& z : sixth.game->m_zones) {
+            oldNodes.emplace_back();
+            for (const auto& n : z->m_nodes) oldNodes.back().push_back({n.m_x, n.m_y, n.m_style, n.m_parent.get()});
+        }
+        // A book the player put away in the dresser's top drawer, turned to lie along it.
+        for (saveDataItem& r : *(*saved)[kBedroom].items)
+            if (*r.type == "itemBook" && r.variant == 0) {
+                r.grid = drawerNode = InDrawer(sixth.zone(kBedroom), "DresserDrawers/Drawer2");
+                r.state = static_cast<int32_t>(itemScript::itemState::flipped);
+            }
         auto& living = *(*saved)[kLiving].items;
         for (saveDataItem& r : living)
             if (*r.type == "itemLaptop") {
@@ -75,6 +84,15 @@ protected:
     void TearDown() override {
         seventh.world.reset();
         itemScript::s_materials.clear();
+    }
+    // The first inside node of the named drawer (its path under the room).
+    static int32_t InDrawer(const zoneScript* z, const std::string& path) {
+        for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+            const engine::Transform* p = z->m_nodes[i].m_parent.get();
+            if (p && p->parent() && p->parent()->gameObject().name + "/" + p->gameObject().name == path)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
     }
     static engine::Vector2 Node(const zoneScript* z, int32_t index) {
         const auto& n = z->m_nodes[static_cast<size_t>(index)];
@@ -114,9 +132,14 @@ protected:
         return out;
     }
 
+    struct OldNode {
+        int32_t x, y;
+        zoneScript::itemNode::nodeStyle style;
+        const engine::Transform* parent;
+    };
     std::shared_ptr<std::vector<saveDataZone>> saved;
-    std::vector<int32_t> oldNodes;
-    int32_t authoredLaptop = -1, movedLaptop = -1, movedMat = -1;
+    std::vector<std::vector<OldNode>> oldNodes;
+    int32_t authoredLaptop = -1, movedLaptop = -1, movedMat = -1, drawerNode = -1;
     Home seventh;
 };
 
@@ -125,10 +148,32 @@ TEST_F(FlatCarry, EveryRoomsTableCoversTheOldRoomsNodes) {
     ASSERT_NO_FATAL_FAILURE(Carry(0));
     ASSERT_EQ(seventh.game->m_zones.size(), oldNodes.size());
     for (size_t i = 0; i < oldNodes.size(); ++i) {
+        SCOPED_TRACE(i);
         const zoneRemapScript* remap = seventh.zone(static_cast<int>(i))->GetComponent<zoneRemapScript>();
-        ASSERT_NE(remap, nullptr) << i;
-        EXPECT_EQ(static_cast<int32_t>(remap->m_nodes.size()), oldNodes[i]) << i;
+        ASSERT_NE(remap, nullptr);
+        ASSERT_EQ(remap->m_nodes.size(), oldNodes[i].size());
+        // Entry k is old node k: the nodes the room adds at set-up (drawer insides) follow its own in
+        // the order the zone adds them, so a saved index past the authored lists finds its node.
+        for (size_t k = 0; k < oldNodes[i].size(); ++k) {
+            EXPECT_EQ(remap->m_nodes[k].x1, oldNodes[i][k].x) << k;
+            EXPECT_EQ(remap->m_nodes[k].y1, oldNodes[i][k].y) << k;
+        }
     }
+    ASSERT_GE(drawerNode, 0) << "the sixth home's dresser has drawers";
+}
+
+TEST_F(FlatCarry, ABelongingInTheDresserLandsInTheNewHomesDrawer) {
+    ASSERT_NO_FATAL_FAILURE(Carry(2));
+    itemScript* book = seventh.Find(kBedroom, "itemBook|Red");
+    ASSERT_NE(book, nullptr);
+    const int32_t at = Remapped(kBedroom, drawerNode);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(book->Node(), at);
+    const engine::Transform* drawer = seventh.zone(kBedroom)->m_nodes[static_cast<size_t>(at)].m_parent.get();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(drawer->gameObject().CompareTag("drawer"));
+    EXPECT_EQ(drawer->parent()->gameObject().name, "WardrobeDrawers");
+    EXPECT_EQ(book->m_state, itemScript::itemState::flipped);
 }
 
 TEST_F(FlatCarry, AllValidSixthHomeMovesBelongingsToThePlayersPlaces) {
