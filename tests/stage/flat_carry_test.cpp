@@ -60,14 +60,27 @@ protected:
         oldNodes.clear();
         for (auto& z : sixth.game->m_zones) {
             oldNodes.emplace_back();
-            for (const auto& n : z->m_nodes) oldNodes.back().push_back({n.m_x, n.m_y, n.m_style, n.m_parent.get()});
+            for (const auto& n : z->m_nodes)
+                oldNodes.back().push_back({n.m_x, n.m_y, n.m_style, n.m_parent && n.m_parent->gameObject().CompareTag("drawer")});
         }
-        // A book the player put away in the dresser's top drawer, turned to lie along it.
-        for (saveDataItem& r : *(*saved)[kBedroom].items)
-            if (*r.type == "itemBook" && r.variant == 0) {
-                r.grid = drawerNode = InDrawer(sixth.zone(kBedroom), "DresserDrawers/Drawer2");
-                r.state = static_cast<int32_t>(itemScript::itemState::flipped);
-            }
+        // Belongings the player put away in places the rooms add at set-up: a book in the dresser's
+        // top drawer, turned to lie along it, and the top roll of the pair in the roll holder.
+        using st = itemScript::itemState;
+        const zoneScript* bath = sixth.zone(kBathroom);
+        int32_t holder = -1;
+        for (size_t i = 0; i < bath->m_nodes.size(); ++i)
+            if (bath->m_nodes[i].m_style == zoneScript::itemNode::nodeStyle::holderFlipped)
+                holder = static_cast<int32_t>(i);
+        putAway = {{kBedroom, "itemBook", InDrawer(sixth.zone(kBedroom), "DresserDrawers/Drawer2"), st::flipped},
+                   {kBathroom, "itemToiletRoll", holder, st::holderFlipped}};
+        for (const PutAway& p : putAway) {
+            saveDataItem* last = nullptr;
+            for (saveDataItem& r : *(*saved)[static_cast<size_t>(p.room)].items)
+                if (*r.type == p.type && r.variant == 0) last = &r;
+            ASSERT_NE(last, nullptr) << p.type;
+            last->grid = p.node;
+            last->state = static_cast<int32_t>(p.pose);
+        }
         auto& living = *(*saved)[kLiving].items;
         for (saveDataItem& r : living)
             if (*r.type == "itemLaptop") {
@@ -118,7 +131,20 @@ protected:
         const zoneScript* z = seventh.zone(room);
         for (size_t i = 0; i < z->m_nodes.size(); ++i)
             if (z->m_nodes[i].m_x == entry.x2 && z->m_nodes[i].m_y == entry.y2) return static_cast<int32_t>(i);
-        return -1;
+        // A hook point's node keeps no pixel: the one of the entry's style nearest its place.
+        int32_t best = -1;
+        float bestDistance = 0.0f;
+        const engine::Vector3 want = entry.position();
+        for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+            const auto& n = z->m_nodes[i];
+            if (n.m_style != entry.style) continue;
+            const float d = (engine::Vector2(n.m_position.x, n.m_position.y) - engine::Vector2(want.x, want.y)).magnitude();
+            if (best < 0 || d < bestDistance) {
+                best = static_cast<int32_t>(i);
+                bestDistance = d;
+            }
+        }
+        return best;
     }
     int32_t SavedGrid(int room, const std::string& type, int32_t variant = 0) const {
         for (const saveDataItem& r : *(*saved)[static_cast<size_t>(room)].items)
@@ -135,11 +161,18 @@ protected:
     struct OldNode {
         int32_t x, y;
         zoneScript::itemNode::nodeStyle style;
-        const engine::Transform* parent;
+        bool inDrawer;
     };
+    struct PutAway {
+        int room;
+        std::string type;
+        int32_t node;
+        itemScript::itemState pose;
+    };
+    std::vector<PutAway> putAway;
     std::shared_ptr<std::vector<saveDataZone>> saved;
     std::vector<std::vector<OldNode>> oldNodes;
-    int32_t authoredLaptop = -1, movedLaptop = -1, movedMat = -1, drawerNode = -1;
+    int32_t authoredLaptop = -1, movedLaptop = -1, movedMat = -1;
     Home seventh;
 };
 
@@ -159,21 +192,28 @@ TEST_F(FlatCarry, EveryRoomsTableCoversTheOldRoomsNodes) {
             EXPECT_EQ(remap->m_nodes[k].y1, oldNodes[i][k].y) << k;
         }
     }
-    ASSERT_GE(drawerNode, 0) << "the sixth home's dresser has drawers";
+    for (const PutAway& p : putAway) EXPECT_GE(p.node, 0) << p.type << ": the sixth home has its place";
 }
 
-TEST_F(FlatCarry, ABelongingInTheDresserLandsInTheNewHomesDrawer) {
+TEST_F(FlatCarry, BelongingsPutAwayLandInTheNewHomesLikePlaces) {
     ASSERT_NO_FATAL_FAILURE(Carry(2));
-    itemScript* book = seventh.Find(kBedroom, "itemBook|Red");
-    ASSERT_NE(book, nullptr);
-    const int32_t at = Remapped(kBedroom, drawerNode);
-    ASSERT_GE(at, 0);
-    EXPECT_EQ(book->Node(), at);
-    const engine::Transform* drawer = seventh.zone(kBedroom)->m_nodes[static_cast<size_t>(at)].m_parent.get();
-    ASSERT_NE(drawer, nullptr);
-    EXPECT_TRUE(drawer->gameObject().CompareTag("drawer"));
-    EXPECT_EQ(drawer->parent()->gameObject().name, "WardrobeDrawers");
-    EXPECT_EQ(book->m_state, itemScript::itemState::flipped);
+    for (const PutAway& p : putAway) {
+        SCOPED_TRACE(p.type);
+        ASSERT_GE(p.node, 0);
+        const zoneScript* room = seventh.zone(p.room);
+        const int32_t at = Remapped(p.room, p.node);
+        ASSERT_GE(at, 0);
+        const itemScript* landed = nullptr;
+        for (const auto& i : room->m_items)
+            if (i && i->TypeName() == p.type && i->Node() == at) landed = i.get();
+        ASSERT_NE(landed, nullptr) << "nothing of the type on the remapped node";
+        EXPECT_EQ(landed->m_state, p.pose);
+        // A drawer's inside goes to a drawer's, a holder to a holder of the same facing.
+        const auto& was = oldNodes[static_cast<size_t>(p.room)][static_cast<size_t>(p.node)];
+        const auto& now = room->m_nodes[static_cast<size_t>(at)];
+        EXPECT_EQ(now.m_style, was.style);
+        EXPECT_EQ(now.m_parent && now.m_parent->gameObject().CompareTag("drawer"), was.inDrawer);
+    }
 }
 
 TEST_F(FlatCarry, AllValidSixthHomeMovesBelongingsToThePlayersPlaces) {
