@@ -218,6 +218,7 @@ SOLO_ROOMS = [
          {"name": "Dresser", "look": "Dresser", "i": (10, 11), "j": (0, 2), "height": 3, "top": "zone2",
           "audio": "shelf", "under": ("zone1", 0), "colour": (200, 165, 125, 255)},
      ],
+     # LATER: a clothes rail with hangers and shirts, once the seventh home's bedroom has a rail to take them.
      # Three drawers come out of the dresser's front; the top one's inside sits on a height level of
      # its own, apart from the lower two's.
      "drawers": [{"name": "DresserDrawers", "of": "Dresser", "bands": [(3, 16), (19, 32), (35, 48)],
@@ -1001,6 +1002,9 @@ def drawer_areas(room, zone, tool):
         target["components"].append(script)
 
 
+_WRITTEN = set()
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
     parts the last homes add, with their art on a sheet of the room's own."""
@@ -1013,7 +1017,9 @@ def finish_zone(room, zone, where, tool, outliner):
     mask_doors(room, zone, where, tool)
     overflow_strip(room, where)
     drawer_areas(room, zone, tool)
-    if any(r[0] == "itemSpeakers" for r in room.get("records", [])):
+    # The speakers' animator, once a run whichever of these homes is written.
+    if any(r[0] == "itemSpeakers" for r in room.get("records", [])) and SPEAKER_ANIMATOR not in _WRITTEN:
+        _WRITTEN.add(SPEAKER_ANIMATOR)
         tool.artlib.write_json(tool.OUT / SPEAKER_ANIMATOR, speaker_animations())
     if sheet.entries:
         sheet.write(tool.OUT / extra_sheet_path(room), outliner)

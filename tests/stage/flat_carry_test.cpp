@@ -61,7 +61,8 @@ protected:
         for (auto& z : sixth.game->m_zones) {
             oldNodes.emplace_back();
             for (const auto& n : z->m_nodes)
-                oldNodes.back().push_back({n.m_x, n.m_y, n.m_style, n.m_parent && n.m_parent->gameObject().CompareTag("drawer")});
+                oldNodes.back().push_back(
+                    {n.m_x, n.m_y, n.m_style, n.m_parent && n.m_parent->gameObject().CompareTag("drawer")});
         }
         // Belongings the player put away in places the rooms add at set-up: a book in the dresser's
         // top drawer, turned to lie along it, and the top roll of the pair in the roll holder.
@@ -138,7 +139,8 @@ protected:
         for (size_t i = 0; i < z->m_nodes.size(); ++i) {
             const auto& n = z->m_nodes[i];
             if (n.m_style != entry.style) continue;
-            const float d = (engine::Vector2(n.m_position.x, n.m_position.y) - engine::Vector2(want.x, want.y)).magnitude();
+            const float d =
+                (engine::Vector2(n.m_position.x, n.m_position.y) - engine::Vector2(want.x, want.y)).magnitude();
             if (best < 0 || d < bestDistance) {
                 best = static_cast<int32_t>(i);
                 bestDistance = d;
