@@ -439,9 +439,12 @@ PARTNER_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, "unmovable"),
          ("itemCactus", ("floor", 8, 8, 4), "normal", 0, "unmovable"),
          ("itemSpeakers", ("floor", 4, 8, 4), "normal", 0, "unmovable"),
-         ("itemWhiteboard|Clean", ("right", 1, 4, 0), "wallRight", 0, "unmovable"),
+         ("itemWhiteboard", ("right", 1, 4, 0), "wallRight", 0, "movable"),
          ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
-     ],},
+     ],
+     # The whiteboard leans by the door, waiting to be hung (the carry-over leaves it there when
+     # the last home ended all in place): hung, it draws with this stage's set.
+     "movable": {"itemWhiteboard": ("floor", 8, 0, 0)}},
     {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (205, 215, 200, 255)),
      "audio": "linoleum", "colour": [0.8, 0.72, 0.56, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
      "furniture": [
