@@ -218,7 +218,8 @@ SOLO_ROOMS = [
          {"name": "Dresser", "look": "Dresser", "i": (10, 11), "j": (0, 2), "height": 3, "top": "zone2",
           "audio": "shelf", "under": ("zone1", 0), "colour": (200, 165, 125, 255)},
      ],
-     # LATER: a clothes rail with hangers and shirts, once the seventh home's bedroom has a rail to take them.
+     # LATER: a clothes rail with hangers and shirts, once a folding door hides what hangs behind it and the
+     # seventh home's bedroom has a rail to take them.
      # Three drawers come out of the dresser's front; the top one's inside sits on a height level of
      # its own, apart from the lower two's.
      "drawers": [{"name": "DresserDrawers", "of": "Dresser", "bands": [(3, 16), (19, 32), (35, 48)],
