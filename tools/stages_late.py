@@ -57,11 +57,67 @@ def _it(name, w, d, size, flip, masks, art, **extra):
 
 
 # ---- the flat of one's own --------------------------------------------------------------------------
-# The desktop of the last three homes: the same parts boot it in each (a part set per stage).
+# The desktop of the last three homes: the same parts boot it in each (a part set per stage); the
+# speakers join it when they stand in the room, and light up with it.
+DESKTOP_STAGES = (5, 6, 7)
 DESKTOP_PARTS = [{"m_stage": stage, "m_itemsRequired": ["itemMonitor", "itemComputerTower", "itemKeyboard"],
-                  "m_itemsStartup": ["itemMouse"], "m_itemsOptional": []} for stage in (5, 6, 7)]
+                  "m_itemsStartup": ["itemMouse"], "m_itemsOptional": ["itemSpeakers"]} for stage in DESKTOP_STAGES]
+# The stages whose offices hang the first home's whiteboard: each draws on it with the same strokes.
+WHITEBOARD_STAGES = DESKTOP_STAGES
 
-# LATER: the whiteboard's drawing sets for these stages and the speakers, once the props carry them.
+# The speakers' power light: on the face the pose turns to the room, pulsing while the desktop runs.
+SPEAKER_ANIMATOR = "animations/speaker_light.json"
+SPEAKER_HEIGHT = 12
+SPEAKER_LIGHT = {pose: [round((14 * u - 14 * v) / 100, 4), round((7 * u + 7 * v + 2) / 100, 4)]
+                 for pose, (u, v) in (("normal", (0.2, -0.31)), ("flipped", (-0.31, 0.2)))}
+
+
+def speaker_parts(item, sheet):
+    """The speakers' screen part: the light object with its animator and sound anchor."""
+    path = f"{item}/sound/Light"
+    fields = {"m_animator": {"ref": path, "component": "Animator"}, "m_anim": "speakers_on",
+              "m_animFlipped": "speakers_on_flipped", "m_animOff": "speakers_off", "m_displayFlicker": [],
+              "m_timeCap": 1, "m_timeSync": False}
+    light = {"name": "Light", "position": SPEAKER_LIGHT["normal"] + [-0.001], "components": [
+        {"type": "SpriteRenderer", "sprite": {"asset": f"{sheet}#routerLight"}, "sortingOrder": 1,
+         "color": [1, 1, 1, 0.15]},
+        {"type": "Animator", "m_controller": {"asset": SPEAKER_ANIMATOR}}, {"type": "itemAnimAudioScript"}]}
+    return fields, [light]
+
+
+def speaker_animations():
+    """Off, the light is dim; on, it pulses with the music at the face of the pose."""
+    def state(name, pose, keys, loop):
+        x, y = SPEAKER_LIGHT[pose]
+        return {"name": name, "clip": {"length": 0.8, "loop": loop, "tracks": [
+            {"path": "", "property": "localPosition.x", "keys": [{"t": 0, "v": x}]},
+            {"path": "", "property": "localPosition.y", "keys": [{"t": 0, "v": y}]},
+            {"path": "", "property": "color.a", "keys": keys}]}}
+    pulse = [{"t": 0, "v": 1}, {"t": 0.4, "v": 0.55}, {"t": 0.8, "v": 1}]
+    return {"defaultState": "speakers_off", "states": [
+        state("speakers_off", "normal", [{"t": 0, "v": 0.15}], False),
+        state("speakers_on", "normal", pulse, True), state("speakers_on_flipped", "flipped", pulse, True)]}
+
+
+_SPEAKER_FIELDS, _SPEAKER_CHILDREN = speaker_parts("itemSpeakers", "sprites/stage6/items.png")
+
+
+def item_art(tool):
+    """The art kinds these homes add to the builder's, drawn with its own helpers (`tool`)."""
+    def speakers(xs, ys, h, colour, side, back):
+        """A speaker cabinet: a cone and a tweeter on the face the pose turns to the room."""
+        c = tool.block_canvas(xs, ys, h + 3)
+        top, left, right = tool.faces(colour)
+        tool.prism(c, xs, ys, 0, h, top, left, right, 0.2)
+        face = (lambda t, z: tool.P(t, -0.31, z)) if side > 0 else (lambda t, z: tool.P(-0.31, t, z))
+        cx, cy = face(0, h * 0.42)
+        c.ellipse(cx, cy, 3.2, 3.4, shade(colour, 0.55))
+        c.ellipse(cx, cy, 1.2, 1.3, shade(colour, 1.5))
+        tx, ty = face(0, h * 0.8)
+        c.ellipse(tx, ty, 1.4, 1.4, shade(colour, 0.6))
+        return c
+    return {"speakers": speakers}
+
 SOLO_ITEMS = [
     _it("itemMonitor", 1, 1, 2, "twoWay", {"office": ["desk", "deskAlt"]}, ("monitor", None, 8),
         variants=[("Old", (200, 195, 180, 255)), ("New", (40, 40, 48, 255))], fields={"m_eletrical": True},
@@ -70,6 +126,9 @@ SOLO_ITEMS = [
         fields={"m_heavy": True, "m_eletrical": True},
         plugin=("desktop", "computerDesktopScript", {"m_audioStart": "Play_computer_boot", "m_parts": DESKTOP_PARTS})),
     _it("itemKeyboard", 2, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (220, 220, 225, 255), 2)),
+    _it("itemSpeakers", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt", "shelf", "cabinet"]},
+        ("speakers", (45, 45, 52, 255), SPEAKER_HEIGHT), fields={"m_eletrical": True},
+        plugin=("sound", "computerDisplayScript", _SPEAKER_FIELDS), pluginChildren=_SPEAKER_CHILDREN),
     # The mouse may sit on its pad.
     _it("itemMouse", 1, 1, 1, "twoWay", {"office": ["desk", "deskAlt"]}, ("slab", (200, 200, 205, 255), 2),
         fields={"m_stackAllowed": ["mousepad"]}),
@@ -131,11 +190,17 @@ SOLO_ROOMS = [
      "walls": {"right": [("door", (3, 4), (0, 4))], "left": [("mirror", (4.3, 6.7), (3.6, 5.4))]},
      "doors": [{"name": "CabinetDoor", "of": "SinkCabinet"}],
      "toilet": {"at": (8, 1), "id": "toilet_soloApt", "cooldown": 4},
+     # The roll holder by the door, facing the way the next home's does, and a towel bar along the
+     # back wall past the sink.
+     "holders": [{"name": "RollHolder", "side": "right", "at": (5.4, 2.1), "type": "holderFlipped", "node": "zone9"}],
+     "bars": [{"name": "TowelBar", "from": (6, 7), "segments": 2, "height": 3, "node": "zone7"}],
      "boxes": [((0, 0), False, "BoxSmall")],
      "records": [
          ("itemTowel", ("floor", 0, 6, 5), "normal", 0, 0),
          ("itemTowel", ("floor", 0, 6, 5), "normal", 1, 0),
          ("itemToothbrushCup", ("floor", 7, 5, 3), "normal", 0, 0),
+         ("itemToiletRoll", ("floor", 6, 4, 0), "normal", 0, 0),
+         ("itemToiletRoll", ("floor", 6, 4, 0), "normal", 1, 0),
          ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
      ]},
     {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (175, 150, 185, 255)),
@@ -148,8 +213,17 @@ SOLO_ROOMS = [
           "under": ("zone1", 0), "colour": (190, 150, 105, 255)},
          {"name": "Desk", "i": (1, 3), "j": (8, 9), "height": 4, "top": "zone4", "audio": "benchtop",
           "under": ("zone9", 2), "colour": (150, 115, 80, 255)},
+         # Under the window, in the front corner: its drawers open the way the next home's wardrobe
+         # drawers do, so what lies in one fits the other as it lay.
+         {"name": "Dresser", "look": "Dresser", "i": (10, 11), "j": (0, 2), "height": 3, "top": "zone2",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (200, 165, 125, 255)},
      ],
-     # LATER: the dresser's three drawers, one of them boosted.
+     # LATER: a clothes rail with hangers and shirts, once a folding door hides what hangs behind it and the
+     # seventh home's bedroom has a rail to take them.
+     # Three drawers come out of the dresser's front; the top one's inside sits on a height level of
+     # its own, apart from the lower two's.
+     "drawers": [{"name": "DresserDrawers", "of": "Dresser", "bands": [(3, 16), (19, 32), (35, 48)],
+                  "ground": 1, "front": 1, "boost": [2]}],
      "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (1.5, 3.5), (3.4, 5.0))]},
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -171,9 +245,12 @@ SOLO_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (110, 110, 120, 255)},
      ],
-     # LATER: the whiteboard's wall and the paper drawer's valid area.
-     # Cork over the desk, for pinning notes and drawings.
+     # Cork over the desk, for pinning notes and drawings; the whiteboard hangs on the other wall.
      "walls": {"right": [("pinboard", (6, 8), (4, 5))], "left": [("door", (1, 2), (0, 4))]},
+     # A drawer under the desk's end; paper lying flat in it is always in its place.
+     "drawers": [{"name": "DeskDrawers", "of": "Desk", "bands": [(50, 64)], "ground": 1, "front": 1}],
+     "drawerAreas": [{"name": "PaperDrawer", "on": "DeskDrawers/Drawer0/Inside", "valid": True,
+                      "items": ["PaperStack"], "pose": "normal"}],
      # Anything electrical put on the desk lights the bulb.
      "floorAreas": [{"name": "DeskPower", "sticker": "sticker_lightbulb", "type": "eletrical", "area": "polygon",
                 "cells": ((5, 9), (7, 8), 4)}],
@@ -189,7 +266,9 @@ SOLO_ROOMS = [
          ("itemMiniDrawers", ("floor", 1, 8, 4), "normal", 0, 0),
          ("itemMiniDrawers", ("floor", 1, 8, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
+         ("itemSpeakers", ("floor", 9, 7, 4), "normal", 0, 0),
          ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
+         ("itemWhiteboard|Clean", ("left", 3, 3, 0), "wallLeft", 0, 0),
      ]},
     {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (225, 210, 170, 255)),
      "audio": "linoleum", "colour": [0.84, 0.7, 0.52, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
@@ -229,7 +308,7 @@ SOLO_APT = {
     "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
                 "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
-                "itemRouter", "itemDrawing", "itemMugTree", "itemPlateLarge"],
+                "itemRouter", "itemDrawing", "itemMugTree", "itemPlateLarge", "itemWhiteboard", "itemToiletRoll"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
@@ -307,8 +386,8 @@ PARTNER_ROOMS = [
          ("itemBathMat", ("floor", 4, 1, 0), "normal", 0, "unmovable"),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 0, 0),
          ("itemTamponBox", ("floor", 1, 7, 2), "normal", 1, 0),
-         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 0, 0),
-         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 1, 0),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 0, "unmovable"),
+         ("itemToiletRoll", ("floor", 6, 5, 0), "normal", 1, "unmovable"),
      ],},
     {"name": "Bedroom", "kind": "bedroom", "size": (12, 10), "floor": ("carpet", (160, 170, 190, 255)),
      "audio": "carpet", "colour": [0.6, 0.6, 0.8, 1], "plan": (10, 0), "highlight": (-10, -20, 40, 40),
@@ -350,7 +429,6 @@ PARTNER_ROOMS = [
          {"name": "Cabinet", "i": (0, 1), "j": (7, 8), "height": 4, "top": "zone3", "audio": "shelf",
           "under": ("zone1", 0), "shelves": [2], "colour": (150, 150, 160, 255)},
      ],
-     # LATER: the whiteboard's wall and its drawing set.
      "walls": {"right": [], "left": [("door", (1, 2), (0, 4))]},
      "boxes": [((0, 0), False, "Box")],
      "records": [
@@ -361,8 +439,13 @@ PARTNER_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 0, "unmovable"),
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, "unmovable"),
          ("itemCactus", ("floor", 8, 8, 4), "normal", 0, "unmovable"),
+         ("itemSpeakers", ("floor", 4, 8, 4), "normal", 0, "unmovable"),
+         ("itemWhiteboard", ("right", 1, 4, 0), "wallRight", 0, "movable"),
          ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
-     ],},
+     ],
+     # The whiteboard leans by the door, waiting to be hung (the carry-over leaves it there when
+     # the last home ended all in place): hung, it draws with this stage's set.
+     "movable": {"itemWhiteboard": ("floor", 8, 0, 0)}},
     {"name": "Kitchen", "kind": "kitchen", "size": (12, 9), "floor": ("linoleum", (205, 215, 200, 255)),
      "audio": "linoleum", "colour": [0.8, 0.72, 0.56, 1], "plan": (40, -10), "highlight": (30, -20, 20, 20),
      "furniture": [
@@ -407,15 +490,14 @@ PARTNER_APT = {
     "scene": "7_partnerApt", "sprites": "sprites/stage7", "index": 6, "year": 2018, "clock": (11, 21),
     "lighting": [("Morning", 11, 0), ("Noon", 14, 1), ("Evening", 19, 2)],
     "rooms": PARTNER_ROOMS, "items": PARTNER_ITEMS,
-    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController",
-                                                                       "itemToiletRoll"],
+    "carried": SOLO_APT["carried"] + [it["name"] for it in SOLO_ITEMS] + ["itemGameConsole", "itemGameController"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "sticker_love",
     # The carry-over's tables: ignored types keep the new home's places, replaced ones take the
     # saved thing's place as a newer variant, mimicking ones borrow the place of another variant.
     "gameFields": {
-        "m_stageMatchIgnoreItems": ["itemBathMat"],
+        "m_stageMatchIgnoreItems": ["itemWhiteboard", "itemBathMat"],
         "m_stageMatchReplace": [
             {"m_sourceName": "itemMonitor", "m_sourceVariant": 0, "m_replaceName": "itemMonitor", "m_replaceVariant": 1},
             {"m_sourceName": "itemPottedPlant", "m_sourceVariant": 0,
@@ -638,7 +720,9 @@ HOUSE_ROOMS = [
          ("itemPaperStack", ("floor", 0, 7, 4), "normal", 1, 0),
          ("itemCactus", ("floor", 9, 8, 4), "normal", 0, 0),
          ("itemPhotoFrame", ("floor", 1, 8, 4), "normal", 0, 0),
+         ("itemSpeakers", ("floor", 5, 8, 4), "normal", 0, 0),
          ("itemDrawing", ("right", 7, 5, 0), "wallRight", 0, 0),
+         ("itemWhiteboard|Clean", ("left", 3, 3, 0), "wallLeft", 0, 0),
      ]},
     {"name": "DiningRoom", "kind": "diningroom", "size": (12, 10), "floor": ("wood", (175, 135, 100, 255)),
      "audio": "woodfloor", "colour": [0.72, 0.64, 0.55, 1], "plan": (-30, -10), "highlight": (-40, -20, 20, 20),
@@ -738,7 +822,8 @@ HOUSE = {
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
                 "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
                 "itemDress", "itemGameConsole", "itemGameController", "itemTeaCandle", "itemPlacemat",
-                "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemPaperStack", "itemCactus",
+                "itemMonitor", "itemKeyboard", "itemMouse", "itemComputerTower", "itemSpeakers", "itemWhiteboard",
+                "itemPaperStack", "itemCactus",
                 "itemPottedPlant", "itemPhotoFrame", "itemCoffeeMachine", "itemCoffeeBeans", "itemCookbook",
                 "itemScarf", "itemDrawing", "itemToiletRoll", "itemClothesHanger", "itemShirt"],
     "boxes": ["Box", "BoxSmall"],
@@ -906,6 +991,24 @@ def coat_pegs(room, zone, sheet):
                 c["m_states"] = [sprite, sprite]
 
 
+def drawer_areas(room, zone, tool):
+    """Valid areas over a drawer's inside ("drawerAreas"): the area goes onto the inside's node block,
+    and may judge only things in one pose."""
+    for area in room.get("drawerAreas", []):
+        target = tool.stages_mid.find_child(zone, area["on"])
+        if target is None or not any(c["type"] == "extraNodesScript" for c in target.get("components", [])):
+            raise SystemExit(f"make-stage: {room['stage']['scene']}: {room['name']}: area {area['name']}: "
+                             f"no node block at {area['on']}")
+        script = {"type": "validAreaScript", "m_areaType": "extraGrid", "m_forceValid": area["valid"],
+                  "m_items": area["items"]}
+        if area.get("pose"):
+            script.update(m_useState=True, m_state=area["pose"])
+        target["components"].append(script)
+
+
+_WRITTEN = set()
+
+
 def finish_zone(room, zone, where, tool, outliner):
     """Called by the builder (`tool`, the stage tool's own namespace) for every room it writes: the
     parts the last homes add, with their art on a sheet of the room's own."""
@@ -917,6 +1020,11 @@ def finish_zone(room, zone, where, tool, outliner):
     coat_pegs(room, zone, sheet)
     mask_doors(room, zone, where, tool)
     overflow_strip(room, where)
+    drawer_areas(room, zone, tool)
+    # The speakers' animator, once a run whichever of these homes is written.
+    if any(r[0] == "itemSpeakers" for r in room.get("records", [])) and SPEAKER_ANIMATOR not in _WRITTEN:
+        _WRITTEN.add(SPEAKER_ANIMATOR)
+        tool.artlib.write_json(tool.OUT / SPEAKER_ANIMATOR, speaker_animations())
     if sheet.entries:
         sheet.write(tool.OUT / extra_sheet_path(room), outliner)
 
@@ -926,34 +1034,122 @@ def finish_zone(room, zone, where, tool, outliner):
 STYLES = ("flat", "vertical", "verticalFlipped")
 
 
-# LATER: entries for the nodes hooks, bars, racks and drawers add at set-up, once the sixth home has any.
-def remap_table(old_nodes, new_nodes, overrides=(), where=""):
-    """One entry per node index of the old room as built: the old node's pixel, and the pixel and
-    type of the node it lands on here. A node keeps its key (list, column, row, level) where this
-    room has it, else lands on the nearest node of the same list and level, else of the same list.
-    An override naming a node either room lacks stops the tool."""
+def _pixel(wx, wy):
+    """The node pixel of a zone-local world point, as the zone rounds it."""
+    return round(wx * 100 - 1), round(wy * 100 - 0.5)
+
+
+def setup_nodes(room, tool):
+    """The nodes a room's zone adds to its grid at set-up, in the order it adds them (after the
+    authored lists): hook points, then rack and bar strips, then every drawer's inside. Each is
+    (key, style, node); a node's "at" is the pixel its place is looked for by, which for a hook point
+    (whose node keeps no pixel of its own) is its hanging place."""
+    out = []
+    for n, hook in enumerate(room.get("hooks", []) + room.get("holders", [])):
+        x, y = tool.wall_point(room, hook["side"], *hook["at"])
+        hangs = hook["type"] in ("hook", "hookFlipped")
+        at = _pixel(round(x) / 100, round(y) / 100 - (0.5 if hangs else 0))
+        out.append((("hook", n, 0, 0), hook["type"], {"m_x": 0, "m_y": 0, "m_type": hook["node"], "at": at}))
+    # Rails lie in the furniture's pictures (in furniture order), towel bars on the zone after them.
+    racks = tool.rack_nodes(room)
+    closets = room.get("sliding", []) + room.get("folding", [])
+    order = [f["name"] for f in room["furniture"]]
+    for n in sorted(range(len(closets)), key=lambda n: order.index(closets[n]["of"])):
+        for a in range(closets[n].get("rack", {}).get("segments", 0)):
+            node = dict(racks[("rack", n, a, 0)])
+            node["at"] = (node["m_x"], node["m_y"])
+            out.append((("rack", n, a, 0), "rackFlipped" if node.pop("alongJ") else "rack", node))
+    for b, bar in enumerate(room.get("bars", [])):
+        x, y = tool.floor_px(*bar["from"], bar["height"])
+        for a in range(bar["segments"]):
+            node = {"m_x": x + 14 * a, "m_y": y + 7 * a, "m_type": bar["node"]}
+            node["at"] = (node["m_x"], node["m_y"])
+            out.append((("bar", b, a, 0), "barFlipped", node))
+    for s, stack in enumerate(room.get("drawers", [])):
+        out += [(("drawer", s, k, c), "flat", node) for k, c, node in drawer_insides(room, stack, tool)]
+    return out
+
+
+def drawer_insides(room, stack, tool):
+    """Each drawer's inside nodes of a stack: (drawer, cell, node), at the drawer's fully-out place,
+    as the zone makes them from the scene the builder writes (`drawer_stack_objects`)."""
+    f = tool.furniture_named(room, stack["of"])
+    along_j = tool.opens_along_j(room, f)
+    first = f["j"][0] if along_j else f["i"][0]
+    cols = stack.get("cols", (first, first + tool.face_width(room, f) - 1))
+    width = cols[1] - cols[0] + 1
+    rng = stack.get("range", tool.DRAWER_RANGE)
+    ax, ay = tool.node_point(f["i"][0], f["j"][0])
+    out_x, out_y = round((-0.02 if along_j else 0.02) * rng, 4), round(-0.01 * rng, 4)
+    xs, ys = (1, width) if along_j else (width, 1)
+    nodes = []
+    for k, (h0, h1) in enumerate(stack["bands"]):
+        inside = tool.face_point(room, f, cols[0] - first + 0.5, -0.5, h1 - h0 - 3)
+        sx, sy = _pixel(round(ax / 100, 4) + round(inside[0] / 100, 4) + out_x,
+                        round(ay / 100, 4) + round(h0 / 100, 4) + round(inside[1] / 100, 4) + out_y)
+        height = (100 if k in stack.get("boost", []) else 0) + 15 * (h0 // tool.STEP)
+        for i in range(xs):
+            for j in range(ys):
+                node = {"m_x": sx + 14 * i - 14 * j, "m_y": sy + 7 * i + 7 * j, "m_height": height,
+                        "m_type": stack.get("node", "zone5")}
+                node["at"] = (node["m_x"], node["m_y"])
+                nodes.append((k, i * ys + j, node))
+    return nodes
+
+
+def remap_table(old_nodes, new_nodes, overrides=(), where="", old_setup=(), new_setup=()):
+    """One entry per node index of the old room as built: the old node's pixel, and the pixel, style
+    and type of the node it lands on here. An authored node keeps its key (list, column, row, level)
+    where this room has it, else lands on the nearest node of the same list and level, else of the
+    same list. A node the old zone added at set-up (`setup_nodes`) lands on the one of the same key
+    here, else on the nearest of its kind and style (a drawer's inside on another drawer's), else on
+    the authored floor node nearest its pixel. An override naming a node either room lacks stops the
+    tool."""
     _, _, _, old_where = old_nodes
     _, _, _, new_where = new_nodes
+    new_added = {key: (style, node) for key, style, node in new_setup}
+    old_keys = set(old_where) | {key for key, _, _ in old_setup}
     chosen = {}
     for old_key, new_key in dict(overrides).items():
-        if old_key not in old_where:
+        if old_key not in old_keys:
             raise SystemExit(f"make-stage: {where}: remap entry {old_key} names no node of the old room")
-        if new_key not in new_where:
+        if new_key not in new_where and new_key not in new_added:
             raise SystemExit(f"make-stage: {where}: remap entry {old_key} -> {new_key} names no node of this room")
         chosen[old_key] = new_key
     by_list = {}
     for key in new_where:
         by_list.setdefault(key[0], []).append(key)
     entries = []
+
+    def entry(style, x1, y1, new_key):
+        if new_key in new_added:
+            style, target = new_added[new_key]
+            x2, y2 = target["at"]
+        else:
+            target = new_where[new_key][2]
+            x2, y2 = target["m_x"], target["m_y"]
+        entries.append({"style": style, "type": target["m_type"], "x1": x1, "y1": y1, "x2": x2, "y2": y2})
+
     for style, lst in zip(STYLES, old_nodes[:3]):
         for node in lst:
             old_key = next(k for k, v in old_where.items() if v[2] is node)
             new_key = chosen.get(old_key)
             if new_key is None:
                 new_key = old_key if old_key in new_where else nearest(old_key, by_list.get(old_key[0], []))
-            target = new_where[new_key][2]
-            entries.append({"style": style, "type": target["m_type"], "x1": node["m_x"], "y1": node["m_y"],
-                            "x2": target["m_x"], "y2": target["m_y"]})
+            entry(style, node["m_x"], node["m_y"], new_key)
+    floor = [k for k in by_list.get("floor", []) if new_where[k][2]["m_type"] not in ("none", "overflow")]
+    for old_key, style, node in old_setup:
+        new_key = chosen.get(old_key)
+        if new_key is None and old_key in new_added and new_added[old_key][0] == style:
+            new_key = old_key
+        if new_key is None:
+            like = [k for k, (st, _) in new_added.items() if k[0] == old_key[0] and st == style]
+            if like:
+                new_key = nearest(old_key, like)
+        if new_key is None:
+            ax, ay = node["at"]
+            new_key = min(floor, key=lambda k: ((new_where[k][2]["m_x"] - ax) ** 2 + (new_where[k][2]["m_y"] - ay) ** 2, k))
+        entry(style, node["m_x"], node["m_y"], new_key)
     return {"type": "zoneRemapScript", "m_nodes": entries}
 
 
@@ -962,7 +1158,7 @@ def nearest(key, keys):
     return min(keys, key=lambda k: (k[3] != key[3], abs(k[3] - key[3]), (k[1] - key[1]) ** 2 + (k[2] - key[2]) ** 2, k))
 
 
-def remap_components(stage, index, room, build_nodes):
+def remap_components(stage, index, room, tool):
     """The remap table of a room of a carry-over target, from the same room of the stage it takes
     over from; none for a stage without one or a room that home lacks."""
     source = stage.get("remapFrom")
@@ -972,8 +1168,8 @@ def remap_components(stage, index, room, build_nodes):
     if old_room["kind"] != room["kind"]:
         raise SystemExit(f"make-stage: {stage['scene']}: room {index} is a {room['kind']}, "
                          f"{source['scene']}'s is a {old_room['kind']}: the carry-over pairs like rooms")
-    return [remap_table(build_nodes(old_room), build_nodes(room), room.get("remap", {}),
-                        f"{stage['scene']}: {room['name']}")]
+    return [remap_table(tool.studio_nodes(old_room), tool.studio_nodes(room), room.get("remap", {}),
+                        f"{stage['scene']}: {room['name']}", setup_nodes(old_room, tool), setup_nodes(room, tool))]
 
 
 ROOM_STAGES = [SOLO_APT, PARTNER_APT, HOUSE]

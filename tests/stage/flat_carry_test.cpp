@@ -58,7 +58,30 @@ protected:
         saved = std::make_shared<std::vector<saveDataZone>>();
         for (auto& z : sixth.game->m_zones) saved->push_back(z->GetSaveData());
         oldNodes.clear();
-        for (auto& z : sixth.game->m_zones) oldNodes.push_back(z->nodeCount());
+        for (auto& z : sixth.game->m_zones) {
+            oldNodes.emplace_back();
+            for (const auto& n : z->m_nodes)
+                oldNodes.back().push_back(
+                    {n.m_x, n.m_y, n.m_style, n.m_parent && n.m_parent->gameObject().CompareTag("drawer")});
+        }
+        // Belongings the player put away in places the rooms add at set-up: a book in the dresser's
+        // top drawer, turned to lie along it, and the top roll of the pair in the roll holder.
+        using st = itemScript::itemState;
+        const zoneScript* bath = sixth.zone(kBathroom);
+        int32_t holder = -1;
+        for (size_t i = 0; i < bath->m_nodes.size(); ++i)
+            if (bath->m_nodes[i].m_style == zoneScript::itemNode::nodeStyle::holderFlipped)
+                holder = static_cast<int32_t>(i);
+        putAway = {{kBedroom, "itemBook", InDrawer(sixth.zone(kBedroom), "DresserDrawers/Drawer2"), st::flipped},
+                   {kBathroom, "itemToiletRoll", holder, st::holderFlipped}};
+        for (const PutAway& p : putAway) {
+            saveDataItem* last = nullptr;
+            for (saveDataItem& r : *(*saved)[static_cast<size_t>(p.room)].items)
+                if (*r.type == p.type && r.variant == 0) last = &r;
+            ASSERT_NE(last, nullptr) << p.type;
+            last->grid = p.node;
+            last->state = static_cast<int32_t>(p.pose);
+        }
         auto& living = *(*saved)[kLiving].items;
         for (saveDataItem& r : living)
             if (*r.type == "itemLaptop") {
@@ -75,6 +98,15 @@ protected:
     void TearDown() override {
         seventh.world.reset();
         itemScript::s_materials.clear();
+    }
+    // The first inside node of the named drawer (its path under the room).
+    static int32_t InDrawer(const zoneScript* z, const std::string& path) {
+        for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+            const engine::Transform* p = z->m_nodes[i].m_parent.get();
+            if (p && p->parent() && p->parent()->gameObject().name + "/" + p->gameObject().name == path)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
     }
     static engine::Vector2 Node(const zoneScript* z, int32_t index) {
         const auto& n = z->m_nodes[static_cast<size_t>(index)];
@@ -100,7 +132,21 @@ protected:
         const zoneScript* z = seventh.zone(room);
         for (size_t i = 0; i < z->m_nodes.size(); ++i)
             if (z->m_nodes[i].m_x == entry.x2 && z->m_nodes[i].m_y == entry.y2) return static_cast<int32_t>(i);
-        return -1;
+        // A hook point's node keeps no pixel: the one of the entry's style nearest its place.
+        int32_t best = -1;
+        float bestDistance = 0.0f;
+        const engine::Vector3 want = entry.position();
+        for (size_t i = 0; i < z->m_nodes.size(); ++i) {
+            const auto& n = z->m_nodes[i];
+            if (n.m_style != entry.style) continue;
+            const float d =
+                (engine::Vector2(n.m_position.x, n.m_position.y) - engine::Vector2(want.x, want.y)).magnitude();
+            if (best < 0 || d < bestDistance) {
+                best = static_cast<int32_t>(i);
+                bestDistance = d;
+            }
+        }
+        return best;
     }
     int32_t SavedGrid(int room, const std::string& type, int32_t variant = 0) const {
         for (const saveDataItem& r : *(*saved)[static_cast<size_t>(room)].items)
@@ -114,8 +160,20 @@ protected:
         return out;
     }
 
+    struct OldNode {
+        int32_t x, y;
+        zoneScript::itemNode::nodeStyle style;
+        bool inDrawer;
+    };
+    struct PutAway {
+        int room;
+        std::string type;
+        int32_t node;
+        itemScript::itemState pose;
+    };
+    std::vector<PutAway> putAway;
     std::shared_ptr<std::vector<saveDataZone>> saved;
-    std::vector<int32_t> oldNodes;
+    std::vector<std::vector<OldNode>> oldNodes;
     int32_t authoredLaptop = -1, movedLaptop = -1, movedMat = -1;
     Home seventh;
 };
@@ -125,9 +183,38 @@ TEST_F(FlatCarry, EveryRoomsTableCoversTheOldRoomsNodes) {
     ASSERT_NO_FATAL_FAILURE(Carry(0));
     ASSERT_EQ(seventh.game->m_zones.size(), oldNodes.size());
     for (size_t i = 0; i < oldNodes.size(); ++i) {
+        SCOPED_TRACE(i);
         const zoneRemapScript* remap = seventh.zone(static_cast<int>(i))->GetComponent<zoneRemapScript>();
-        ASSERT_NE(remap, nullptr) << i;
-        EXPECT_EQ(static_cast<int32_t>(remap->m_nodes.size()), oldNodes[i]) << i;
+        ASSERT_NE(remap, nullptr);
+        ASSERT_EQ(remap->m_nodes.size(), oldNodes[i].size());
+        // Entry k is old node k: the nodes the room adds at set-up (drawer insides) follow its own in
+        // the order the zone adds them, so a saved index past the authored lists finds its node.
+        for (size_t k = 0; k < oldNodes[i].size(); ++k) {
+            EXPECT_EQ(remap->m_nodes[k].x1, oldNodes[i][k].x) << k;
+            EXPECT_EQ(remap->m_nodes[k].y1, oldNodes[i][k].y) << k;
+        }
+    }
+    for (const PutAway& p : putAway) EXPECT_GE(p.node, 0) << p.type << ": the sixth home has its place";
+}
+
+TEST_F(FlatCarry, BelongingsPutAwayLandInTheNewHomesLikePlaces) {
+    ASSERT_NO_FATAL_FAILURE(Carry(2));
+    for (const PutAway& p : putAway) {
+        SCOPED_TRACE(p.type);
+        ASSERT_GE(p.node, 0);
+        const zoneScript* room = seventh.zone(p.room);
+        const int32_t at = Remapped(p.room, p.node);
+        ASSERT_GE(at, 0);
+        const itemScript* landed = nullptr;
+        for (const auto& i : room->m_items)
+            if (i && i->TypeName() == p.type && i->Node() == at) landed = i.get();
+        ASSERT_NE(landed, nullptr) << "nothing of the type on the remapped node";
+        EXPECT_EQ(landed->m_state, p.pose);
+        // A drawer's inside goes to a drawer's, a holder to a holder of the same facing.
+        const auto& was = oldNodes[static_cast<size_t>(p.room)][static_cast<size_t>(p.node)];
+        const auto& now = room->m_nodes[static_cast<size_t>(at)];
+        EXPECT_EQ(now.m_style, was.style);
+        EXPECT_EQ(now.m_parent && now.m_parent->gameObject().CompareTag("drawer"), was.inDrawer);
     }
 }
 

@@ -3,7 +3,9 @@
 // places of the things it lists, so that the stage's own arrangement earns it; the bookcase's two
 // shelf stands fill one strip from its two ends; the partner's cupboard door keeps the nodes it
 // covers by index and masks once open; the house's doorway strip lends no surface; its television
-// has a game per console, its umbrella stand takes both umbrellas and its coats hang on the pegs.
+// has a game per console, its umbrella stand takes both umbrellas and its coats hang on the pegs;
+// the sixth home's dresser drawers keep their insides apart and its desk drawer judges paper lying
+// flat; each office's whiteboard draws and its speakers light with the desktop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +16,14 @@
 #include "grid/shelfStandScript.h"
 #include "grid/stickerUnlockAreaScript.h"
 #include "grid/zoneScript.h"
+#include "grid/validAreaScript.h"
 #include "props/computerConsoleScript.h"
+#include "props/computerDesktopScript.h"
+#include "props/computerDisplayScript.h"
 #include "props/doorScript.h"
+#include "props/drawerManagerScript.h"
+#include "props/drawerScript.h"
+#include "props/whiteboardScript.h"
 #include "props/televisionDisplayScript.h"
 #include "stage/gameScript.h"
 #include "stage_records_check.h"
@@ -214,5 +222,120 @@ TEST_F(LateHomes, TheHouseTelevisionHasAGameForEachOfItsTwoConsoles) {
     EXPECT_EQ(games.size(), 2u);
     EXPECT_NE(games[0], games[1]);
 }
+
+// The nodes a zone added for one drawer's inside: those whose parent is the drawer.
+std::vector<int32_t> InsideOf(const zoneScript* zone, const drawerScript* drawer) {
+    std::vector<int32_t> out;
+    for (size_t n = 0; n < zone->m_nodes.size(); ++n)
+        if (zone->m_nodes[n].m_parent.get() == &drawer->transform()) out.push_back(static_cast<int32_t>(n));
+    return out;
+}
+
+TEST_F(LateHomes, TheDresserDrawersKeepTheirInsidesApart) {
+    Load("6_soloApt");
+    zoneScript* zone = Room(2);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(zone->m_drawers.size(), 1u);
+    const auto& stack = zone->m_drawers[0]->m_drawerStack;
+    ASSERT_EQ(stack.size(), 3u);
+    std::vector<std::vector<int32_t>> insides;
+    int boosted = 0;
+    for (const auto& d : stack) {
+        ASSERT_NE(d.get(), nullptr);
+        boosted += d->m_boost ? 1 : 0;
+        insides.push_back(InsideOf(zone, d.get()));
+        EXPECT_EQ(insides.back().size(), 3u);
+    }
+    EXPECT_EQ(boosted, 1);
+    // No inside node links to another drawer's: a thing put in one never reaches into the next.
+    for (size_t a = 0; a < insides.size(); ++a)
+        for (int32_t n : insides[a])
+            for (int32_t c : zone->m_nodes[static_cast<size_t>(n)].m_connections) {
+                if (c < 0) continue;
+                EXPECT_NE(std::find(insides[a].begin(), insides[a].end(), c), insides[a].end())
+                    << "drawer " << a << " node " << n << " links to " << c;
+            }
+}
+
+TEST_F(LateHomes, TheDeskDrawerTakesPaperLyingFlat) {
+    Load("6_soloApt");
+    zoneScript* zone = Room(3);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_EQ(zone->m_drawers.size(), 1u);
+    const std::vector<int32_t> inside = InsideOf(zone, zone->m_drawers[0]->m_drawerStack.at(0).get());
+    ASSERT_EQ(zone->m_validAreas.size(), 1u);
+    const validAreaScript* area = zone->m_validAreas[0].get();
+    std::vector<int32_t> covered = area->m_nodes;
+    std::sort(covered.begin(), covered.end());
+    EXPECT_EQ(covered, inside);
+    auto* paper = Instantiate(&game->GetItemType("itemPaperStack")->gameObject())->GetComponent<itemScript>();
+    auto* mouse = Instantiate(&game->GetItemType("itemMouse")->gameObject())->GetComponent<itemScript>();
+    const int32_t node = inside.at(0);
+    EXPECT_TRUE(area->Check(node, paper));
+    paper->SetState(itemScript::itemState::flipped);
+    EXPECT_FALSE(area->Check(node, paper)) << "only paper lying as it was squared";
+    EXPECT_FALSE(area->Check(node, mouse));
+}
+
+struct OfficeCase {
+    const char* scene;
+    size_t room;
+};
+
+void PrintTo(const OfficeCase& c, std::ostream* os) { *os << c.scene; }
+
+class LateOffices : public LateHomes, public ::testing::WithParamInterface<OfficeCase> {
+protected:
+    itemScript* Make(const char* type) {
+        itemScript* t = game->GetItemType(type);
+        EXPECT_NE(t, nullptr) << type;
+        return t ? Instantiate(&t->gameObject())->GetComponent<itemScript>() : nullptr;
+    }
+};
+
+TEST_P(LateOffices, TheWhiteboardDrawsAndWipesOnTheWall) {
+    Load(GetParam().scene);
+    ASSERT_NE(Room(GetParam().room), nullptr);
+    itemScript* board = Make("itemWhiteboard");
+    ASSERT_NE(board, nullptr);
+    auto* script = board->GetComponentInChildren<whiteboardScript>(true);
+    ASSERT_NE(script, nullptr);
+    board->SetState(itemScript::itemState::wallLeft);
+    ASSERT_TRUE(script->PlacedInteract(true)) << "the stage has a drawing set";
+    EXPECT_EQ(board->GetVariant(), 1);
+    EXPECT_TRUE(script->PlacedInteract(true));
+    EXPECT_EQ(board->GetVariant(), 0);
+}
+
+TEST_P(LateOffices, TheSpeakersLightWithTheDesktopAndNeverHoldItBack) {
+    Load(GetParam().scene);
+    ASSERT_NE(Room(GetParam().room), nullptr);
+    itemScript* tower = Make("itemComputerTower");
+    itemScript* speakers = Make("itemSpeakers");
+    ASSERT_TRUE(tower && speakers);
+    auto* desktop = tower->GetComponentInChildren<computerDesktopScript>(true);
+    auto* light = speakers->GetComponentInChildren<computerDisplayScript>(true);
+    ASSERT_TRUE(desktop && light);
+    desktop->AddItem(speakers);
+    for (const char* part : {"itemMonitor", "itemKeyboard", "itemMouse"}) {
+        EXPECT_FALSE(desktop->CanStart()) << "starts without " << part;
+        desktop->AddItem(Make(part));
+    }
+    desktop->AddItem(tower);
+    ASSERT_TRUE(desktop->CanStart());
+    desktop->SetAll(1);
+    EXPECT_TRUE(light->m_active);
+    desktop->RemoveItem(speakers);
+    EXPECT_FALSE(light->m_active);
+    EXPECT_TRUE(desktop->m_active) << "the desktop runs on without its speakers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Offices, LateOffices,
+                         ::testing::Values(OfficeCase{"6_soloApt", 3}, OfficeCase{"7_partnerApt", 3},
+                                           OfficeCase{"8_house", 6}),
+                         [](const ::testing::TestParamInfo<OfficeCase>& i) {
+                             std::string n = i.param.scene;
+                             return n.substr(n.find('_') + 1);
+                         });
 
 }  // namespace
