@@ -230,10 +230,17 @@ void Reader::FailId(std::int32_t id) const {
     Fail("duplicate object id " + std::to_string(id));
 }
 
-std::int32_t Reader::DefineString(Graph& g) {
+inline std::int32_t Reader::DefineString(Graph& g) {
     const auto at = static_cast<std::uint32_t>(g.objects.size());
     const std::int32_t id = NewId(I32(), g, at);
-    const std::string_view stored = Bytes();
+    std::string_view stored;
+    const std::size_t left = m_data.size() - m_pos;
+    if (left != 0 && m_data[m_pos] < 0x80 && m_data[m_pos] < left) [[likely]] {  // under 128 bytes: a one-byte length
+        stored = {reinterpret_cast<const char*>(m_data.data() + m_pos + 1), m_data[m_pos]};
+        m_pos += 1 + stored.size();
+    } else {
+        stored = Bytes();
+    }
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::String;
     std::string_view text = stored;
@@ -257,12 +264,12 @@ std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
     const auto first = static_cast<std::uint32_t>(g.values.Append(o.count));  // each member is written below
     o.first = first;
     ++m_depth;
-    ReadMembers(meta, at, first, g);
+    ReadMembers(meta, first, g);
     --m_depth;
     return id;
 }
 
-void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t first, Graph& g) {
+void Reader::ReadMembers(const Meta& meta, std::uint32_t first, Graph& g) {
     const MemberSchema* members = meta.cls->members.data();
     const std::uint8_t* order = meta.order.data();
     const std::uint8_t* prims = meta.prims.data();
@@ -301,13 +308,12 @@ void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t f
             continue;
         }
         const std::uint32_t slot = order[next++];
-        const std::int32_t v = Value(NextTag(), members[slot].type, g, {first + slot, object, slot});
+        const std::int32_t v = Value(NextTag(), members[slot].type, g, {first + slot, slot, meta.cls});
         g.values[first + slot] = v;  // after the value: a record read inside it may have moved the block
     }
 }
 
-void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uint32_t first, std::uint32_t count,
-                          Graph& g) {
+void Reader::ReadElements(const ClassSchema* cls, std::uint32_t first, std::uint32_t count, Graph& g) {
     const MemberType element{MemberType::Kind::Class, Prim::Int32, cls};
     for (std::uint32_t next = 0; next < count;) {
         const std::uint8_t tag = NextTag();
@@ -325,7 +331,7 @@ void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uin
             continue;
         }
         const std::uint32_t place = first + next++;
-        const std::int32_t value = Value(tag, element, g, {place, object, kElement});
+        const std::int32_t value = Value(tag, element, g, {place, kElement, cls});
         g.values[place] = value;
     }
 }
@@ -399,7 +405,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             const auto first = static_cast<std::uint32_t>(g.values.Append(std::size_t(n)));
             o.first = first;
             ++m_depth;
-            ReadElements(cls, at, first, static_cast<std::uint32_t>(n), g);
+            ReadElements(cls, first, static_cast<std::uint32_t>(n), g);
             --m_depth;
             return id;
         }
@@ -578,16 +584,15 @@ Graph Reader::ReadGraph() {
 
 void Reader::CheckReferences(Graph& g) const {
     for (const Reference& r : m_references) {
-        const Object& o = g.objects[r.owner];
+        const ClassSchema* cls = r.cls;
         const std::int32_t id = g.values[r.place];
         Object* target = const_cast<Object*>(g.Find(id));
         const bool element = r.member == kElement;
-        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, o.cls}
-                                     : o.cls->members[r.member].type;
+        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, cls} : cls->members[r.member].type;
         if (target == nullptr)
             throw std::runtime_error(
                 "nrbf: " +
-                (element ? "element of " + o.cls->name + "[]" : o.cls->name + "." + o.cls->members[r.member].name) +
+                (element ? "element of " + cls->name + "[]" : cls->name + "." + cls->members[r.member].name) +
                 " refers to missing id " + std::to_string(id));
         if (target->refs < 2) ++target->refs;
         g.values[r.place] = static_cast<std::int32_t>(target - g.objects.data() + 1);
@@ -599,8 +604,8 @@ void Reader::CheckReferences(Graph& g) const {
                                      ") is referred to from more than one place");
         if (!Matches(*target, t)) {
             if (element)
-                throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to " + Describe(*target));
-            throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[r.member].name + " expects " +
+                throw std::runtime_error("nrbf: element of " + cls->name + "[] refers to " + Describe(*target));
+            throw std::runtime_error("nrbf: " + cls->name + "." + cls->members[r.member].name + " expects " +
                                      Describe(t) + ", refers to " + Describe(*target));
         }
     }
