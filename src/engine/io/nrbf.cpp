@@ -74,10 +74,18 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
     return utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
-// Eight bytes at a time: the texts are item names and checksums, mostly plain ASCII.
-bool Ascii(std::string_view s) {
+// Eight bytes at a time: the texts are item names and checksums, mostly plain
+// ASCII. `readable` bytes may be read from the text's start: a short text with
+// eight of them is one load, with no loop whose length the branches must guess.
+bool Ascii(std::string_view s, std::size_t readable) {
     const char* p = s.data();
     std::size_t n = s.size();
+    if (n < 8 && readable >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t text = n == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * n);  // little-endian: its first n bytes
+        return (w & text & 0x8080808080808080ull) == 0;
+    }
     std::uint64_t any = 0;
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t w;
@@ -244,7 +252,8 @@ inline std::int32_t Reader::DefineString(Graph& g) {
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::String;
     std::string_view text = stored;
-    if (!Ascii(stored))
+    if (!Ascii(stored, static_cast<std::size_t>(m_data.data() + m_data.size() -
+                                                 reinterpret_cast<const std::uint8_t*>(stored.data()))))
         text = g.m_repaired.emplace_back(
             SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
     o.bytes = reinterpret_cast<const std::uint8_t*>(text.data());
