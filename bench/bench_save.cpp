@@ -27,8 +27,9 @@ const bool kKeepFreedMemory = (engine::KeepFreedMemory(), true);
 // one's median and our ratio to it.
 // `between` runs untimed before each of ours (a load keeps what the one before it made until then).
 template <class Ours, class Floor, class Between = void (*)()>
-void WithFloor(benchmark::State& state, Ours&& ours, Floor&& floor, std::span<const std::uint8_t> read,
-               Between&& between = [] {}) {
+void WithFloor(
+    benchmark::State& state, Ours&& ours, Floor&& floor, std::span<const std::uint8_t> read,
+    Between&& between = [] {}) {
     std::vector<std::uint8_t> copy(read.size());
     std::vector<double> tOurs, tFloor, tCopy;
     for (auto _ : state) {

@@ -253,7 +253,7 @@ inline std::int32_t Reader::DefineString(Graph& g) {
     o.kind = Object::Kind::String;
     std::string_view text = stored;
     if (!Ascii(stored, static_cast<std::size_t>(m_data.data() + m_data.size() -
-                                                 reinterpret_cast<const std::uint8_t*>(stored.data()))))
+                                                reinterpret_cast<const std::uint8_t*>(stored.data()))))
         text = g.m_repaired.emplace_back(
             SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
     o.bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -334,7 +334,8 @@ void Reader::ReadElements(const ClassSchema* cls, std::uint32_t first, std::uint
             // A struct is never null: runs of nulls would let a few bytes stand for
             // millions of records.
             if (cls->valueType) Fail("null in an array of " + cls->name + " value records");
-            if (nulls == 0 || nulls > count - next) Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
+            if (nulls == 0 || nulls > count - next)
+                Fail("run of " + std::to_string(nulls) + " nulls past the array's end");
             std::fill_n(g.values.data() + first + next, nulls, 0);
             next += nulls;
             continue;
@@ -597,7 +598,8 @@ void Reader::CheckReferences(Graph& g) const {
         const std::int32_t id = g.values[r.place];
         Object* target = const_cast<Object*>(g.Find(id));
         const bool element = r.member == kElement;
-        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, cls} : cls->members[r.member].type;
+        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, cls}
+                                     : cls->members[r.member].type;
         if (target == nullptr)
             throw std::runtime_error(
                 "nrbf: " +

@@ -155,7 +155,8 @@ TEST(NrbfReader, TruncationsNameWhereTheBytesRanOut) {
         const Bytes full = Fixture(std::string(f.name) + ".nrbf");
         const std::size_t step = full.size() > 4000 ? 13 : 1;
         for (std::size_t n = 0; n < full.size(); n += step) {
-            const std::string error = ErrorOf(f.kind, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
+            const std::string error = ErrorOf(f.kind,
+                                              Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
             unsigned long need = 0, left = 0, at = 0;
             if (std::sscanf(error.c_str(), "nrbf: needs %lu bytes, %lu left at offset %lu", &need, &left, &at) != 3)
                 continue;
