@@ -25,11 +25,15 @@ const bool kKeepFreedMemory = (engine::KeepFreedMemory(), true);
 // Ours interleaved with libdeflate's one-shot gzip of the same bytes (the floor: no chunks, threads
 // or records) and a memcpy of the bytes ours reads: the Time column is ours, the counters each
 // one's median and our ratio to it.
-template <class Ours, class Floor>
-void WithFloor(benchmark::State& state, Ours&& ours, Floor&& floor, std::span<const std::uint8_t> read) {
+// `between` runs untimed before each of ours (a load keeps what the one before it made until then).
+template <class Ours, class Floor, class Between = void (*)()>
+void WithFloor(
+    benchmark::State& state, Ours&& ours, Floor&& floor, std::span<const std::uint8_t> read,
+    Between&& between = [] {}) {
     std::vector<std::uint8_t> copy(read.size());
     std::vector<double> tOurs, tFloor, tCopy;
     for (auto _ : state) {
+        between();
         const double t = bench::TimeMs(ours);
         tOurs.push_back(t);
         state.SetIterationTime(t / 1000);
@@ -108,19 +112,26 @@ void BM_DecodeAlbumNrbf(benchmark::State& state) {
 BENCHMARK(BM_DecodeAlbumNrbf)->Unit(benchmark::kMillisecond);
 
 // The decode as a load sees it: a real read keeps its records, so the freeing
-// of the previous album's records stays out of the timing.
+// of the previous album's records stays out of the timing. Its floor is the
+// inflate of the album's file (level 1) by libdeflate in the same loop: the
+// other half of a read, which the decode is measured against.
 void BM_DecodeAlbumNrbfKept(benchmark::State& state) {
     const auto bytes = saveData::EncodeGame(MakeAlbum());
+    const auto file = engine::gzip::Compress(bytes, 1);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    std::vector<std::uint8_t> out(bytes.size());
     std::shared_ptr<saveData::saveDataGame> album;
-    for (auto _ : state) {
-        state.PauseTiming();
-        album.reset();
-        state.ResumeTiming();
-        album = saveData::DecodeGame(bytes);
-        benchmark::DoNotOptimize(album.get());
-    }
+    WithFloor(
+        state,
+        [&] {
+            album = saveData::DecodeGame(bytes);
+            benchmark::DoNotOptimize(album.get());
+        },
+        [&] { libdeflate_gzip_decompress(d, file.data(), file.size(), out.data(), out.size(), nullptr); }, bytes,
+        [&] { album.reset(); });
+    libdeflate_free_decompressor(d);
 }
-BENCHMARK(BM_DecodeAlbumNrbfKept)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAlbumNrbfKept)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 
 // The gzip half alone, on the album's MS-NRBF bytes; the argument is the level.

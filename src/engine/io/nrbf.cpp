@@ -74,10 +74,18 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
     return utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
-// Eight bytes at a time: the texts are item names and checksums, mostly plain ASCII.
-bool Ascii(std::string_view s) {
+// Eight bytes at a time: the texts are item names and checksums, mostly plain
+// ASCII. `readable` bytes may be read from the text's start: a short text with
+// eight of them is one load, with no loop whose length the branches must guess.
+bool Ascii(std::string_view s, std::size_t readable) {
     const char* p = s.data();
     std::size_t n = s.size();
+    if (n < 8 && readable >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t text = n == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * n);  // little-endian: its first n bytes
+        return (w & text & 0x8080808080808080ull) == 0;
+    }
     std::uint64_t any = 0;
     for (; n >= 8; p += 8, n -= 8) {
         std::uint64_t w;
@@ -230,14 +238,22 @@ void Reader::FailId(std::int32_t id) const {
     Fail("duplicate object id " + std::to_string(id));
 }
 
-std::int32_t Reader::DefineString(Graph& g) {
+inline std::int32_t Reader::DefineString(Graph& g) {
     const auto at = static_cast<std::uint32_t>(g.objects.size());
     const std::int32_t id = NewId(I32(), g, at);
-    const std::string_view stored = Bytes();
+    std::string_view stored;
+    const std::size_t left = m_data.size() - m_pos;
+    if (left != 0 && m_data[m_pos] < 0x80 && m_data[m_pos] < left) [[likely]] {  // under 128 bytes: a one-byte length
+        stored = {reinterpret_cast<const char*>(m_data.data() + m_pos + 1), m_data[m_pos]};
+        m_pos += 1 + stored.size();
+    } else {
+        stored = Bytes();
+    }
     Object& o = g.objects.emplace_back();
     o.kind = Object::Kind::String;
     std::string_view text = stored;
-    if (!Ascii(stored))
+    if (!Ascii(stored, static_cast<std::size_t>(m_data.data() + m_data.size() -
+                                                reinterpret_cast<const std::uint8_t*>(stored.data()))))
         text = g.m_repaired.emplace_back(
             SanitizeUtf8(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
     o.bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -257,12 +273,12 @@ std::int32_t Reader::DefineClass(std::int32_t id, const Meta& meta, Graph& g) {
     const auto first = static_cast<std::uint32_t>(g.values.Append(o.count));  // each member is written below
     o.first = first;
     ++m_depth;
-    ReadMembers(meta, at, first, g);
+    ReadMembers(meta, first, g);
     --m_depth;
     return id;
 }
 
-void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t first, Graph& g) {
+void Reader::ReadMembers(const Meta& meta, std::uint32_t first, Graph& g) {
     const MemberSchema* members = meta.cls->members.data();
     const std::uint8_t* order = meta.order.data();
     const std::uint8_t* prims = meta.prims.data();
@@ -301,13 +317,12 @@ void Reader::ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t f
             continue;
         }
         const std::uint32_t slot = order[next++];
-        const std::int32_t v = Value(NextTag(), members[slot].type, g, {first + slot, object, slot});
+        const std::int32_t v = Value(NextTag(), members[slot].type, g, {first + slot, slot, meta.cls});
         g.values[first + slot] = v;  // after the value: a record read inside it may have moved the block
     }
 }
 
-void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uint32_t first, std::uint32_t count,
-                          Graph& g) {
+void Reader::ReadElements(const ClassSchema* cls, std::uint32_t first, std::uint32_t count, Graph& g) {
     const MemberType element{MemberType::Kind::Class, Prim::Int32, cls};
     for (std::uint32_t next = 0; next < count;) {
         const std::uint8_t tag = NextTag();
@@ -326,7 +341,7 @@ void Reader::ReadElements(const ClassSchema* cls, std::uint32_t object, std::uin
             continue;
         }
         const std::uint32_t place = first + next++;
-        const std::int32_t value = Value(tag, element, g, {place, object, kElement});
+        const std::int32_t value = Value(tag, element, g, {place, kElement, cls});
         g.values[place] = value;
     }
 }
@@ -400,7 +415,7 @@ std::int32_t Reader::Define(std::uint8_t tag, const MemberType* expected, Graph&
             const auto first = static_cast<std::uint32_t>(g.values.Append(std::size_t(n)));
             o.first = first;
             ++m_depth;
-            ReadElements(cls, at, first, static_cast<std::uint32_t>(n), g);
+            ReadElements(cls, first, static_cast<std::uint32_t>(n), g);
             --m_depth;
             return id;
         }
@@ -579,16 +594,16 @@ Graph Reader::ReadGraph() {
 
 void Reader::CheckReferences(Graph& g) const {
     for (const Reference& r : m_references) {
-        const Object& o = g.objects[r.owner];
+        const ClassSchema* cls = r.cls;
         const std::int32_t id = g.values[r.place];
         Object* target = const_cast<Object*>(g.Find(id));
         const bool element = r.member == kElement;
-        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, o.cls}
-                                     : o.cls->members[r.member].type;
+        const MemberType t = element ? MemberType{MemberType::Kind::Class, Prim::Int32, cls}
+                                     : cls->members[r.member].type;
         if (target == nullptr)
             throw std::runtime_error(
                 "nrbf: " +
-                (element ? "element of " + o.cls->name + "[]" : o.cls->name + "." + o.cls->members[r.member].name) +
+                (element ? "element of " + cls->name + "[]" : cls->name + "." + cls->members[r.member].name) +
                 " refers to missing id " + std::to_string(id));
         if (target->refs < 2) ++target->refs;
         g.values[r.place] = static_cast<std::int32_t>(target - g.objects.data() + 1);
@@ -600,8 +615,8 @@ void Reader::CheckReferences(Graph& g) const {
                                      ") is referred to from more than one place");
         if (!Matches(*target, t)) {
             if (element)
-                throw std::runtime_error("nrbf: element of " + o.cls->name + "[] refers to " + Describe(*target));
-            throw std::runtime_error("nrbf: " + o.cls->name + "." + o.cls->members[r.member].name + " expects " +
+                throw std::runtime_error("nrbf: element of " + cls->name + "[] refers to " + Describe(*target));
+            throw std::runtime_error("nrbf: " + cls->name + "." + cls->members[r.member].name + " expects " +
                                      Describe(t) + ", refers to " + Describe(*target));
         }
     }

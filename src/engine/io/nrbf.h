@@ -260,8 +260,8 @@ private:
     std::int32_t DefineString(Graph& g);
     std::int32_t DefineClass(std::int32_t id, const Meta& meta, Graph& g);
     // The members of a class record, or the elements of a class array, just defined.
-    void ReadMembers(const Meta& meta, std::uint32_t object, std::uint32_t first, Graph& g);
-    void ReadElements(const ClassSchema* cls, std::uint32_t object, std::uint32_t first, std::uint32_t count, Graph& g);
+    void ReadMembers(const Meta& meta, std::uint32_t first, Graph& g);
+    void ReadElements(const ClassSchema* cls, std::uint32_t first, std::uint32_t count, Graph& g);
     std::int32_t ReadAt(std::size_t pos) const {
         std::int32_t v;
         std::memcpy(&v, m_data.data() + pos, 4);
@@ -272,9 +272,9 @@ private:
     // A member or element that refers to an object by id: checked once the
     // graph is complete (records defined inline are counted as they are read).
     struct Reference {
-        std::uint32_t place;   // in Graph::values
-        std::uint32_t owner;   // the object holding it
-        std::uint32_t member;  // schema member, or kElement
+        std::uint32_t place;     // in Graph::values
+        std::uint32_t member;    // schema member, or kElement
+        const ClassSchema* cls;  // the owner's class, or an array's element class
     };
     static constexpr std::uint32_t kElement = 0xffffffffu;
 

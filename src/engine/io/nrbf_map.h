@@ -84,8 +84,7 @@ public:
     template <class T, class Make> std::shared_ptr<T> Shared(std::int32_t id, Make make) {
         const Object& o = At(id);
         if (o.refs < 2) return make(o);
-        if (m_memo.empty()) m_memo.resize(m_graph.objects.size());
-        Memo& m = m_memo[static_cast<std::size_t>(&o - m_graph.objects.data())];
+        Memo& m = m_memo[static_cast<std::uint32_t>(&o - m_graph.objects.data())];
         if (m.object && m.tag == TypeTag<T>()) return std::static_pointer_cast<T>(m.object);
         std::shared_ptr<T> made = make(o);
         m = {made, TypeTag<T>()};
@@ -99,8 +98,11 @@ private:
     };
     const Graph& m_graph;
     RecordArena* m_arena;
-    // Destroyed after the arena is settled: what it still holds is released like any record.
-    std::vector<Memo> m_memo;
+    // By object index, only the objects referred to from several places (a table
+    // of every object would cost a full album's worth of memory as soon as one
+    // empty text is shared). Destroyed after the arena is settled: what it still
+    // holds is released like any record.
+    std::unordered_map<std::uint32_t, Memo> m_memo;
 };
 
 // -------------------------------------------------------------- schema

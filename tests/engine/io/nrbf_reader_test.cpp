@@ -9,6 +9,8 @@
 
 #include "engine/io/gzip.h"
 #include "engine/io/nrbf.h"
+#include "engine/io/nrbf_map.h"
+#include "engine/io/utf8.h"
 #include "input/controlScheme.h"
 #include "nrbf_fixtures.h"
 #include "state/saveData.h"
@@ -162,6 +164,30 @@ TEST(NrbfReader, TruncationsNameWhereTheBytesRanOut) {
             EXPECT_GT(need, left) << f.name << " cut to " << n << ": " << error;
         }
     }
+}
+
+TEST(NrbfReader, ShortTextsAreRepairedWhereverTheirBadByteStands) {
+    // A text followed by another graph (whose header holds 0xff bytes) and one at the very end: a
+    // malformed byte at the first or last place of a text of 1 to 9 bytes reads as U+FFFD.
+    const engine::nrbf::Schema none;
+    for (std::size_t len = 1; len <= 9; ++len)
+        for (std::size_t bad : {std::size_t(0), len - 1})
+            for (bool last : {false, true}) {
+                std::string text(len, 'q');
+                Bytes b;
+                engine::nrbf::Writer w(b);
+                if (last) engine::nrbf::WriteStringGraph(w, "before");
+                engine::nrbf::WriteStringGraph(w, text);
+                if (!last) engine::nrbf::WriteStringGraph(w, "after");
+                auto at = std::search(b.begin(), b.end(), text.begin(), text.end());
+                ASSERT_NE(at, b.end());
+                at[static_cast<std::ptrdiff_t>(bad)] = 0xc3;  // a lead byte with nothing after it
+                text[bad] = static_cast<char>(0xc3);
+                engine::nrbf::Reader r(b, none);
+                if (last) r.ReadGraph();
+                EXPECT_EQ(engine::nrbf::ReadStringRoot(r.ReadGraph()), engine::utf8::Sanitize(text))
+                    << len << " bytes, bad at " << bad << (last ? ", at the end" : "");
+            }
 }
 
 TEST(NrbfReader, BitFlipsNeverCrash) {
