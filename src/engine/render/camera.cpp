@@ -222,12 +222,15 @@ bool postProcessed(const Camera& c) {
 // Where a frame finished in places is worked this time: what the first camera drew again, and what
 // changed for each camera over it, with overlapping places merged so none is worked twice (a camera
 // drawn over a place twice would blend there twice).
-const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, std::vector<RectInt>& places) {
+// The overlays' changed places join them when the overlays tell where they changed.
+const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, const std::vector<RectInt>* overlays,
+                                     std::vector<RectInt>& places) {
     places = list.front()->drawList().drawnRects();
     for (size_t i = 1; i < list.size(); ++i) {
         const auto& more = list[i]->drawList().dirtyRects();
         places.insert(places.end(), more.begin(), more.end());
     }
+    if (overlays) places.insert(places.end(), overlays->begin(), overlays->end());
     MergeOverlappingRects(places);
     return places;
 }
@@ -304,8 +307,10 @@ void RenderSystem::RenderFrame(World& world) {
         const bool uiBefore = ui && phases.drawsAfter(c);
         const bool kept = ui && dl.postKept();
         Framebuffer& post = kept ? dl.postImage(fb) : fb;
-        const std::vector<RectInt>& places = placesOf(list, rw.placeScratch);
-        const bool overlaysMoved = ui && uiNow.overlay;
+        // Overlays that moved where they do not tell take the whole frame again.
+        const bool overlaysMoved = ui && uiNow.overlay && uiNow.overlayEverywhere;
+        const std::vector<RectInt>& places =
+            placesOf(list, ui && uiNow.overlay ? uiNow.overlayWhere : nullptr, rw.placeScratch);
         for (const RectInt& r : places) {
             if (uiBefore) {
                 post.CopyRect(scene, r);
@@ -316,7 +321,7 @@ void RenderSystem::RenderFrame(World& world) {
             }
         }
         if (overlaysMoved) {
-            // The overlays moved: where, they do not tell, so the whole frame takes them again,
+            // The overlays moved and do not tell where, so the whole frame takes them again,
             // from the kept frame; without one, the frame is finished whole and kept from now on
             // (overlays that move once tend to move again).
             const std::vector<RectInt> whole{{0, 0, fb.width(), fb.height()}};

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/render/rect_merge.h"
+
 namespace engine {
 
 template <class Fn>
@@ -11,7 +13,7 @@ RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, i
                                           DrawsFor draws) {
     Handle h = m_next++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry<Fn>& e) { return o < e.order; });
-    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws)});
+    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws), {}});
     m_uiEdited = true;
     return h;
 }
@@ -41,6 +43,13 @@ bool RenderPhases::drawsAfter(const Camera& camera) const {
 RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, Changed changed) {
     return insert(m_overlay, std::move(fn), order, std::move(changed), true);
 }
+RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where) {
+    // The plain probe stands for it where only whether counts; uiChanges asks the one that tells where.
+    Handle h = insert(m_overlay, std::move(fn), order, {}, true);
+    for (auto& e : m_overlay)
+        if (e.handle == h) e.where = std::move(where);
+    return h;
+}
 
 RenderPhases::UiChanges RenderPhases::uiChanges() const {
     const bool edited = std::exchange(m_uiEdited, false);
@@ -51,7 +60,20 @@ RenderPhases::UiChanges RenderPhases::uiChanges() const {
     };
     UiChanges c;
     c.afterCamera = ask(m_after) || edited;
-    c.overlay = ask(m_overlay) || edited;
+    m_overlayWhere.clear();
+    bool everywhere = edited;
+    for (auto& e : m_overlay) {  // every probe is asked
+        bool anywhere = false;
+        const bool changed = e.where ? e.where(m_overlayWhere, anywhere) : (!e.changed || e.changed());
+        c.overlay = c.overlay || changed;
+        everywhere = everywhere || (changed && (!e.where || anywhere));
+    }
+    c.overlay = c.overlay || edited;
+    c.overlayEverywhere = everywhere;
+    if (c.overlay && !everywhere) {
+        MergeOverlappingRects(m_overlayWhere);
+        c.overlayWhere = &m_overlayWhere;
+    }
     return c;
 }
 
