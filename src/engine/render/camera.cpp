@@ -230,9 +230,23 @@ const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, const std
         const auto& more = list[i]->drawList().dirtyRects();
         places.insert(places.end(), more.begin(), more.end());
     }
-    if (overlays) places.insert(places.end(), overlays->begin(), overlays->end());
     MergeOverlappingRects(places);
+    if (overlays && !overlays->empty()) {
+        // Every place walks the overlays again: near ones merge as the draw lists merge theirs.
+        constexpr size_t kMostPlaces = 8, kManyPlaces = 48;
+        constexpr int64_t kPlacePixels = 1024;
+        places.insert(places.end(), overlays->begin(), overlays->end());
+        MergeOverlappingRects(places);
+        MergeNearRects(places, kMostPlaces, kPlacePixels, kManyPlaces);
+    }
     return places;
+}
+
+// Whether places cover more than half the frame, which is then cheaper worked whole.
+bool mostOf(const std::vector<RectInt>& places, const Framebuffer& frame) {
+    int64_t area = 0;
+    for (const RectInt& r : places) area += int64_t(r.width) * r.height;
+    return area * 2 > int64_t(frame.width()) * frame.height();
 }
 
 }  // namespace
@@ -307,10 +321,13 @@ void RenderSystem::RenderFrame(World& world) {
         const bool uiBefore = ui && phases.drawsAfter(c);
         const bool kept = ui && dl.postKept();
         Framebuffer& post = kept ? dl.postImage(fb) : fb;
-        // Overlays that moved where they do not tell take the whole frame again.
-        const bool overlaysMoved = ui && uiNow.overlay && uiNow.overlayEverywhere;
-        const std::vector<RectInt>& places =
-            placesOf(list, ui && uiNow.overlay ? uiNow.overlayWhere : nullptr, rw.placeScratch);
+        // Overlays that moved where they do not tell, or over most of the frame, take the whole
+        // frame again.
+        const bool overlaysWhere = ui && uiNow.overlay && !uiNow.overlayEverywhere;
+        const std::vector<RectInt>& places = placesOf(list, overlaysWhere ? uiNow.overlayWhere : nullptr,
+                                                      rw.placeScratch);
+        const bool overlaysMoved = ui && uiNow.overlay && (!overlaysWhere || mostOf(places, fb));
+        if (overlaysMoved && overlaysWhere) placesOf(list, nullptr, rw.placeScratch);  // the scene's alone
         for (const RectInt& r : places) {
             if (uiBefore) {
                 post.CopyRect(scene, r);
@@ -350,10 +367,8 @@ void RenderSystem::RenderFrame(World& world) {
                 if (ui)
                     for (const RectInt& r : places) phases.RunAfterCamera(over, fb, &r);
             }
-            for (const RectInt& r : places) {
-                if (ui) phases.RunOverlay(fb, &r);
-                rw.MarkRowsChanged(r.y, r.y + r.height);
-            }
+            if (ui) phases.RunOverlayIn(fb, places);
+            for (const RectInt& r : places) rw.MarkRowsChanged(r.y, r.y + r.height);
         }
     } else if (changed) {
         for (size_t i = 0; i < list.size(); ++i) {

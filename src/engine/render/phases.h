@@ -43,12 +43,14 @@ public:
     // Changed, for an overlay that can also tell where: appends the pixel rectangles (top-left origin)
     // whose pixels may differ from last frame's to where, or sets everywhere when it cannot tell.
     using ChangedWhere = std::function<bool(std::vector<RectInt>& where, bool& everywhere)>;
+    // A clipped overlay drawing inside several apart clips in one go.
+    using ClippedOverlayIn = std::function<void(Framebuffer& frame, const std::vector<RectInt>& clips)>;
 
     Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
     Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
     Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {}, DrawsFor draws = {});
     Handle AddClippedOverlay(ClippedOverlay fn, int order = 0, Changed changed = {});
-    Handle AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where);
+    Handle AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where, ClippedOverlayIn in = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
@@ -75,6 +77,8 @@ public:
     // Used by the render system. A clip is only given when uiClips().
     void RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip = nullptr) const;
     void RunOverlay(Framebuffer& frame, const RectInt* clip = nullptr) const;
+    // The overlays inside each of the apart clips (all clipping), as RunOverlay clip by clip would.
+    void RunOverlayIn(Framebuffer& frame, const std::vector<RectInt>& clips) const;
     void RunTaps(const Framebuffer& frame, bool withUI);
 
 private:
@@ -86,6 +90,7 @@ private:
         bool clips;
         DrawsFor draws;
         ChangedWhere where;
+        ClippedOverlayIn in;
     };
     struct TapEntry {
         Handle handle;

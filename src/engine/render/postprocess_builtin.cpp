@@ -386,8 +386,8 @@ struct FinishPlan {
 inline uint32_t GradeLane(const ColorAdjustTable& t, uint32_t v) {
     const float r = float(v & 255), g = float((v >> 8) & 255), b = float((v >> 16) & 255);
     auto ch = [&](int i) {
-        const float x =
-            (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) + (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
+        const float x = (t.m[size_t(3 * i)] * r + t.m[size_t(3 * i + 1)] * g) +
+                        (t.m[size_t(3 * i + 2)] * b + t.offset[size_t(i)]);
         return uint32_t(std::nearbyint(std::min(std::max(x, 0.0f), 255.0f)));
     };
     return ch(0) | ch(1) << 8 | ch(2) << 16 | (v & 0xff000000u);

@@ -23,7 +23,19 @@ void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&
         float alpha;
         bool blocks;
     };
-    std::vector<Item> stack{{root, canvas.rootRect(), {}, false, 1, true}};
+    // The stack is kept between walks (a walk runs every frame a canvas is drawn or measured); a walk
+    // from inside a visit takes one of its own.
+    static thread_local std::vector<Item> kept;
+    static thread_local bool walking = false;
+    std::vector<Item> own;
+    std::vector<Item>& stack = walking ? own : kept;
+    struct Walking {
+        bool& flag;
+        bool was;
+        ~Walking() { flag = was; }
+    } guard{walking, walking};
+    walking = true;
+    stack.assign(1, {root, canvas.rootRect(), {}, false, 1, true});
     bool first = true;
     while (!stack.empty()) {
         Item it = stack.back();
@@ -186,14 +198,19 @@ void measureOverlays(World& world, const Framebuffer& target, std::vector<Canvas
     drawOrder(world, nullptr, list);
     for (Canvas* c : list) {
         if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-        UIDrawContext ctx;
-        ctx.target = const_cast<Framebuffer*>(&target);  // measured, never drawn on
-        ctx.scale = c->scaleFactor();
-        WalkCanvas(*c, [&](const CanvasNode& n, Graphic& g) {
+        struct Measuring {
+            UIDrawContext ctx;
+            std::vector<CanvasPhases::Drawn>& out;
+        } m{{}, out};
+        m.ctx.target = const_cast<Framebuffer*>(&target);  // measured, never drawn on
+        m.ctx.scale = c->scaleFactor();
+        // One pointer captured: the visit is held in place, with no allocation.
+        WalkCanvas(*c, [at = &m](const CanvasNode& n, Graphic& g) {
+            UIDrawContext& ctx = at->ctx;
             Digest d;
             digestGraphic(d, g);
             d.add(n.canvasRect), d.add(n.alpha), d.add(uint64_t(n.clipped)), d.add(n.clip);
-            d.add(uint64_t(ctx.scale)), d.add(uint64_t(target.width())), d.add(uint64_t(target.height()));
+            d.add(uint64_t(ctx.scale)), d.add(uint64_t(ctx.target->width())), d.add(uint64_t(ctx.target->height()));
             RectInt pixels{};
             ctx.rect = n.canvasRect;
             ctx.alpha = n.alpha;
@@ -201,7 +218,7 @@ void measureOverlays(World& world, const Framebuffer& target, std::vector<Canvas
             ctx.clip = n.clip;
             ctx.measure = &pixels;
             g.Draw(ctx);
-            out.push_back({&g, d.h, pixels});
+            at->out.push_back({&g, d.h, pixels});
         });
     }
 }
@@ -256,14 +273,19 @@ void InstallCanvasPhases(World& world) {
                                          if (c->bound(&camera)) return true;
                                      return false;
                                  });
-    phases.AddClippedOverlay(
-        [w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); }, 0,
-        RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
-            return overlaysChanged(*w, *st, where, everywhere);
-        }));
+    phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); },
+                             0, RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
+                                 return overlaysChanged(*w, *st, where, everywhere);
+                             }),
+                             [w](Framebuffer& frame, const std::vector<RectInt>& clips) {
+                                 RenderCanvasesIn(*w, frame, nullptr, clips);
+                             });
 }
 
-void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
+namespace {
+// The canvases bound to camera into target, inside each of clips[0, n) (apart), or everywhere when
+// there are none: laid out and walked once, each graphic drawn into every clip in turn.
+void drawCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clips, size_t n) {
     if (target.empty()) return;
     std::vector<Canvas*> list;
     drawOrder(world, camera, list);
@@ -272,15 +294,27 @@ void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, con
         UIDrawContext ctx;
         ctx.target = &target;
         ctx.scale = c->scaleFactor();
-        ctx.pixelClip = clip;
-        WalkCanvas(*c, [&](const CanvasNode& n, Graphic& g) {
-            ctx.rect = n.canvasRect;
-            ctx.alpha = n.alpha;
-            ctx.clipped = n.clipped;
-            ctx.clip = n.clip;
-            g.Draw(ctx);
+        WalkCanvas(*c, [&](const CanvasNode& node, Graphic& g) {
+            ctx.rect = node.canvasRect;
+            ctx.alpha = node.alpha;
+            ctx.clipped = node.clipped;
+            ctx.clip = node.clip;
+            if (n == 0) return g.Draw(ctx);
+            for (size_t i = 0; i < n; ++i) {
+                ctx.pixelClip = &clips[i];
+                g.Draw(ctx);
+            }
         });
     }
+}
+}  // namespace
+
+void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
+    drawCanvases(world, target, camera, clip, clip ? 1 : 0);
+}
+
+void RenderCanvasesIn(World& world, Framebuffer& target, const Camera* camera, const std::vector<RectInt>& clips) {
+    if (!clips.empty()) drawCanvases(world, target, camera, clips.data(), clips.size());
 }
 
 }  // namespace engine::ui

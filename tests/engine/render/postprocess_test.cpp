@@ -770,7 +770,8 @@ TEST(PostProcessing, OverlaysThatTellWhereTheyChangedAreFinishedThereAlone) {
         kept.rig.world.Step(1.0f / 60.0f);
         whole.rig.world.Step(1.0f / 60.0f);
         if (const uint8_t* rows = kept.rw().TakeChangedRows()) {
-            const int H = kept.rw().framebuffer.height(), changed = int(std::count_if(rows, rows + H, [](uint8_t r) { return r != 0; }));
+            const int H = kept.rw().framebuffer.height(),
+                      changed = int(std::count_if(rows, rows + H, [](uint8_t r) { return r != 0; }));
             if (changed > 0 && changed < H) ++inPlaces;
         }
         ASSERT_EQ(kept.rw().framebuffer, whole.rw().framebuffer) << "frame " << frame << " change " << what;
