@@ -252,6 +252,9 @@ void QuadRenderer::Draw(UIDrawContext& ctx) const {
     float amount = m ? m->GetFloat("_Amount", 1.0f) : 1.0f;
     Color top = m && m->HasProperty("_ColorTop") ? m->GetColor("_ColorTop") : Color::white();
     Color bottom = m && m->HasProperty("_ColorBottom") ? m->GetColor("_ColorBottom") : Color::white();
+    // Clear at both ends is clear on every row between (each row's alpha packs to 0): nothing to
+    // draw, and nothing to measure.
+    if (top.a <= 0 && bottom.a <= 0 && base.a >= 0) return;
     RectInt px = ctx.PixelRect(ctx.rect);
     if (px.width <= 0 || px.height <= 0 || amount <= 0) return;
     Blit b(ctx, px);
