@@ -338,7 +338,8 @@ void RenderSystem::RenderFrame(World& world) {
             }
         }
         if (overlaysMoved) {
-            // The overlays moved and do not tell where, so the whole frame takes them again,
+            // The overlays moved and do not tell where (or moved over most of the frame), so the
+            // whole frame takes them again,
             // from the kept frame; without one, the frame is finished whole and kept from now on
             // (overlays that move once tend to move again).
             const std::vector<RectInt> whole{{0, 0, fb.width(), fb.height()}};
