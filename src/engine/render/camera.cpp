@@ -222,14 +222,31 @@ bool postProcessed(const Camera& c) {
 // Where a frame finished in places is worked this time: what the first camera drew again, and what
 // changed for each camera over it, with overlapping places merged so none is worked twice (a camera
 // drawn over a place twice would blend there twice).
-const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, std::vector<RectInt>& places) {
+// The overlays' changed places join them when the overlays tell where they changed.
+const std::vector<RectInt>& placesOf(const std::vector<Camera*>& list, const std::vector<RectInt>* overlays,
+                                     std::vector<RectInt>& places) {
     places = list.front()->drawList().drawnRects();
     for (size_t i = 1; i < list.size(); ++i) {
         const auto& more = list[i]->drawList().dirtyRects();
         places.insert(places.end(), more.begin(), more.end());
     }
     MergeOverlappingRects(places);
+    if (overlays && !overlays->empty()) {
+        // Every place walks the overlays again: near ones merge as the draw lists merge theirs.
+        constexpr size_t kMostPlaces = 8, kManyPlaces = 48;
+        constexpr int64_t kPlacePixels = 1024;
+        places.insert(places.end(), overlays->begin(), overlays->end());
+        MergeOverlappingRects(places);
+        MergeNearRects(places, kMostPlaces, kPlacePixels, kManyPlaces);
+    }
     return places;
+}
+
+// Whether places cover more than half the frame, which is then cheaper worked whole.
+bool mostOf(const std::vector<RectInt>& places, const Framebuffer& frame) {
+    int64_t area = 0;
+    for (const RectInt& r : places) area += int64_t(r.width) * r.height;
+    return area * 2 > int64_t(frame.width()) * frame.height();
 }
 
 }  // namespace
@@ -304,8 +321,13 @@ void RenderSystem::RenderFrame(World& world) {
         const bool uiBefore = ui && phases.drawsAfter(c);
         const bool kept = ui && dl.postKept();
         Framebuffer& post = kept ? dl.postImage(fb) : fb;
-        const std::vector<RectInt>& places = placesOf(list, rw.placeScratch);
-        const bool overlaysMoved = ui && uiNow.overlay;
+        // Overlays that moved where they do not tell, or over most of the frame, take the whole
+        // frame again.
+        const bool overlaysWhere = ui && uiNow.overlay && !uiNow.overlayEverywhere;
+        const std::vector<RectInt>& places = placesOf(list, overlaysWhere ? uiNow.overlayWhere : nullptr,
+                                                      rw.placeScratch);
+        const bool overlaysMoved = ui && uiNow.overlay && (!overlaysWhere || mostOf(places, fb));
+        if (overlaysMoved && overlaysWhere) placesOf(list, nullptr, rw.placeScratch);  // the scene's alone
         for (const RectInt& r : places) {
             if (uiBefore) {
                 post.CopyRect(scene, r);
@@ -316,7 +338,8 @@ void RenderSystem::RenderFrame(World& world) {
             }
         }
         if (overlaysMoved) {
-            // The overlays moved: where, they do not tell, so the whole frame takes them again,
+            // The overlays moved and do not tell where (or moved over most of the frame), so the
+            // whole frame takes them again,
             // from the kept frame; without one, the frame is finished whole and kept from now on
             // (overlays that move once tend to move again).
             const std::vector<RectInt> whole{{0, 0, fb.width(), fb.height()}};
@@ -345,10 +368,8 @@ void RenderSystem::RenderFrame(World& world) {
                 if (ui)
                     for (const RectInt& r : places) phases.RunAfterCamera(over, fb, &r);
             }
-            for (const RectInt& r : places) {
-                if (ui) phases.RunOverlay(fb, &r);
-                rw.MarkRowsChanged(r.y, r.y + r.height);
-            }
+            if (ui) phases.RunOverlayIn(fb, places);
+            for (const RectInt& r : places) rw.MarkRowsChanged(r.y, r.y + r.height);
         }
     } else if (changed) {
         for (size_t i = 0; i < list.size(); ++i) {

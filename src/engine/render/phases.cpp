@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/render/rect_merge.h"
+
 namespace engine {
 
 template <class Fn>
@@ -11,7 +13,7 @@ RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, i
                                           DrawsFor draws) {
     Handle h = m_next++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry<Fn>& e) { return o < e.order; });
-    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws)});
+    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws), {}, {}});
     m_uiEdited = true;
     return h;
 }
@@ -41,6 +43,13 @@ bool RenderPhases::drawsAfter(const Camera& camera) const {
 RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, Changed changed) {
     return insert(m_overlay, std::move(fn), order, std::move(changed), true);
 }
+RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where,
+                                                     ClippedOverlayIn in) {
+    Handle h = insert(m_overlay, std::move(fn), order, {}, true);
+    for (auto& e : m_overlay)
+        if (e.handle == h) e.where = std::move(where), e.in = std::move(in);
+    return h;
+}
 
 RenderPhases::UiChanges RenderPhases::uiChanges() const {
     const bool edited = std::exchange(m_uiEdited, false);
@@ -51,7 +60,20 @@ RenderPhases::UiChanges RenderPhases::uiChanges() const {
     };
     UiChanges c;
     c.afterCamera = ask(m_after) || edited;
-    c.overlay = ask(m_overlay) || edited;
+    m_overlayWhere.clear();
+    bool everywhere = edited;
+    for (auto& e : m_overlay) {  // every probe is asked
+        bool anywhere = false;
+        const bool changed = e.where ? e.where(m_overlayWhere, anywhere) : (!e.changed || e.changed());
+        c.overlay = c.overlay || changed;
+        everywhere = everywhere || (changed && (!e.where || anywhere));
+    }
+    c.overlay = c.overlay || edited;
+    c.overlayEverywhere = everywhere;
+    if (c.overlay && !everywhere) {
+        MergeOverlappingRects(m_overlayWhere);
+        c.overlayWhere = &m_overlayWhere;
+    }
     return c;
 }
 
@@ -88,7 +110,7 @@ template <class E, class Call>
 void RenderPhases::runCopy(const std::vector<E>& list, std::vector<E>& scratch, Call call) const {
     if (m_running) {
         const std::vector<E> copy = list;
-        for (const E& e : copy) call(e.fn);
+        for (const E& e : copy) call(e);
         return;
     }
     struct Running {  // the copies go when the run ends (the room stays)
@@ -97,15 +119,22 @@ void RenderPhases::runCopy(const std::vector<E>& list, std::vector<E>& scratch, 
         ~Running() { copies.clear(), flag = false; }
     } running{m_running = true, scratch};
     scratch.assign(list.begin(), list.end());
-    for (const E& e : scratch) call(e.fn);
+    for (const E& e : scratch) call(e);
 }
 
 void RenderPhases::RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip) const {
-    runCopy(m_after, m_afterScratch, [&](const ClippedAfterCamera& fn) { fn(camera, target, clip); });
+    runCopy(m_after, m_afterScratch, [&](const auto& e) { e.fn(camera, target, clip); });
 }
 
 void RenderPhases::RunOverlay(Framebuffer& frame, const RectInt* clip) const {
-    runCopy(m_overlay, m_overlayScratch, [&](const ClippedOverlay& fn) { fn(frame, clip); });
+    runCopy(m_overlay, m_overlayScratch, [&](const auto& e) { e.fn(frame, clip); });
+}
+
+void RenderPhases::RunOverlayIn(Framebuffer& frame, const std::vector<RectInt>& clips) const {
+    runCopy(m_overlay, m_overlayScratch, [&](const auto& e) {
+        if (e.in) return e.in(frame, clips);
+        for (const RectInt& r : clips) e.fn(frame, &r);
+    });
 }
 
 void RenderPhases::RunTaps(const Framebuffer& frame, bool withUI) {

@@ -40,11 +40,17 @@ public:
     // False when an after-camera phase draws nothing for this camera (its image then needs no copy
     // of the scene to draw on).
     using DrawsFor = std::function<bool(const Camera& camera)>;
+    // Changed, for an overlay that can also tell where: appends the pixel rectangles (top-left origin)
+    // whose pixels may differ from last frame's to where, or sets everywhere when it cannot tell.
+    using ChangedWhere = std::function<bool(std::vector<RectInt>& where, bool& everywhere)>;
+    // A clipped overlay drawing inside several apart clips in one go.
+    using ClippedOverlayIn = std::function<void(Framebuffer& frame, const std::vector<RectInt>& clips)>;
 
     Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
     Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
     Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {}, DrawsFor draws = {});
     Handle AddClippedOverlay(ClippedOverlay fn, int order = 0, Changed changed = {});
+    Handle AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where, ClippedOverlayIn in = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
@@ -55,8 +61,12 @@ public:
     bool hasTaps() const { return !m_taps.empty(); }
     bool hasTapsWithoutUI() const;
     // Asks every UI phase's probe (each once a frame): which kinds of phase may draw otherwise.
+    // With the overlays' changes known to lie inside overlayWhere (merged where they overlap), not
+    // overlayEverywhere.
     struct UiChanges {
         bool afterCamera = false, overlay = false;
+        bool overlayEverywhere = false;
+        const std::vector<RectInt>* overlayWhere = nullptr;
         bool any() const { return afterCamera || overlay; }
     };
     UiChanges uiChanges() const;
@@ -67,6 +77,8 @@ public:
     // Used by the render system. A clip is only given when uiClips().
     void RunAfterCamera(Camera& camera, Framebuffer& target, const RectInt* clip = nullptr) const;
     void RunOverlay(Framebuffer& frame, const RectInt* clip = nullptr) const;
+    // The overlays inside each of the apart clips (all clipping), as RunOverlay clip by clip would.
+    void RunOverlayIn(Framebuffer& frame, const std::vector<RectInt>& clips) const;
     void RunTaps(const Framebuffer& frame, bool withUI);
 
 private:
@@ -77,6 +89,8 @@ private:
         Changed changed;
         bool clips;
         DrawsFor draws;
+        ChangedWhere where;
+        ClippedOverlayIn in;
     };
     struct TapEntry {
         Handle handle;
@@ -95,6 +109,7 @@ private:
     std::vector<TapEntry> m_taps;
     Handle m_next = 1;
     mutable bool m_uiEdited = false;  // a UI phase came or went since uiChanged last answered
+    mutable std::vector<RectInt> m_overlayWhere;
 };
 
 }  // namespace engine

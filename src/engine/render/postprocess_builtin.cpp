@@ -199,14 +199,24 @@ int bakeRingRowWide(const float* dist, int qw, float intensity, float smooth, ui
     int x = 0;
     for (; x + 8 <= qw; x += 8) {
         __m256 t = _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(dist + x), lessSmooth), bySmooth);
-        if (_mm256_movemask_ps(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ)) != 0xFF) break;
+        const int ring = _mm256_movemask_ps(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_GT_OQ));
         t = _mm256_min_ps(t, one);
         const __m256 cube = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(minusTwo, t), t), t);
         const __m256 s = _mm256_add_ps(cube, _mm256_mul_ps(_mm256_mul_ps(three, t), t));
         const __m256 v = _mm256_mul_ps(_mm256_mul_ps(scale, s), by256);
         const __m256i whole = _mm256_cvttps_epi32(v);
         const __m256 up = _mm256_cmp_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(whole)), half, _CMP_GE_OQ);
-        const __m256i w = _mm256_sub_epi32(whole, _mm256_castps_si256(up));
+        __m256i w = _mm256_sub_epi32(whole, _mm256_castps_si256(up));
+        if (ring != 0xFF) {
+            // The row ends in these eight, at the first lane outside the ring; the lanes from there
+            // on are 0.
+            const int n = __builtin_ctz(unsigned(~ring));
+            w = _mm256_and_si256(w,
+                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_packs_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
+            return x + n;
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                          _mm_packs_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1)));
     }

@@ -43,12 +43,27 @@ RectInt intersect(RectInt a, RectInt b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+RectInt unite(RectInt a, RectInt b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // A draw context for the blitters; a clip that cuts the drawn rect becomes a mask over the part left.
 struct Blit {
     DrawContext dc;
     MaskCoverage cover;
     bool empty = false;
     Blit(UIDrawContext& ctx, RectInt drawn) {
+        if (ctx.measure) {
+            // Measured, not drawn: the part inside the clip and the target.
+            if (ctx.clipped) drawn = intersect(drawn, ctx.PixelRect(ctx.clip));
+            if (ctx.target) drawn = intersect(drawn, {0, 0, ctx.target->width(), ctx.target->height()});
+            if (drawn.width > 0 && drawn.height > 0) *ctx.measure = unite(*ctx.measure, drawn);
+            empty = true;
+            return;
+        }
         dc.target = ctx.target;
         if (const RectInt* c = ctx.pixelClip) {
             dc.clipX0 = c->x, dc.clipY0 = c->y, dc.clipX1 = c->x + c->width, dc.clipY1 = c->y + c->height;
@@ -237,6 +252,9 @@ void QuadRenderer::Draw(UIDrawContext& ctx) const {
     float amount = m ? m->GetFloat("_Amount", 1.0f) : 1.0f;
     Color top = m && m->HasProperty("_ColorTop") ? m->GetColor("_ColorTop") : Color::white();
     Color bottom = m && m->HasProperty("_ColorBottom") ? m->GetColor("_ColorBottom") : Color::white();
+    // Clear at both ends is clear on every row between (each row's alpha packs to 0): nothing to
+    // draw, and nothing to measure.
+    if (top.a <= 0 && bottom.a <= 0 && base.a >= 0) return;
     RectInt px = ctx.PixelRect(ctx.rect);
     if (px.width <= 0 || px.height <= 0 || amount <= 0) return;
     Blit b(ctx, px);

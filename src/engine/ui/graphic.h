@@ -31,6 +31,8 @@ struct UIDrawContext {
     bool clipped = false;  // a RectMask2D above: only clip (canvas space) is drawn
     Rect clip;
     const RectInt* pixelClip = nullptr;  // the frame is finished only there (target pixels)
+    // When set, nothing is drawn: the target pixels the graphic would draw are added to it instead.
+    RectInt* measure = nullptr;
     // Target pixel rect (top-left origin) of a canvas rect.
     RectInt PixelRect(const Rect& r) const;
 };

@@ -23,7 +23,19 @@ void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&
         float alpha;
         bool blocks;
     };
-    std::vector<Item> stack{{root, canvas.rootRect(), {}, false, 1, true}};
+    // The stack is kept between walks (a walk runs every frame a canvas is drawn or measured); a walk
+    // from inside a visit takes one of its own.
+    static thread_local std::vector<Item> kept;
+    static thread_local bool walking = false;
+    std::vector<Item> own;
+    std::vector<Item>& stack = walking ? own : kept;
+    struct Walking {
+        bool& flag;
+        bool was;
+        ~Walking() { flag = was; }
+    } guard{walking, walking};
+    walking = true;
+    stack.assign(1, {root, canvas.rootRect(), {}, false, 1, true});
     bool first = true;
     while (!stack.empty()) {
         Item it = stack.back();
@@ -70,6 +82,15 @@ namespace {
 struct CanvasPhases final : WorldService {
     bool installed = false;
     uint64_t afterCamera = 0, overlay = 0;  // the digests the last frames drew
+    // What the overlays drew when they last changed, graphic by graphic in draw order: what it
+    // looked like and the target pixels it covered. Unknown until the first change is measured.
+    struct Drawn {
+        const Graphic* graphic;
+        uint64_t look;
+        RectInt pixels;
+    };
+    std::vector<Drawn> drawn, measured;
+    bool drawnKnown = false;
 };
 
 // A running hash of the values drawing and layout read.
@@ -160,6 +181,79 @@ bool canvasesChanged(World& world, bool overlays, uint64_t& last) {
         if (c->bound(nullptr) == overlays) digestCanvas(d, *c);
     return std::exchange(last, d.h) != d.h;
 }
+
+// The canvases bound to camera (null: the overlays) in the order they are drawn.
+void drawOrder(World& world, const Camera* camera, std::vector<Canvas*>& list) {
+    list.clear();
+    for (Canvas* c : Canvas::RootCanvases(world))
+        if (c->bound(camera)) list.push_back(c);
+    std::stable_sort(list.begin(), list.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+}
+
+// Each overlay graphic as it would be drawn into target now, laid out first as drawing does.
+void measureOverlays(World& world, const Framebuffer& target, std::vector<CanvasPhases::Drawn>& out) {
+    out.clear();
+    static thread_local std::vector<Canvas*> list;
+    drawOrder(world, nullptr, list);
+    for (Canvas* c : list) {
+        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        struct Measuring {
+            UIDrawContext ctx;
+            std::vector<CanvasPhases::Drawn>& out;
+        } m{{}, out};
+        m.ctx.target = const_cast<Framebuffer*>(&target);  // measured, never drawn on
+        m.ctx.scale = c->scaleFactor();
+        // One pointer captured: the visit is held in place, with no allocation.
+        WalkCanvas(*c, [at = &m](const CanvasNode& n, Graphic& g) {
+            UIDrawContext& ctx = at->ctx;
+            Digest d;
+            digestGraphic(d, g);
+            d.add(n.canvasRect), d.add(n.alpha), d.add(uint64_t(n.clipped)), d.add(n.clip);
+            d.add(uint64_t(ctx.scale)), d.add(uint64_t(ctx.target->width())), d.add(uint64_t(ctx.target->height()));
+            RectInt pixels{};
+            ctx.rect = n.canvasRect;
+            ctx.alpha = n.alpha;
+            ctx.clipped = n.clipped;
+            ctx.clip = n.clip;
+            ctx.measure = &pixels;
+            g.Draw(ctx);
+            at->out.push_back({&g, d.h, pixels});
+        });
+    }
+}
+
+// The overlays' probe: whether they changed and, when they did, where: each graphic that looks
+// otherwise or covers other pixels than when last measured, where it was and where it is (one pixel
+// around, for the blitters' rounding). Graphics come, go or change order: everywhere.
+bool overlaysChanged(World& world, CanvasPhases& st, std::vector<RectInt>& where, bool& everywhere) {
+    if (!canvasesChanged(world, true, st.overlay)) return false;
+    const Framebuffer& target = RenderWorld::Of(world).framebuffer;
+    measureOverlays(world, target, st.measured);
+    // The layout ran: what it left is what the next frame compares against.
+    canvasesChanged(world, true, st.overlay);
+    const bool same = st.drawnKnown && st.measured.size() == st.drawn.size() &&
+                      std::equal(st.measured.begin(), st.measured.end(), st.drawn.begin(),
+                                 [](const auto& a, const auto& b) { return a.graphic == b.graphic; });
+    std::swap(st.drawn, st.measured);
+    st.drawnKnown = true;
+    if (!same) return everywhere = true;
+    const RectInt frame{0, 0, target.width(), target.height()};
+    auto add = [&](RectInt r) {
+        if (r.width <= 0 || r.height <= 0) return;
+        const int x0 = std::max(frame.x, r.x - 1), y0 = std::max(frame.y, r.y - 1);
+        const int x1 = std::min(frame.width, r.x + r.width + 1), y1 = std::min(frame.height, r.y + r.height + 1);
+        if (x0 < x1 && y0 < y1) where.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    const size_t before = where.size();
+    for (size_t i = 0; i < st.drawn.size(); ++i) {
+        const auto &now = st.drawn[i], &then = st.measured[i];
+        if (now.look == then.look && now.pixels == then.pixels) continue;
+        add(then.pixels);
+        add(now.pixels);
+    }
+    return where.size() > before;
+}
 }  // namespace
 
 void InstallCanvasPhases(World& world) {
@@ -180,31 +274,47 @@ void InstallCanvasPhases(World& world) {
                                      return false;
                                  });
     phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); },
-                             0, [w, st] { return canvasesChanged(*w, true, st->overlay); });
+                             0, RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
+                                 return overlaysChanged(*w, *st, where, everywhere);
+                             }),
+                             [w](Framebuffer& frame, const std::vector<RectInt>& clips) {
+                                 RenderCanvasesIn(*w, frame, nullptr, clips);
+                             });
 }
 
-void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
+namespace {
+// The canvases bound to camera into target, inside each of clips[0, n) (apart), or everywhere when
+// there are none: laid out and walked once, each graphic drawn into every clip in turn.
+void drawCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clips, size_t n) {
     if (target.empty()) return;
     std::vector<Canvas*> list;
-    for (Canvas* c : Canvas::RootCanvases(world))
-        if (c->bound(camera)) list.push_back(c);
-    if (list.empty()) return;
-    std::stable_sort(list.begin(), list.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    drawOrder(world, camera, list);
     for (Canvas* c : list) {
         if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
         UIDrawContext ctx;
         ctx.target = &target;
         ctx.scale = c->scaleFactor();
-        ctx.pixelClip = clip;
-        WalkCanvas(*c, [&](const CanvasNode& n, Graphic& g) {
-            ctx.rect = n.canvasRect;
-            ctx.alpha = n.alpha;
-            ctx.clipped = n.clipped;
-            ctx.clip = n.clip;
-            g.Draw(ctx);
+        WalkCanvas(*c, [&](const CanvasNode& node, Graphic& g) {
+            ctx.rect = node.canvasRect;
+            ctx.alpha = node.alpha;
+            ctx.clipped = node.clipped;
+            ctx.clip = node.clip;
+            if (n == 0) return g.Draw(ctx);
+            for (size_t i = 0; i < n; ++i) {
+                ctx.pixelClip = &clips[i];
+                g.Draw(ctx);
+            }
         });
     }
+}
+}  // namespace
+
+void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
+    drawCanvases(world, target, camera, clip, clip ? 1 : 0);
+}
+
+void RenderCanvasesIn(World& world, Framebuffer& target, const Camera* camera, const std::vector<RectInt>& clips) {
+    if (!clips.empty()) drawCanvases(world, target, camera, clips.data(), clips.size());
 }
 
 }  // namespace engine::ui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/ui/graphic.h"
 
@@ -32,6 +33,8 @@ void WalkCanvas(const Canvas& canvas, const std::function<void(const CanvasNode&
 // Draws the canvases of the world bound to camera (null: the screen-space overlays, in sorting
 // order) into target, only inside clip (target pixels) when given. Lays the canvases out first.
 void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip = nullptr);
+// The same inside each of several apart clips, laid out and walked once (nothing without clips).
+void RenderCanvasesIn(World& world, Framebuffer& target, const Camera* camera, const std::vector<RectInt>& clips);
 // Hooks RenderCanvases into the world's render phases, once per world; an enabled canvas calls it.
 void InstallCanvasPhases(World& world);
 

@@ -2,9 +2,11 @@
 // built-ins and the three custom effects before and after them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/core/assets.h"
@@ -15,6 +17,8 @@
 #include "engine/render/postprocess_effects.h"
 #include "engine/render/postprocess_state.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "render_rig.h"
 
 using namespace render_test;
@@ -698,6 +702,81 @@ TEST(PostProcessing, ACameraOverAFinishedOneIsDrawnAgainInThePlacesWorked) {
         ASSERT_EQ(kept.frame(), whole.frame()) << "frame " << frame << " change " << what;
     }
     EXPECT_GT(inPlaces, 10);  // the front camera was drawn in places
+}
+
+// Overlay canvases tell where they changed, so a frame whose scene and blend hold is finished
+// only there: the effects, the kept frame and the overlays worked in those places alone. Frame by
+// frame the picture equals a world whose overlays are drawn whole every frame, whatever moves, fades,
+// grows, comes, goes or changes its text, over a scene that changes too.
+TEST(PostProcessing, OverlaysThatTellWhereTheyChangedAreFinishedThereAlone) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(0.5f);
+    p->AddSettings<ColorGrading>().postExposure.Override(0.3f);
+    struct Side {
+        Rig rig{4, 4};
+        SpriteRenderer* mover = nullptr;
+        ui::Image *badge = nullptr, *bar = nullptr;
+        ui::CanvasGroup* group = nullptr;
+        ui::Text* label = nullptr;
+        RenderWorld& rw() { return RenderWorld::Of(rig.world); }
+    };
+    auto build = [&](Side& s, bool whole) {
+        s.rig.camera->set_targetTexture(nullptr);  // the main 800 x 400 framebuffer
+        s.rig.camera->set_orthographicSize(2.0f);
+        s.rig.camera->set_backgroundColor(Color32{40, 90, 140, 255});
+        s.rig.camera->gameObject().AddComponent<PostProcessLayer>();
+        s.rig.world.CreateObject("day")->AddComponent<PostProcessVolume>()->set_sharedProfile(p);
+        s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), {0, 0, 0}, 1);
+        Object* canvas = s.rig.world.CreateObject("Canvas");
+        canvas->AddComponent<ui::RectTransform>();
+        canvas->AddComponent<ui::Canvas>();
+        auto box = [&](const char* name, Object* parent, float x, float y, float w, float h) {
+            Object* o = s.rig.world.CreateObject(name, &(parent ? parent : canvas)->transform());
+            auto* rt = o->AddComponent<ui::RectTransform>();
+            rt->set_anchorMin({0, 0}), rt->set_anchorMax({0, 0}), rt->set_pivot({0, 0});
+            rt->set_anchoredPosition({x, y}), rt->set_sizeDelta({w, h});
+            return o;
+        };
+        Object* panel = box("Panel", nullptr, 500, 250, 200, 100);
+        panel->AddComponent<ui::Image>()->set_color({0.1f, 0.1f, 0.1f, 0.5f});
+        s.group = panel->AddComponent<ui::CanvasGroup>();
+        s.badge = box("Badge", panel, 20, 20, 40, 30)->AddComponent<ui::Image>();
+        s.badge->set_color({1, 0.8f, 0.2f, 0.8f});
+        s.bar = box("Bar", nullptr, 40, 40, 120, 16)->AddComponent<ui::Image>();
+        s.bar->set_color({0.2f, 1, 0.4f, 0.6f});
+        s.label = box("Label", nullptr, 300, 20, 160, 20)->AddComponent<ui::Text>();
+        s.label->set_text("12");
+        // A phase with no probe counts as changed every frame, and one that cannot clip keeps every
+        // frame whole.
+        if (whole) s.rw().phases.AddOverlay([](Framebuffer&) {});
+    };
+    Side kept, whole;
+    build(kept, false), build(whole, true);
+    uint32_t seed = 5u;
+    auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
+    int inPlaces = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        const int what = next(8);
+        const float dx = float(next(40)), dy = float(next(30)), alpha = 0.2f + float(next(100)) / 150.0f;
+        for (Side* s : {&kept, &whole}) {
+            if (what == 0) s->badge->rectTransform()->set_anchoredPosition({dx * 4, dy * 2});
+            if (what == 1) s->bar->set_color({0.2f, 1, 0.4f, alpha});
+            if (what == 2) s->bar->rectTransform()->set_sizeDelta({20 + dx * 8, 16});
+            if (what == 3 && dx < 10) s->badge->gameObject().SetActive(!s->badge->gameObject().activeSelf());
+            if (what == 4) s->group->set_alpha(alpha);
+            if (what == 5) s->label->set_text(std::to_string(int(dx * dy)));
+            if (what == 6) s->mover->transform().set_position({(dx * 15 - 400) / 100.0f, (200 - dy * 10) / 100.0f, 0});
+        }
+        kept.rig.world.Step(1.0f / 60.0f);
+        whole.rig.world.Step(1.0f / 60.0f);
+        if (const uint8_t* rows = kept.rw().TakeChangedRows()) {
+            const int H = kept.rw().framebuffer.height(),
+                      changed = int(std::count_if(rows, rows + H, [](uint8_t r) { return r != 0; }));
+            if (changed > 0 && changed < H) ++inPlaces;
+        }
+        ASSERT_EQ(kept.rw().framebuffer, whole.rw().framebuffer) << "frame " << frame << " change " << what;
+    }
+    EXPECT_GT(inPlaces, 20);  // the overlays' changes were finished in places
 }
 
 // Volume weights blend in steps of 1/4096: a weight crept on by less than a step (a clock moving it

@@ -244,6 +244,11 @@ TEST_F(CanvasDrawing, StillUiFramesAreNotDrawnAndEveryChangeIs) {
     ImageBox("Row2", &list->gameObject(), 0, 0, 40, 10);
     Text* label = Box("Label", nullptr, 100, 0, 60, 20)->gameObject().AddComponent<Text>();
     label->set_text("ab");
+    // A second overlay over the panel: the two canvases' sorting orders decide which shows on top.
+    Object* cover = world.CreateObject("Cover");
+    cover->AddComponent<RectTransform>();
+    cover->AddComponent<Canvas>()->set_sortingOrder(1);
+    ImageBox("CoverFill", cover, 5, 5, 20, 20, Color{1, 1, 0, 0.5f});
     Object* bound = world.CreateObject("Bound");
     bound->AddComponent<RectTransform>();
     Canvas* boundCanvas = bound->AddComponent<Canvas>();
