@@ -233,8 +233,7 @@ void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, c
                        std::to_string(limits.maxPixels) + " pixels");
     img.format = PNG_FORMAT_RGBA;
     uint8_t* pixels = room(static_cast<int>(w), static_cast<int>(h), size_t(w) * size_t(h) * 4);
-    if (!png_image_finish_read(&img, nullptr, pixels, 0, nullptr))
-        throw PngError("bad PNG data: " + pngMessage(img));
+    if (!png_image_finish_read(&img, nullptr, pixels, 0, nullptr)) throw PngError("bad PNG data: " + pngMessage(img));
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ template <class T> struct PixelAllocator {
     // Pixels made without a value are left as the memory has them (a resize for a decode that
     // writes them all): fresh pages stay untouched until the decode writes them.
     template <class U, class... A> void construct(U* p, A&&... a) {
-        if constexpr (sizeof...(A) == 0)
-            ::new (static_cast<void*>(p)) U;
+        if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
         else
             ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
     }

@@ -84,8 +84,7 @@ Unifont::Unifont(std::shared_ptr<const void> keep, std::string_view text) : m_ke
             const size_t bits = pos + colon + 1;
             size_t end = std::string_view::npos;
             if (bits + 32 <= n && allHex(t + bits, 32)) {
-                if (endsAt(text, bits + 32))
-                    end = bits + 32;
+                if (endsAt(text, bits + 32)) end = bits + 32;
                 else if (bits + 64 <= n && allHex(t + bits + 32, 32) && endsAt(text, bits + 64))
                     end = bits + 64;
             }

@@ -212,8 +212,8 @@ TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
 // file leaves an empty texture with the reason.
 TEST(Png, TextureDecodeWritesEveryPixelOfUnclearedMemory) {
     const std::vector<std::vector<uint8_t>> files = {
-        filteredFile(61, 40, 6, 3), filteredFile(37, 35, 2, 4), filteredFile(3, 1, 6, 5),
-        filteredFile(700, 800, 6, 6),  // large enough for memory of its own
+        filteredFile(61, 40, 6, 3),   filteredFile(37, 35, 2, 4),
+        filteredFile(3, 1, 6, 5),     filteredFile(700, 800, 6, 6),  // large enough for memory of its own
         filteredFile(20, 9, 6, 7, 5), Png::Encode(pattern(9, 4))};
     for (size_t f = 0; f < files.size(); ++f) {
         const RgbaImage want = Png::DecodeWithLibpng(files[f]);

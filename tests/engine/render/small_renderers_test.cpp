@@ -62,10 +62,10 @@ TEST(Unifont, ParsesNarrowAndWideGlyphsAndSkipsBadLines) {
 // Which line gives a code point its glyph: the first good one, sorted or not, whatever the line
 // endings and whatever bad lines stand before, between or around the good ones.
 TEST(Unifont, TheFirstGoodLineOfACodePointCounts) {
-    const std::string a1 = "0041:" + std::string(32, '1') + "\n";  // rows 0x1100
-    const std::string a2 = "0041:" + std::string(32, '2') + "\n";  // rows 0x2200
+    const std::string a1 = "0041:" + std::string(32, '1') + "\n";   // rows 0x1100
+    const std::string a2 = "0041:" + std::string(32, '2') + "\n";   // rows 0x2200
     const std::string b16 = "0042:" + std::string(64, 'c') + "\n";  // 16 wide, rows 0xCCCC
-    const std::string c3 = "43:" + std::string(32, '3') + "\r\n";    // rows 0x3300
+    const std::string c3 = "43:" + std::string(32, '3') + "\r\n";   // rows 0x3300
     struct Case {
         std::string text;
         char32_t cp;
@@ -75,19 +75,19 @@ TEST(Unifont, TheFirstGoodLineOfACodePointCounts) {
     };
     const std::vector<Case> cases = {
         {a1 + a2 + b16, U'A', 8, 0x1100, 3},
-        {b16 + a2 + a1, U'A', 8, 0x2200, 3},                                     // unsorted: the first in the file
-        {"0041:" + std::string(31, '1') + "g\n" + a2, U'A', 8, 0x2200, 1},      // a bad digit: the line is skipped
-        {"0041:" + std::string(33, '1') + "\n" + a2, U'A', 8, 0x2200, 1},       // 33 digits
-        {"0041:" + std::string(32, '1') + "\r\r\n" + a2, U'A', 8, 0x2200, 1}, // one carriage return at most
+        {b16 + a2 + a1, U'A', 8, 0x2200, 3},                                   // unsorted: the first in the file
+        {"0041:" + std::string(31, '1') + "g\n" + a2, U'A', 8, 0x2200, 1},     // a bad digit: the line is skipped
+        {"0041:" + std::string(33, '1') + "\n" + a2, U'A', 8, 0x2200, 1},      // 33 digits
+        {"0041:" + std::string(32, '1') + "\r\r\n" + a2, U'A', 8, 0x2200, 1},  // one carriage return at most
         {"0041:" + std::string(10, '1') + "\n" + "0042:" + std::string(32, '5') + "\n", U'B', 8, 0x5500, 1},
         // a short bad line, then a good one ending where a wide glyph's digits would
         {"0041:" + std::string(26, '1') + "\n" + "0042:" + std::string(32, '5') + "\n" + c3, U'B', 8, 0x5500, 2},
         {"1234567:" + std::string(32, '1') + "\n" + c3, U'C', 8, 0x3300, 1},  // seven digits
         {":" + std::string(32, '1') + "\n\n\n" + c3 + "x", U'C', 8, 0x3300, 1},
-        {"0042:" + std::string(64, 'C'), U'B', 16, 0xCCCC, 1},                   // no line end at the end
+        {"0042:" + std::string(64, 'C'), U'B', 16, 0xCCCC, 1},  // no line end at the end
         {"0042:" + std::string(64, 'C') + "\r", U'B', 16, 0xCCCC, 1},
         {c3 + b16 + a1, U'B', 16, 0xCCCC, 3},
-        {a1, U'Z', 0, 0, 1},                                                     // missing, no replacement glyph
+        {a1, U'Z', 0, 0, 1},  // missing, no replacement glyph
         {a1 + "FFFD:" + std::string(32, '7') + "\n", U'Z', 8, 0x7700, 2},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
