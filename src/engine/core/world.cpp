@@ -11,6 +11,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/member_list.h"
 #include "engine/core/time.h"
@@ -714,7 +715,7 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
     if (m_loadDepth == 0) m_loadErrors.clear();
     Json j;
     try {
-        j = Json::parse(text);
+        j = ReadJson(text);
     } catch (const std::exception& e) {
         reportErrors({file + ": not valid JSON: " + e.what()});
         return false;
@@ -773,7 +774,7 @@ Object* World::LoadTemplateFromJson(const std::string& jsonText, const std::stri
     if (m_loadDepth == 0) m_loadErrors.clear();
     Json j;
     try {
-        j = Json::parse(jsonText);
+        j = ReadJson(jsonText);
     } catch (const std::exception& e) {
         reportErrors({path + ": not valid JSON: " + e.what()});
         return nullptr;
