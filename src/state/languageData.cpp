@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 
@@ -37,7 +38,7 @@ languageData languageData::Load(languageId language) {
     }
     try {
         const auto bytes = engine::files::ReadAll(path, kMaxTableBytes);
-        const auto json = engine::Json::parse(bytes.begin(), bytes.end());
+        const auto json = engine::ReadJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         const auto& list = json.at("stringList");
         if (!list.is_array()) throw std::runtime_error("stringList is not a list");
         std::set<std::string, std::less<>> seen;

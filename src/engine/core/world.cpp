@@ -11,6 +11,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/member_list.h"
 #include "engine/core/time.h"
@@ -24,11 +25,21 @@ World* g_stepping = nullptr;
 World* g_resident = nullptr;  // whose clock the Time statics hold
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // In one piece at the size the file has: a scene is half a megabyte, which a string stream
+    // copied as it grew and once more at the end.
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    out.resize(size > 0 ? size_t(size) : 0);
+    in.read(out.data(), std::streamsize(out.size()));
+    out.resize(size_t(std::max<std::streamsize>(0, in.gcount())));
+    if (in) {
+        // What a file without a size (or one that grew meanwhile) has past that comes as it comes.
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        out += rest.str();
+    }
     return true;
 }
 
@@ -714,7 +725,7 @@ bool World::loadSceneNow(const std::string& text, std::string name, const std::s
     if (m_loadDepth == 0) m_loadErrors.clear();
     Json j;
     try {
-        j = Json::parse(text);
+        j = ReadJson(text);
     } catch (const std::exception& e) {
         reportErrors({file + ": not valid JSON: " + e.what()});
         return false;
@@ -773,7 +784,7 @@ Object* World::LoadTemplateFromJson(const std::string& jsonText, const std::stri
     if (m_loadDepth == 0) m_loadErrors.clear();
     Json j;
     try {
-        j = Json::parse(jsonText);
+        j = ReadJson(jsonText);
     } catch (const std::exception& e) {
         reportErrors({path + ": not valid JSON: " + e.what()});
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/fields.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -46,7 +47,7 @@ std::shared_ptr<AsyncSceneLoad> World::LoadSceneAsync(std::string_view name) {
         std::ostringstream text;
         text << in.rdbuf();
         try {
-            parsed->json = Json::parse(text.str());
+            parsed->json = ReadJson(text.str());
         } catch (const std::exception& e) {
             parsed->error = file + ": not valid JSON: " + e.what();
         }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 #include "engine/io/png.h"
@@ -199,7 +200,7 @@ size_t bytesHash(const std::vector<uint8_t>& bytes) {
 std::vector<SheetSprite> readSidecar(const std::vector<uint8_t>& bytes, const std::string& sidecar,
                                      const Texture& texture, std::vector<std::string>& warnings) {
     std::vector<SheetSprite> out;
-    auto j = nlohmann::json::parse(bytes.begin(), bytes.end());
+    auto j = ReadJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     // Pixels per unit near 0 would make a sprite vast (or vanish); such a value keeps the default.
     const auto readPpu = [&](const nlohmann::json& v, float fallback, const std::string& where) {
         const float ppu = sidecarFloat(v);
