@@ -235,11 +235,11 @@ void CameraDrawList::rebuild(const Camera& cam) {
         for (const Unit& u : units) {
             path.push_back({scope, u.order});
             if (u.renderer) {
-                Entry e{u.renderer, uint32_t(m_scopes.size()), uint32_t(path.size()), 0, 0, {}};
+                Entry e{u.renderer, uint32_t(m_scopes.size()), uint32_t(path.size()), 0, 0, {}, {}};
                 m_scopes.insert(m_scopes.end(), path.begin(), path.end());
                 if (auto f = before.find(u.renderer); f != before.end()) {
                     const Entry& o = old[f->second];
-                    e.stamp = o.stamp, e.transformVersion = o.transformVersion, e.rect = o.rect;
+                    e.stamp = o.stamp, e.transformVersion = o.transformVersion, e.rect = o.rect, e.kept = o.kept;
                     kept[f->second] = 1;
                     // Renderers kept in another order than before: their overlaps may change.
                     if (!first && f->second < lastOld) m_all = true;
@@ -371,6 +371,7 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
         ctx.interaction = e.renderer->maskInteraction();
         e.rect = e.renderer->ScreenRect(ctx);
+        e.renderer->KeepBlit(ctx, e.kept);
         addDirty(e.rect);
     }
     if (m_all) return Need::All;
@@ -439,9 +440,15 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
         ctx.clipX1 = region.x + region.width, ctx.clipY1 = region.y + region.height;
         ctx.stencil = &stencil;
         ctx.renderer = e.renderer;
-        ctx.material = &e.renderer->drawMaterial();
-        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
-        ctx.interaction = e.renderer->maskInteraction();
+        const bool kept = e.kept.sprite != nullptr;
+        if (kept) {
+            // What the renderer would look up again is in the kept blit (its renderer untouched).
+            ctx.interaction = e.kept.interaction;
+        } else {
+            ctx.material = &e.renderer->drawMaterial();
+            ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
+            ctx.interaction = e.renderer->maskInteraction();
+        }
         if (ctx.interaction != SpriteMaskInteraction::None) {
             // Coverage only where this pass draws: each pixel's coverage stands on its own.
             RectInt area = intersect(e.rect, region);
@@ -478,7 +485,9 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
             }
             ctx.mask = any ? &coverage : nullptr;
         }
-        e.renderer->Draw(ctx);
+        if (kept) DrawKeptBlit(ctx, e.kept);
+        else
+            e.renderer->Draw(ctx);
     }
 }
 
@@ -548,8 +557,10 @@ void CameraDrawList::drawRects(bool clear) {
             continue;
         }
         if (!prepared) {
-            // Lazily built sprite data is built here, before the bands read it side by side.
-            for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
+            // Lazily built sprite data is built here, before the bands read it side by side (kept
+            // blits had their sprites' run tables built when they were kept).
+            for (const Entry& e : m_entries)
+                if (!e.kept.sprite) e.renderer->PrepareForThreads();
             prepared = true;
         }
         splitBands(region, clear, bands);

@@ -89,6 +89,9 @@ private:
         uint32_t scopeBegin, scopeLength;  // (group, order) per enclosing scope in m_scopes
         uint64_t stamp, transformVersion;
         RectInt rect;  // screen pixels it touched when last drawn
+        // Its draw as one sprite blit, worked out with rect and holding while it does (sprite null:
+        // the renderer draws itself).
+        KeptBlit kept;
     };
     struct GroupState {
         const SortingGroup* group;

@@ -49,10 +49,10 @@ void RegisterBuiltinShaders() {
     Shader::Register("Sprites/StencilWrite", [](DrawContext& ctx) { stencilShader(ctx, 1); });
     Shader::Register("Sprites/StencilClear", [](DrawContext& ctx) { stencilShader(ctx, 0); });
     Shader::Register("Sprites/StencilMasked", stencilMaskedShader);
-    Shader::Register("Sprites/Default", [](DrawContext& ctx) { spriteShader(ctx, false); });
-    Shader::Register("Sprites/Outline", [](DrawContext& ctx) { spriteShader(ctx, false); });
-    Shader::Register("Sprites/DepthSplit", [](DrawContext& ctx) { spriteShader(ctx, true); });
-    Shader::Register("Custom/ShaderForTest2", [](DrawContext& ctx) { spriteShader(ctx, false); });
+    Shader::Register("Sprites/Default", [](DrawContext& ctx) { spriteShader(ctx, false); }, SpriteDraw::Plain);
+    Shader::Register("Sprites/Outline", [](DrawContext& ctx) { spriteShader(ctx, false); }, SpriteDraw::Plain);
+    Shader::Register("Sprites/DepthSplit", [](DrawContext& ctx) { spriteShader(ctx, true); }, SpriteDraw::Split);
+    Shader::Register("Custom/ShaderForTest2", [](DrawContext& ctx) { spriteShader(ctx, false); }, SpriteDraw::Plain);
 }
 
 }  // namespace engine::detail
