@@ -116,7 +116,7 @@ struct KeptBlit {
     const Sprite* sprite = nullptr;
     int kx = 1, ky = 1, Dx = 0, Dy = 0;  // target column i shows texel column floor((i + Dx) / kx), rows alike
     bool flipX = false, flipY = false;
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the target pixels it may draw (none when x0 == x1)
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;       // the target pixels it may draw (none when x0 == x1)
     uint32_t tint[4] = {256, 256, 256, 256};  // red, green, blue, alpha in 8.8
     SpriteMaskInteraction interaction = SpriteMaskInteraction::None;
 };

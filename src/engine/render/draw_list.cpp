@@ -229,8 +229,8 @@ void CameraDrawList::rebuild(const Camera& cam) {
         if (!visible(cam, *r)) continue;
         chainOf(*r, m_chainScratch);
         m_members.push_back({r, r->registrationOrder(), r->sortingOrder(), depthKey(r->sortingDepth()),
-                             r->transform().version(), uint32_t(m_chains.size()), uint32_t(m_chainScratch.size()),
-                             0, r->drawStamp()});
+                             r->transform().version(), uint32_t(m_chains.size()), uint32_t(m_chainScratch.size()), 0,
+                             r->drawStamp()});
         m_chains.insert(m_chains.end(), m_chainScratch.begin(), m_chainScratch.end());
     }
     std::vector<Item> items;
@@ -520,8 +520,7 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
                     mine.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
                                            m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
                                           region);
-                    mine.inside.assign(size_t(std::max(0, mine.area.width)) * size_t(std::max(0, mine.area.height)),
-                                       0);
+                    mine.inside.assign(size_t(std::max(0, mine.area.width)) * size_t(std::max(0, mine.area.height)), 0);
                     if (mine.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, mine);
                     scratch.made[k] = 1;
                 }

@@ -304,8 +304,8 @@ TEST(BlitPaths, KeptBlitsDrawWhatDrawSpriteDraws) {
             DrawContext ctx = clipped;
             ctx.target = &got;
             DrawKeptBlit(ctx, blit);
-            ASSERT_EQ(got, want) << BlendPathName(p) << " round " << round << ": scale " << kx << "," << ky
-                                 << " tint " << opt.tint.a << " interaction " << int(whole.interaction);
+            ASSERT_EQ(got, want) << BlendPathName(p) << " round " << round << ": scale " << kx << "," << ky << " tint "
+                                 << opt.tint.a << " interaction " << int(whole.interaction);
         }
     }
     EXPECT_GT(kept, 200);

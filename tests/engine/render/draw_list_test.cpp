@@ -428,12 +428,22 @@ TEST(DrawList, KeptBlitsFollowWhatTheRendererDraws) {
         const char* what;
         std::function<void(SpriteRenderer&)> change;
     } cases[] = {
-        {"recoloured", [](SpriteRenderer& r) { r.set_color({1, 0.3f, 0.2f, 0.8f}); }},
+        {"recoloured",
+         [](SpriteRenderer& r) {
+             r.set_color({1, 0.3f, 0.2f, 0.8f});
+         }},
         {"another sprite", [&](SpriteRenderer& r) { r.set_sprite(other); }},
         {"mirrored", [](SpriteRenderer& r) { r.set_flipX(true), r.set_flipY(true); }},
-        {"moved", [](SpriteRenderer& r) { r.transform().set_position(r.transform().position() + Vector3{0.03f, 0, 0}); }},
-        {"inside the masks", [](SpriteRenderer& r) { r.set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask); }},
-        {"its shared material's colour", [&](SpriteRenderer&) { tinted->SetColor("_Color", {0.2f, 1, 1, 0.6f}); }},
+        {"moved",
+         [](SpriteRenderer& r) {
+             r.transform().set_position(r.transform().position() + Vector3{0.03f, 0, 0});
+         }},
+        {"inside the masks",
+         [](SpriteRenderer& r) { r.set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask); }},
+        {"its shared material's colour",
+         [&](SpriteRenderer&) {
+             tinted->SetColor("_Color", {0.2f, 1, 1, 0.6f});
+         }},
         {"its shared material's shader",
          [&](SpriteRenderer&) { tinted->set_shader(Shader::Find("Sprites/StencilMasked")); }},
         {"split",
@@ -444,7 +454,8 @@ TEST(DrawList, KeptBlitsFollowWhatTheRendererDraws) {
              b.SetFloat("_SplitEnd", 0.01f);
              r.SetPropertyBlock(b);
          }},
-        {"outlines chosen", [&](SpriteRenderer&) {
+        {"outlines chosen",
+         [&](SpriteRenderer&) {
              if (!rims) rims = std::make_unique<RimsByTag>();
          }},
     };
