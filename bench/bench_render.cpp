@@ -144,7 +144,10 @@ void renderWithPeers(benchmark::State& state, Room& room) {
 // The same frame on n threads in bands, interleaved with one-thread frames: `gain` is one
 // thread's median over n threads' (wall time). The floor is drawn the same two ways, its n bands
 // of equal rows on the renderer's own band threads: `floor_gain` is what n threads gain on the
-// cores this run has, so `gain` is judged against it.
+// cores this run has, so `gain` is judged against it. The draw list's two halves are timed apart
+// too, in the same loop: `prepare_ms`, the walk that finds what changed (one thread, before any
+// band), and the drawing on n threads and on one (`draw_gain`: what the bands gain on the work
+// they divide); what the frame spends outside the drawing is `outside_draw_ms`.
 void renderBanded(benchmark::State& state, Room& room) {
     const int n = int(state.range(0));
     RenderSystem::SetThreadCount(1);
@@ -161,20 +164,30 @@ void renderBanded(benchmark::State& state, Room& room) {
         auto band = [&](int b) { bench::FloorBand(floorFrame, clear, rec.blits, h * b / n, h * (b + 1) / n); };
         pool->Run(band);
     };
-    std::vector<double> tOne, tMany, tFloorOne, tFloorMany;
+    CameraDrawList& list = room.cam->drawList();
+    std::vector<double> tOne, tMany, tFloorOne, tFloorMany, tPrepare, tDrawOne, tDrawMany;
     for (auto _ : state) {
         RenderSystem::SetThreadCount(n);
         const double t = bench::TimeMs([&] { drawWhole(room); });
         tMany.push_back(t);
         state.SetIterationTime(t / 1000);
         if (floorOk) tFloorMany.push_back(bench::TimeMs(floorBands));
+        list.RedrawAll();
+        tPrepare.push_back(bench::TimeMs([&] { list.Prepare(*room.cam); }));
+        tDrawMany.push_back(bench::TimeMs([&] { list.Draw(*room.cam, true); }));
         RenderSystem::SetThreadCount(1);
         tOne.push_back(bench::TimeMs([&] { drawWhole(room); }));
         if (floorOk) tFloorOne.push_back(bench::TimeMs([&] { bench::FloorFrame(floorFrame, clear, rec.blits); }));
+        list.RedrawAll();
+        list.Prepare(*room.cam);
+        tDrawOne.push_back(bench::TimeMs([&] { list.Draw(*room.cam, true); }));
         benchmark::DoNotOptimize(floorFrame.data());
     }
     state.counters["one_thread_ms"] = bench::Median(tOne);
     state.counters["gain"] = bench::Median(tOne) / bench::Median(tMany);
+    state.counters["prepare_ms"] = bench::Median(tPrepare);
+    state.counters["draw_gain"] = bench::Median(tDrawOne) / bench::Median(tDrawMany);
+    state.counters["outside_draw_ms"] = bench::Median(tOne) - bench::Median(tDrawOne);
     if (floorOk) {
         state.counters["floor_ms"] = bench::Median(tFloorMany);
         state.counters["floor_one_ms"] = bench::Median(tFloorOne);

@@ -113,7 +113,11 @@ struct Tint {
     bool identity = true;
     explicit Tint(Color c) {
         auto fx = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 16.0f) * 256.0f + 0.5f); };
-        r = fx(c.r), g = fx(c.g), b = fx(c.b), a = fx(c.a);
+        set(fx(c.r), fx(c.g), fx(c.b), fx(c.a));
+    }
+    Tint(uint32_t r_, uint32_t g_, uint32_t b_, uint32_t a_) { set(r_, g_, b_, a_); }
+    void set(uint32_t r_, uint32_t g_, uint32_t b_, uint32_t a_) {
+        r = r_, g = g_, b = b_, a = a_;
         identity = r == 256 && g == 256 && b == 256 && a == 256;
         alphaOnly = r == 256 && g == 256 && b == 256 && a <= 256;
     }
@@ -504,6 +508,20 @@ void recordBlit(const SpriteRows& job) {
     }
 }
 
+// Draws the job's rows through the chosen path (recorded first when asked).
+void drawRows(const SpriteRows& job) {
+    if (t_recording) recordBlit(job);
+    switch (currentPath()) {
+        case BlendPath::Scalar: drawScalar(job); break;
+#ifdef TARROWICK_SPANS_X86
+        case BlendPath::Sse2: sse2::drawSpans(job); break;
+        case BlendPath::Avx2: avx2::drawSpans(job); break;
+#else
+        default: drawScalar(job); break;
+#endif
+    }
+}
+
 bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const Tint& tint, int bx0, int bx1) {
     AxisMap m;
     if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return false;
@@ -522,16 +540,7 @@ bool fastPath(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const 
     job.x0 = std::max({0, m.x0, bx0}), job.x1 = std::min({fb.width(), m.x1, bx1});
     job.y0 = std::max(ctx.clipTop(), m.y0), job.y1 = std::min(ctx.clipBottom(), m.y1);
     if (job.x0 >= job.x1 || job.y0 >= job.y1) return true;
-    if (t_recording) recordBlit(job);
-    switch (currentPath()) {
-        case BlendPath::Scalar: drawScalar(job); break;
-#ifdef TARROWICK_SPANS_X86
-        case BlendPath::Sse2: sse2::drawSpans(job); break;
-        case BlendPath::Avx2: avx2::drawSpans(job); break;
-#else
-        default: drawScalar(job); break;
-#endif
-    }
+    drawRows(job);
     return true;
 }
 
@@ -758,6 +767,42 @@ void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, cons
     if (fastPath(ctx, sprite, map, tint, bx0, bx1)) return;
     if (t_recording) ++t_recording->others;
     if (!scaledPath(ctx, sprite, map, tint, bx0, bx1)) generalPath(ctx, sprite, map, tint, bx0, bx1);
+}
+
+bool KeepSpriteBlit(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& opt,
+                    KeptBlit& out) {
+    out = KeptBlit{};
+    if (!ctx.target || !sprite.texture() || sprite.width() <= 0 || sprite.height() <= 0) return false;
+    if (opt.outline != OutlineStyle::None) return false;
+    const Tint tint(opt.tint);
+    int bx0, bx1;
+    bandColumns(ctx, opt, bx0, bx1);
+    out.sprite = &sprite;
+    out.interaction = ctx.interaction;
+    sprite.rowRuns(0);  // the run tables, built here: bands may draw the blit side by side
+    // Drawing nothing is kept too: the draw list need not ask the renderer again.
+    if (tint.a == 0 || bx0 >= bx1) return true;
+    AxisMap m;
+    if (!makeAxisMap(map, sprite.width(), sprite.height(), m)) return out.sprite = nullptr, false;
+    out.kx = m.kx, out.ky = m.ky, out.Dx = m.Dx, out.Dy = m.Dy, out.flipX = m.flipX, out.flipY = m.flipY;
+    out.x0 = std::max({0, m.x0, bx0}), out.x1 = std::min({ctx.target->width(), m.x1, bx1});
+    out.y0 = std::max(ctx.clipTop(), m.y0), out.y1 = std::min(ctx.clipBottom(), m.y1);
+    out.tint[0] = tint.r, out.tint[1] = tint.g, out.tint[2] = tint.b, out.tint[3] = tint.a;
+    return true;
+}
+
+void DrawKeptBlit(DrawContext& ctx, const KeptBlit& b) {
+    if (!ctx.target || !b.sprite) return;
+    if (b.interaction == SpriteMaskInteraction::VisibleInsideMask && !ctx.mask) return;
+    const int x0 = std::max(b.x0, ctx.clipLeft()), x1 = std::min(b.x1, ctx.clipRight());
+    const int y0 = std::max(b.y0, ctx.clipTop()), y1 = std::min(b.y1, ctx.clipBottom());
+    if (x0 >= x1 || y0 >= y1) return;
+    const Sprite& sprite = *b.sprite;
+    AxisMap m{sprite.width(), sprite.height(), b.kx, b.ky, b.Dx, b.Dy, b.flipX, b.flipY, 0, 0, 0, 0};
+    m.x0 = -m.Dx, m.x1 = m.w * m.kx - m.Dx, m.y0 = -m.Dy, m.y1 = m.h * m.ky - m.Dy;
+    const Tint tint(b.tint[0], b.tint[1], b.tint[2], b.tint[3]);
+    drawRows({ctx.target, &sprite, &m, &tint, ctx.mask, x0, x1, y0, y1, b.interaction != SpriteMaskInteraction::None,
+              b.interaction == SpriteMaskInteraction::VisibleInsideMask});
 }
 
 void RecordBlits(BlitRecording* sink) { t_recording = sink; }

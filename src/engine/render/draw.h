@@ -107,6 +107,27 @@ bool SameDrawnTint(Color a, Color b);
 // whole-number scales take integer pixel steps; anything else is sampled per pixel.
 void DrawSprite(DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options);
 
+// A sprite blit kept from frame to frame: what DrawSprite draws through its unrotated whole-scale
+// path (the map in integers, the tint in 8.8, the split band's columns), worked out once and
+// clipped to the target alone, so that a draw list redrawing a sprite that has not changed skips
+// the renderer's material, shader, map and options. `sprite` null: nothing is kept, the renderer
+// draws itself.
+struct KeptBlit {
+    const Sprite* sprite = nullptr;
+    int kx = 1, ky = 1, Dx = 0, Dy = 0;  // target column i shows texel column floor((i + Dx) / kx), rows alike
+    bool flipX = false, flipY = false;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;       // the target pixels it may draw (none when x0 == x1)
+    uint32_t tint[4] = {256, 256, 256, 256};  // red, green, blue, alpha in 8.8
+    SpriteMaskInteraction interaction = SpriteMaskInteraction::None;
+};
+// Fills out with what DrawSprite(ctx, sprite, map, options) draws, for a context clipped to the
+// target alone; false (out.sprite null) when that draw takes another path (an outline, a rotated
+// or fractionally scaled map), which is drawn as it stands.
+bool KeepSpriteBlit(const DrawContext& ctx, const Sprite& sprite, const Affine2& map, const SpriteDrawOptions& options,
+                    KeptBlit& out);
+// Draws a kept blit inside ctx's clip, through ctx's mask coverage: the pixels DrawSprite gives.
+void DrawKeptBlit(DrawContext& ctx, const KeptBlit& blit);
+
 // True when DrawSprite with these options would cover every pixel of `region` with opaque texels
 // (an unrotated whole-scale map, a sprite without clear or translucent texels, no outline, band,
 // mask or alpha tint): what was under the region does not show, so it need not be cleared.

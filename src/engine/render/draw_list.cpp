@@ -113,6 +113,14 @@ int& threadSetting() {
     return n;
 }
 
+// Renderers the walk over them fetches ahead, per step.
+constexpr size_t kWalkAhead = 6;
+
+// Asks for the first cache lines of an object.
+void fetchObject(const void* p, int lines) {
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
 // Bands shorter than this cost more to hand out than they save.
 constexpr int kMinBandRows = 32;
 // Dirty rectangles a frame keeps apart at most, the pixels a pass over one more costs, and how many
@@ -169,8 +177,10 @@ void CameraDrawList::chainOf(const Renderer& r, std::vector<const SortingGroup*>
 }
 
 // Whether the sorted order may have changed: renderers came or went, or one's order, depth or
-// enclosing groups moved. Walks the renderers once without allocating.
+// enclosing groups moved. Walks the renderers once without allocating, and notes in m_changed the
+// entries whose stamp or transform moved (meaningful when it answers false).
 bool CameraDrawList::membersChanged(const Camera& cam) {
+    m_changed.clear();
     World* world = cam.gameObject().world();
     const RenderWorld& rw = RenderWorld::Of(*world);
     m_groupsNow.clear();
@@ -178,14 +188,26 @@ bool CameraDrawList::membersChanged(const Camera& cam) {
         m_groupsNow.push_back({g, g->enabled(), g->grouping(), g->sortingOrder(), g->transform().version()});
     if (m_groupsNow != m_groups) return true;
     size_t k = 0;
-    for (const Renderer* r : rw.renderers) {
+    const std::vector<Renderer*>& all = rw.renderers.items();
+    const size_t n = all.size();
+    for (size_t i = 0; i < n; ++i) {
+        // The walk waits on memory: each renderer, its object and its transform lie apart, and
+        // few are in the caches between frames. They are fetched ahead in steps, each once the
+        // pointer to it has come in.
+        if (i + 3 * kWalkAhead < n) fetchObject(all[i + 3 * kWalkAhead], 3);
+        if (i + 2 * kWalkAhead < n) fetchObject(&all[i + 2 * kWalkAhead]->gameObject(), 3);
+        if (i + kWalkAhead < n) fetchObject(&all[i + kWalkAhead]->gameObject().transform(), 3);
+        const Renderer* r = all[i];
         if (!visible(cam, *r)) continue;
         if (k >= m_members.size()) return true;
         Member& m = m_members[k++];
         if (m.renderer != r || m.registration != r->registrationOrder() || m.order != r->sortingOrder()) return true;
         // The depth may move without the transform (a text's z offset).
         if (!(depthKey(r->sortingDepth()) == m.depth)) return true;
-        const uint64_t tv = r->transform().version();
+        // Seen here and not in the entries, which are in another order: the walk stays in this array.
+        const uint64_t tv = r->transform().version(), stamp = r->drawStamp();
+        if (stamp != m.stamp || tv != m.transformVersion) m_changed.push_back(m.entry);
+        m.stamp = stamp;
         if (tv == m.transformVersion) continue;
         // Moved (or re-parented): the same groups keep the order.
         chainOf(*r, m_chainScratch);
@@ -207,7 +229,8 @@ void CameraDrawList::rebuild(const Camera& cam) {
         if (!visible(cam, *r)) continue;
         chainOf(*r, m_chainScratch);
         m_members.push_back({r, r->registrationOrder(), r->sortingOrder(), depthKey(r->sortingDepth()),
-                             r->transform().version(), uint32_t(m_chains.size()), uint32_t(m_chainScratch.size())});
+                             r->transform().version(), uint32_t(m_chains.size()), uint32_t(m_chainScratch.size()), 0,
+                             r->drawStamp()});
         m_chains.insert(m_chains.end(), m_chainScratch.begin(), m_chainScratch.end());
     }
     std::vector<Item> items;
@@ -220,6 +243,9 @@ void CameraDrawList::rebuild(const Camera& cam) {
     sortUnits(top);
 
     // What each renderer looked like, carried over; renderers that left are dirty where they were.
+    std::unordered_map<const Renderer*, size_t> memberOf;
+    memberOf.reserve(m_members.size());
+    for (size_t i = 0; i < m_members.size(); ++i) memberOf.emplace(m_members[i].renderer, i);
     std::unordered_map<const Renderer*, size_t> before;
     before.reserve(m_entries.size());
     for (size_t i = 0; i < m_entries.size(); ++i) before.emplace(m_entries[i].renderer, i);
@@ -235,11 +261,11 @@ void CameraDrawList::rebuild(const Camera& cam) {
         for (const Unit& u : units) {
             path.push_back({scope, u.order});
             if (u.renderer) {
-                Entry e{u.renderer, uint32_t(m_scopes.size()), uint32_t(path.size()), 0, 0, {}};
+                Entry e{u.renderer, uint32_t(m_scopes.size()), uint32_t(path.size()), 0, 0, {}, {}};
                 m_scopes.insert(m_scopes.end(), path.begin(), path.end());
                 if (auto f = before.find(u.renderer); f != before.end()) {
                     const Entry& o = old[f->second];
-                    e.stamp = o.stamp, e.transformVersion = o.transformVersion, e.rect = o.rect;
+                    e.stamp = o.stamp, e.transformVersion = o.transformVersion, e.rect = o.rect, e.kept = o.kept;
                     kept[f->second] = 1;
                     // Renderers kept in another order than before: their overlaps may change.
                     if (!first && f->second < lastOld) m_all = true;
@@ -247,6 +273,7 @@ void CameraDrawList::rebuild(const Camera& cam) {
                 } else {
                     e.stamp = ~uint64_t{0};  // new: dirty where it draws
                 }
+                m_members[memberOf.at(u.renderer)].entry = uint32_t(m_entries.size());
                 m_entries.push_back(e);
             } else {
                 flatten(u.children, u.group);
@@ -330,7 +357,10 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
     m_base.worldToPixel = now.worldToPixel;
     m_base.pixelsPerUnit = now.pixelsPerUnit;
 
-    if (cameraChanged || membersChanged(cam)) rebuild(cam);
+    // After a rebuild or a camera change every entry is looked at; otherwise the members' walk
+    // found the entries that changed.
+    const bool everyEntry = cameraChanged || membersChanged(cam);
+    if (everyEntry) rebuild(cam);
 
     // Masks that can act in this camera: any change redraws all.
     const RenderWorld& rw = RenderWorld::Of(*world);
@@ -358,7 +388,14 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
     if (m_masksNow != m_masks) m_all = true;
     m_masks.swap(m_masksNow);
 
-    for (Entry& e : m_entries) {
+    if (everyEntry) {
+        m_changed.resize(m_entries.size());
+        for (size_t i = 0; i < m_entries.size(); ++i) m_changed[i] = uint32_t(i);
+    } else {
+        std::sort(m_changed.begin(), m_changed.end());  // draw order, as the dirty rectangles were always listed
+    }
+    for (uint32_t i : m_changed) {
+        Entry& e = m_entries[i];
         const uint64_t stamp = e.renderer->drawStamp(), tv = e.renderer->transform().version();
         // Rects hold while the renderer and the camera do.
         if (!cameraChanged && stamp == e.stamp && tv == e.transformVersion) continue;
@@ -371,8 +408,11 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
         ctx.interaction = e.renderer->maskInteraction();
         e.rect = e.renderer->ScreenRect(ctx);
+        e.renderer->KeepBlit(ctx, e.kept);
         addDirty(e.rect);
     }
+    m_rects.resize(m_entries.size());
+    for (uint32_t i : m_changed) m_rects[i] = m_entries[i].rect;
     if (m_all) return Need::All;
     if (m_dirty.empty()) return Need::Nothing;
     // A renderer that changed in place lists the same rectangle twice, and a moved one its old and new
@@ -431,17 +471,28 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
     if (scratch.masks.size() < m_masks.size()) scratch.masks.resize(m_masks.size());
     MaskCoverage& coverage = scratch.coverage;
     MaskCoverage stencil;
-    for (const Entry& e : m_entries) {
+    DrawContext base = m_base;
+    base.clipX0 = region.x, base.clipY0 = region.y;
+    base.clipX1 = region.x + region.width, base.clipY1 = region.y + region.height;
+    base.stencil = &stencil;
+    // A kept blit reads the target, the clip and the mask alone: one context serves them all.
+    DrawContext keptCtx = base, own;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
         // A renderer touches only its screen rectangle (stencil marks included).
-        if (!overlaps(e.rect, region)) continue;
-        DrawContext ctx = m_base;
-        ctx.clipX0 = region.x, ctx.clipY0 = region.y;
-        ctx.clipX1 = region.x + region.width, ctx.clipY1 = region.y + region.height;
-        ctx.stencil = &stencil;
+        if (!overlaps(m_rects[i], region)) continue;
+        const Entry& e = m_entries[i];
+        const bool kept = e.kept.sprite != nullptr;
+        DrawContext& ctx = kept ? keptCtx : (own = base);
         ctx.renderer = e.renderer;
-        ctx.material = &e.renderer->drawMaterial();
-        ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
-        ctx.interaction = e.renderer->maskInteraction();
+        if (kept) {
+            // What the renderer would look up again is in the kept blit (its renderer untouched).
+            ctx.interaction = e.kept.interaction;
+            ctx.mask = nullptr;
+        } else {
+            ctx.material = &e.renderer->drawMaterial();
+            ctx.block = e.renderer->HasPropertyBlock() ? &e.renderer->propertyBlock() : nullptr;
+            ctx.interaction = e.renderer->maskInteraction();
+        }
         if (ctx.interaction != SpriteMaskInteraction::None) {
             // Coverage only where this pass draws: each pixel's coverage stands on its own.
             RectInt area = intersect(e.rect, region);
@@ -453,8 +504,8 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
                 // The order to compare: the renderer's unit at the mask's scope level.
                 int order = 0;
                 bool inScope = false;
-                for (uint32_t i = 0; i < e.scopeLength; ++i) {
-                    const auto& [scope, o] = m_scopes[e.scopeBegin + i];
+                for (uint32_t j = 0; j < e.scopeLength; ++j) {
+                    const auto& [scope, o] = m_scopes[e.scopeBegin + j];
                     if (scope == m.scope) {
                         order = o;
                         inScope = true;
@@ -462,23 +513,25 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
                     }
                 }
                 if (!inScope || area.width <= 0 || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
-                MaskCoverage& own = scratch.masks[k];
+                MaskCoverage& mine = scratch.masks[k];
                 if (!scratch.made[k]) {
                     // Each pixel's coverage depends on the pixel alone, so one pass over the mask's
                     // part of the region serves every renderer it acts on.
-                    own.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
-                                          m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
-                                         region);
-                    own.inside.assign(size_t(std::max(0, own.area.width)) * size_t(std::max(0, own.area.height)), 0);
-                    if (own.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, own);
+                    mine.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
+                                           m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
+                                          region);
+                    mine.inside.assign(size_t(std::max(0, mine.area.width)) * size_t(std::max(0, mine.area.height)), 0);
+                    if (mine.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, mine);
                     scratch.made[k] = 1;
                 }
-                addCoverage(own, coverage);
+                addCoverage(mine, coverage);
                 any = true;
             }
             ctx.mask = any ? &coverage : nullptr;
         }
-        e.renderer->Draw(ctx);
+        if (kept) DrawKeptBlit(ctx, e.kept);
+        else
+            e.renderer->Draw(ctx);
     }
 }
 
@@ -489,8 +542,8 @@ void CameraDrawList::splitBands(RectInt region, bool clear, int bands) {
     const size_t h = size_t(region.height);
     m_bandWork.assign(h + 1, 0);
     const int64_t base = clear ? region.width : 0;
-    for (const Entry& e : m_entries) {
-        const RectInt r = intersect(e.rect, region);
+    for (const RectInt& rect : m_rects) {
+        const RectInt r = intersect(rect, region);
         if (r.width <= 0 || r.height <= 0) continue;
         m_bandWork[size_t(r.y - region.y)] += r.width;
         m_bandWork[size_t(r.y - region.y + r.height)] -= r.width;
@@ -548,8 +601,10 @@ void CameraDrawList::drawRects(bool clear) {
             continue;
         }
         if (!prepared) {
-            // Lazily built sprite data is built here, before the bands read it side by side.
-            for (const Entry& e : m_entries) e.renderer->PrepareForThreads();
+            // Lazily built sprite data is built here, before the bands read it side by side (kept
+            // blits had their sprites' run tables built when they were kept).
+            for (const Entry& e : m_entries)
+                if (!e.kept.sprite) e.renderer->PrepareForThreads();
             prepared = true;
         }
         splitBands(region, clear, bands);

@@ -83,12 +83,17 @@ private:
         float depth;
         uint64_t transformVersion;
         uint32_t chainBegin, chainLength;  // enclosing groups, outermost first, in m_chains
+        uint32_t entry;                    // its place in m_entries
+        uint64_t stamp;                    // its draw stamp as last seen (its entry's, after a frame)
     };
     struct Entry {  // a renderer in draw order
         const Renderer* renderer;
         uint32_t scopeBegin, scopeLength;  // (group, order) per enclosing scope in m_scopes
         uint64_t stamp, transformVersion;
         RectInt rect;  // screen pixels it touched when last drawn
+        // Its draw as one sprite blit, worked out with rect and holding while it does (sprite null:
+        // the renderer draws itself).
+        KeptBlit kept;
     };
     struct GroupState {
         const SortingGroup* group;
@@ -147,6 +152,11 @@ private:
     std::vector<GroupState> m_groups, m_groupsNow;
     std::vector<MaskState> m_masks, m_masksNow;
     std::vector<RectInt> m_dirty, m_drawn;
+    // Entries whose renderer's stamp or transform moved, found by the walk over the members (in
+    // draw order once sorted): the rest keep their rectangles and kept blits without a second walk.
+    std::vector<uint32_t> m_changed;
+    // Every entry's rect again, side by side: each band or dirty rectangle looks through all of them.
+    std::vector<RectInt> m_rects;
     std::vector<int64_t> m_bandWork;  // row costs' running totals while bands are cut
     std::vector<int> m_bandRows;
     std::vector<MaskScratch> m_maskScratch;  // one per band

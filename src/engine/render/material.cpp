@@ -78,14 +78,14 @@ const ShaderValue* PropertySet::Find(int id) const {
 
 // ---- shaders ---------------------------------------------------------------------------------
 
-const Shader* Shader::Register(std::string name, ShaderFn fn) {
+const Shader* Shader::Register(std::string name, ShaderFn fn, SpriteDraw kind) {
     auto& t = shaderTable();
     if (auto it = t.byName.find(name); it != t.byName.end()) {
-        *it->second = Shader(name, std::move(fn));
+        *it->second = Shader(name, std::move(fn), kind);
         TouchGlobals();
         return it->second;
     }
-    t.shaders.emplace_back(name, std::move(fn));
+    t.shaders.emplace_back(name, std::move(fn), kind);
     Shader* s = &t.shaders.back();
     t.byName.emplace(std::move(name), s);
     return s;

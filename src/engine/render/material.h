@@ -33,6 +33,10 @@ namespace engine {
 
 struct DrawContext;
 using ShaderFn = std::function<void(DrawContext&)>;
+// What a shader is known to draw for a sprite renderer: Plain and Split are the sprite shaders'
+// own draw (the renderer's sprite through DrawSprite with the standard options, Split through the
+// depth-split band) and nothing more, which the draw list may keep between frames; None anything else.
+enum class SpriteDraw : uint8_t { None, Plain, Split };
 
 // A named property value.
 using ShaderValue = std::variant<float, Color, std::shared_ptr<const Texture>>;
@@ -60,7 +64,7 @@ public:
     }
 
     // Registers (or replaces) a shader under a name; the pointer stays valid for the program.
-    static const Shader* Register(std::string name, ShaderFn fn);
+    static const Shader* Register(std::string name, ShaderFn fn, SpriteDraw kind = SpriteDraw::None);
     // Null, with a warning, when no shader has that name.
     static const Shader* Find(std::string_view name);
     static const Shader* Default();  // "Sprites/Default"
@@ -85,11 +89,14 @@ public:
     static uint64_t globalsStamp();
     static void TouchGlobals();
 
-    Shader(std::string name, ShaderFn fn) : m_name(std::move(name)), m_fn(std::move(fn)) {}
+    Shader(std::string name, ShaderFn fn, SpriteDraw kind = SpriteDraw::None)
+        : m_name(std::move(name)), m_fn(std::move(fn)), m_spriteDraw(kind) {}
+    SpriteDraw spriteDraw() const { return m_spriteDraw; }
 
 private:
     std::string m_name;
     ShaderFn m_fn;
+    SpriteDraw m_spriteDraw = SpriteDraw::None;
 };
 
 // Properties set and read by name or id; materials and per-renderer blocks both carry them.

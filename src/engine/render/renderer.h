@@ -18,6 +18,7 @@ namespace engine {
 enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
 struct DrawContext;
+struct KeptBlit;
 class RenderWorld;
 
 namespace detail {
@@ -78,6 +79,12 @@ public:
     // Builds on the calling thread whatever Draw would build on first use, before bands of a
     // frame draw the renderer on several threads at once.
     virtual void PrepareForThreads() const {}
+    // What Draw would draw as one kept sprite blit, for a context clipped to the target alone;
+    // false when Draw does anything else (the draw list then calls Draw each frame).
+    virtual bool KeepBlit(const DrawContext& ctx, KeptBlit& out) const {
+        (void)ctx, (void)out;
+        return false;
+    }
     // True when the renderer takes part in drawing: enabled, on an active object of a live scene.
     bool drawable() const;
 

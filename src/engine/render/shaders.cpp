@@ -49,10 +49,13 @@ void RegisterBuiltinShaders() {
     Shader::Register("Sprites/StencilWrite", [](DrawContext& ctx) { stencilShader(ctx, 1); });
     Shader::Register("Sprites/StencilClear", [](DrawContext& ctx) { stencilShader(ctx, 0); });
     Shader::Register("Sprites/StencilMasked", stencilMaskedShader);
-    Shader::Register("Sprites/Default", [](DrawContext& ctx) { spriteShader(ctx, false); });
-    Shader::Register("Sprites/Outline", [](DrawContext& ctx) { spriteShader(ctx, false); });
-    Shader::Register("Sprites/DepthSplit", [](DrawContext& ctx) { spriteShader(ctx, true); });
-    Shader::Register("Custom/ShaderForTest2", [](DrawContext& ctx) { spriteShader(ctx, false); });
+    // The sprite shaders' own draw, which the draw list may keep between frames.
+    const auto plain = [](DrawContext& ctx) { spriteShader(ctx, false); };
+    Shader::Register("Sprites/Default", plain, SpriteDraw::Plain);
+    Shader::Register("Sprites/Outline", plain, SpriteDraw::Plain);
+    const auto split = [](DrawContext& ctx) { spriteShader(ctx, true); };
+    Shader::Register("Sprites/DepthSplit", split, SpriteDraw::Split);
+    Shader::Register("Custom/ShaderForTest2", plain, SpriteDraw::Plain);
 }
 
 }  // namespace engine::detail

@@ -48,6 +48,17 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
     if (s) s->Draw(ctx);
 }
 
+bool SpriteRenderer::KeepBlit(const DrawContext& ctx, KeptBlit& out) const {
+    // The sprite shaders' own draw (see Draw), when the shader says it is nothing more.
+    out = KeptBlit{};
+    const Shader* s = drawMaterial().shader();
+    if (!s) s = Shader::Default();
+    if (!s || !m_sprite || s->spriteDraw() == SpriteDraw::None) return false;
+    Affine2 map = SpriteToPixel(*m_sprite, transform().localToWorldMatrix(), ctx.worldToPixel, m_flipX, m_flipY);
+    return KeepSpriteBlit(ctx, *m_sprite, map,
+                          StandardSpriteOptions(ctx, m_color, s->spriteDraw() == SpriteDraw::Split), out);
+}
+
 void SpriteRenderer::set_color(Color c) {
     if (c == m_color) return;
     static const int kColor = Shader::PropertyToID("_Color");

@@ -47,6 +47,7 @@ public:
     uint64_t drawStamp() const override { return trackedStamp(); }
     // Whether the renderer, drawn first, hides every pixel of region (the frame's clear can go).
     bool CoversOpaque(const DrawContext& ctx, RectInt region) const;
+    bool KeepBlit(const DrawContext& ctx, KeptBlit& out) const override;
     void PrepareForThreads() const override {
         if (m_sprite && m_sprite->height() > 0) m_sprite->rowSpans(0);
     }

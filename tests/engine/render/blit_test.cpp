@@ -256,3 +256,59 @@ TEST(BlitPaths, MagnifiedSpritesMatchTheScalarReference) {
     }
     SetBlendPath(before);
 }
+
+// A kept blit, worked out once for the whole target and drawn later inside a band or a dirty
+// rectangle through that draw's mask, gives DrawSprite's pixels in that clip: whole scales either
+// way round, split bands, every tint (none at all included), masks in and out; maps DrawSprite
+// samples per pixel are not kept.
+TEST(BlitPaths, KeptBlitsDrawWhatDrawSpriteDraws) {
+    Lcg next{9090u};
+    const BlendPath before = GetBlendPath();
+    std::vector<BlendPath> paths = SimdPaths();
+    paths.push_back(BlendPath::Scalar);
+    const Color tints[] = {Color::white(), Color(1, 1, 1, 0.5f), Color(1, 0.5f, 0.25f, 0.75f), Color(1, 1, 1, 0)};
+    int kept = 0, notKept = 0;
+    for (int round = 0; round < 300; ++round) {
+        auto sprite = NoisySprite(1 + next(40), 1 + next(12), uint32_t(round));
+        const bool fractional = next(6) == 0;
+        const float kx = fractional ? 1.5f : float((1 + next(3)) * (next(3) == 0 ? -1 : 1));
+        const float ky = float(next(4) == 0 ? -2 : next(5) == 0 ? -1 : 1);
+        const Affine2 map{kx, 0, 0, ky, float(next(120) - 30), float(next(40) - 10)};
+        SpriteDrawOptions opt;
+        opt.tint = tints[next(4)];
+        if (next(3) == 0) opt.band = true, opt.bandStart = float(next(80)), opt.bandEnd = float(next(120));
+        MaskCoverage cov;
+        cov.area = {next(80), next(30), 1 + next(60), 1 + next(30)};
+        cov.inside.resize(size_t(cov.area.width) * cov.area.height);
+        for (auto& m : cov.inside) m = uint8_t(next(2));
+        Lcg frame{uint32_t(round)};
+        const Framebuffer background = NoisyFrame(100, 48, frame, next(2) == 0);
+        Framebuffer sized = background;  // the blit is worked out against the target's size
+        DrawContext whole;
+        whole.target = &sized;
+        whole.interaction = SpriteMaskInteraction(next(3));
+        KeptBlit blit;
+        if (!KeepSpriteBlit(whole, *sprite, map, opt, blit)) {
+            ASSERT_TRUE(fractional) << "round " << round;
+            ++notKept;
+            continue;
+        }
+        ++kept;
+        DrawContext clipped = whole;
+        clipped.clipX0 = next(50), clipped.clipX1 = clipped.clipX0 + next(80);
+        clipped.clipY0 = next(30), clipped.clipY1 = clipped.clipY0 + next(40);
+        clipped.mask = next(5) == 0 ? nullptr : &cov;
+        for (BlendPath p : paths) {
+            const Framebuffer want = DrawThrough(p, background, clipped, *sprite, map, opt);
+            Framebuffer got = background;
+            DrawContext ctx = clipped;
+            ctx.target = &got;
+            DrawKeptBlit(ctx, blit);
+            ASSERT_EQ(got, want) << BlendPathName(p) << " round " << round << ": scale " << kx << "," << ky << " tint "
+                                 << opt.tint.a << " interaction " << int(whole.interaction);
+        }
+    }
+    EXPECT_GT(kept, 200);
+    EXPECT_GT(notKept, 10);
+    SetBlendPath(before);
+}

@@ -417,3 +417,68 @@ TEST(DrawList, ColoursWithinOneTintStepDrawNothingAgain) {
         EXPECT_EQ(r->color().a, c.to) << c.what;  // the colour is kept either way
     }
 }
+
+// A renderer's kept blit follows every change to what it draws: after each change the frame the
+// list draws (only the dirty rectangles) equals the frame a new list draws from scratch.
+TEST(DrawList, KeptBlitsFollowWhatTheRendererDraws) {
+    auto tinted = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+    const std::shared_ptr<Sprite> other = blob(17, 9, 3);
+    std::unique_ptr<RimsByTag> rims;
+    struct Case {
+        const char* what;
+        std::function<void(SpriteRenderer&)> change;
+    } cases[] = {
+        {"recoloured",
+         [](SpriteRenderer& r) {
+             r.set_color({1, 0.3f, 0.2f, 0.8f});
+         }},
+        {"another sprite", [&](SpriteRenderer& r) { r.set_sprite(other); }},
+        {"mirrored", [](SpriteRenderer& r) { r.set_flipX(true), r.set_flipY(true); }},
+        {"moved",
+         [](SpriteRenderer& r) {
+             r.transform().set_position(r.transform().position() + Vector3{0.03f, 0, 0});
+         }},
+        {"inside the masks",
+         [](SpriteRenderer& r) { r.set_maskInteraction(SpriteMaskInteraction::VisibleInsideMask); }},
+        {"its shared material's colour",
+         [&](SpriteRenderer&) {
+             tinted->SetColor("_Color", {0.2f, 1, 1, 0.6f});
+         }},
+        {"its shared material's shader",
+         [&](SpriteRenderer&) { tinted->set_shader(Shader::Find("Sprites/StencilMasked")); }},
+        {"split",
+         [](SpriteRenderer& r) {
+             r.set_sharedMaterial(std::make_shared<Material>(Shader::Find("Sprites/DepthSplit")));
+             MaterialPropertyBlock b;
+             b.SetFloat("_SplitStart", -0.02f);
+             b.SetFloat("_SplitEnd", 0.01f);
+             r.SetPropertyBlock(b);
+         }},
+        {"outlines chosen",
+         [&](SpriteRenderer&) {
+             if (!rims) rims = std::make_unique<RimsByTag>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tinted->SetColor("_Color", Color::white());
+        tinted->set_shader(Shader::Find("Sprites/Default"));
+        Room room(21);
+        std::vector<SpriteRenderer*> changed;
+        for (size_t i = 0; i < room.sprites.size(); i += 4) {
+            changed.push_back(room.sprites[i]);
+            if (i % 8 == 0) room.sprites[i]->set_sharedMaterial(tinted);
+        }
+        room.world.Step(1.0f / 60.0f);
+        const Framebuffer before = room.image();
+        for (SpriteRenderer* r : changed) c.change(*r);
+        room.world.Step(1.0f / 60.0f);
+        const Framebuffer got = room.image();
+        EXPECT_NE(firstDifference(got, before), -1);  // the change shows
+        CameraDrawList fresh;
+        fresh.Prepare(*room.camera);
+        fresh.Draw(*room.camera, true);
+        EXPECT_EQ(firstDifference(got, room.image()), -1);
+        rims.reset();
+    }
+}
