@@ -1118,8 +1118,8 @@ def remap_table(old_nodes, new_nodes, overrides=(), where="", old_setup=(), new_
     and type of the node it lands on here. An authored node keeps its key (list, column, row, level)
     where this room has it, else lands on the nearest node of the same list and level, else of the
     same list. A node the old zone added at set-up (`setup_nodes`) lands on the one of the same key
-    here, else on the nearest of its kind and style (a drawer's inside on another drawer's), else on
-    the authored floor node nearest its pixel. An override naming a node either room lacks stops the
+    here, else on the nearest of its kind and style (a drawer's inside on another drawer's, a rail's
+    node on a rail's whichever way each rail runs), else on the authored floor node nearest its pixel. An override naming a node either room lacks stops the
     tool."""
     _, _, _, old_where = old_nodes
     _, _, _, new_where = new_nodes
@@ -1154,12 +1154,15 @@ def remap_table(old_nodes, new_nodes, overrides=(), where="", old_setup=(), new_
                 new_key = old_key if old_key in new_where else nearest(old_key, by_list.get(old_key[0], []))
             entry(style, node["m_x"], node["m_y"], new_key)
     floor = [k for k in by_list.get("floor", []) if new_where[k][2]["m_type"] not in ("none", "overflow")]
+    # A hanger goes from rail to rail whichever way each runs (it takes the new rail's pose); a
+    # holder keeps its facing.
+    alike = lambda a, b: a == b or {a, b} == {"rack", "rackFlipped"}  # noqa: E731
     for old_key, style, node in old_setup:
         new_key = chosen.get(old_key)
-        if new_key is None and old_key in new_added and new_added[old_key][0] == style:
+        if new_key is None and old_key in new_added and alike(new_added[old_key][0], style):
             new_key = old_key
         if new_key is None:
-            like = [k for k, (st, _) in new_added.items() if k[0] == old_key[0] and st == style]
+            like = [k for k, (st, _) in new_added.items() if k[0] == old_key[0] and alike(st, style)]
             if like:
                 new_key = nearest(old_key, like)
         if new_key is None:
