@@ -217,9 +217,14 @@ SOLO_ROOMS = [
          # drawers do, so what lies in one fits the other as it lay.
          {"name": "Dresser", "look": "Dresser", "i": (10, 11), "j": (0, 2), "height": 3, "top": "zone2",
           "audio": "shelf", "under": ("zone1", 0), "colour": (200, 165, 125, 255)},
+         # A wardrobe against the door wall, between the desk and the doorway: a clothes rail behind
+         # a folding door.
+         {"name": "Wardrobe", "look": "Closet", "i": (4, 6), "j": (8, 9), "height": 5, "top": "zone15",
+          "audio": "shelf", "under": ("zone1", 0), "colour": (195, 175, 155, 255)},
      ],
-     # LATER: a clothes rail with hangers and shirts, once a folding door hides what hangs behind it and the
-     # seventh home's bedroom has a rail to take them.
+     # The rail's first node would stand half out past the door's edge: it starts one in.
+     "folding": [{"name": "WardrobeDoor", "of": "Wardrobe", "frames": 4,
+                  "rack": {"segments": 2, "height": 4, "node": "zone8", "size": 4, "from": 1}}],
      # Three drawers come out of the dresser's front; the top one's inside sits on a height level of
      # its own, apart from the lower two's.
      "drawers": [{"name": "DresserDrawers", "of": "Dresser", "bands": [(3, 16), (19, 32), (35, 48)],
@@ -235,6 +240,10 @@ SOLO_ROOMS = [
          ("itemBook|Yellow", ("floor", 1, 8, 4), "normal", 3, 0),
          ("itemPlushBear", ("floor", 9, 5, 2), "normal", 0, 0),
          ("itemShoes", ("floor", 0, 7, 0), "normal", 0, "movable"),
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rack", 0, 0),
+         ("itemShirt|Blue", ("rack", 0, 0, 0), "hanger", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 1, 0), "rack", 0, 0),
+         ("itemShirt|Green", ("rack", 0, 1, 0), "hanger", 0, 0),
      ],
      "movable": {"itemShoes": ("floor", 7, 1, 0)}},
     {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (180, 140, 100, 255)),
@@ -308,7 +317,8 @@ SOLO_APT = {
     "rooms": SOLO_ROOMS, "items": SOLO_ITEMS,
     "carried": ["itemLaptop", "itemBook", "itemPillow", "itemPlushBear", "itemShoes", "itemLavaLamp", "itemTowel",
                 "itemToothbrushCup", "itemBathMat", "itemMug", "itemPlateSmall", "itemBowl", "itemFridgeMagnet",
-                "itemRouter", "itemDrawing", "itemMugTree", "itemPlateLarge", "itemWhiteboard", "itemToiletRoll"],
+                "itemRouter", "itemDrawing", "itemMugTree", "itemPlateLarge", "itemWhiteboard", "itemToiletRoll",
+                "itemClothesHanger", "itemShirt"],
     "boxes": ["Box", "BoxSmall"],
     "plan": [{"hitbox": [{"x": -140, "y": -70, "width": 280, "height": 140}]}],
     "sticker": "none",
@@ -406,8 +416,10 @@ PARTNER_ROOMS = [
      "walls": {"right": [("door", (8, 9), (0, 4))], "left": [("window", (4.5, 6.5), (3.4, 5.0))]},
      # Its folding door opens on the shelf; while a drawer stands out the door stays open.
      "drawers": [{"name": "WardrobeDrawers", "of": "Wardrobe", "bands": [(3, 22), (26, 45)], "ground": 1, "front": 2}],
+     # A rail over the shelf takes the shirts brought along on their hangers.
      "folding": [{"name": "WardrobeDoor", "of": "Wardrobe", "frames": 4, "drawers": "WardrobeDrawers",
-                  "inside": [("floor", i, j, 3) for i in (10, 11) for j in (0, 1, 2)]}],
+                  "inside": [("floor", i, j, 3) for i in (10, 11) for j in (0, 1, 2)],
+                  "rack": {"segments": 2, "height": 4, "node": "zone8", "size": 4, "from": 1}}],
      "boxes": [((0, 0), False, "Box")],
      "records": [
          ("itemPillow", ("floor", 11, 4, 2), "flipped", 0, "unmovable"),
@@ -419,6 +431,10 @@ PARTNER_ROOMS = [
          ("itemBook|Green", ("floor", 2, 9, 4), "normal", 0, "unmovable"),
          ("itemBook|Yellow", ("floor", 2, 9, 4), "normal", 1, "unmovable"),
          ("itemScarf", ("floor", 8, 3, 2), "normal", 0, 0),
+         ("itemClothesHanger", ("rack", 0, 0, 0), "rackFlipped", 0, "unmovable"),
+         ("itemShirt|Blue", ("rack", 0, 0, 0), "hangerFlipped", 0, "unmovable"),
+         ("itemClothesHanger", ("rack", 0, 1, 0), "rackFlipped", 0, "unmovable"),
+         ("itemShirt|Green", ("rack", 0, 1, 0), "hangerFlipped", 0, "unmovable"),
      ],
      "movable": {"itemShoes": ("floor", 7, 1, 0)}},
     {"name": "Office", "kind": "office", "size": (10, 9), "floor": ("wood", (165, 130, 95, 255)),
@@ -1102,8 +1118,8 @@ def remap_table(old_nodes, new_nodes, overrides=(), where="", old_setup=(), new_
     and type of the node it lands on here. An authored node keeps its key (list, column, row, level)
     where this room has it, else lands on the nearest node of the same list and level, else of the
     same list. A node the old zone added at set-up (`setup_nodes`) lands on the one of the same key
-    here, else on the nearest of its kind and style (a drawer's inside on another drawer's), else on
-    the authored floor node nearest its pixel. An override naming a node either room lacks stops the
+    here, else on the nearest of its kind and style (a drawer's inside on another drawer's, a rail's
+    node on a rail's whichever way each rail runs), else on the authored floor node nearest its pixel. An override naming a node either room lacks stops the
     tool."""
     _, _, _, old_where = old_nodes
     _, _, _, new_where = new_nodes
@@ -1138,12 +1154,15 @@ def remap_table(old_nodes, new_nodes, overrides=(), where="", old_setup=(), new_
                 new_key = old_key if old_key in new_where else nearest(old_key, by_list.get(old_key[0], []))
             entry(style, node["m_x"], node["m_y"], new_key)
     floor = [k for k in by_list.get("floor", []) if new_where[k][2]["m_type"] not in ("none", "overflow")]
+    # A hanger goes from rail to rail whichever way each runs (it takes the new rail's pose); a
+    # holder keeps its facing.
+    alike = lambda a, b: a == b or {a, b} == {"rack", "rackFlipped"}  # noqa: E731
     for old_key, style, node in old_setup:
         new_key = chosen.get(old_key)
-        if new_key is None and old_key in new_added and new_added[old_key][0] == style:
+        if new_key is None and old_key in new_added and alike(new_added[old_key][0], style):
             new_key = old_key
         if new_key is None:
-            like = [k for k, (st, _) in new_added.items() if k[0] == old_key[0] and st == style]
+            like = [k for k, (st, _) in new_added.items() if k[0] == old_key[0] and alike(st, style)]
             if like:
                 new_key = nearest(old_key, like)
         if new_key is None:

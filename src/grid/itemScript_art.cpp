@@ -19,6 +19,7 @@ void itemScript::artVariant::fields(engine::Fields& f) {
     f("stackedOnShadow", stackedOnShadow);
     f("combined", combined);
     f("combineMask", combineMask);
+    f("combineMaskFlipped", combineMaskFlipped);
     f("combineMaskOffsets", combineMaskOffsets);
     f("combineDepth", combineDepth);
     f("wall", wall);

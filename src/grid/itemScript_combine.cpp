@@ -157,7 +157,11 @@ void itemScript::UncombineWith(itemScript* _combineChild) {
     SetMaskLevel(m_maskId, GetStackSize(nullptr));
 }
 
-itemScript::SpriteRef itemScript::GetCombineMask() const { return art().combineMask; }
+itemScript::SpriteRef itemScript::GetCombineMask() const {
+    const artVariant& a = art();
+    const bool flipped = m_state == itemState::flipped || m_state == itemState::reverseFlipped;
+    return flipped && a.combineMaskFlipped ? a.combineMaskFlipped : a.combineMask;
+}
 
 void itemScript::SetCombineMask(const SpriteRef& _mask) {
     engine::SortingGroup* group = m_combineGroup.get();

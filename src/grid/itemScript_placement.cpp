@@ -230,7 +230,7 @@ void itemScript::Position(const positioning& _at) {
     if (engine::Transform* pivot = m_artPivot.get()) pivot->set_localPosition(lift.pivot);
 
     // 15. Combine mask of the base's art.
-    if (m_usesCombine) SetCombineMask(_stacked ? _stacked->art().combineMask : SpriteRef());
+    if (m_usesCombine) SetCombineMask(_stacked ? _stacked->GetCombineMask() : SpriteRef());
 
     // 16. Shadow depth.
     if (engine::SpriteRenderer* shadow = m_rendererShadow.get())

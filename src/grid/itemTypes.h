@@ -127,6 +127,9 @@ struct itemTypes {
         std::vector<std::string> oldNames;
         SpriteRef main, mainShadow, flipped, flippedShadow, reverse, reverseShadow, reverseFlipped,
             reverseFlippedShadow, stacked, stackedOn, stackedOnShadow, combined, combineMask;
+        // A base whose flipped pose seats its children elsewhere than the mirror of the normal one
+        // masks them with a picture of its own in that pose (drawn mirrored, as the children are).
+        SpriteRef combineMaskFlipped;
         std::vector<engine::Vector2> combineMaskOffsets;  // per floor orientation of the base
         int32_t combineDepth = 0;
         SpriteRef wall, wallShadow, wallFlipped, wallFlippedShadow, hook, hookBack, hookFlipped, hookFlippedBack,

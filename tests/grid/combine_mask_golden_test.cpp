@@ -1,6 +1,7 @@
 // A mug combined into the studio's mug tree, against golden images (TARROWICK_UPDATE_GOLDEN=1
 // writes them): with the tree's mask the mug draws only where the mask marks, so the tree's post
-// stays in front of it; with no mask it draws whole over the post.
+// stays in front of it, in the normal pose and in the flipped one; with no mask it draws whole over
+// the post.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,12 +46,23 @@ TEST_F(CombineMaskGolden, AMugInTheTreeDrawsOnlyInTheTreesMaskAndWholeWithout) {
     camera->set_targetTexture(target);
     camera->set_depth(100);
 
+    // The tree in either pose: a flipped tree seats the mug at its flipped offset and masks it with
+    // its flipped picture, so the post stays in front there too.
     struct Case {
         bool masked;
+        bool flipped;
         const char* golden;
     };
-    for (const Case c : {Case{true, "combine_mask_mug_tree"}, Case{false, "combine_mask_none"}}) {
+    for (const Case c : {Case{true, false, "combine_mask_mug_tree"}, Case{false, false, "combine_mask_none"},
+                         Case{true, true, "combine_mask_mug_tree_flipped"}}) {
         SCOPED_TRACE(c.golden);
+        using S = itemScript::itemState;
+        tree->SetState(static_cast<int32_t>(c.flipped ? S::flipped : S::normal));
+        mug->SetState(static_cast<int32_t>(c.flipped ? S::combinedFlipped : S::combined));
+        mug->transform().set_localPosition(tree->CombineLocalPosition(mug->combineDepth()));
+        if (c.flipped) {
+            EXPECT_NE(tree->GetCombineMask(), tree->art().combineMask) << "the flipped pose's own mask";
+        }
         mug->SetCombineMask(c.masked ? tree->GetCombineMask() : nullptr);
         world->Step(1.0f / 60.0f);
         // A label's font is the system's, not the game's: the image leaves any out.

@@ -218,6 +218,36 @@ TEST_F(FlatCarry, BelongingsPutAwayLandInTheNewHomesLikePlaces) {
     }
 }
 
+TEST_F(FlatCarry, ShirtsOnTheWardrobeRailComeAlongHungOnTheNewRail) {
+    ASSERT_NO_FATAL_FAILURE(Carry(2));
+    const zoneScript* room = seventh.zone(kBedroom);
+    int hangers = 0, shirts = 0;
+    for (const saveDataItem& r : *(*saved)[kBedroom].items) {
+        if (*r.type != "itemClothesHanger") continue;
+        SCOPED_TRACE(r.grid);
+        const auto& was = oldNodes[kBedroom][static_cast<size_t>(r.grid)];
+        EXPECT_EQ(was.style, zoneScript::itemNode::nodeStyle::rack) << "the sixth home hangs it on its rail";
+        const int32_t at = Remapped(kBedroom, r.grid);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(room->m_nodes[static_cast<size_t>(at)].m_style, zoneScript::itemNode::nodeStyle::rackFlipped);
+        const itemScript* hanger = nullptr;
+        for (const auto& i : room->m_items)
+            if (i && i->TypeName() == "itemClothesHanger" && i->Node() == at) hanger = i.get();
+        ASSERT_NE(hanger, nullptr) << "no hanger on the remapped rail node";
+        EXPECT_EQ(hanger->m_state, itemScript::itemState::rackFlipped) << "it takes the new rail's pose";
+        ++hangers;
+    }
+    for (const auto& i : room->m_items)
+        if (i && i->TypeName() == "itemShirt") {
+            EXPECT_TRUE(i->isOnHanger()) << i->ItemKey();
+            const itemScript* h = i->m_hangerParent.get();
+            EXPECT_TRUE(h && h->isOnRack()) << i->ItemKey() << " hangs on a hanger on the rail";
+            shirts += h ? 1 : 0;
+        }
+    EXPECT_EQ(hangers, 2);
+    EXPECT_EQ(shirts, 2);
+}
+
 TEST_F(FlatCarry, AllValidSixthHomeMovesBelongingsToThePlayersPlaces) {
     ASSERT_NO_FATAL_FAILURE(Carry(2));
     itemScript* laptop = seventh.Find(kLiving, "itemLaptop");
