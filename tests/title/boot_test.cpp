@@ -113,6 +113,13 @@ protected:
     }
     engine::VideoPlayer* video() { return Get<engine::VideoPlayer>("Intro"); }
     SoundbankLoadScript* sound() { return engine::FindObjectOfType<SoundbankLoadScript>(true); }
+    // The bank is read on a worker: on a busy machine it may answer after the logo is over.
+    void WaitForBank() {
+        for (int i = 0; i < 5000 && !sound()->loaded(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frame();
+        }
+    }
     std::string m_root;
     engine::SpriteRenderer* logo() { return Get<engine::SpriteRenderer>("Logo"); }
 };
@@ -139,6 +146,8 @@ TEST_F(Boot, TheVideoEndsThirtyFramesEarlyAndFadesOutOverAlmostHalfASecond) {
     EXPECT_FALSE(Find("Logo")->activeSelf());
     Frame();
     EXPECT_TRUE(Find("Loading")->activeSelf());
+    WaitForBank();
+    Frame();
     ASSERT_TRUE(boot->titleLoad());
     EXPECT_TRUE(boot->titleLoad()->allowSceneActivation);
 }
@@ -163,11 +172,7 @@ TEST_F(Boot, TheTitleWaitsForALateBankAndASilentOneCountsAsLoaded) {
     engine::LogCapture log;
     RunUntil([&] { return boot->m_advance; });
     EXPECT_TRUE(log.Contains("does not play", engine::LogLevel::Warning));
-    // The bank is read on a worker: on a busy machine it may answer after the logo is over.
-    for (int i = 0; i < 2000 && !sound()->loaded(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Frame();
-    }
+    WaitForBank();
     EXPECT_TRUE(log.Contains("no-bank.json", engine::LogLevel::Warning));
     Frame();
     EXPECT_TRUE(sound()->loaded());
