@@ -260,11 +260,11 @@ SHARE_ROOMS = [
          ("itemPlacemat", ("floor", 8, 5, 3), "normal", 0, 0),
          ("itemPlacemat", ("floor", 5, 7, 3), "normal", 0, 0),
          ("itemPlacemat", ("floor", 8, 7, 3), "normal", 0, 0),
-         # LATER: each cup on its saucer, once the play-throughs stack one kind of thing on another.
+         # Each cup on its saucer.
          ("itemSaucer", ("floor", 6, 5, 3), "normal", 0, 0),
+         ("itemTeacup", ("floor", 6, 5, 3), "normal", 1, 0),
          ("itemSaucer", ("floor", 7, 7, 3), "normal", 0, 0),
-         ("itemTeacup", ("floor", 6, 6, 3), "normal", 0, 0),
-         ("itemTeacup", ("floor", 7, 6, 3), "normal", 0, 0),
+         ("itemTeacup", ("floor", 7, 7, 3), "normal", 1, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 0, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 1, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 2, 0),
