@@ -900,11 +900,13 @@ def photo_prompts(h):
                     ("Sticker_Rotate", f"{h}/Place/Rotate"), ("Sticker_Flip", f"{h}/Place/Flip")])
 
 
-def grad_overlay():
-    """The stage's gradient overlay "grad": a soft wash over the rooms, under the screens; photo mode's
+def grad_overlay(scene=None):
+    """The stage's gradient overlay "grad": a soft wash over the rooms, under the screens, in the stage's
+    own colours (tools/make-photo-art writes a material per stage; the plain one is clear); photo mode's
     filters fade it through its material's "_Amount"."""
+    material = f"materials/photo/grad_{scene}.mat.json" if scene else "materials/photo/grad.mat.json"
     return {"name": "grad", "components": [
-        full(), {"type": "QuadRenderer", "raycastTarget": False, "material": {"asset": "materials/photo/grad.mat.json"}}]}
+        full(), {"type": "QuadRenderer", "raycastTarget": False, "material": {"asset": material}}]}
 
 
 def screens_hud(hud, rooms, floors, children):
@@ -993,15 +995,16 @@ def write_art(out, outliner=None):
     artlib.write_json(out / ENCODE, encode_screen_template())
 
 
-def apply(canvas, fields, hud="Game/HUD"):
+def apply(canvas, fields, hud="Game/HUD", scene=None):
     """Turns the plain HUD canvas into the screen host: its room and zoom buttons move onto the HUD screen,
-    what other parts put on the canvas (the dip's black, the touch widget) stays, and the six screens join."""
+    what other parts put on the canvas (the dip's black, the touch widget) stays, and the six screens join;
+    the gradient overlay takes the named stage's colours."""
     kept = [c for c in canvas["children"] if c["name"] not in ("ZoneChange", "ZoomIn", "ZoomOut")]
     host, children, more = screens_hud(hud, [], [], [])
     canvas["components"] += host
     # The screens draw under what the other parts put on top (the dip's black stays last); the
     # gradient overlay lies under the screens.
-    canvas["children"] = [grad_overlay()] + children + kept
+    canvas["children"] = [grad_overlay(scene)] + children + kept
     for key in ("m_buttons", "m_zoneChangeDisable"):
         fields.pop(key, None)
     fields.update(more)

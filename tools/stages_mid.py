@@ -8,6 +8,8 @@ from artlib import Canvas, shade
 from stages_late import _it  # one item constructor for every stage's descriptions
 
 STAGE_NAMES = ["3_shareHouse", "4_boyfriendApt", "5_parentHouse"]
+# The kitchen radio's playing frames (the stage tool draws as many as its art names).
+RADIO_PLAY_FRAMES = 4
 
 
 def dress_hung(colour, flipped):
@@ -58,13 +60,14 @@ SHARE_ITEMS = [
         ("skeleton", (240, 235, 220, 255), 30),
         plugin=("unlock", "unlockOnAppearScript", {"m_stickerUnlock": "sticker_skeleton"})),
     _it("itemCookieJar", 1, 1, 2, "none", {"kitchen": ["counter", "shelf"]}, ("jar", (200, 225, 235, 255), 14)),
-    # The kitchen radio: the house's second music player, playing only where it belongs.
-    # LATER: playing art of its own; it shows its still picture while it plays.
+    # The kitchen radio: the house's second music player, playing only where it belongs; while it
+    # plays its dial lights and a little sound wave rises (frames the stage tool draws by these names).
     _it("itemRadio", 2, 1, 1, "twoWay", {"kitchen": ["windowsill", "counter", "shelf"]},
         ("radio", (200, 80, 70, 255), 12), fields={"m_eletrical": True},
         plugin=("player", "radioToggleScript", {
             "m_playerId": "player1", "m_playWhenValidOnly": True, "m_rotateAudio": True,
-            "m_activeArt": [{"m_state": pose, "m_sprite": {"asset": f"sprites/stage3/items.png#itemRadio_{pose}"}}
+            "m_activeArt": [{"m_state": pose, "m_anim": [{"asset": f"sprites/stage3/items.png#itemRadio_play_{pose}_{k}"}
+                                                         for k in range(RADIO_PLAY_FRAMES)]}
                             for pose in ("normal", "flipped")]})),
     _it("itemTray", 2, 1, 1, "twoWay", {"kitchen": ["counter", "islandCounter", "cupboard"], "diningroom": ["table"]},
         ("tray", (170, 120, 80, 255), 2), stack="tray", stackPixels=2,
@@ -257,11 +260,11 @@ SHARE_ROOMS = [
          ("itemPlacemat", ("floor", 8, 5, 3), "normal", 0, 0),
          ("itemPlacemat", ("floor", 5, 7, 3), "normal", 0, 0),
          ("itemPlacemat", ("floor", 8, 7, 3), "normal", 0, 0),
-         # LATER: each cup on its saucer, once the play-throughs stack one kind of thing on another.
+         # Each cup on its saucer.
          ("itemSaucer", ("floor", 6, 5, 3), "normal", 0, 0),
+         ("itemTeacup", ("floor", 6, 5, 3), "normal", 1, 0),
          ("itemSaucer", ("floor", 7, 7, 3), "normal", 0, 0),
-         ("itemTeacup", ("floor", 6, 6, 3), "normal", 0, 0),
-         ("itemTeacup", ("floor", 7, 6, 3), "normal", 0, 0),
+         ("itemTeacup", ("floor", 7, 7, 3), "normal", 1, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 0, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 1, 0),
          ("itemTeaCandle", ("floor", 10, 4, 3), "normal", 2, 0),

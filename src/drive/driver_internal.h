@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drive/records.h"
 #include "engine/math/vector.h"
 #include "stage/gameScript.h"
 
@@ -69,7 +70,7 @@ private:
     static engine::Vector2 Centre(const engine::Component& c);
     itemScript* Held() const;
     uint8_t LastAction() const;
-    int FindRecord(itemScript* item);
+    RecordChoice FindRecord(itemScript* item);
     bool Seek(engine::Vector2 around, int32_t node, int rings, engine::Vector2& at);
     bool SeekStack(itemScript& base, engine::Vector2& at);
     bool SeekHanger(int32_t node, engine::Vector2& pointer);
@@ -95,7 +96,7 @@ private:
     gameScript& m_game;
     zoneScript* m_room = nullptr;
     std::map<const zoneScript*, std::vector<bool>> m_recordUsed;
-    std::map<std::string, itemScript*> m_stackBase;
+    std::map<const zoneScript*, std::vector<itemScript*>> m_placedAt;  // per room, the item on each record
     std::vector<itemScript*> m_parked, m_elsewhere;
     int m_placed = 0;
 };

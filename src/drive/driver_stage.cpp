@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drive/driver_internal.h"
+#include "drive/rings.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
@@ -25,7 +26,6 @@ using engine::Vector3;
 using sel = gameScript::selectionType;
 
 namespace {
-std::string TypeOf(const std::string& recordName) { return recordName.substr(0, recordName.find('|')); }
 // Frames per second of game time the solver waits in (the run's own step decides how many frames).
 constexpr int c_settleFrames = 40;
 }  // namespace
@@ -63,65 +63,36 @@ uint8_t StageSolver::LastAction() const {
     return m_game.m_history.events.empty() ? 0 : m_game.m_history.events.back().action;
 }
 
-// The record of the room's authored places this item takes next. A stacked place takes its items in
-// whatever order the boxes hand them out: the first goes on the node, the rest on top.
-int StageSolver::FindRecord(itemScript* item) {
-    const std::string type = item->TypeName();
-    const std::string variant = item->GetVariantNameSimple();
-    bool stacked = false;
-    for (const auto& r : m_room->m_loadedItemData) stacked = stacked || (TypeOf(r.name) == type && r.stackCount > 0);
-    int fallback = -1;
+// The room's authored place this item takes next (see NextRecord).
+RecordChoice StageSolver::FindRecord(itemScript* item) {
     auto& used = m_recordUsed[m_room];
     used.resize(m_room->m_loadedItemData.size(), false);
-    for (size_t i = 0; i < m_room->m_loadedItemData.size(); ++i) {
-        const auto& r = m_room->m_loadedItemData[i];
-        if (used[i] || TypeOf(r.name) != type) continue;
-        if (stacked) {
-            if ((r.stackCount == 0) == !m_stackBase.count(type)) return static_cast<int>(i);
-            continue;
-        }
-        if (r.name == type || r.name == type + "|" + variant) return static_cast<int>(i);
-        if (fallback < 0) fallback = static_cast<int>(i);
-    }
-    return fallback;
+    return NextRecord(m_room->m_loadedItemData, used, item->TypeName(), item->GetVariantNameSimple());
 }
 
 // The first point in rings around the given one where the held item's preview takes the node (any
 // node for -1), as a player moves about until the preview sits right.
 bool StageSolver::Seek(Vector2 around, int32_t node, int rings, Vector2& at) {
-    constexpr float step = 0.035f;
-    for (int ring = 0; ring <= rings; ++ring)
-        for (int i = -ring; i <= ring; ++i)
-            for (int j = -ring; j <= ring; ++j) {
-                if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                const Vector2 p{around.x + static_cast<float>(i) * step, around.y + static_cast<float>(j) * step};
-                MoveTo({p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y});
-                if ((node < 0 || m_game.m_hover.result.node == node) &&
-                    gameScript::IsPlacable(m_game.m_hover.result.type)) {
-                    at = p;
-                    return true;
-                }
-            }
-    return false;
+    return SearchRings(
+        around, 0.035f, rings,
+        [&](Vector2 p) {
+            MoveTo({p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y});
+            return (node < 0 || m_game.m_hover.result.node == node) &&
+                   gameScript::IsPlacable(m_game.m_hover.result.type);
+        },
+        at);
 }
 
 // A point over the stack's top where the held item's preview goes onto that stack.
 bool StageSolver::SeekStack(itemScript& base, Vector2& at) {
-    const Vector2 top = Centre(*base.TopStack());
-    constexpr float step = 0.035f;
-    for (int ring = 0; ring <= 8; ++ring)
-        for (int i = -ring; i <= ring; ++i)
-            for (int j = -ring; j <= ring; ++j) {
-                if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                const Vector2 p{top.x + static_cast<float>(i) * step, top.y + static_cast<float>(j) * step};
-                MoveTo({p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y});
-                const auto& h = m_game.m_hover.result;
-                if (gameScript::IsPlacable(h.type) && h.item && h.item->StackRoot() == &base) {
-                    at = p;
-                    return true;
-                }
-            }
-    return false;
+    return SearchRings(
+        Centre(*base.TopStack()), 0.035f, 8,
+        [&](Vector2 p) {
+            MoveTo({p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y});
+            const auto& h = m_game.m_hover.result;
+            return gameScript::IsPlacable(h.type) && h.item && h.item->StackRoot() == &base;
+        },
+        at);
 }
 
 // The pointer point where the held garment's preview goes onto the hanger on the rail node; false
@@ -132,32 +103,32 @@ bool StageSolver::SeekHanger(int32_t node, Vector2& pointer) {
     for (const auto& i : m_room->m_items)
         if (i && i->m_node == node && i->isOnRack()) hanger = i.get();
     if (!hanger) return false;
-    const Vector2 c = Centre(*hanger);
-    constexpr float step = 0.02f;
-    for (int ring = 0; ring <= 8; ++ring)
-        for (int i = -ring; i <= ring; ++i)
-            for (int j = -ring; j <= ring; ++j) {
-                if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                const Vector2 p{c.x + static_cast<float>(i) * step + m_game.m_selection.offset.x,
-                                c.y + static_cast<float>(j) * step + m_game.m_selection.offset.y};
-                MoveTo(p);
-                const auto& h = m_game.m_hover.result;
-                if (h.type == sel::itemHanger && h.item == hanger) {
-                    pointer = p;
-                    return true;
-                }
-            }
-    return false;
+    Vector2 unused;
+    return SearchRings(
+        Centre(*hanger), 0.02f, 8,
+        [&](Vector2 p) {
+            pointer = {p.x + m_game.m_selection.offset.x, p.y + m_game.m_selection.offset.y};
+            MoveTo(pointer);
+            const auto& h = m_game.m_hover.result;
+            return h.type == sel::itemHanger && h.item == hanger;
+        },
+        unused);
 }
 
 // Puts the held item on its authored place; a place a box still hides parks the item on open floor
-// (false then), to be carried there once the boxes are gone. A garment's place is its hanger.
+// (false then), to be carried there once the boxes are gone, and so does a place on a stack whose
+// item under it is not down yet. A garment's place is its hanger.
 bool StageSolver::PlaceHeldOnItsPlace() {
     itemScript* item = Held();
     if (!item) Fail("nothing in hand to put down");
     const std::string type = item->TypeName();
-    const int rec = FindRecord(item);
-    if (rec < 0) Fail("no authored place left for " + type);
+    const RecordChoice choice = FindRecord(item);
+    if (choice.record < 0) Fail("no authored place left for " + type);
+    if (choice.waiting) {
+        Park();
+        return false;
+    }
+    const int rec = choice.record;
     const auto& r = m_room->m_loadedItemData[static_cast<size_t>(rec)];
     const int32_t node = m_room->GetClosestGrid(Vector2(r.x, r.y));
     Vector2 aim{r.x, r.y};
@@ -165,8 +136,16 @@ bool StageSolver::PlaceHeldOnItsPlace() {
     const bool garment = r.state == static_cast<int32_t>(itemScript::itemState::hanger) ||
                          r.state == static_cast<int32_t>(itemScript::itemState::hangerFlipped);
     Vector2 pointer{};
-    if (auto it = m_stackBase.find(type); it != m_stackBase.end()) {
-        base = it->second;
+    auto& placed = m_placedAt[m_room];
+    placed.resize(m_room->m_loadedItemData.size(), nullptr);
+    if (choice.bottom >= 0) {
+        base = placed[static_cast<size_t>(choice.bottom)];
+        if (!base) Fail(type + " has no stack to go on");
+        // A stack on nodes a box still covers takes nothing more until the box is gone.
+        if (!base->TopStack()->m_canStackOn) {
+            Park();
+            return false;
+        }
         if (!SeekStack(*base, aim)) Fail(type + " found no way onto the stack it belongs on");
     } else if (garment ? !SeekHanger(node, pointer) : !Seek(aim, node, 12, aim)) {
         Park();
@@ -178,10 +157,9 @@ bool StageSolver::PlaceHeldOnItsPlace() {
         Click({aim.x + m_game.m_selection.offset.x, aim.y + m_game.m_selection.offset.y});
     if (Held()) Fail(type + " was not put down on its place");
     if (!base && item->m_node != node) Fail(type + " went down beside its place");
+    if (base && item->StackRoot() != base) Fail(type + " went down beside the stack it belongs on");
     if (!item->isValid()) Fail(type + " is not valid on its place");
-    if (!base && m_room->m_loadedItemData.size() > static_cast<size_t>(rec) + 1 &&
-        m_room->m_loadedItemData[static_cast<size_t>(rec) + 1].stackCount > 0)
-        m_stackBase[type] = item;
+    placed[static_cast<size_t>(rec)] = item;
     ++m_placed;
     return true;
 }
@@ -299,14 +277,14 @@ void StageSolver::Lift(itemScript* item) {
 
 bool StageSolver::HasRecordHere(const itemScript* item) const {
     for (const auto& r : m_room->m_loadedItemData)
-        if (TypeOf(r.name) == item->TypeName()) return true;
+        if (RecordType(r.name) == item->TypeName()) return true;
     return false;
 }
 
 int32_t StageSolver::RoomOf(const itemScript* item) const {
     for (size_t z = 0; z < m_game.m_zones.size(); ++z)
         for (const auto& r : m_game.m_zones[z]->m_loadedItemData)
-            if (TypeOf(r.name) == item->TypeName()) return static_cast<int32_t>(z);
+            if (RecordType(r.name) == item->TypeName()) return static_cast<int32_t>(z);
     return -1;
 }
 
@@ -340,9 +318,16 @@ void StageSolver::UnpackRoom() {
         if (!ClickOn(*box, sel::boxEmpty)) Fail("an empty box could not be cleared");
         if (LastAction() != static_cast<uint8_t>(gameScript::ha::boxClear)) Fail("an empty box stayed at a click");
     }
-    for (itemScript* item : std::exchange(m_parked, {})) {
-        Lift(item);
-        if (!PlaceHeldOnItsPlace()) Fail(item->TypeName() + " found its place still covered once the boxes were gone");
+    // What waits for the item it stands on goes down once that one is: round after round.
+    for (std::vector<itemScript*> waiting = std::exchange(m_parked, {}); !waiting.empty();
+         waiting = std::exchange(m_parked, {})) {
+        const size_t before = waiting.size();
+        for (itemScript* item : waiting) {
+            Lift(item);
+            PlaceHeldOnItsPlace();
+        }
+        if (m_parked.size() == before)
+            Fail(m_parked.front()->TypeName() + " found its place still covered once the boxes were gone");
     }
 }
 
@@ -382,27 +367,36 @@ void StageSolver::Solve() {
         // What starts out of place, to its place.
         for (const auto& r : m_room->m_loadedItemData) {
             if (r.moveState == -1) continue;
-            itemScript* item = RoomItem(TypeOf(r.name));
+            itemScript* item = RoomItem(RecordType(r.name));
             if (!item || item->isValid()) continue;
             Lift(item);
             if (!PlaceHeldOnItsPlace()) Fail(r.name + " found no place");
         }
     }
-    for (itemScript* item : std::exchange(m_elsewhere, {})) {
-        const int32_t home = RoomOf(item);
-        if (home < 0) Fail(item->TypeName() + " has no authored place in any room");
-        for (int32_t z = 0; z < rooms; ++z) {
-            bool here = false;
-            for (const auto& i : m_game.m_zones[static_cast<size_t>(z)]->m_items) here = here || i.get() == item;
-            if (here) {
-                GoTo(z);
-                break;
+    // Carried home; one whose place stands on what is not down yet waits there, parked, for another round.
+    for (std::vector<itemScript*> carry = std::exchange(m_elsewhere, {}); !carry.empty();) {
+        std::vector<itemScript*> later;
+        for (itemScript* item : carry) {
+            const int32_t home = RoomOf(item);
+            if (home < 0) Fail(item->TypeName() + " has no authored place in any room");
+            for (int32_t z = 0; z < rooms; ++z) {
+                bool here = false;
+                for (const auto& i : m_game.m_zones[static_cast<size_t>(z)]->m_items) here = here || i.get() == item;
+                if (here) {
+                    GoTo(z);
+                    break;
+                }
             }
+            Lift(item);
+            GoTo(home);
+            if (Held() != item) Fail(item->TypeName() + " did not travel along in hand");
+            if (PlaceHeldOnItsPlace()) continue;
+            if (!FindRecord(item).waiting) Fail(item->TypeName() + " found no place in its room");
+            m_parked.clear();
+            later.push_back(item);
         }
-        Lift(item);
-        GoTo(home);
-        if (Held() != item) Fail(item->TypeName() + " did not travel along in hand");
-        if (!PlaceHeldOnItsPlace()) Fail(item->TypeName() + " found no place in its room");
+        if (later.size() == carry.size()) Fail(later.front()->TypeName() + " waits for a stack that never comes");
+        carry = std::move(later);
     }
 }
 

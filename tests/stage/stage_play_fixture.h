@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "../input/input_fixture.h"
+#include "drive/records.h"
+#include "drive/rings.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -34,8 +36,8 @@ protected:
     std::unique_ptr<World> world;
     gameScript* game = nullptr;
     zoneScript* room = nullptr;
-    std::map<const zoneScript*, std::vector<bool>> recordUsed;  // per room, its records already taken
-    std::map<std::string, itemScript*> stackBase;               // the first item put on a stacked place, by type
+    std::map<const zoneScript*, std::vector<bool>> recordUsed;       // per room, its records already taken
+    std::map<const zoneScript*, std::vector<itemScript*>> placedAt;  // per room, the item put on each record
 
     void Start(const char* scene) {
         // Hundreds of moves: only what goes wrong is printed, and nothing is drawn (play reads no pixels).
@@ -56,7 +58,7 @@ protected:
         ASSERT_NE(room, nullptr);
         recordUsed.clear();
         for (const auto& z : game->m_zones) recordUsed[z.get()].assign(z ? z->m_loadedItemData.size() : 0, false);
-        stackBase.clear();
+        placedAt.clear();
         parked.clear();
     }
     // What a test sets up in the new world before the scene loads (its saves are the world's own).
@@ -103,66 +105,56 @@ protected:
     uint8_t LastAction() const { return game->m_history.events.empty() ? 0 : game->m_history.events.back().action; }
     itemScript* Held() const { return game->m_selection.item.get(); }
 
-    // The record of the stage's authored places that this item takes next. A stacked place takes
-    // its items in whatever order the box hands them out: the first goes on the node, the rest on top.
-    int FindRecord(itemScript* item) {
-        const std::string type = item->TypeName();
-        const std::string variant = item->GetVariantNameSimple();
-        auto typeOf = [](const std::string& name) { return name.substr(0, name.find('|')); };
-        bool stacked = false;
-        for (const auto& r : room->m_loadedItemData) stacked = stacked || (typeOf(r.name) == type && r.stackCount > 0);
-        int fallback = -1;
-        for (size_t i = 0; i < room->m_loadedItemData.size(); ++i) {
-            const auto& r = room->m_loadedItemData[i];
-            if (recordUsed[room][i] || typeOf(r.name) != type) continue;
-            if (stacked) {
-                if ((r.stackCount == 0) == !stackBase.count(type)) return static_cast<int>(i);
-                continue;
-            }
-            if (r.name == type || r.name == type + "|" + variant) return static_cast<int>(i);
-            if (fallback < 0) fallback = static_cast<int>(i);
-        }
-        return fallback;
+    // The stage's authored place this item takes next, the playthrough's own rule.
+    drive::RecordChoice FindRecord(itemScript* item) {
+        return drive::NextRecord(room->m_loadedItemData, recordUsed[room], item->TypeName(),
+                                 item->GetVariantNameSimple());
     }
     // The first point in rings around the given one where the held item's preview takes the node
     // (any node for -1), as a player moves about until the preview sits right.
     bool Seek(Vector2 around, int32_t node, int rings, Vector2& at) {
-        constexpr float step = 0.035f;
-        for (int ring = 0; ring <= rings; ++ring)
-            for (int i = -ring; i <= ring; ++i)
-                for (int j = -ring; j <= ring; ++j) {
-                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                    const Vector2 p{around.x + static_cast<float>(i) * step, around.y + static_cast<float>(j) * step};
-                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
-                    if ((node < 0 || game->m_hover.result.node == node) &&
-                        gameScript::IsPlacable(game->m_hover.result.type)) {
-                        at = p;
-                        return true;
-                    }
-                }
-        return false;
+        return drive::SearchRings(
+            around, 0.035f, rings,
+            [&](Vector2 p) {
+                MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                return (node < 0 || game->m_hover.result.node == node) &&
+                       gameScript::IsPlacable(game->m_hover.result.type);
+            },
+            at);
     }
     // Puts the held item down on its authored place: a stack's first item on the node, later ones
-    // on the top of that stack. A place hidden behind a box leaves the item parked on the open
-    // floor, to be carried there later; false then.
+    // on the top of that stack. A place hidden behind a box, or on a stack whose item under it is
+    // not down yet, leaves the item parked on the open floor, to be carried there later; false then.
     bool PlaceHeldOnItsPlace() {
         itemScript* item = Held();
         EXPECT_NE(item, nullptr);
         if (!item) return false;
-        const int rec = FindRecord(item);
-        EXPECT_GE(rec, 0) << item->TypeName();
-        if (rec < 0) return false;
+        const drive::RecordChoice choice = FindRecord(item);
+        EXPECT_GE(choice.record, 0) << item->TypeName();
+        if (choice.record < 0) return false;
+        if (choice.waiting) {
+            Park();
+            return false;
+        }
+        const int rec = choice.record;
         const auto& r = room->m_loadedItemData[static_cast<size_t>(rec)];
         const int32_t node = room->GetClosestGrid(Vector2(r.x, r.y));
         const std::string type = item->TypeName();
         Vector2 aim{r.x, r.y};
-        itemScript* base = nullptr;
+        auto& placed = placedAt[room];
+        placed.resize(room->m_loadedItemData.size(), nullptr);
+        itemScript* base = choice.bottom >= 0 ? placed[static_cast<size_t>(choice.bottom)] : nullptr;
+        EXPECT_TRUE(choice.bottom < 0 || base) << type << " has no stack to go on";
         // A garment's place is its hanger, which may still be in a box.
         const bool garment = r.state == static_cast<int32_t>(itemScript::itemState::hanger) ||
                              r.state == static_cast<int32_t>(itemScript::itemState::hangerFlipped);
-        if (auto it = stackBase.find(type); it != stackBase.end()) {
-            base = it->second;
-            aim = Centre(*base->TopStack());
+        // A stack on nodes a box still covers takes nothing more until the box is gone.
+        if (base && !base->TopStack()->m_canStackOn) {
+            Park();
+            return false;
+        }
+        if (base) {
+            EXPECT_TRUE(SeekStack(*base, aim)) << type << " found no way onto the stack it belongs on";
         } else if (garment ? !AimAtHanger(node, aim) : !Seek(aim, node, 12, aim)) {
             Park();
             return false;
@@ -175,11 +167,27 @@ protected:
         EXPECT_EQ(Held(), nullptr) << type << " was not put down";
         EXPECT_EQ(item->m_node, node) << type;
         EXPECT_TRUE(item->isValid()) << type;
-        if (base) EXPECT_EQ(item->StackRoot(), base) << type;
-        else if (room->m_loadedItemData.size() > static_cast<size_t>(rec) + 1 &&
-                 room->m_loadedItemData[static_cast<size_t>(rec) + 1].stackCount > 0)
-            stackBase[type] = item;
+        if (base) {
+            EXPECT_EQ(item->StackRoot(), base) << type;
+        }
+        placed[static_cast<size_t>(rec)] = item;
         return true;
+    }
+    // A point over the stack's top where the held item's preview goes onto that stack; its top's
+    // centre when none is found.
+    bool SeekStack(itemScript& base, Vector2& at) {
+        const Vector2 top = Centre(*base.TopStack());
+        if (drive::SearchRings(
+                top, 0.035f, 8,
+                [&](Vector2 p) {
+                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                    const auto& h = game->m_hover.result;
+                    return gameScript::IsPlacable(h.type) && h.item && h.item->StackRoot() == &base;
+                },
+                at))
+            return true;
+        at = top;
+        return false;
     }
     // The held garment moved about the hanger on the rail node until its preview goes on it (the
     // pointer then stays there); false while no hanger hangs there or none is found.
@@ -188,21 +196,14 @@ protected:
         for (const auto& i : room->m_items)
             if (i && i->m_node == node && i->isOnRack()) hanger = i.get();
         if (!hanger) return false;
-        const Vector2 c = Centre(*hanger);
-        constexpr float step = 0.02f;
-        for (int ring = 0; ring <= 8; ++ring)
-            for (int i = -ring; i <= ring; ++i)
-                for (int j = -ring; j <= ring; ++j) {
-                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                    const Vector2 p{c.x + static_cast<float>(i) * step, c.y + static_cast<float>(j) * step};
-                    MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
-                    const auto& h = game->m_hover.result;
-                    if (h.type == gameScript::selectionType::itemHanger && h.item == hanger) {
-                        at = p;
-                        return true;
-                    }
-                }
-        return false;
+        return drive::SearchRings(
+            Centre(*hanger), 0.02f, 8,
+            [&](Vector2 p) {
+                MoveTo({p.x + game->m_selection.offset.x, p.y + game->m_selection.offset.y});
+                const auto& h = game->m_hover.result;
+                return h.type == gameScript::selectionType::itemHanger && h.item == hanger;
+            },
+            at);
     }
     // Puts the held item on the first free carpet node in reach.
     void Park() {
@@ -353,10 +354,19 @@ protected:
             EXPECT_TRUE(ClickOn(*box, gameScript::selectionType::boxEmpty));
             EXPECT_EQ(LastAction(), static_cast<uint8_t>(gameScript::ha::boxClear));
         }
-        const std::vector<itemScript*> waiting = std::exchange(parked, {});
-        for (itemScript* item : waiting) {
-            Lift(item);
-            EXPECT_TRUE(PlaceHeldOnItsPlace()) << item->TypeName();
+        // What waits for the item it stands on goes down once that one is: round after round.
+        for (std::vector<itemScript*> waiting = std::exchange(parked, {}); !waiting.empty();
+             waiting = std::exchange(parked, {})) {
+            const size_t before = waiting.size();
+            for (itemScript* item : waiting) {
+                Lift(item);
+                PlaceHeldOnItsPlace();
+            }
+            if (parked.size() == before) {
+                ADD_FAILURE() << parked.front()->TypeName()
+                              << " found its place still covered once the boxes were gone";
+                return;
+            }
         }
     }
     std::vector<itemScript*> elsewhere;  // unpacked in a room they do not belong to

@@ -20,6 +20,7 @@
 #include "props/environmentInteractScript.h"
 #include "props/environmentLampScript.h"
 #include "props/environmentRainScript.h"
+#include "props/radioToggleScript.h"
 #include "stage/gameScript.h"
 #include "stage_records_check.h"
 
@@ -118,6 +119,31 @@ TEST_F(MidHomes, TeacupsSitOneToASaucerTheHatOnTheHeadAndTheDishGoesIntoTheBurne
     EXPECT_FALSE(burner->CombineCheck(cup));
     dish->Combine(burner);
     EXPECT_FALSE(burner->CombineCheck(Make("itemOilDish"))) << "one dish to the burner";
+}
+
+// Playing, the kitchen radio moves through frames of its own in either pose: none is blank, none is
+// its still picture, and they change from one to the next.
+TEST_F(MidHomes, TheKitchenRadioPlaysOnItsOwnMovingFrames) {
+    Open("3_shareHouse");
+    itemScript* radio = game->GetItemType("itemRadio");
+    ASSERT_NE(radio, nullptr);
+    auto* player = radio->GetComponentInChildren<radioToggleScript>(true);
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(radio->m_variants.empty());
+    const itemScript::artVariant& still = radio->m_variants[0];
+    for (const auto& [pose, picture] : {std::pair{itemScript::itemState::normal, still.main},
+                                        std::pair{itemScript::itemState::flipped, still.flipped}}) {
+        const auto art = std::find_if(player->m_activeArt.begin(), player->m_activeArt.end(),
+                                      [pose](const radioToggleScript::art& a) { return a.m_state == pose; });
+        ASSERT_NE(art, player->m_activeArt.end()) << static_cast<int>(pose);
+        EXPECT_EQ(art->m_sprite, nullptr) << "frames, not a still";
+        ASSERT_GE(art->m_anim.size(), 2u);
+        for (size_t k = 0; k < art->m_anim.size(); ++k) {
+            ASSERT_NE(art->m_anim[k], nullptr) << k;
+            EXPECT_NE(art->m_anim[k], picture) << k;
+            EXPECT_NE(art->m_anim[k], art->m_anim[(k + 1) % art->m_anim.size()]) << k;
+        }
+    }
 }
 
 TEST_F(MidHomes, TheBearKeepsOffTheRadiatorAndTheUkuleleCornerEarnsTheGuitar) {

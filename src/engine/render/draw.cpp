@@ -464,6 +464,27 @@ bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32
     return scalarOpaque && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, _mm256_set1_epi32(int(alpha))),
                                                                    _mm256_set1_epi32(int(alpha)))) == -1;
 }
+
+// blendOver of one translucent colour over a run of pixels, eight at a time: the same sums per
+// channel in 16-bit lanes, so the same bits as the scalar rule.
+void blendRowOver(uint32_t* row, int n, uint32_t src) {
+    const uint32_t a = src >> 24;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src | 0xFF000000u)), zero);
+    const __m256i share = _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_set1_epi16(short(a))), _mm256_set1_epi16(128));
+    const __m256i ia = _mm256_set1_epi16(short(255 - a));
+    auto mix = [&](__m256i d) {
+        const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, ia), share);
+        return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    };
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        const __m256i out = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)), mix(_mm256_unpackhi_epi8(d, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
+    }
+    for (; x < n; ++x) row[x] = blendOver(row[x], src);
+}
 }  // namespace
 }  // namespace avx2
 TARROWICK_AVX2_END
@@ -863,6 +884,11 @@ void FillRect(DrawContext& ctx, RectInt rect, Color c) {
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = ctx.target->row(y);
         if (everywhere && (col >> 24) == 255) std::fill(row + x0, row + x1, col);
+#ifdef TARROWICK_SPANS_X86
+        // A translucent wash over the whole frame (the stage's gradient) is worth the wide path.
+        else if (everywhere && currentPath() == BlendPath::Avx2)
+            avx2::blendRowOver(row + x0, x1 - x0, col);
+#endif
         else if (everywhere)
             for (int x = x0; x < x1; ++x) row[x] = blendOver(row[x], col);
         else
