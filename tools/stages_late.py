@@ -562,8 +562,11 @@ HOUSE_ITEMS = [
         variants=[("Walnut", (130, 90, 60, 255)), ("Black", (50, 50, 55, 255)), ("Red", (180, 60, 55, 255))],
         plugin=("player", "radioToggleScript", {
             "m_playerIdByVariant": True, "m_rotateAudio": True,
-            "m_activeArt": [{"m_state": pose, "m_sprite": {"asset": f"sprites/stage8/items.png#itemRecordPlayer_Red_{pose}"}}
-                            for pose in ("normal", "flipped")]})),
+            # Playing, its dial lights and a sound wave rises: frames the stage tool draws by these names
+            # (four, as the kitchen radio's), in its first finish.
+            "m_activeArt": [{"m_state": pose, "m_anim": [
+                {"asset": f"sprites/stage8/items.png#itemRecordPlayer_play_{pose}_{k}"} for k in range(4)]}
+                for pose in ("normal", "flipped")]})),
     # The old console plays on the living room's television beside the newer one.
     _it("itemRetroConsole", 2, 1, 1, "twoWay", {"livingroom": ["tvstand", "tvstandtop"]},
         ("console", (200, 195, 185, 255), 7), fields={"m_eletrical": True},
