@@ -136,8 +136,9 @@ private:
             } else if (*m_p == '"' && ((level == Level::rootObject && m_key == "name") ||
                                        (level == Level::component && m_key == "type"))) {
                 if (!string(&m_text)) return false;
-                (level == Level::rootObject ? nameIsGame : typeIsScript) =
-                    m_text == (level == Level::rootObject ? "Game" : "gameScript");
+                if (level == Level::rootObject) nameIsGame = m_text == "Game";
+                else
+                    typeIsScript = m_text == "gameScript";
                 return true;
             }
             if (inner != Level::components) return value(inner, depth);

@@ -41,7 +41,8 @@ TEST(StageSceneCheck, FindsTheStageControllerWhereADocumentWould) {
         {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}],"components":"x"}]})", false},
         {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}]}],"objects":[]})", true},
         // Numbers the library takes, and one it refuses as too large.
-        {R"({"n":[-0,1.5e-3,123456789012345678901234567890,1E+2],"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})", true},
+        {R"({"n":[-0,1.5e-3,123456789012345678901234567890,1E+2],"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})",
+         true},
         {R"({"n":1e999,"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})", false},
         {R"({"n":01,"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})", false},
         {"\xEF\xBB\xBF{\"objects\":[{\"name\":\"Game\",\"components\":[{\"type\":\"gameScript\"}]}]}", true},

@@ -170,7 +170,6 @@ private:
         out = d;
         return true;
     }
-
 };
 
 }  // namespace
