@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <exception>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/core.h"
+#include "engine/core/json_skim.h"
 #include "engine/io/files.h"
 #include "stage/gameScript.h"
 #include "state/gameStateScript.h"
@@ -89,6 +91,83 @@ private:
     bool m_nameIsGame = false, m_components = false, m_typeIsScript = false;
 };
 
+// The same look through the text without the library: the scan above reads a character at a time
+// and copies every key and token, a twentieth of the first stage's start. This one skips what does
+// not matter in place and answers nothing (false) wherever the library must decide: any text it does
+// not take as plainly valid JSON (a byte-order mark, an error, a number that may not fit, deep nesting)
+// goes to the scan above, so every answer is the library's.
+class QuickStageScan : engine::JsonSkim {
+public:
+    using JsonSkim::JsonSkim;
+
+    // True when the text was read; then `found` is the answer.
+    bool Document() {
+        space();
+        if (!value(Level::root, 0)) return false;
+        space();
+        return m_p == m_end;
+    }
+    bool found = false;
+
+private:
+    // Which value is being read: the levels that matter, as in the scan above; `other` is skipped.
+    enum class Level { root, objects, rootObject, components, component, other };
+    bool value(Level level, int depth) {
+        if (m_p < m_end && level != Level::other && *m_p == '{') return object(level, depth + 1);
+        if (m_p < m_end && level != Level::other && *m_p == '[') return array(level, depth + 1);
+        return skip(depth);
+    }
+
+    bool object(Level level, int depth) {
+        if (depth > kMaxDepth) return false;
+        bool nameIsGame = false, components = false, typeIsScript = false;
+        const bool ok = items('}', [&] {
+            if (m_p == m_end || *m_p != '"' || !string(&m_key)) return false;
+            space();
+            if (m_p == m_end || *m_p != ':') return false;
+            ++m_p;
+            space();
+            if (m_p == m_end) return false;
+            Level inner = Level::other;
+            if (level == Level::root && m_key == "objects" && *m_p == '[') inner = Level::objects;
+            else if (level == Level::rootObject && m_key == "components") {
+                components = false;  // the last list counts
+                if (*m_p == '[') inner = Level::components;
+            } else if (*m_p == '"' && ((level == Level::rootObject && m_key == "name") ||
+                                       (level == Level::component && m_key == "type"))) {
+                if (!string(&m_text)) return false;
+                if (level == Level::rootObject) nameIsGame = m_text == "Game";
+                else
+                    typeIsScript = m_text == "gameScript";
+                return true;
+            }
+            if (inner != Level::components) return value(inner, depth);
+            m_anyScript = false;
+            if (!value(inner, depth)) return false;
+            components = m_anyScript;
+            return true;
+        });
+        if (level == Level::component) m_anyScript = m_anyScript || typeIsScript;
+        else if (level == Level::rootObject)
+            found = found || (nameIsGame && components);
+        return ok;
+    }
+
+    bool array(Level level, int depth) {
+        if (depth > kMaxDepth) return false;
+        const Level inner = level == Level::objects      ? Level::rootObject
+                            : level == Level::components ? Level::component
+                                                         : Level::other;
+        return items(']', [&] {
+            if (m_p == m_end) return false;
+            return value(*m_p == '{' ? inner : Level::other, depth);
+        });
+    }
+
+    std::string m_key, m_text;
+    bool m_anyScript = false;
+};
+
 // Reads the scene file and looks for "Game" with a gameScript among its root objects. A file that
 // is missing or cannot be read is no stage.
 bool HasStageController(const std::string& file) {
@@ -99,6 +178,12 @@ bool HasStageController(const std::string& file) {
         return false;
     }
     if (bytes.empty()) return false;
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    const bool mark = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+    if (!mark) {
+        QuickStageScan quick(text, text + bytes.size());
+        if (quick.Document()) return quick.found;
+    }
     StageControllerScan scan;
     return nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &scan) && scan.found;
 }

@@ -8,6 +8,7 @@
 #include "engine/io/prefs.h"
 #include "engine/platform/locale.h"
 #include "state/gameStateScript.h"
+#include "state/languageOwnName.h"
 #include "state/locArtScript.h"
 
 namespace Log = engine::Log;
@@ -161,11 +162,8 @@ void gameStateScript::SetupLanguage(std::optional<languageId> systemLanguage) {
     m_languageNames.clear();
     for (int i = 0; i < languageData::c_languageCount; ++i) {
         const auto id = static_cast<languageId>(i);
-        const languageData table = languageData::Load(id);
-        auto it = std::find_if(table.stringList.begin(), table.stringList.end(),
-                               [](const languageData::stringData& d) { return d.id == "language"; });
-        m_languageNames.push_back(
-            it != table.stringList.end() && !it->text.empty() ? it->text : bracketed(languageData::MemberName(id)));
+        const std::string name = languageOwnName::Of(id);
+        m_languageNames.push_back(!name.empty() ? name : bracketed(languageData::MemberName(id)));
     }
     LoadStrings(m_language);
 }

@@ -1,4 +1,5 @@
 #include "state/languageData.h"
+#include "state/languageOwnName.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/json_read.h"
+#include "engine/core/json_skim.h"
 #include "engine/core/log.h"
 #include "engine/io/files.h"
 
@@ -22,7 +24,80 @@ std::string lower(std::string_view s) {
 // Language tables hold a few hundred short texts; anything far larger is not one.
 constexpr size_t kMaxTableBytes = 8u << 20;
 
+// A table looked through for the text of its "language" id. Only a table that Load would read
+// without a word is answered: the root an object with one "stringList", a list of objects each with
+// one string "id" and one string "text", no id twice. Anything else is left to Load.
+class OwnNameScan : engine::JsonSkim {
+public:
+    using JsonSkim::JsonSkim;
+
+    std::optional<std::string> Document() {
+        space();
+        if (m_p == m_end || *m_p != '{') return std::nullopt;
+        bool list = false;
+        const bool ok = items('}', [&] {
+            if (!key()) return false;
+            if (m_key != "stringList") return skip(1);
+            if (list || m_p == m_end || *m_p != '[') return false;
+            list = true;
+            return items(']', [&] { return entry(); });
+        });
+        space();
+        if (!ok || !list || m_p != m_end || m_changed) return std::nullopt;
+        return m_name;
+    }
+
+private:
+    bool key() {
+        if (m_p == m_end || *m_p != '"' || !string(&m_key)) return false;
+        space();
+        if (m_p == m_end || *m_p != ':') return false;
+        ++m_p;
+        space();
+        return m_p < m_end;
+    }
+
+    bool entry() {
+        if (m_p == m_end || *m_p != '{') return false;
+        bool hasId = false, hasText = false;
+        const bool ok = items('}', [&] {
+            if (!key()) return false;
+            const bool id = m_key == "id";
+            if (!id && m_key != "text") return skip(2);
+            bool& has = id ? hasId : hasText;
+            if (has || *m_p != '"') return false;
+            has = true;
+            return string(id ? &m_id : &m_text);
+        });
+        if (!ok || !hasId || !hasText || !m_ids.insert(m_id).second) return false;
+        if (m_id == "language") m_name = m_text;
+        return true;
+    }
+
+    std::string m_key, m_id, m_text, m_name;
+    std::set<std::string, std::less<>> m_ids;
+};
+
+std::optional<std::string> QuickOwnName(const std::string& path) {
+    try {
+        if (!engine::files::Exists(path)) return std::nullopt;
+        const auto bytes = engine::files::ReadAll(path, kMaxTableBytes);
+        const char* text = reinterpret_cast<const char*>(bytes.data());
+        return OwnNameScan(text, text + bytes.size()).Document();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
+
+std::string languageOwnName::Of(languageData::languageId language) {
+    if (auto name = QuickOwnName(engine::Assets::Resolve(languageData::PathOf(language)))) return *std::move(name);
+    const languageData table = languageData::Load(language);
+    for (const languageData::stringData& d : table.stringList)
+        if (d.id == "language") return d.text;
+    return "";
+}
 
 std::string languageData::MemberName(languageId language) { return std::string(engine::EnumName(language)); }
 

@@ -30,6 +30,24 @@ TEST(StageSceneCheck, FindsTheStageControllerWhereADocumentWould) {
         {R"([{"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]}])", false},
         {R"({"objects":[{"name":"Game","components":{"type":"gameScript"}}]})", false},
         {R"({"objects":[{"name":"Game"},{"name":"Other","components":[{"type":"gameScript"}]}]})", false},
+        // Escapes spell the names as the decoded text does.
+        {R"({"obj\u0065cts":[{"n\u0061me":"G\u0061me","components":[{"type":"game\u0053cript"}]}]})", true},
+        {R"({"objects":[{"name":"Game\u00e9","components":[{"type":"gameScript"}]}]})", false},
+        {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}],"x":"\ud83d\ude00 \n\t\/"}]})", true},
+        {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}],"x":"\ud83d"}]})", false},
+        {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}],"x":"\q"}]})", false},
+        // A name that is not a string leaves the one before; a list that is not one clears it.
+        {R"({"objects":[{"name":"Game","name":3,"components":[{"type":"gameScript"}]}]})", true},
+        {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}],"components":"x"}]})", false},
+        {R"({"objects":[{"name":"Game","components":[{"type":"gameScript"}]}],"objects":[]})", true},
+        // Numbers the library takes, and one it refuses as too large.
+        {R"({"n":[-0,1.5e-3,123456789012345678901234567890,1E+2],"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})",
+         true},
+        {R"({"n":1e999,"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})", false},
+        {R"({"n":01,"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})", false},
+        {"\xEF\xBB\xBF{\"objects\":[{\"name\":\"Game\",\"components\":[{\"type\":\"gameScript\"}]}]}", true},
+        {"{\"objects\":[{\"name\":\"Game\",\"components\":[{\"type\":\"gameScript\"}],\"x\":\"\xC3\"}]}", false},
+        {"{\"objects\":[{\"name\":\"Game\",\"components\":[{\"type\":\"gameScript\"}],\"x\":\"\t\"}]}", false},
     };
     const std::string root = testing_temp::MakeDir("tarrowick_stage_check");
     ASSERT_FALSE(root.empty());
@@ -42,6 +60,11 @@ TEST(StageSceneCheck, FindsTheStageControllerWhereADocumentWould) {
         std::ofstream(root + "/scenes/" + name + ".json") << c.json;
         EXPECT_EQ(stageLaunch::IsStageScene(name), c.stage) << c.json;
     }
+    // Nesting far deeper than the data's, read by the library's own scan.
+    std::ofstream(root + "/scenes/deep.json")
+        << R"({"d":)" << std::string(500, '[') << std::string(500, ']')
+        << R"(,"objects":[{"name":"Game","components":[{"type":"gameScript"}]}]})";
+    EXPECT_TRUE(stageLaunch::IsStageScene("deep"));
     EXPECT_FALSE(stageLaunch::IsStageScene("missing"));
     engine::Assets::SetDataRoot(before);
     std::filesystem::remove_all(root);

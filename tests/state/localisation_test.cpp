@@ -4,12 +4,16 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "../temp_path.h"
 
 #include "engine/core/core.h"
 #include "engine/io/prefs.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "state/gameStateScript.h"
+#include "state/languageOwnName.h"
 #include "state/locArtScript.h"
 #include "state/regionalSpacingScript.h"
 #include "state/stringIdScript.h"
@@ -107,6 +111,61 @@ TEST_F(LocalisationTest, LanguageNamesComeFromEachTable) {
     EXPECT_EQ(gameStateScript::GetLanguageName(L::de_DE), "[de_DE]");  // empty name
     EXPECT_EQ(gameStateScript::GetLanguageName(L::fr_FR), "[fr_FR]");  // damaged table
     EXPECT_EQ(gameStateScript::GetLanguageName(L::tr_TR), "[tr_TR]");  // missing table
+}
+
+// A language's own name, read at every start for all of them, gives the text and the warnings that
+// loading its whole table and looking the name up gives, whatever the table holds.
+TEST(LanguageOwnName, MatchesTheWholeTable) {
+    const char* tables[] = {
+        R"({"stringList":[{"id":"a","text":"A"},{"id":"language","text":"Deutsch"},{"id":"b","text":"B"}]})",
+        R"({"x":[1,{"y":null}],"stringList":[{"text":"日本語","n":2.5e3,"id":"language"}]})",
+        R"({"stringList":[{"id":"a","text":"A"}]})",
+        R"({"stringList":[]})",
+        R"({"stringList":[{"id":"language","text":"Fran\u00e7ais"}]})",
+        R"({"stringList":[{"id":"language","text":"Eins"},{"id":"language","text":"Zwei"}]})",
+        R"({"stringList":[{"id":"language","text":"Eins","text":"Zwei"}]})",
+        R"({"stringList":[{"id":"language","text":"A"}],"stringList":[{"id":"language","text":"B"}]})",
+        R"({"stringList":[{"id":"language","text":"A"},{"id":"b"}]})",
+        R"({"stringList":[{"id":"language","text":7}]})",
+        R"({"stringList":[{"id":"language","text":"A"},"x"]})",
+        R"({"stringList":{"id":"language","text":"A"}})",
+        R"({"strings":[{"id":"language","text":"A"}]})",
+        R"({"stringList":[{"id":"language","text":"A"},]})",
+        R"([{"id":"language","text":"A"}])",
+        "\xEF\xBB\xBF{\"stringList\":[{\"id\":\"language\",\"text\":\"A\"}]}",
+        "",
+    };
+    const std::string root = testing_temp::MakeDir("tarrowick_own_name");
+    ASSERT_FALSE(root.empty());
+    std::filesystem::create_directories(root + "/languages");
+    const std::string before = Assets::DataRoot();
+    Assets::SetDataRoot(root);
+    const auto warnings = [](const LogCapture& log) {
+        std::vector<std::string> out;
+        for (const LogLine& line : log.lines())
+            if (line.level == LogLevel::Warning) out.push_back(line.message);
+        return out;
+    };
+    for (const char* text : tables) {
+        std::ofstream(root + "/languages/de_DE.json", std::ios::binary | std::ios::trunc) << text;
+        std::string expected;
+        std::vector<std::string> expectedWarnings;
+        {
+            LogCapture whole;
+            for (const auto& d : languageData::Load(L::de_DE).stringList)
+                if (d.id == "language" && expected.empty()) expected = d.text;
+            expectedWarnings = warnings(whole);
+        }
+        LogCapture own;
+        EXPECT_EQ(languageOwnName::Of(L::de_DE), expected) << text;
+        EXPECT_EQ(warnings(own), expectedWarnings) << text;
+    }
+    std::filesystem::remove(root + "/languages/de_DE.json");
+    LogCapture log;
+    EXPECT_EQ(languageOwnName::Of(L::de_DE), "");
+    EXPECT_TRUE(log.Contains("languages/de_DE.json : missing", LogLevel::Warning));
+    Assets::SetDataRoot(before);
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(LocalisationTest, TheLanguageChoosesItsFontSet) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/json_skim.h"
+
 namespace engine {
 
 namespace {
@@ -13,9 +15,9 @@ using Json = nlohmann::json;
 
 // Recursive descent over the text; every function answers false where the library's parser must
 // decide (it refuses, or reads the text some way this one does not).
-class QuickReader {
+class QuickReader : JsonSkim {
 public:
-    explicit QuickReader(std::string_view t) : m_p(t.data()), m_end(t.data() + t.size()) {}
+    explicit QuickReader(std::string_view t) : JsonSkim(t.data(), t.data() + t.size()) {}
 
     bool Document(Json& out) {
         space();
@@ -25,19 +27,6 @@ public:
     }
 
 private:
-    // Deeper documents go to the library, which reads them without recursion.
-    static constexpr int kMaxDepth = 200;
-
-    void space() {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
-    }
-
-    bool word(std::string_view w) {
-        if (size_t(m_end - m_p) < w.size() || std::string_view(m_p, w.size()) != w) return false;
-        m_p += w.size();
-        return true;
-    }
-
     bool value(Json& out, int depth) {
         if (m_p == m_end) return false;
         switch (*m_p) {
@@ -53,28 +42,6 @@ private:
             case 'f': out = false; return word("false");
             case 'n': out = nullptr; return word("null");
             default: return number(out);
-        }
-    }
-
-    // The items of an object or an array after its opening mark, up to `close`: `item` reads one.
-    template <class Item> bool items(char close, Item item) {
-        ++m_p;
-        space();
-        if (m_p < m_end && *m_p == close) {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
-            if (!item()) return false;
-            space();
-            if (m_p == m_end) return false;
-            if (*m_p == close) {
-                ++m_p;
-                return true;
-            }
-            if (*m_p != ',') return false;
-            ++m_p;
-            space();
         }
     }
 
@@ -103,25 +70,6 @@ private:
         return items(']', [&] { return value(list.emplace_back(), depth); });
     }
 
-    static int hex(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
-
-    bool hex4(unsigned& v) {
-        if (m_end - m_p < 4) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int d = hex(m_p[i]);
-            if (d < 0) return false;
-            v = v << 4 | unsigned(d);
-        }
-        m_p += 4;
-        return true;
-    }
-
     static void utf8(std::string& s, unsigned cp) {
         if (cp < 0x80) {
             s += char(cp);
@@ -135,39 +83,12 @@ private:
         }
     }
 
-    // The length of the well-formed UTF-8 sequence at p (RFC 3629, as the library checks it), 0 if none.
-    size_t sequence(const unsigned char* p) const {
-        const size_t left = size_t(reinterpret_cast<const unsigned char*>(m_end) - p);
-        const auto in = [](unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; };
-        const unsigned char c = p[0];
-        if (in(c, 0xC2, 0xDF)) return left >= 2 && in(p[1], 0x80, 0xBF) ? 2 : 0;
-        if (in(c, 0xE0, 0xEF)) {
-            const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-            return left >= 3 && in(p[1], lo, hi) && in(p[2], 0x80, 0xBF) ? 3 : 0;
-        }
-        if (in(c, 0xF0, 0xF4)) {
-            const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-            return left >= 4 && in(p[1], lo, hi) && in(p[2], 0x80, 0xBF) && in(p[3], 0x80, 0xBF) ? 4 : 0;
-        }
-        return 0;
-    }
-
     bool string(std::string& s) {
         ++m_p;  // '"'
         for (;;) {
             // Plain characters are taken in one piece.
             const char* run = m_p;
-            while (m_p < m_end) {
-                const auto c = static_cast<unsigned char>(*m_p);
-                if (c == '"' || c == '\\' || c < 0x20) break;
-                if (c < 0x80) {
-                    ++m_p;
-                    continue;
-                }
-                const size_t n = sequence(reinterpret_cast<const unsigned char*>(m_p));
-                if (n == 0) return false;
-                m_p += n;
-            }
+            if (!plain()) return false;
             s.append(run, size_t(m_p - run));
             if (m_p == m_end) return false;
             const char c = *m_p++;
@@ -201,8 +122,6 @@ private:
             }
         }
     }
-
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
 
     bool number(Json& out) {
         const char* start = m_p;
@@ -251,9 +170,6 @@ private:
         out = d;
         return true;
     }
-
-    const char* m_p;
-    const char* m_end;
 };
 
 }  // namespace
