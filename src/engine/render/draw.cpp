@@ -465,23 +465,14 @@ bool gatherColumns(const uint32_t* src, const int* columns, int n, int w, uint32
                                                                    _mm256_set1_epi32(int(alpha)))) == -1;
 }
 
-// blendOver of one translucent colour over a run of pixels, eight at a time: the same sums per
-// channel in 16-bit lanes, so the same bits as the scalar rule.
+// blendOver of one translucent colour over a run of pixels, eight at a time through the spans' own
+// "over" sum, so the same bits as the scalar rule.
 void blendRowOver(uint32_t* row, int n, uint32_t src) {
-    const uint32_t a = src >> 24;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i s = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(src | 0xFF000000u)), zero);
-    const __m256i share = _mm256_add_epi16(_mm256_mullo_epi16(s, _mm256_set1_epi16(short(a))), _mm256_set1_epi16(128));
-    const __m256i ia = _mm256_set1_epi16(short(255 - a));
-    auto mix = [&](__m256i d) {
-        const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, ia), share);
-        return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
-    };
+    const __m256i s = _mm256_set1_epi32(int(src));
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        const __m256i out = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)), mix(_mm256_unpackhi_epi8(d, zero)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), out);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), over8<false>(d, s, s));
     }
     for (; x < n; ++x) row[x] = blendOver(row[x], src);
 }
