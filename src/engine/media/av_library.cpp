@@ -6,12 +6,9 @@
 // error code), and the recorder and the video player take their failure paths.
 //
 // A new call into the libraries needs its line here (the link names any that is missing).
-#include <dlfcn.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -25,6 +22,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/core/lazy_library.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -42,23 +40,19 @@ const char* const kNames[kLibraries] = {
     "libswscale.so." TARROWICK_STR(LIBSWSCALE_VERSION_MAJOR),
 };
 
-void* Open(Library lib) {
-    static std::once_flag once[kLibraries];
-    static void* handles[kLibraries] = {};
-    std::call_once(once[lib], [lib] {
-        handles[lib] = dlopen(kNames[lib], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[lib]) {
-            const char* why = dlerror();
-            engine::Log::Error(std::string("video: cannot open ") + kNames[lib] + ": " + (why ? why : "?"));
-        }
-    });
-    return handles[lib];
+void LogOpenFailure(const std::string& why) { engine::Log::Error("video: " + why); }
+
+engine::LazyLibrary& Lib(Library lib) {
+    static engine::LazyLibrary libs[kLibraries] = {engine::LazyLibrary(kNames[kAvUtil], LogOpenFailure),
+                                                   engine::LazyLibrary(kNames[kAvCodec], LogOpenFailure),
+                                                   engine::LazyLibrary(kNames[kAvFormat], LogOpenFailure),
+                                                   engine::LazyLibrary(kNames[kSwScale], LogOpenFailure)};
+    return libs[lib];
 }
 
 void* Find(Library lib, const char* name) {
-    void* handle = Open(lib);
-    void* f = handle ? dlsym(handle, name) : nullptr;
-    if (handle && !f) engine::Log::Error(std::string("video: ") + kNames[lib] + " has no " + name);
+    void* f = Lib(lib).find(name);
+    if (!f && Lib(lib).handle()) engine::Log::Error(std::string("video: ") + kNames[lib] + " has no " + name);
     return f;
 }
 

@@ -9,39 +9,22 @@
 #ifdef TARROWICK_HAVE_SDL
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-
-#include <mutex>
 #include <string>
 #include <type_traits>
+
+#include "engine/core/lazy_library.h"
 
 namespace {
 
 // The name the linker would have recorded.
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-std::string& openFailure() {
-    static std::string why;
-    return why;
+engine::LazyLibrary& Sdl() {
+    static engine::LazyLibrary lib(kSdlLibrary);
+    return lib;
 }
 
-void* Open() {
-    static std::once_flag once;
-    static void* handle = nullptr;
-    std::call_once(once, [] {
-        handle = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            openFailure() = std::string("cannot open ") + kSdlLibrary + ": " + (why ? why : "?");
-        }
-    });
-    return handle;
-}
-
-void* Find(const char* name) {
-    void* handle = Open();
-    return handle ? dlsym(handle, name) : nullptr;
-}
+void* Find(const char* name) { return Sdl().find(name); }
 
 // What a call returns when the library is missing: what SDL returns when it fails.
 template <class R> R Missing() {
@@ -67,7 +50,7 @@ extern "C" const char* SDL_GetError(void) {
     using Fn = const char* (*)(void);
     static const Fn f = reinterpret_cast<Fn>(Find("SDL_GetError"));
     if (f) return f();
-    return openFailure().empty() ? "SDL2 has no SDL_GetError" : openFailure().c_str();
+    return Sdl().failure().empty() ? "SDL2 has no SDL_GetError" : Sdl().failure().c_str();
 }
 
 TARROWICK_SDL(void, SDL_AddEventWatch, (SDL_EventFilter filter, void* userdata), (filter, userdata))
