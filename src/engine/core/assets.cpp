@@ -12,6 +12,7 @@ std::unordered_map<const void*, std::string>& reverse() {
     static std::unordered_map<const void*, std::string> r;
     return r;
 }
+uint64_t g_generation = 1;
 std::string& dataRoot() {
     static std::string root = [] {
         if (const char* env = std::getenv("TARROWICK_DATA_ROOT"); env && *env) return std::string(env);
@@ -52,12 +53,14 @@ std::string Assets::PathOf(const void* asset) {
 
 void Assets::ClearCache() {
     // Loaders stay; only the loaded assets go.
+    ++g_generation;
     for (auto& [type, e] : entries()) e.cache.clear();
     reverse().clear();
 }
 
 int Assets::ReleaseUnused() {
     int released = 0;
+    ++g_generation;
     // A material going may leave its texture held by the cache alone: repeat until nothing goes.
     for (bool again = true; again;) {
         again = false;
@@ -75,6 +78,8 @@ int Assets::ReleaseUnused() {
     }
     return released;
 }
+
+uint64_t Assets::Generation() { return g_generation; }
 
 const std::string& Assets::DataRoot() { return dataRoot(); }
 void Assets::SetDataRoot(std::string root) { dataRoot() = std::move(root); }

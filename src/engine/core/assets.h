@@ -2,6 +2,7 @@
 // Each asset type registers a loader once; loads are cached, so one path gives one instance.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     // Drops every cached asset that nothing but the cache holds (also those only held by such
     // assets); returns how many went. Loaders stay; a later Load reads the file again.
     static int ReleaseUnused();
+    // Counts the clears and releases (from 1): a loader that checked its files in this generation
+    // need not look at them again for another asset of the same files.
+    static uint64_t Generation();
 
     // The folder the game's data lives in ("data" of the installation).
     static const std::string& DataRoot();

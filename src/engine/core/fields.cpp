@@ -65,10 +65,11 @@ void FieldContext::Error(std::string_view field, std::string_view message) {
 }
 
 const Json* Fields::member(std::string_view name) const {
-    if (m_ctx->seen) m_ctx->seen->emplace_back(name);
     if (!m_node->is_object()) return nullptr;
     auto it = m_node->find(name);
-    return it == m_node->end() ? nullptr : &*it;
+    if (it == m_node->end()) return nullptr;
+    if (m_ctx->found) m_ctx->found->push_back(&*it);
+    return &*it;
 }
 
 Json& Fields::slot(std::string_view name) { return (*m_node)[std::string(name)]; }

@@ -142,8 +142,10 @@ struct FieldContext {
     // Writing: how an object is named in the output (a path, or a slot for cloning).
     std::function<std::string(const Object*)> nameObject;
 
-    // Reading: the field names a fields() list asked for, so the loader can flag unknown keys.
+    // Reading: the field names a fields() list asked for, so the loader can flag unknown keys: the
+    // nodes found by name, and the names that helpers reading the node themselves add.
     std::vector<std::string>* seen = nullptr;
+    std::vector<const Json*>* found = nullptr;
 
     void Error(std::string_view field, std::string_view message);
     // Adds a finished message, within the cap.
@@ -202,6 +204,14 @@ template <class T> struct IsRef<Ref<T>> : std::true_type {};
 template <class T> struct IsSharedPtr : std::false_type {};
 template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 
+// Whether reading a value of T uses where it sits (for its own messages or a queued reference);
+// elements of other types are read without a name made for each.
+template <class T> constexpr bool NamesItsPlace() {
+    if constexpr (IsVector<T>::value || IsStdArray<T>::value) return NamesItsPlace<typename T::value_type>();
+    else
+        return FieldRecord<T> || IsRef<T>::value || std::is_same_v<T, Event> || std::is_same_v<T, Arg>;
+}
+
 // The single-value codecs (fields.cpp). Readers throw std::runtime_error and change nothing
 // on failure; writers replace the node they are given.
 namespace detail {
@@ -257,7 +267,9 @@ template <class T> void Fields::operator()(std::string_view name, T& value) {
     if (reading()) {
         const Json* j = member(name);
         if (!j) return;
-        std::string full = m_prefix + std::string(name);
+        // A field at a component's top level is named by its name alone: no copy of it is made.
+        std::string nested;
+        const std::string_view full = m_prefix.empty() ? name : std::string_view(nested = m_prefix + std::string(name));
         try {
             read(*j, value, full);
         } catch (const std::exception& e) {
@@ -309,7 +321,7 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         const size_t n = detail::arraySize(j);
         v.clear();
         v.resize(n);
-        std::string w(where);
+        std::string w(NamesItsPlace<typename U::value_type>() ? where : std::string_view());
         for (size_t i = 0; i < n; ++i) {
             if constexpr (IsRef<typename U::value_type>::value) {
                 // References resolve later; address elements by index, the vector is sized now.
@@ -321,14 +333,21 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
                     else
                         v[i] = o ? o->GetComponent<Target>() : nullptr;
                 });
-            } else {
+            } else if constexpr (NamesItsPlace<typename U::value_type>()) {
                 read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
+            } else {
+                read(detail::element(j, i), v[i], std::string_view());
             }
         }
     } else if constexpr (IsStdArray<U>::value) {
         detail::expectArrayOf(j, v.size());
-        std::string w(where);
-        for (size_t i = 0; i < v.size(); ++i) read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
+        std::string w(NamesItsPlace<typename U::value_type>() ? where : std::string_view());
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (NamesItsPlace<typename U::value_type>())
+                read(detail::element(j, i), v[i], w + "[" + std::to_string(i) + "]");
+            else
+                read(detail::element(j, i), v[i], std::string_view());
+        }
     } else if constexpr (IsRef<U>::value) {
         using Target = std::remove_reference_t<decltype(*v.get())>;
         detail::queueRef(j, *m_ctx, std::string(where), [&v](Object* o) {
@@ -357,8 +376,10 @@ template <class T> void Fields::read(const Json& j, T& v, std::string_view where
         Fields sub(Mode::Read, mut, *m_ctx);
         sub.m_prefix = std::string(where) + ".";
         auto* seen = std::exchange(m_ctx->seen, nullptr);  // only top-level keys are checked
+        auto* found = std::exchange(m_ctx->found, nullptr);
         v.fields(sub);
         m_ctx->seen = seen;
+        m_ctx->found = found;
     } else {
         static_assert(sizeof(U) == 0, "type not supported as an editor field");
     }

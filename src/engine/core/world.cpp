@@ -173,17 +173,22 @@ private:
                 continue;
             }
             m_ctx.component = type;
-            std::vector<std::string> seen;
-            m_ctx.seen = &seen;
+            // Kept between components: the nodes each one's fields found, and names its helpers add.
+            m_seen.clear();
+            m_found.clear();
+            m_ctx.seen = &m_seen;
+            m_ctx.found = &m_found;
             Fields cf(Fields::Mode::Read, const_cast<Json&>(cj), m_ctx);
             bool enabled = true;
             cf("enabled", enabled);
             c->m_enabled = enabled;
             c->fields(cf);
             m_ctx.seen = nullptr;
+            m_ctx.found = nullptr;
+            std::sort(m_found.begin(), m_found.end());
             for (auto& [key, value] : cj.items()) {
-                if (key == "type") continue;
-                if (std::find(seen.begin(), seen.end(), key) == seen.end()) m_ctx.Error(key, "unknown field");
+                if (key == "type" || std::binary_search(m_found.begin(), m_found.end(), &value)) continue;
+                if (std::find(m_seen.begin(), m_seen.end(), key) == m_seen.end()) m_ctx.Error(key, "unknown field");
             }
         }
         m_ctx.component.clear();
@@ -213,6 +218,8 @@ private:
     std::map<std::string, Object*> m_ids;
     std::vector<Object*> m_roots;
     std::vector<Object*> m_created;
+    std::vector<std::string> m_seen;
+    std::vector<const Json*> m_found;
 };
 
 namespace {

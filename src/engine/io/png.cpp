@@ -217,12 +217,10 @@ PixelRoom roomIn(RgbaImage& out) {
     };
 }
 
-// libpng's simplified API into the room the caller gives (the file's size and signature checked).
-void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, const PixelRoom& room) {
-    png_image img;
+// libpng reads the header up to the pixel data; throws unless it reads and fits the limits.
+void beginWithLibpng(png_image& img, std::span<const uint8_t> bytes, const PngLimits& limits) {
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    ImageGuard guard{&img};
     if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
         throw PngError("bad PNG header: " + pngMessage(img));
     const int64_t w = img.width, h = img.height;
@@ -231,6 +229,14 @@ void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, c
         throw PngError("PNG too large: " + std::to_string(w) + "x" + std::to_string(h) + " exceeds the limit of " +
                        std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " and " +
                        std::to_string(limits.maxPixels) + " pixels");
+}
+
+// libpng's simplified API into the room the caller gives (the file's size and signature checked).
+void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, const PixelRoom& room) {
+    png_image img{};
+    ImageGuard guard{&img};
+    beginWithLibpng(img, bytes, limits);
+    const int64_t w = img.width, h = img.height;
     img.format = PNG_FORMAT_RGBA;
     uint8_t* pixels = room(static_cast<int>(w), static_cast<int>(h), size_t(w) * size_t(h) * 4);
     if (!png_image_finish_read(&img, nullptr, pixels, 0, nullptr)) throw PngError("bad PNG data: " + pngMessage(img));
@@ -239,6 +245,24 @@ void decodeWithLibpng(std::span<const uint8_t> bytes, const PngLimits& limits, c
 }  // namespace
 
 namespace Png {
+
+PngSize ReadSize(std::span<const uint8_t> b, const PngLimits& limits) {
+    checkFile(b, limits);
+    // A plain header (as our own reader takes it, its checksum right) answers at once; any other
+    // goes through libpng, so what it refuses and why are a decode's.
+    if (b.size() >= 33 && bigEndian(&b[8]) == 13 && std::memcmp(&b[12], "IHDR", 4) == 0 &&
+        libdeflate_crc32(0, &b[12], 17) == bigEndian(&b[29])) {
+        const int64_t w = bigEndian(&b[16]), h = bigEndian(&b[20]);
+        const uint8_t depth = b[24], colour = b[25];
+        if (depth == 8 && (colour == 6 || colour == 2) && b[26] == 0 && b[27] == 0 && b[28] == 0 && w > 0 && h > 0 &&
+            w <= limits.maxWidth && h <= limits.maxHeight && w * h <= limits.maxPixels)
+            return {int(w), int(h)};
+    }
+    png_image img{};
+    ImageGuard guard{&img};
+    beginWithLibpng(img, b, limits);
+    return {int(img.width), int(img.height)};
+}
 
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits) {
     RgbaImage out;

@@ -61,7 +61,17 @@ struct PixelSource {
 // them written; the room's contents before need not be cleared.
 using PixelRoom = std::function<uint8_t*(int width, int height, size_t bytes)>;
 
+// A picture's size as its header gives it.
+struct PngSize {
+    int width = 0;
+    int height = 0;
+};
+
 namespace Png {
+// The size from the header alone, nothing inflated; throws where a decode would refuse the header
+// (not a PNG, a bad header, too large), with the decode's message. A file whose header reads may
+// still fail to decode.
+PngSize ReadSize(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 RgbaImage Decode(std::span<const uint8_t> bytes, const PngLimits& limits = {});
 // The same into memory the caller gives (a texture), which saves a copy of a large sheet. A failed
 // decode may have written part of it.

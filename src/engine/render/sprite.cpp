@@ -18,24 +18,67 @@
 
 namespace engine {
 
+void Sprite::place(Sprite& s, int textureWidth, int textureHeight, RectInt rect, Vector2 normalizedPivot,
+                   float pixelsPerUnit) {
+    // Keep the rect inside the texture: a sidecar may be wrong, the blitters must not read past it.
+    rect.x = std::clamp(rect.x, 0, textureWidth);
+    rect.y = std::clamp(rect.y, 0, textureHeight);
+    rect.width = std::clamp(rect.width, 0, textureWidth - rect.x);
+    rect.height = std::clamp(rect.height, 0, textureHeight - rect.y);
+    if (!std::isfinite(normalizedPivot.x) || !std::isfinite(normalizedPivot.y)) normalizedPivot = {0.5f, 0.5f};
+    s.m_rect = rect;
+    s.m_pivot = {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height};
+    s.m_pixelsPerUnit = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.0f;
+}
+
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, RectInt rect, Vector2 normalizedPivot,
                                        float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
-    if (texture) {
-        // Keep the rect inside the texture: a sidecar may be wrong, the blitters must not read past it.
-        rect.x = std::clamp(rect.x, 0, texture->width());
-        rect.y = std::clamp(rect.y, 0, texture->height());
-        rect.width = std::clamp(rect.width, 0, texture->width() - rect.x);
-        rect.height = std::clamp(rect.height, 0, texture->height() - rect.y);
-    } else {
-        rect = {};
-    }
-    if (!std::isfinite(normalizedPivot.x) || !std::isfinite(normalizedPivot.y)) normalizedPivot = {0.5f, 0.5f};
+    if (texture) place(*s, texture->width(), texture->height(), rect, normalizedPivot, pixelsPerUnit);
+    else
+        place(*s, 0, 0, {}, normalizedPivot, pixelsPerUnit);
     s->m_texture = std::move(texture);
-    s->m_rect = rect;
-    s->m_pivot = {normalizedPivot.x * rect.width, normalizedPivot.y * rect.height};
-    s->m_pixelsPerUnit = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100.0f;
     return s;
+}
+
+// A sheet's file as read, its size from the header; the pixels are inflated into `texture` once,
+// at the first read of any of its sprites' pixels.
+struct Sprite::Sheet {
+    std::string path;  // for the warning when the file's data turn out broken
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;  // the file, until decoded
+    std::shared_ptr<Texture> texture = std::make_shared<Texture>();
+    std::once_flag once;
+
+    void decode() {
+        std::call_once(once, [this] {
+            std::string why;
+            const bool read = DecodePngToTexture(bytes, *texture, &why);
+            if (!read || texture->width() != width || texture->height() != height) {
+                // The header read at load, the data do not: clear pixels of the header's size, so
+                // its sprites (cut to that size) draw nothing and read no further than it.
+                Log::Error("LoadSprite : " + path + " is not a readable PNG: " +
+                           (read ? std::string("its pixels are not the size its header gives") : why));
+                texture->Resize(width, height);
+            }
+            std::vector<uint8_t>().swap(bytes);
+        });
+    }
+};
+
+std::shared_ptr<Sprite> Sprite::OfSheet(std::shared_ptr<Sheet> sheet, RectInt rect, Vector2 normalizedPivot,
+                                        float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    place(*s, sheet->width, sheet->height, rect, normalizedPivot, pixelsPerUnit);
+    s->m_texture = sheet->texture;
+    s->m_sheet = std::move(sheet);
+    s->m_decoded.store(false, std::memory_order_relaxed);
+    return s;
+}
+
+void Sprite::decodeSheet() const {
+    m_sheet->decode();
+    m_decoded.store(true, std::memory_order_release);
 }
 
 Vector2 Sprite::normalizedPivot() const {
@@ -180,13 +223,16 @@ struct SheetSprite {
 // per sprite loaded. A file changed on disk is read again.
 struct SheetState {
     size_t hash = 0;
-    std::weak_ptr<const Texture> texture;
+    std::weak_ptr<Sprite::Sheet> sheet;
     bool parsed = false;
     size_t sidecarHash = 0;
     // The files as they were last read: while both stay so, a load reads neither again (each sprite
     // of a sheet is a load of its own, and hashing the sheet's megabytes every time was a tenth of
     // the first stage's start).
     files::Stamp sheetStamp, sidecarStamp;
+    // The asset generation in which both files were last found as read (0: not since); each sprite
+    // of a sheet is a load of its own, and two file stamps per sprite were a tenth of a scene's load.
+    uint64_t checkedIn = 0;
     std::vector<SheetSprite> sprites;
     std::vector<std::string> warnings;  // said again at every load, as when each load read the sidecar
 };
@@ -198,7 +244,7 @@ size_t bytesHash(const std::vector<uint8_t>& bytes) {
 // The sidecar's sprites checked against the sheet's size; warnings go to `warnings`. Throws on
 // what makes the sidecar untrustworthy.
 std::vector<SheetSprite> readSidecar(const std::vector<uint8_t>& bytes, const std::string& sidecar,
-                                     const Texture& texture, std::vector<std::string>& warnings) {
+                                     const PngSize& texture, std::vector<std::string>& warnings) {
     std::vector<SheetSprite> out;
     auto j = ReadJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     // Pixels per unit near 0 would make a sprite vast (or vanish); such a value keeps the default.
@@ -217,13 +263,13 @@ std::vector<SheetSprite> readSidecar(const std::vector<uint8_t>& bytes, const st
         if (!r.is_array() || r.size() != 4) throw std::runtime_error("rect is not [x, y, w, h]");
         s.rect = {sidecarInt(r[0]), sidecarInt(r[1]), sidecarInt(r[2]), sidecarInt(r[3])};
         const RectInt& rect = s.rect;
-        if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > texture.width() ||
-            rect.y + rect.height > texture.height())
+        if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > texture.width ||
+            rect.y + rect.height > texture.height)
             warnings.push_back("LoadSprite : " + sidecar + ": sprite \"" + s.name + "\" rect " + r.dump() +
                                (rect.width <= 0 || rect.height <= 0
                                     ? " is empty or negative"
-                                    : " reaches outside the " + std::to_string(texture.width()) + " x " +
-                                          std::to_string(texture.height()) + " sheet") +
+                                    : " reaches outside the " + std::to_string(texture.width) + " x " +
+                                          std::to_string(texture.height) + " sheet") +
                                "; it is cut to the sheet");
         s.pivot = {0.5f, 0.5f};
         if (e.contains("pivot")) s.pivot = {sidecarFloat(e["pivot"].at(0)), sidecarFloat(e["pivot"].at(1))};
@@ -249,37 +295,47 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, con
                                                bool* loaded = nullptr) {
     static std::map<std::string, SheetState> sheets;
     SheetState& slot = sheets[sheetPath];
-    const std::string sheetFile = Assets::Resolve(sheetPath);
-    const files::Stamp sheetStamp = files::StampOf(sheetFile);
-    std::shared_ptr<const Texture> texture = sheetStamp.known && sheetStamp == slot.sheetStamp ? slot.texture.lock()
-                                                                                               : nullptr;
-    if (!texture) {
+    const uint64_t generation = Assets::Generation();
+    std::shared_ptr<Sprite::Sheet> art = slot.checkedIn == generation && slot.parsed ? slot.sheet.lock() : nullptr;
+    const bool checked = art != nullptr;
+    slot.checkedIn = 0;
+    const std::string sheetFile = checked ? std::string() : Assets::Resolve(sheetPath);
+    const files::Stamp sheetStamp = checked ? files::Stamp{} : files::StampOf(sheetFile);
+    if (!art && sheetStamp.known && sheetStamp == slot.sheetStamp) art = slot.sheet.lock();
+    if (!art) {
         files::StoredFile sheet = files::ReadStored(sheetFile, kMaxArtFile);
         if (!sheet.read()) {
             Log::Error("LoadSprite : cannot open " + sheetPath + (sheet.unreadable() ? " (" + sheet.reason + ")" : ""));
             return {};
         }
         const size_t hash = bytesHash(sheet.bytes);
-        texture = slot.hash == hash ? slot.texture.lock() : nullptr;
-        if (!texture) {
-            auto t = std::make_shared<Texture>();
-            std::string why;
-            if (!DecodePngToTexture(sheet.bytes, *t, &why)) {
-                Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + why);
+        art = slot.hash == hash ? slot.sheet.lock() : nullptr;
+        if (!art) {
+            // Only the header is read now: the pixels are inflated when first drawn or read.
+            PngSize size;
+            try {
+                size = Png::ReadSize(sheet.bytes);
+            } catch (const std::exception& e) {
+                Log::Error("LoadSprite : " + sheetPath + " is not a readable PNG: " + e.what());
                 return {};
             }
-            texture = t;
+            auto t = std::make_shared<Sprite::Sheet>();
+            t->path = sheetPath;
+            t->width = size.width, t->height = size.height;
+            t->bytes = std::move(sheet.bytes);
+            art = t;
             if (slot.hash != hash) slot.parsed = false;  // the sidecar was checked against the old sheet's size
-            slot.hash = hash, slot.texture = texture;
+            slot.hash = hash, slot.sheet = art;
         }
         slot.sheetStamp = sheetStamp;
     }
+    const PngSize size{art->width, art->height};
     std::string stem = sheetPath.substr(sheetPath.rfind('/') + 1);
     stem = stem.substr(0, stem.rfind('.'));
     const std::string sidecar = stemJson(sheetPath);
-    const std::string sidecarFile = Assets::Resolve(sidecar);
-    const files::Stamp sidecarStamp = files::StampOf(sidecarFile);
-    if (!slot.parsed || !sidecarStamp.known || sidecarStamp != slot.sidecarStamp) {
+    const std::string sidecarFile = checked ? std::string() : Assets::Resolve(sidecar);
+    const files::Stamp sidecarStamp = checked ? slot.sidecarStamp : files::StampOf(sidecarFile);
+    if (!checked && (!slot.parsed || !sidecarStamp.known || sidecarStamp != slot.sidecarStamp)) {
         files::StoredFile side = files::ReadStored(sidecarFile, kMaxArtFile);
         if (side.unreadable()) {
             // Not the same as no sidecar: the sheet's sprites exist, we just cannot see them.
@@ -289,7 +345,7 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, con
         if (side.missing()) {
             if (loaded) *loaded = true;
             if (name && !name->empty() && *name != stem) return {};
-            auto s = Sprite::Create(texture, {0, 0, texture->width(), texture->height()});
+            auto s = Sprite::OfSheet(art, {0, 0, size.width, size.height}, {0.5f, 0.5f}, 100.0f);
             s->name = stem;
             return {s};
         }
@@ -298,7 +354,7 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, con
             slot.parsed = false;
             std::vector<std::string> warnings;
             try {
-                slot.sprites = readSidecar(side.bytes, sidecar, *texture, warnings);
+                slot.sprites = readSidecar(side.bytes, sidecar, size, warnings);
             } catch (const std::exception& ex) {
                 for (const std::string& w : warnings) Log::Warning(w);
                 Log::Error("LoadSprite : " + sidecar + ": " + ex.what());
@@ -309,10 +365,11 @@ std::vector<std::shared_ptr<Sprite>> loadSheet(const std::string& sheetPath, con
         }
         slot.sidecarStamp = sidecarStamp;
     }
+    slot.checkedIn = generation;
     for (const std::string& w : slot.warnings) Log::Warning(w);
     if (loaded) *loaded = !slot.sprites.empty();  // a sheet of no sprites has no names to miss
     auto make = [&](const SheetSprite& e) {
-        auto s = Sprite::Create(texture, e.rect, e.pivot, e.pixelsPerUnit);
+        auto s = Sprite::OfSheet(art, e.rect, e.pivot, e.pixelsPerUnit);
         s->name = e.name;
         if (e.outlined) s->SetPhysicsShapesFromPixels(e.outlines);
         return s;

@@ -10,6 +10,7 @@
 // Asset paths name a sprite as "sprites/box.png#closed"; without "#name" the first sprite.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,7 +31,11 @@ public:
 
     std::string name;
 
-    const std::shared_ptr<const Texture>& texture() const { return m_texture; }
+    // The sheet's pixels (a loaded sheet is decoded at the first read of them).
+    const std::shared_ptr<const Texture>& texture() const {
+        needPixels();
+        return m_texture;
+    }
     RectInt rect() const { return m_rect; }
     // The pivot in pixels from the rect's bottom-left corner, y up.
     Vector2 pivot() const { return m_pivot; }
@@ -45,7 +50,10 @@ public:
     // Texel (u, v) of the rect, u from the left, v from the top; clear outside the rect.
     Color32 GetPixel(int u, int v) const;
     // Row v of the rect (width() texels), v from the top.
-    const uint32_t* row(int v) const { return m_texture->row(m_rect.y + v) + m_rect.x; }
+    const uint32_t* row(int v) const {
+        needPixels();
+        return m_texture->row(m_rect.y + v) + m_rect.x;
+    }
 
     // Physics outlines in local units (pivot at the origin, y up).
     int GetPhysicsShapeCount() const { return static_cast<int>(m_shapes.size()); }
@@ -76,7 +84,24 @@ public:
         return {m_spans.data() + m_spanStart[size_t(v)], m_spans.data() + m_spanStart[size_t(v) + 1]};
     }
 
+    // A sheet read from its file but not yet decoded (sprite.cpp).
+    struct Sheet;
+    // A sprite of a loaded sheet; its texture is decoded when one of its sprites is first drawn or read.
+    static std::shared_ptr<Sprite> OfSheet(std::shared_ptr<Sheet> sheet, RectInt rect, Vector2 normalizedPivot,
+                                           float pixelsPerUnit);
+
 private:
+    static void place(Sprite& s, int textureWidth, int textureHeight, RectInt rect, Vector2 normalizedPivot,
+                      float pixelsPerUnit);
+    // Most of a start's sheets are not drawn in its first frame: each is decoded once, on the
+    // first read of its pixels (by whichever thread comes first; the others wait for it).
+    void needPixels() const {
+        if (!m_decoded.load(std::memory_order_acquire)) [[unlikely]]
+            decodeSheet();
+    }
+    void decodeSheet() const;
+    std::shared_ptr<Sheet> m_sheet;
+    mutable std::atomic<bool> m_decoded{true};
     std::shared_ptr<const Texture> m_texture;
     RectInt m_rect;
     Vector2 m_pivot;

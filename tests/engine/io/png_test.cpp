@@ -95,6 +95,7 @@ TEST(Png, RejectsOversizedAndBrokenInput) {
         } catch (const PngError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+        EXPECT_THROW(Png::ReadSize(bytes, c.limits), PngError);  // the header alone is refused as well
     }
     EXPECT_NO_THROW(Png::Decode(bytes, {20, 10, 200, 1 << 20}));  // exactly at the limits
 
@@ -191,6 +192,9 @@ TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
     for (size_t f = 0; f < files.size(); ++f) {
         ASSERT_NE(outcome(theirs, files[f]), "refused") << "file " << f;
         ASSERT_EQ(outcome(ours, files[f]), outcome(theirs, files[f])) << "file " << f;
+        const RgbaImage whole = Png::Decode(files[f]);
+        const PngSize size = Png::ReadSize(files[f]);
+        ASSERT_TRUE(size.width == whole.width && size.height == whole.height) << "file " << f;
         const int rounds = files[f].size() < 4096 ? 300 : 30;  // the sheets are large to decode
         for (int round = 0; round < rounds; ++round) {
             std::vector<uint8_t> bad = files[f];
@@ -202,6 +206,26 @@ TEST(Png, DecodeReadsWhatLibpngReadsAndRefusesWhatItRefuses) {
                 case 2: bad.insert(bad.begin() + long(at), uint8_t(rng)); break;
             }
             ASSERT_EQ(outcome(ours, bad), outcome(theirs, bad)) << "file " << f << " round " << round << " at " << at;
+            // The size read from the header alone: a header it refuses, a decode refuses with the
+            // same words; one it takes, a decode that reads gives that size.
+            std::string sizeWhy, decodeWhy;
+            PngSize size;
+            RgbaImage img;
+            try {
+                size = Png::ReadSize(bad);
+            } catch (const PngError& e) {
+                sizeWhy = e.what();
+            }
+            try {
+                img = Png::Decode(bad);
+            } catch (const PngError& e) {
+                decodeWhy = e.what();
+            }
+            if (!sizeWhy.empty()) {
+                ASSERT_EQ(sizeWhy, decodeWhy) << "file " << f << " round " << round;
+            } else if (decodeWhy.empty()) {
+                ASSERT_TRUE(size.width == img.width && size.height == img.height) << "file " << f << " round " << round;
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -164,6 +165,66 @@ TEST_F(SpriteAssets, BrokenSidecarsAndSheetsAreNamedWithTheirReason) {
     EXPECT_FALSE(Assets::Load<Sprite>("sprites/bad.png"));
     EXPECT_TRUE(log.Contains("sprites/bad.png is not a readable PNG: ", LogLevel::Error));
     fs::remove_all(dir);
+}
+
+// A sheet's pixels are inflated when first read, not at load: a file whose header reads but whose
+// data do not loads its sprites without a word, says so at the first read of its pixels (once), and
+// then reads as clear pixels of the header's size, so drawing it shows nothing and reads nothing past it.
+TEST_F(SpriteAssets, SheetDataBrokenPastTheHeaderIsFoundAtTheFirstRead) {
+    namespace fs = std::filesystem;
+    fs::path dir = testing_temp::MakeDir("tarrowick-lazy-sheet");
+    ASSERT_FALSE(dir.empty());
+    Assets::SetDataRoot(dir.string());
+    RgbaImage art(8, 4, {200, 100, 50, 255});
+    std::vector<uint8_t> bytes = Png::Encode(PixelSource{art.pixels.data(), 8, 4}, true, Png::Speed::fast);
+    bytes[8 + 25 + 8 + 2] ^= 0x5a;  // inside the data chunk, which follows the header
+    std::ofstream(dir / "bad.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+    std::ofstream(dir / "bad.json") << R"({"sprites": [{"name": "a", "rect": [2, 0, 4, 4]}, {"name": "b", "rect": [0, 0, 2, 2]}]})";
+    LogCapture log;
+    auto a = Assets::Load<Sprite>("bad.png#a");
+    auto b = Assets::Load<Sprite>("bad.png#b");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(a->rect(), (RectInt{2, 0, 4, 4}));
+    ASSERT_TRUE(a->texture());
+    EXPECT_TRUE(log.Contains("bad.png is not a readable PNG: ", LogLevel::Error));
+    EXPECT_EQ(a->texture()->width(), 8);
+    EXPECT_EQ(a->texture()->height(), 4);
+    EXPECT_EQ(b->GetPixel(1, 1), Color32(0, 0, 0, 0));
+    EXPECT_EQ(a->rowRuns(3).size(), 0u);  // nothing to draw
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    fs::remove_all(dir);
+}
+
+// Bands draw side by side: sprites of one sheet read for the first time from several threads at once
+// all see the file's pixels, decoded once.
+TEST_F(SpriteAssets, SheetDecodedOnceWhenThreadsReadItAtOnce) {
+    const RgbaImage want = Png::DecodeFile(std::string(TARROWICK_TEST_DATA) + "/render/sheet.png");
+    for (int round = 0; round < 20; ++round) {
+        Assets::ClearCache();  // the sheet goes with its sprites, so each round decodes it afresh
+        auto notch = Assets::Load<Sprite>("render/sheet.png#notch");
+        auto whole = Assets::Load<Sprite>("render/sheet.png#round");
+        ASSERT_TRUE(notch && whole);
+        std::atomic<bool> go{false};
+        std::vector<const Texture*> seen(6);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&, i] {
+                while (!go.load()) {
+                }
+                const Sprite& s = i % 2 ? *notch : *whole;
+                (void)s.row(0);
+                seen[i] = s.texture().get();
+            });
+        go = true;
+        for (auto& t : threads) t.join();
+        const Texture& tex = *notch->texture();
+        ASSERT_EQ(tex.width(), want.width);
+        ASSERT_EQ(tex.height(), want.height);
+        EXPECT_TRUE(std::equal(want.pixels.begin(), want.pixels.end(), tex.bytes())) << "round " << round;
+        for (const Texture* t : seen) EXPECT_EQ(t, &tex);
+    }
 }
 
 TEST_F(SpriteAssets, OutlineToolFillsMissingOutlinesFromAlpha) {
