@@ -881,9 +881,10 @@ TEST(PostProcessing, AWashTakenIntoTheFusedPassEqualsAFillOverTheFinishedImage) 
 }
 
 // A frame whose overlays start with a gradient wash over the whole frame: the wash goes into the
-// effects' pass when the blend moves. Frame by frame the picture equals a world whose overlays draw
-// the wash themselves (a clear image drawn before it), whatever moves: the blend, the wash's colours
-// and group, an image over it, the scene, the wash coming and going.
+// effects' pass when the blend moves, and is mended where a second camera draws over the frame.
+// Frame by frame the picture equals a world whose overlays draw the wash themselves (a clear image
+// drawn before it), whatever moves: the blend, the wash's colours and group, an image over it, the
+// scene, the second camera's sprite, the wash coming and going.
 TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
     auto p = std::make_shared<PostProcessProfile>();
     p->AddSettings<Vignette>().intensity.Override(0.5f);
@@ -892,7 +893,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
     dusk->AddSettings<ColorGrading>().saturation.Override(-40.0f);
     struct Side {
         Rig rig{4, 4};
-        SpriteRenderer* mover = nullptr;
+        SpriteRenderer *mover = nullptr, *counter = nullptr;
         PostProcessVolume* evening = nullptr;
         ui::QuadRenderer* wash = nullptr;
         ui::Image* badge = nullptr;
@@ -909,6 +910,19 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
         s.evening->set_sharedProfile(dusk);
         s.evening->set_weight(0.3f);
         s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), {0, 0, 0}, 1);
+        // A second camera drawing a counter over the finished frame, clearing nothing, as the stage
+        // intro's year does: the wash goes over it too.
+        s.rig.camera->set_cullingMask(~(1 << 5));
+        Object* over = s.rig.world.CreateObject("Counter");
+        over->transform().set_position({50, 0, -10});
+        Camera* counterCamera = over->AddComponent<Camera>();
+        counterCamera->set_orthographicSize(2.0f);
+        counterCamera->set_clearFlags(CameraClearFlags::Depth);
+        counterCamera->set_depth(1);
+        counterCamera->set_cullingMask(1 << 5);
+        s.counter = s.rig.Add("digit", SolidSprite(20, 30, 'G'), {50.5f, 0.2f, 0}, 0, &over->transform());
+        s.counter->gameObject().layer = 5;
+        s.counter->set_color({1, 1, 1, 0.8f});
         Object* canvas = s.rig.world.CreateObject("Canvas");
         canvas->AddComponent<ui::RectTransform>();
         canvas->AddComponent<ui::Canvas>();
@@ -942,6 +956,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
             if (what == 4) s->badge->rectTransform()->set_anchoredPosition({dx * 10, dy * 6});
             if (what == 5) s->mover->transform().set_position({(dx * 15 - 400) / 100.0f, (200 - dy * 10) / 100.0f, 0});
             if (what == 6 && dx < 8) s->wash->gameObject().SetActive(!s->wash->gameObject().activeSelf());
+            if (what == 7) s->counter->transform().set_position({49 + dx / 20, dy / 20 - 0.5f, 0});
         }
         taken.rig.world.Step(1.0f / 60.0f);
         drawn.rig.world.Step(1.0f / 60.0f);
