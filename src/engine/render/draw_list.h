@@ -3,6 +3,7 @@
 // The order is sorted again only when renderers come or go, or their order, depth or groups change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,6 +33,16 @@ public:
     const std::vector<RectInt>& drawnRects() const { return m_drawn; }
     // What Prepare found changed, merged (empty when nothing did; not meaningful after Need::All).
     const std::vector<RectInt>& dirtyRects() const { return m_dirty; }
+    // Where its renderers draw, as the last Prepare found them: the box around their rectangles
+    // (empty when there are none).
+    RectInt drawnBounds() const {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        for (const Entry& e : m_entries)
+            if (e.rect.width > 0 && e.rect.height > 0)
+                x0 = std::min(x0, e.rect.x), y0 = std::min(y0, e.rect.y), x1 = std::max(x1, e.rect.x + e.rect.width),
+                y1 = std::max(y1, e.rect.y + e.rect.height);
+        return x0 < x1 && y0 < y1 ? RectInt{x0, y0, x1 - x0, y1 - y0} : RectInt{};
+    }
     // Draws the renderers inside each of rects over what the target holds there, clearing nothing:
     // for a camera drawn over pixels another camera has just put back in those places.
     void DrawOver(const std::vector<RectInt>& rects);
