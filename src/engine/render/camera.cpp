@@ -281,7 +281,7 @@ void mendWashUnder(Camera& washed, const std::vector<Camera*>& list, const uint3
     const RectInt place{x0, y0, x1 - x0, y1 - y0};
     const std::vector<RectInt> places{place};
     PostProcessing::Signature(washed);  // the frame's blend again, which finishing in a place reads
-    PostProcessing::ApplyIn(washed, frame, place, &washed.drawList().sceneImage(frame));
+    PostProcessing::ApplyIn(washed, frame, place, &washed.drawList().sceneImage(frame), nullptr, true);
     for (auto it = at + 1; it != list.end(); ++it)
         if (&(*it)->targetImage() == &frame) (*it)->drawList().DrawOver(places);
     PostProcessing::WashIn(frame, place, wash);
@@ -353,6 +353,7 @@ void RenderSystem::RenderFrame(World& world) {
         CameraDrawList& dl = c.drawList();
         dl.Draw(c, false);
         const Framebuffer& scene = dl.sceneImage(fb);
+        const bool held = dl.drawnRects().empty();  // nothing drawn into the scene image this frame
         // The finished frame before the overlays, where it is kept (always with UI of the camera's
         // own between its scene and its effects); where it is not, the effects finish the scene
         // straight into the frame.
@@ -372,7 +373,7 @@ void RenderSystem::RenderFrame(World& world) {
                 phases.RunAfterCamera(c, post, &r);
                 PostProcessing::ApplyIn(c, post, r);
             } else if (kept || !overlaysMoved) {
-                PostProcessing::ApplyIn(c, post, r, &scene);  // the effects read the scene straight
+                PostProcessing::ApplyIn(c, post, r, &scene, nullptr, held);  // the effects read the scene straight
             }
         }
         if (overlaysMoved) {
@@ -384,7 +385,7 @@ void RenderSystem::RenderFrame(World& world) {
             if (kept) {
                 fb.CopyRect(post, whole.front());
             } else {
-                PostProcessing::ApplyIn(c, dl.postImage(fb), whole.front(), &scene, &fb);
+                PostProcessing::ApplyIn(c, dl.postImage(fb), whole.front(), &scene, &fb, held);
                 dl.set_postKept(true);
             }
             for (size_t i = 1; i < list.size(); ++i) {
@@ -420,6 +421,7 @@ void RenderSystem::RenderFrame(World& world) {
                 // The scene image has nothing else on it: only what changed in it is drawn.
                 dl.Draw(c, listChanged);
                 const Framebuffer& scene = dl.sceneImage(fb);
+                const bool held = dl.drawnRects().empty();  // nothing drawn into the scene image this frame
                 dl.set_overdrawn(false);  // the scene image never has UI or effects on it
                 // With overlays to come, the frame before them is kept for finishing in places,
                 // finished into the target too, row by row, instead of copied after. A frame drawn
@@ -443,7 +445,7 @@ void RenderSystem::RenderFrame(World& world) {
                     const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb);
                     wash = before ? phases.TakeWash(fb) : nullptr;
                     washed = wash ? &c : nullptr;
-                    PostProcessing::Apply(c, post, &scene, also, wash);
+                    PostProcessing::Apply(c, post, &scene, also, wash, held);
                 }
                 dl.set_postKept(keep);
                 dl.set_postValid(&fb == &rw.framebuffer);

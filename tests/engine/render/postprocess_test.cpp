@@ -875,6 +875,20 @@ TEST(PostProcessing, AWashTakenIntoTheFusedPassEqualsAFillOverTheFinishedImage) 
             if (withCopy) {
                 ASSERT_EQ(copied, copyExpected) << (wide ? "avx2" : "sse2") << " round " << round << " copy";
             }
+            // The same source finished whole again under another wash and vignette, its rows known
+            // from the last time (held): as finished afresh.
+            if (!fromSource || withRect) continue;
+            std::rotate(colours.begin(), colours.begin() + 1, colours.end());
+            std::rotate(wash.begin(), wash.begin() + 1, wash.end());
+            v.intensity.Override(unit());
+            PostProcessLayer::State fresh;
+            Framebuffer again(W, H), againExpected(W, H);
+            ApplyBuiltIns(fresh, nullptr, grades ? &g : nullptr, &v, againExpected, nullptr, &source);
+            DrawContext adc;
+            adc.target = &againExpected;
+            for (int y = 0; y < H; ++y) FillRect(adc, {0, y, W, 1}, colours[size_t(y)]);
+            ApplyBuiltIns(st, nullptr, grades ? &g : nullptr, &v, again, nullptr, &source, nullptr, wash.data(), true);
+            ASSERT_EQ(again, againExpected) << (wide ? "avx2" : "sse2") << " round " << round << " held";
         }
     }
     SetPostProcessWide(true);
