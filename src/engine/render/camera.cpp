@@ -249,15 +249,16 @@ bool mostOf(const std::vector<RectInt>& places, const Framebuffer& frame) {
     return area * 2 > int64_t(frame.width()) * frame.height();
 }
 
-// Whether the cameras after list[i] leave the frame as it is but for what they draw over it (none
-// clears it or has effects of its own), so that a wash over the whole frame can go on before them
-// and be mended where they draw (list[i]'s effects finishing a place alone, as they do pixel by pixel).
-bool onlyDrawnOver(const std::vector<Camera*>& list, size_t i, const Framebuffer& frame) {
+// Whether the cameras after list[i] leave the frame as it is but for what their renderers draw over
+// it (none clears it, has effects or canvases of its own), so that a wash over the whole frame can go
+// on before them and be mended where they draw (list[i]'s effects finishing a place alone, as they do
+// pixel by pixel).
+bool onlyDrawnOver(const std::vector<Camera*>& list, size_t i, const Framebuffer& frame, const RenderPhases& phases) {
     bool over = false;
     for (size_t j = i + 1; j < list.size(); ++j) {
         const Camera& c = *list[j];
         if (&c.targetImage() != &frame) continue;
-        if (postProcessed(c) || c.clearFlags() == CameraClearFlags::SolidColor) return false;
+        if (postProcessed(c) || c.clearFlags() == CameraClearFlags::SolidColor || phases.drawsAfter(c)) return false;
         over = true;
     }
     return !over || PostProcessing::PerPixel(*list[i]);
@@ -442,10 +443,10 @@ void RenderSystem::RenderFrame(World& world) {
                     // into the frame, later cameras only drawing over it), the overlays' leading
                     // wash goes over each pixel as the effects write it, instead of in a pass of its
                     // own; where later cameras draw, it is mended once they have.
-                    const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb);
-                    wash = before ? phases.TakeWash(fb) : nullptr;
-                    washed = wash ? &c : nullptr;
-                    PostProcessing::Apply(c, post, &scene, also, wash, held);
+                    const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb, phases);
+                    const uint32_t* rows = before ? phases.TakeWash(fb) : nullptr;
+                    if (rows) wash = rows, washed = &c;
+                    PostProcessing::Apply(c, post, &scene, also, rows, held);
                 }
                 dl.set_postKept(keep);
                 dl.set_postValid(&fb == &rw.framebuffer);

@@ -908,6 +908,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
     struct Side {
         Rig rig{4, 4};
         SpriteRenderer *mover = nullptr, *counter = nullptr;
+        Object* bound = nullptr;
         PostProcessVolume* evening = nullptr;
         ui::QuadRenderer* wash = nullptr;
         ui::Image* badge = nullptr;
@@ -937,6 +938,18 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
         s.counter = s.rig.Add("digit", SolidSprite(20, 30, 'G'), {50.5f, 0.2f, 0}, 0, &over->transform());
         s.counter->gameObject().layer = 5;
         s.counter->set_color({1, 1, 1, 0.8f});
+        // A canvas bound to that camera, now and then: it draws between the effects and the overlays.
+        s.bound = s.rig.world.CreateObject("Bound");
+        s.bound->AddComponent<ui::RectTransform>();
+        auto* boundCanvas = s.bound->AddComponent<ui::Canvas>();
+        boundCanvas->set_renderMode(ui::RenderMode::ScreenSpaceCamera);
+        boundCanvas->set_worldCamera(counterCamera);
+        Object* tag = s.rig.world.CreateObject("tag", &s.bound->transform());
+        auto* tagRect = tag->AddComponent<ui::RectTransform>();
+        tagRect->set_anchorMin({0, 0}), tagRect->set_anchorMax({0, 0}), tagRect->set_pivot({0, 0});
+        tagRect->set_anchoredPosition({600, 300}), tagRect->set_sizeDelta({80, 40});
+        tag->AddComponent<ui::Image>()->set_color({0.3f, 0.3f, 1, 0.6f});
+        s.bound->SetActive(false);
         Object* canvas = s.rig.world.CreateObject("Canvas");
         canvas->AddComponent<ui::RectTransform>();
         canvas->AddComponent<ui::Canvas>();
@@ -971,6 +984,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
             if (what == 5) s->mover->transform().set_position({(dx * 15 - 400) / 100.0f, (200 - dy * 10) / 100.0f, 0});
             if (what == 6 && dx < 8) s->wash->gameObject().SetActive(!s->wash->gameObject().activeSelf());
             if (what == 7) s->counter->transform().set_position({49 + dx / 20, dy / 20 - 0.5f, 0});
+            if (what == 7 && dx < 10) s->bound->SetActive(!s->bound->activeSelf());
         }
         taken.rig.world.Step(1.0f / 60.0f);
         drawn.rig.world.Step(1.0f / 60.0f);
