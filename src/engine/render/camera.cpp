@@ -423,7 +423,7 @@ void RenderSystem::RenderFrame(World& world) {
                 dl.Draw(c, listChanged);
                 const Framebuffer& scene = dl.sceneImage(fb);
                 const bool held = dl.drawnRects().empty();  // nothing drawn into the scene image this frame
-                dl.set_overdrawn(false);  // the scene image never has UI or effects on it
+                dl.set_overdrawn(false);                    // the scene image never has UI or effects on it
                 // With overlays to come, the frame before them is kept for finishing in places,
                 // finished into the target too, row by row, instead of copied after. A frame drawn
                 // whole because the blend moved is not kept when nothing goes between the scene

@@ -581,7 +581,8 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         sameRows = st.sameRows.data();
         st.sameRowsOf = src, st.sameRowsWidth = W;
     }
-    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream, wash, finished, sameRows, known};
+    FinishFrame frame{plan, weights, ring,   src,  image.data(), copy,     graded,
+                      W,    H,       stream, wash, finished,     sameRows, known};
     if (FinishPathWide()) avx2::FinishImage(frame, x0, x1, y0, y1);
     else
         sse2::FinishImage(frame, x0, x1, y0, y1);

@@ -311,15 +311,16 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
         const uint32_t c = fr.wash ? fr.wash[y] : 0;
         const bool same = fr.wash && above && y > y0 && fr.wash[y - 1] == c;
         if (!plainly.graded) mid = {};
-        const uint16_t* weightsAbove = fr.weights && y > 0 ? fr.weights + size_t(std::min(y - 1, fr.H - y)) * W : nullptr;
+        const uint16_t* weightsAbove = fr.weights && y > 0 ? fr.weights + size_t(std::min(y - 1, fr.H - y)) * W
+                                                           : nullptr;
         // Rows the source repeats whole: known from the last whole frame while the source holds,
         // otherwise found now (the two rows are in the cache) for the frames after.
         f.m_rowSame = fr.sameRows && fr.sameRowsKnown && above && fr.sameRows[y];
         if (fr.sameRows && !fr.sameRowsKnown)
             fr.sameRows[y] = y > 0 && std::memcmp(fr.src + row, fr.src + row - W, W * 4) == 0;
         FinishRow(plainly, f, fr.src + row, above, fr.dst + row,
-                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, weightsAbove, fr.ring ? fr.ring[mirrored] : 0,
-                  x0, x1, c, same, mid);
+                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, weightsAbove,
+                  fr.ring ? fr.ring[mirrored] : 0, x0, x1, c, same, mid);
         if (plainly.graded) {
             if (!f.reused() && above) plain = kPlainRows;
             kept = true;

@@ -346,8 +346,7 @@ void InstallCanvasPhases(World& world) {
             const bool taken = !clip && RenderWorld::Of(*w).phases.washTaken();
             drawCanvases(*w, frame, nullptr, clip, clip ? 1 : 0, taken ? st->washTaken : nullptr);
         },
-        0,
-        RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
+        0, RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
             return overlaysChanged(*w, *st, where, everywhere);
         }),
         [w](Framebuffer& frame, const std::vector<RectInt>& clips) { RenderCanvasesIn(*w, frame, nullptr, clips); },

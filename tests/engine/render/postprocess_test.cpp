@@ -838,9 +838,11 @@ TEST(PostProcessing, AWashTakenIntoTheFusedPassEqualsAFillOverTheFinishedImage) 
             std::vector<uint32_t> wash(static_cast<size_t>(H));
             for (int y = 0; y < H; ++y) {
                 const uint32_t kind = next() % 5;  // 0 clear, 1 opaque, else a few percent to most
-                colours[size_t(y)] = y > 0 && next() % 4 != 0
-                                         ? colours[size_t(y - 1)]
-                                         : Color(unit(), unit(), unit(), kind == 0 ? 0.0f : kind == 1 ? 1.0f : unit());
+                colours[size_t(y)] = y > 0 && next() % 4 != 0 ? colours[size_t(y - 1)]
+                                                              : Color(unit(), unit(), unit(),
+                                                                      kind == 0   ? 0.0f
+                                                                      : kind == 1 ? 1.0f
+                                                                                  : unit());
                 wash[size_t(y)] = PackColor(Color32(colours[size_t(y)]));
             }
             const bool withRect = !big && round % 3 != 0, fromSource = big || round % 2 == 0;
@@ -961,7 +963,8 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
             rt->set_anchoredPosition(at), rt->set_sizeDelta(size);
             return o;
         };
-        if (drawnFirst) element("clear", {0, 0}, {10, 10}, {20, 20})->AddComponent<ui::Image>()->set_color({1, 1, 1, 0});
+        if (drawnFirst)
+            element("clear", {0, 0}, {10, 10}, {20, 20})->AddComponent<ui::Image>()->set_color({1, 1, 1, 0});
         s.wash = element("grad", {1, 1}, {0, 0}, {0, 0})->AddComponent<ui::QuadRenderer>();
         s.wash->ownMaterial().SetColor("_ColorTop", {1, 0.86f, 0.6f, 0.06f});
         s.wash->ownMaterial().SetColor("_ColorBottom", {1, 0.72f, 0.76f, 0.04f});
