@@ -249,15 +249,16 @@ bool mostOf(const std::vector<RectInt>& places, const Framebuffer& frame) {
     return area * 2 > int64_t(frame.width()) * frame.height();
 }
 
-// Whether the cameras after list[i] leave the frame as it is but for what they draw over it (none
-// clears it or has effects of its own), so that a wash over the whole frame can go on before them
-// and be mended where they draw (list[i]'s effects finishing a place alone, as they do pixel by pixel).
-bool onlyDrawnOver(const std::vector<Camera*>& list, size_t i, const Framebuffer& frame) {
+// Whether the cameras after list[i] leave the frame as it is but for what their renderers draw over
+// it (none clears it, has effects or canvases of its own), so that a wash over the whole frame can go
+// on before them and be mended where they draw (list[i]'s effects finishing a place alone, as they do
+// pixel by pixel).
+bool onlyDrawnOver(const std::vector<Camera*>& list, size_t i, const Framebuffer& frame, const RenderPhases& phases) {
     bool over = false;
     for (size_t j = i + 1; j < list.size(); ++j) {
         const Camera& c = *list[j];
         if (&c.targetImage() != &frame) continue;
-        if (postProcessed(c) || c.clearFlags() == CameraClearFlags::SolidColor) return false;
+        if (postProcessed(c) || c.clearFlags() == CameraClearFlags::SolidColor || phases.drawsAfter(c)) return false;
         over = true;
     }
     return !over || PostProcessing::PerPixel(*list[i]);
@@ -281,7 +282,7 @@ void mendWashUnder(Camera& washed, const std::vector<Camera*>& list, const uint3
     const RectInt place{x0, y0, x1 - x0, y1 - y0};
     const std::vector<RectInt> places{place};
     PostProcessing::Signature(washed);  // the frame's blend again, which finishing in a place reads
-    PostProcessing::ApplyIn(washed, frame, place, &washed.drawList().sceneImage(frame));
+    PostProcessing::ApplyIn(washed, frame, place, &washed.drawList().sceneImage(frame), nullptr, true);
     for (auto it = at + 1; it != list.end(); ++it)
         if (&(*it)->targetImage() == &frame) (*it)->drawList().DrawOver(places);
     PostProcessing::WashIn(frame, place, wash);
@@ -353,6 +354,7 @@ void RenderSystem::RenderFrame(World& world) {
         CameraDrawList& dl = c.drawList();
         dl.Draw(c, false);
         const Framebuffer& scene = dl.sceneImage(fb);
+        const bool held = dl.drawnRects().empty();  // nothing drawn into the scene image this frame
         // The finished frame before the overlays, where it is kept (always with UI of the camera's
         // own between its scene and its effects); where it is not, the effects finish the scene
         // straight into the frame.
@@ -372,7 +374,7 @@ void RenderSystem::RenderFrame(World& world) {
                 phases.RunAfterCamera(c, post, &r);
                 PostProcessing::ApplyIn(c, post, r);
             } else if (kept || !overlaysMoved) {
-                PostProcessing::ApplyIn(c, post, r, &scene);  // the effects read the scene straight
+                PostProcessing::ApplyIn(c, post, r, &scene, nullptr, held);  // the effects read the scene straight
             }
         }
         if (overlaysMoved) {
@@ -384,7 +386,7 @@ void RenderSystem::RenderFrame(World& world) {
             if (kept) {
                 fb.CopyRect(post, whole.front());
             } else {
-                PostProcessing::ApplyIn(c, dl.postImage(fb), whole.front(), &scene, &fb);
+                PostProcessing::ApplyIn(c, dl.postImage(fb), whole.front(), &scene, &fb, held);
                 dl.set_postKept(true);
             }
             for (size_t i = 1; i < list.size(); ++i) {
@@ -420,7 +422,8 @@ void RenderSystem::RenderFrame(World& world) {
                 // The scene image has nothing else on it: only what changed in it is drawn.
                 dl.Draw(c, listChanged);
                 const Framebuffer& scene = dl.sceneImage(fb);
-                dl.set_overdrawn(false);  // the scene image never has UI or effects on it
+                const bool held = dl.drawnRects().empty();  // nothing drawn into the scene image this frame
+                dl.set_overdrawn(false);                    // the scene image never has UI or effects on it
                 // With overlays to come, the frame before them is kept for finishing in places,
                 // finished into the target too, row by row, instead of copied after. A frame drawn
                 // whole because the blend moved is not kept when nothing goes between the scene
@@ -440,10 +443,10 @@ void RenderSystem::RenderFrame(World& world) {
                     // into the frame, later cameras only drawing over it), the overlays' leading
                     // wash goes over each pixel as the effects write it, instead of in a pass of its
                     // own; where later cameras draw, it is mended once they have.
-                    const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb);
-                    wash = before ? phases.TakeWash(fb) : nullptr;
-                    washed = wash ? &c : nullptr;
-                    PostProcessing::Apply(c, post, &scene, also, wash);
+                    const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb, phases);
+                    const uint32_t* rows = before ? phases.TakeWash(fb) : nullptr;
+                    if (rows) wash = rows, washed = &c;
+                    PostProcessing::Apply(c, post, &scene, also, rows, held);
                 }
                 dl.set_postKept(keep);
                 dl.set_postValid(&fb == &rw.framebuffer);

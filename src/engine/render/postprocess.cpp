@@ -451,13 +451,14 @@ void passThrough(Framebuffer& image, const Framebuffer* source, Framebuffer* als
 }  // namespace
 
 void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, const Framebuffer* source,
-                             Framebuffer* also) {
+                             Framebuffer* also, bool held) {
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
     auto* state = layer && layer->enabled() && !image.empty() ? &layer->state() : nullptr;
+    if (state && !held) state->sameRowsOf = nullptr;  // the source may have changed
     if (!state || state->blendFrame != Time::frameCount || !state->blendAny)
         return passThrough(image, source, also, rect);
     ApplyBuiltIns(*state, nullptr, layer->blended(ColorGrading::kType), layer->blended(Vignette::kType), image, &rect,
-                  source, also);
+                  source, also, nullptr, held);
 }
 
 void PostProcessing::WashIn(Framebuffer& image, RectInt rect, const uint32_t* wash) {
@@ -465,11 +466,12 @@ void PostProcessing::WashIn(Framebuffer& image, RectInt rect, const uint32_t* wa
 }
 
 void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer* source, Framebuffer* also,
-                           const uint32_t* wash) {
+                           const uint32_t* wash, bool held) {
     const RectInt all{0, 0, image.width(), image.height()};
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
     if (!layer || !layer->enabled() || image.empty()) return passThrough(image, source, also, all, wash);
     auto& state = layer->state();
+    if (!held) state.sameRowsOf = nullptr;  // the source may have changed
     const bool any = state.blendFrame == Time::frameCount ? state.blendAny : BlendVolumes(camera, *layer);
     state.blendFrame = -1;
     if (!any) return passThrough(image, source, also, all, wash);
@@ -508,7 +510,7 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer
         return;
     }
     ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType),
-                  layer->blended(Vignette::kType), image, nullptr, source, also, wash);
+                  layer->blended(Vignette::kType), image, nullptr, source, also, wash, held);
 }
 
 }  // namespace engine

@@ -248,8 +248,10 @@ public:
     // its row's colour blended "over" it as it is written (what the overlays would draw first over the
     // whole frame, taken into this pass); with also, the finished image is copied there too, row by
     // row while it is warm.
+    // Held says the source is the one the camera's effects last read and nothing was drawn into it
+    // since, so that what they learnt of its rows holds.
     static void Apply(Camera& camera, Framebuffer& image, const Framebuffer* source = nullptr,
-                      Framebuffer* also = nullptr, const uint32_t* wash = nullptr);
+                      Framebuffer* also = nullptr, const uint32_t* wash = nullptr, bool held = false);
     // A hash of what Apply would do to the camera's image now (the blended settings of its live
     // volumes; textures by identity): equal signatures over an unchanged scene give equal pixels,
     // so the frame need not be drawn again. 0 for a camera without post-processing.
@@ -259,7 +261,7 @@ public:
     static bool PerPixel(Camera& camera);
     // Apply inside rect alone, with the blend Signature made this frame (PerPixel must hold).
     static void ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, const Framebuffer* source = nullptr,
-                        Framebuffer* also = nullptr);
+                        Framebuffer* also = nullptr, bool held = false);
     // A wash as Apply takes it (one colour a row of the image) blended over the image's pixels in rect.
     static void WashIn(Framebuffer& image, RectInt rect, const uint32_t* wash);
 

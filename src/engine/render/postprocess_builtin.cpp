@@ -441,6 +441,10 @@ struct FinishFrame {
     bool stream;  // the finished pixels bypass the cache (a frame larger than it, written whole)
     const uint32_t* wash;
     uint32_t* finished;  // with graded and a wash: the row before's finished pixels
+    // For a whole frame with graded: per row, whether the source's row is the row above's, known
+    // already or to be found.
+    uint8_t* sameRows;
+    bool sameRowsKnown;
 };
 
 }  // namespace
@@ -492,13 +496,14 @@ void CopyWashed(Framebuffer& image, const Framebuffer* source, RectInt rect, con
 void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom,
                    const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
                    Framebuffer& image, const RectInt* rect, const Framebuffer* source, Framebuffer* also,
-                   const uint32_t* wash) {
+                   const uint32_t* wash, bool held) {
+    if (!held) st.sameRowsOf = nullptr;  // what was known of the source's rows goes
     const int W = image.width(), H = image.height();
     if (source && (source == &image || source->width() != W || source->height() != H)) source = nullptr;
     if (also && also == &image) also = nullptr;
     if (also && (also->width() != W || also->height() != H)) {
         // Not the image's size: finished first, then copied where the two meet.
-        ApplyBuiltIns(st, bloom, grading, vignette, image, rect, source, nullptr, wash);
+        ApplyBuiltIns(st, bloom, grading, vignette, image, rect, source, nullptr, wash, held);
         also->CopyRect(image, rect ? *rect : RectInt{0, 0, W, H});
         return;
     }
@@ -566,7 +571,18 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         if (st.finishedRow.size() < size_t(W)) st.finishedRow.resize(size_t(W));
         finished = st.finishedRow.data();
     }
-    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream, wash, finished};
+    // Which of a whole frame's source rows repeat the row above is found once and known while the
+    // source holds (the blend moving over a still scene), so those rows are not read again.
+    uint8_t* sameRows = nullptr;
+    bool known = false;
+    if (graded && !rect) {
+        known = held && st.sameRowsOf == src && st.sameRows.size() == size_t(H) && st.sameRowsWidth == W;
+        st.sameRows.resize(size_t(H));
+        sameRows = st.sameRows.data();
+        st.sameRowsOf = src, st.sameRowsWidth = W;
+    }
+    FinishFrame frame{plan, weights, ring,   src,  image.data(), copy,     graded,
+                      W,    H,       stream, wash, finished,     sameRows, known};
     if (FinishPathWide()) avx2::FinishImage(frame, x0, x1, y0, y1);
     else
         sse2::FinishImage(frame, x0, x1, y0, y1);

@@ -151,10 +151,11 @@ public:
             cb = shr<8>(addI(madd(orI(cb, t2), pair), half));
             return orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(alphaOf, alpha)));
         };
+        // A row known to show what the row above showed is not read at all.
+        const bool known = m_rowSame && grade && above && graded;
         for (; i + kLanes <= n; i += kLanes) {
-            const VI v = loadI(src + i);
             VI px;
-            if (grade && above && same(v, loadI(above + i))) {
+            if (known || (grade && above && same(loadI(src + i), loadI(above + i)))) {
                 ++hits;
                 if (reuse && (!w || sameWeights(w + i, wAbove + i))) {
                     store(dst + i, loadI(finished + i));  // the row above's finished pixels
@@ -169,6 +170,7 @@ public:
                 put(dst + i, px);
                 continue;
             }
+            const VI v = loadI(src + i);
             if (!grade) {
                 r = andI(v, byte), g = andI(shr<8>(v), byte), b = andI(shr<16>(v), byte);
             } else if (!have || !same(v, lastIn)) {
@@ -192,9 +194,9 @@ public:
         m_lastIn = lastIn, m_last[0] = r, m_last[1] = g, m_last[2] = b, m_have = have;
         m_hits += hits, m_groups += n / kLanes;
         for (; i < n; ++i) {
-            uint32_t px = src[i];
+            uint32_t px = known ? 0 : src[i];
             if (grade) {
-                px = above && px == above[i] ? graded[i] : GradeLane(t, px);
+                px = known || (above && px == above[i]) ? graded[i] : GradeLane(t, px);
                 if (graded) graded[i] = px;
             }
             px = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
@@ -209,6 +211,9 @@ public:
         m_hits = m_groups = 0;
         return most;
     }
+
+    // Whether the row worked now shows what the row above showed, whole (its source need not be read).
+    bool m_rowSame = false;
 
 private:
     const FinishPlan& m_plan;
@@ -308,6 +313,11 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
         if (!plainly.graded) mid = {};
         const uint16_t* weightsAbove = fr.weights && y > 0 ? fr.weights + size_t(std::min(y - 1, fr.H - y)) * W
                                                            : nullptr;
+        // Rows the source repeats whole: known from the last whole frame while the source holds,
+        // otherwise found now (the two rows are in the cache) for the frames after.
+        f.m_rowSame = fr.sameRows && fr.sameRowsKnown && above && fr.sameRows[y];
+        if (fr.sameRows && !fr.sameRowsKnown)
+            fr.sameRows[y] = y > 0 && std::memcmp(fr.src + row, fr.src + row - W, W * 4) == 0;
         FinishRow(plainly, f, fr.src + row, above, fr.dst + row,
                   fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, weightsAbove,
                   fr.ring ? fr.ring[mirrored] : 0, x0, x1, c, same, mid);

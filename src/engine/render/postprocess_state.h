@@ -38,6 +38,11 @@ struct PostProcessLayer::State {
     std::array<float, 2> vignetteKey{};
     std::vector<uint32_t> gradedRow;    // the fused pass's graded pixels of the row before
     std::vector<uint32_t> finishedRow;  // and its finished pixels, when a wash goes over them
+    // Per row of the source last finished whole (sameRowsOf, null when unknown), whether it repeats
+    // the row above; kept while callers say the source holds.
+    std::vector<uint8_t> sameRows;
+    const uint32_t* sameRowsOf = nullptr;
+    int sameRowsWidth = 0;
     int vignetteW = 0, vignetteH = 0;
 
     // Row y's weights (0 <= y < vignetteH).
@@ -56,13 +61,14 @@ struct PostProcessLayer::State {
 // Bloom, colour grading and vignette in that order; null settings are skipped. With a rect only its
 // pixels are worked, and bloom (which spreads light) must be off. With a source (the image's size)
 // the effects read it and write the image, which needs no copy of it first; grading and vignette
-// run as one pass over each pixel. With a wash (one colour a row, straight alpha), each finished
+// run as one pass over each pixel. Held says the source is the one of the last call and unchanged
+// since (what was learnt of its rows then still holds). With a wash (one colour a row, straight alpha), each finished
 // pixel gets its row's colour blended "over" it as it is written. With also (the image's size), the
 // finished pixels are copied there too, each row while it is still in the cache.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
                    const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
                    Framebuffer& image, const RectInt* rect = nullptr, const Framebuffer* source = nullptr,
-                   Framebuffer* also = nullptr, const uint32_t* wash = nullptr);
+                   Framebuffer* also = nullptr, const uint32_t* wash = nullptr, bool held = false);
 // The source's pixels of rect copied into the image (none without a source, or when it is the image),
 // and each row's wash blended over them (none without one).
 void CopyWashed(Framebuffer& image, const Framebuffer* source, RectInt rect, const uint32_t* wash);

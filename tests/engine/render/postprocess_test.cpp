@@ -877,6 +877,20 @@ TEST(PostProcessing, AWashTakenIntoTheFusedPassEqualsAFillOverTheFinishedImage) 
             if (withCopy) {
                 ASSERT_EQ(copied, copyExpected) << (wide ? "avx2" : "sse2") << " round " << round << " copy";
             }
+            // The same source finished whole again under another wash and vignette, its rows known
+            // from the last time (held): as finished afresh.
+            if (!fromSource || withRect) continue;
+            std::rotate(colours.begin(), colours.begin() + 1, colours.end());
+            std::rotate(wash.begin(), wash.begin() + 1, wash.end());
+            v.intensity.Override(unit());
+            PostProcessLayer::State fresh;
+            Framebuffer again(W, H), againExpected(W, H);
+            ApplyBuiltIns(fresh, nullptr, grades ? &g : nullptr, &v, againExpected, nullptr, &source);
+            DrawContext adc;
+            adc.target = &againExpected;
+            for (int y = 0; y < H; ++y) FillRect(adc, {0, y, W, 1}, colours[size_t(y)]);
+            ApplyBuiltIns(st, nullptr, grades ? &g : nullptr, &v, again, nullptr, &source, nullptr, wash.data(), true);
+            ASSERT_EQ(again, againExpected) << (wide ? "avx2" : "sse2") << " round " << round << " held";
         }
     }
     SetPostProcessWide(true);
@@ -896,6 +910,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
     struct Side {
         Rig rig{4, 4};
         SpriteRenderer *mover = nullptr, *counter = nullptr;
+        Object* bound = nullptr;
         PostProcessVolume* evening = nullptr;
         ui::QuadRenderer* wash = nullptr;
         ui::Image* badge = nullptr;
@@ -925,6 +940,18 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
         s.counter = s.rig.Add("digit", SolidSprite(20, 30, 'G'), {50.5f, 0.2f, 0}, 0, &over->transform());
         s.counter->gameObject().layer = 5;
         s.counter->set_color({1, 1, 1, 0.8f});
+        // A canvas bound to that camera, now and then: it draws between the effects and the overlays.
+        s.bound = s.rig.world.CreateObject("Bound");
+        s.bound->AddComponent<ui::RectTransform>();
+        auto* boundCanvas = s.bound->AddComponent<ui::Canvas>();
+        boundCanvas->set_renderMode(ui::RenderMode::ScreenSpaceCamera);
+        boundCanvas->set_worldCamera(counterCamera);
+        Object* tag = s.rig.world.CreateObject("tag", &s.bound->transform());
+        auto* tagRect = tag->AddComponent<ui::RectTransform>();
+        tagRect->set_anchorMin({0, 0}), tagRect->set_anchorMax({0, 0}), tagRect->set_pivot({0, 0});
+        tagRect->set_anchoredPosition({600, 300}), tagRect->set_sizeDelta({80, 40});
+        tag->AddComponent<ui::Image>()->set_color({0.3f, 0.3f, 1, 0.6f});
+        s.bound->SetActive(false);
         Object* canvas = s.rig.world.CreateObject("Canvas");
         canvas->AddComponent<ui::RectTransform>();
         canvas->AddComponent<ui::Canvas>();
@@ -960,6 +987,7 @@ TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
             if (what == 5) s->mover->transform().set_position({(dx * 15 - 400) / 100.0f, (200 - dy * 10) / 100.0f, 0});
             if (what == 6 && dx < 8) s->wash->gameObject().SetActive(!s->wash->gameObject().activeSelf());
             if (what == 7) s->counter->transform().set_position({49 + dx / 20, dy / 20 - 0.5f, 0});
+            if (what == 7 && dx < 10) s->bound->SetActive(!s->bound->activeSelf());
         }
         taken.rig.world.Step(1.0f / 60.0f);
         drawn.rig.world.Step(1.0f / 60.0f);
