@@ -32,16 +32,16 @@ using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<Obje
 // Names a component type for the data loader and for debug output. Put it in the class body.
 // It also tells the world which per-frame calls the type declares (see Component::frameCalls);
 // a subclass that does not name itself with it again gets every call.
-#define ENGINE_COMPONENT(T)                                                                           \
-public:                                                                                               \
-    static constexpr std::string_view kTypeName = #T;                                                 \
-    std::string_view typeName() const override { return kTypeName; }                                  \
-    unsigned frameCalls() const override {                                                            \
-        if (typeid(*this) != typeid(T)) return ::engine::Component::kEveryFrameCall;                  \
+#define ENGINE_COMPONENT(T)                                                                            \
+public:                                                                                                \
+    static constexpr std::string_view kTypeName = #T;                                                  \
+    std::string_view typeName() const override { return kTypeName; }                                   \
+    unsigned frameCalls() const override {                                                             \
+        if (typeid(*this) != typeid(T)) return ::engine::Component::kEveryFrameCall;                   \
         return ::engine::Component::DeclaredFrameCalls<decltype(&T::Update), decltype(&T::LateUpdate), \
-                                                       decltype(&T::OnRenderObject)>();               \
-    }                                                                                                 \
-                                                                                                      \
+                                                       decltype(&T::OnRenderObject)>();                \
+    }                                                                                                  \
+                                                                                                       \
 private:
 
 class Component : public Trackable {

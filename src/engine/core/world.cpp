@@ -715,8 +715,7 @@ void World::endOfFrame() {
     }
     if (m_orderDirty) {
         std::erase(m_order, nullptr);
-        for (auto* list : {&m_starting, &m_updating, &m_lateUpdating, &m_renderingObjects})
-            std::erase(*list, nullptr);
+        for (auto* list : {&m_starting, &m_updating, &m_lateUpdating, &m_renderingObjects}) std::erase(*list, nullptr);
         m_orderDirty = false;
     }
     if (m_hasPendingScene) {

@@ -196,13 +196,14 @@ TEST_F(LifecycleTest, FrameCallsKeepCreationOrderAcrossAddsRemovesAndDisables) {
                                                 "w.OnRenderObject", "s.OnRenderObject"}));
     // The newcomer's early Start and Update come first; its other component starts in order.
     world.Step(0.1f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"n.Start", "n.Start", "n.Update", "a.Update", "s.Update",
-                                                "s.LateUpdate", "f.LateUpdate", "n.LateUpdate", "w.OnRenderObject",
-                                                "s.OnRenderObject"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"n.Start", "n.Start", "n.Update", "a.Update", "s.Update", "s.LateUpdate",
+                                        "f.LateUpdate", "n.LateUpdate", "w.OnRenderObject", "s.OnRenderObject"}));
     b->set_enabled(true);
     world.Step(0.1f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"n.Update", "a.Update", "b.Update", "s.Update", "s.LateUpdate",
-                                                "f.LateUpdate", "n.LateUpdate", "w.OnRenderObject", "s.OnRenderObject"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"n.Update", "a.Update", "b.Update", "s.Update", "s.LateUpdate", "f.LateUpdate",
+                                        "n.LateUpdate", "w.OnRenderObject", "s.OnRenderObject"}));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesGoNull) {
