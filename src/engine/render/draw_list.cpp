@@ -2,7 +2,6 @@
 #include "engine/render/rect_merge.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -130,9 +129,6 @@ void fetchObject(const void* p, int lines) {
 
 // Bands shorter than this cost more to hand out than they save.
 constexpr int kMinBandRows = 32;
-// Rows a tile of a drawn region holds: a 1600-pixel row is 6.4 kB, so a tile stays within a
-// core's second-level cache with the sprites' texels beside it.
-constexpr int kTileRows = 32;
 // Dirty rectangles a frame keeps apart at most, the pixels a pass over one more costs, and how many
 // make one union straight away (the pairwise merge is cubic in them).
 constexpr size_t kMostRects = 8, kManyRects = 48;
@@ -154,11 +150,6 @@ BandPool* RenderBandPool() {
 }
 
 void CameraDrawList::SetThreadCount(int threads) { threadSetting() = std::clamp(threads, 1, 16); }
-
-namespace {
-std::atomic<bool> g_rowTiles{true};
-}
-void CameraDrawList::SetRowTiles(bool on) { g_rowTiles = on; }
 int CameraDrawList::threadCount() { return threadSetting(); }
 
 // ---- change tracking -------------------------------------------------------------------------
@@ -194,6 +185,8 @@ void CameraDrawList::chainOf(const Renderer& r, std::vector<const SortingGroup*>
 // Whether the sorted order may have changed: renderers came or went, or one's order, depth or
 // enclosing groups moved. Walks the renderers once without allocating, and notes in m_changed the
 // entries whose stamp or transform moved (meaningful when it answers false).
+// LATER: the walk split over the band threads, once transforms' world matrices and objects' active
+// flags (both worked out lazily on first read, which threads would race on) are settled before it.
 bool CameraDrawList::membersChanged(const Camera& cam) {
     m_changed.clear();
     World* world = cam.gameObject().world();
@@ -427,8 +420,7 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         addDirty(e.rect);
     }
     m_rects.resize(m_entries.size());
-    m_keptBlit.resize(m_entries.size());
-    for (uint32_t i : m_changed) m_rects[i] = m_entries[i].rect, m_keptBlit[i] = m_entries[i].kept.sprite != nullptr;
+    for (uint32_t i : m_changed) m_rects[i] = m_entries[i].rect;
     if (m_all) return Need::All;
     if (m_dirty.empty()) return Need::Nothing;
     // A renderer that changed in place lists the same rectangle twice, and a moved one its old and new
@@ -479,42 +471,6 @@ constexpr int kMaskMargin = 2;
 }  // namespace
 
 void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch) {
-    const int tiles = (region.height + kTileRows - 1) / kTileRows;
-    if (tiles <= 1 || !g_rowTiles || (clear && backdropCovers(region)))
-        return drawPass(region, region, clear, scratch, nullptr, 0);
-    // Cleared whole, the region's rows would have left the cache before the sprites blend over
-    // them: each tile is cleared and drawn in turn instead. Renderers that draw themselves (their
-    // stencil marks span the target) keep the one pass.
-    std::vector<uint32_t>& start = scratch.tileStart;
-    start.assign(size_t(tiles) + 1, 0);
-    const size_t n = m_entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        const RectInt r = intersect(m_rects[i], region);
-        if (r.width <= 0 || r.height <= 0) continue;
-        if (!m_keptBlit[i]) return drawPass(region, region, clear, scratch, nullptr, 0);
-        const int t0 = (r.y - region.y) / kTileRows, t1 = (r.y + r.height - 1 - region.y) / kTileRows;
-        for (int t = t0; t <= t1; ++t) ++start[size_t(t) + 1];
-    }
-    for (int t = 0; t < tiles; ++t) start[size_t(t) + 1] += start[size_t(t)];
-    std::vector<uint32_t>& list = scratch.tileEntries;
-    list.resize(start.back());
-    std::vector<uint32_t>& fill = scratch.tileFill;
-    fill.assign(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < n; ++i) {
-        const RectInt r = intersect(m_rects[i], region);
-        if (r.width <= 0 || r.height <= 0) continue;
-        const int t0 = (r.y - region.y) / kTileRows, t1 = (r.y + r.height - 1 - region.y) / kTileRows;
-        for (int t = t0; t <= t1; ++t) list[fill[size_t(t)]++] = uint32_t(i);
-    }
-    for (int t = 0; t < tiles; ++t) {
-        const int y0 = region.y + t * kTileRows, y1 = std::min(region.y + region.height, y0 + kTileRows);
-        drawPass({region.x, y0, region.width, y1 - y0}, region, clear, scratch, list.data() + start[size_t(t)],
-                 start[size_t(t) + 1] - start[size_t(t)]);
-    }
-}
-
-void CameraDrawList::drawPass(RectInt region, RectInt keep, bool clear, MaskScratch& scratch, const uint32_t* list,
-                              size_t count) {
     Framebuffer& fb = *m_base.target;
     if (clear && !backdropCovers(region)) {
         fb.FillRect(region, PackColor(Color32(m_camera.background)));
@@ -532,9 +488,7 @@ void CameraDrawList::drawPass(RectInt region, RectInt keep, bool clear, MaskScra
     base.stencil = &stencil;
     // A kept blit reads the target, the clip and the mask alone: one context serves them all.
     DrawContext keptCtx = base, own;
-    const size_t passes = list ? count : m_entries.size();
-    for (size_t p = 0; p < passes; ++p) {
-        const size_t i = list ? list[p] : p;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
         // A renderer touches only its screen rectangle (stencil marks included).
         if (!overlaps(m_rects[i], region)) continue;
         const Entry& e = m_entries[i];
@@ -576,7 +530,7 @@ void CameraDrawList::drawPass(RectInt region, RectInt keep, bool clear, MaskScra
                 // masks stand and the kept part holds this region's.
                 const RectInt want = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
                                                 m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
-                                               keep);
+                                               region);
                 if (!scratch.made[k] || !contains(mine.area, want)) {
                     mine.area = want;
                     mine.inside.assign(size_t(std::max(0, mine.area.width)) * size_t(std::max(0, mine.area.height)), 0);

@@ -85,9 +85,6 @@ public:
     // Threads that draw horizontal bands of a frame side by side (1: the calling thread alone).
     static void SetThreadCount(int threads);
     static int threadCount();
-    // Whether regions of kept blits are drawn in tiles of rows (on by default; off draws each
-    // region in one pass, for comparisons).
-    static void SetRowTiles(bool on);
 
 private:
     struct Member {  // a visible renderer in attachment order, as last sorted
@@ -153,15 +150,8 @@ private:
         std::vector<MaskCoverage> masks;  // by index in m_masks
         std::vector<uint8_t> made;
         uint64_t generation = 0;
-        // The entries each row tile of the region draws, in draw order (tileStart[t] to tileStart[t + 1]).
-        std::vector<uint32_t> tileEntries, tileStart, tileFill;
     };
-    // Draws region: cleared (when asked) and drawn in tiles of rows that stay in the core's cache
-    // while their sprites blend over them, when every renderer there draws a kept blit.
     void drawRegion(RectInt region, bool clear, MaskScratch& scratch);
-    // One pass over region's rows: the clear, then every entry listed (all when null) clipped to
-    // it; masks' coverage is worked out over `keep` (region or the whole it is a tile of).
-    void drawPass(RectInt region, RectInt keep, bool clear, MaskScratch& scratch, const uint32_t* list, size_t count);
     bool backdropCovers(RectInt region) const;
     void splitBands(RectInt region, bool clear, int bands);
     void drawRects(bool clear);  // m_drawn, each in bands when threads are set
@@ -182,7 +172,6 @@ private:
     std::vector<uint32_t> m_changed;
     // Every entry's rect again, side by side: each band or dirty rectangle looks through all of them.
     std::vector<RectInt> m_rects;
-    std::vector<uint8_t> m_keptBlit;  // and whether each entry draws a kept blit
     std::vector<int64_t> m_bandWork;  // row costs' running totals while bands are cut
     std::vector<int> m_bandRows;
     std::vector<MaskScratch> m_maskScratch;  // one per band

@@ -203,28 +203,29 @@ TEST(DrawList, BandsOnThreadsGiveOneThreadsPixels) {
     }
 }
 
-// Regions of kept blits drawn in tiles of rows (sprites and masks across the tiles' edges), on one
-// thread and in bands, against the same frames drawn in one pass.
-TEST(DrawList, RowTilesGiveOnePassPixels) {
-    Room tiled(13, false), reference(13, false);
-    for (Room* r : {&tiled, &reference})
-        for (SpriteRenderer* s : r->sprites) s->set_sharedMaterial(nullptr);  // rims draw themselves
+// Masks' coverage is kept from frame to frame: after each change to a mask (moved, another
+// sprite, another cut-off) or none, on one thread and in bands, the frame equals the one drawn by
+// a list that has forgotten everything.
+TEST(DrawList, KeptMaskCoverageFollowsTheMasks) {
+    Room room(14);
+    const auto other = blob(30, 44, 5);
     for (int frame = 0; frame < 24; ++frame) {
-        for (Room* r : {&tiled, &reference}) {
-            Lcg pick{uint32_t(frame) * 77u + 1u};
-            for (int i = 0; i < 3; ++i) r->sprites[pick() % r->sprites.size()]->transform().set_position(r->position());
-            if (frame % 4 == 0) r->masks[pick() % r->masks.size()]->transform().set_position(r->position());
+        SpriteMask* m = room.masks[size_t(frame) % room.masks.size()]->GetComponent<SpriteMask>();
+        switch (frame % 4) {
+            case 0: m->transform().set_position(room.position()); break;
+            case 1: m->set_sprite(m->sprite() == other ? blob(40, 30, 9) : other); break;
+            case 2: m->set_alphaCutoff(m->alphaCutoff() > 0.3f ? 0.1f : 0.5f); break;
+            default: break;  // nothing moves: the kept coverage serves
         }
-        RenderSystem::SetThreadCount(frame % 2 ? 4 : 1);
-        tiled.camera->drawList().RedrawAll();
-        tiled.world.Step(1.0f / 60.0f);
-        RenderSystem::SetThreadCount(1);
-        CameraDrawList::SetRowTiles(false);
-        reference.camera->drawList().RedrawAll();
-        RenderSystem::RenderCamera(*reference.camera);
-        CameraDrawList::SetRowTiles(true);
-        ASSERT_EQ(firstDifference(tiled.image(), reference.image()), -1) << "frame " << frame;
+        RenderSystem::SetThreadCount(frame % 8 < 4 ? 1 : 4);
+        room.camera->drawList().RedrawAll();
+        room.world.Step(1.0f / 60.0f);
+        const Framebuffer kept = room.image();
+        room.camera->drawList().Invalidate();
+        RenderSystem::RenderCamera(*room.camera);
+        ASSERT_EQ(firstDifference(kept, room.image()), -1) << "frame " << frame;
     }
+    RenderSystem::SetThreadCount(1);
 }
 
 // Workers that went to sleep between frames (a game frame is far longer than their wait) wake for
