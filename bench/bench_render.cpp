@@ -118,11 +118,15 @@ void renderWithPeers(benchmark::State& state, Room& room) {
     }
     bench::PixmanPeer pixman(ours.width(), ours.height(), rec.blits);
     bench::SdlPeer sdl(ours.width(), ours.height(), rec.blits);
-    std::vector<double> tOurs, tFloor, tPixman, tSdl;
+    std::vector<double> tOurs, tFloor, tPixman, tSdl, tOnePass;
     for (auto _ : state) {
         const double t = bench::TimeMs([&] { drawWhole(room); });
         tOurs.push_back(t);
         state.SetIterationTime(t / 1000);
+        // Ours again with each region drawn in one pass, not in tiles of rows.
+        CameraDrawList::SetRowTiles(false);
+        tOnePass.push_back(bench::TimeMs([&] { drawWhole(room); }));
+        CameraDrawList::SetRowTiles(true);
         if (floorOk) tFloor.push_back(bench::TimeMs([&] { bench::FloorFrame(floorFrame, clear, rec.blits); }));
         tPixman.push_back(bench::TimeMs([&] { pixman.Frame(clear); }));
         if (sdl.ok()) tSdl.push_back(bench::TimeMs([&] { sdl.Frame(UnpackColor(clear)); }));
@@ -139,6 +143,7 @@ void renderWithPeers(benchmark::State& state, Room& room) {
     peer("floor", tFloor);
     peer("pixman", tPixman);
     peer("sdl", tSdl);
+    peer("one_pass", tOnePass);
 }
 
 // The same frame on n threads in bands, interleaved with one-thread frames: `gain` is one

@@ -87,9 +87,57 @@ const Offset* OffsetsFor(itemNode::nodeStyle s) {
 
 // The last node index at each (x, y, height), open addressing over a power-of-two table. Nodes
 // sharing a pixel and a height level keep only the highest index, which is the one that wins a slot.
-class PixelIndex {
+// Authored grids fit a packed entry of eight bytes (key and index in one word, one multiply to hash),
+// so a zone's table stays in the near caches; anything else takes the wide table.
+class PackedIndex {
 public:
-    explicit PixelIndex(const std::vector<itemNode>& nodes) {
+    static bool Fits(const std::vector<itemNode>& nodes) {
+        if (nodes.size() >= kIndexMask) return false;
+        for (const itemNode& n : nodes)
+            if (n.m_x < -kReach || n.m_x > kReach || n.m_y < -kReach || n.m_y > kReach || n.m_height < -2048 ||
+                n.m_height > 2047)
+                return false;
+        return true;
+    }
+    explicit PackedIndex(const std::vector<itemNode>& nodes) {
+        m_shift = 64 - std::countr_zero(std::bit_ceil(std::max<size_t>(16, nodes.size() * 2)));
+        m_slots.assign(size_t(1) << (64 - m_shift), kEmpty);
+        m_mask = m_slots.size() - 1;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const itemNode& n = nodes[i];
+            const uint64_t key = Key(n.m_x, n.m_y, n.m_height);
+            m_slots[find(key)] = key << kIndexBits | i;
+        }
+    }
+    int32_t at(int32_t x, int32_t y, int32_t height) const {
+        const uint64_t e = m_slots[find(Key(x, y, height))];
+        return e == kEmpty ? -1 : static_cast<int32_t>(e & kIndexMask);
+    }
+
+private:
+    static constexpr int kIndexBits = 20;
+    static constexpr uint64_t kIndexMask = (uint64_t(1) << kIndexBits) - 1;
+    static constexpr uint64_t kEmpty = ~uint64_t(0);  // no key reaches all ones: x and y stay within kReach
+    static constexpr int32_t kReach = 30000;          // a slot offset from here stays inside 16 bits
+    static uint64_t Key(int32_t x, int32_t y, int32_t height) {
+        return uint64_t(uint32_t(x + 32768)) << 28 | uint64_t(uint32_t(y + 32768)) << 12 |
+               uint64_t(uint32_t(height + 2048));
+    }
+    size_t home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    size_t find(uint64_t key) const {
+        for (size_t i = home(key);; i = (i + 1) & m_mask) {
+            const uint64_t e = m_slots[i];
+            if (e == kEmpty || e >> kIndexBits == key) return i;
+        }
+    }
+    std::vector<uint64_t> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 0;
+};
+
+class WideIndex {
+public:
+    explicit WideIndex(const std::vector<itemNode>& nodes) {
         m_slots.assign(std::bit_ceil(std::max<size_t>(16, nodes.size() * 2)), Entry{});
         m_mask = m_slots.size() - 1;
         for (size_t i = 0; i < nodes.size(); ++i) {
@@ -115,18 +163,27 @@ private:
     std::vector<Entry> m_slots;
     size_t m_mask = 0;
 };
-}  // namespace
 
-void zoneScript::FindNeighbours(std::vector<itemNode>& nodes) {
-    // A slot links the highest-indexed other node on the same height level at the slot's pixel
-    // offset. No slot offset is zero, so a node never finds itself.
-    PixelIndex index(nodes);
+// A slot links the highest-indexed other node on the same height level at the slot's pixel offset.
+// No slot offset is zero, so a node never finds itself.
+template <class Index> void Link(std::vector<itemNode>& nodes, Index& index) {
     for (itemNode& node : nodes) {
         const Offset* offsets = OffsetsFor(node.m_style);
         if (!offsets) continue;
         for (size_t slot = 0; slot < 4; ++slot)
             node.m_connections[slot] = index.at(node.m_x + offsets[slot].dx, node.m_y + offsets[slot].dy,
                                                 node.m_height);
+    }
+}
+}  // namespace
+
+void zoneScript::FindNeighbours(std::vector<itemNode>& nodes) {
+    if (PackedIndex::Fits(nodes)) {
+        PackedIndex index(nodes);
+        Link(nodes, index);
+    } else {
+        WideIndex index(nodes);
+        Link(nodes, index);
     }
 }
 

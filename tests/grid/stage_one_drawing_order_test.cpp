@@ -108,7 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The board games as authored, under the bed: the bed hides them, blanket and front alike.
         Case{"games_under_bed", {}, 340, 120, 180, 130},
         // The sticker book on the bookcase top beside and behind the stack of books.
-        Case{"books_before_sticker_book", {{"itemStickerBook", 5, 11, 6, kNormal}}, 280, 50, 80, 80}),
+        Case{"books_before_sticker_book", {{"itemStickerBook", 5, 11, 6, kNormal}}, 280, 50, 80, 80},
+        // The bear on the wardrobe's shelf behind its shut folding door: the door hides it; the backpack
+        // on the floor in front of the door draws over it. (The window's rain is left out of the cut.)
+        Case{"bear_behind_wardrobe_door",
+             {{"itemPlushBear", 13, 1, 3, kNormal}, {"itemBackpack", 12, 1, 0, kNormal}},
+             540,
+             125,
+             50,
+             135}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

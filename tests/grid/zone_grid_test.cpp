@@ -142,7 +142,7 @@ TEST_F(ZoneGridTest, LinkingComparesHeightLevelsOnly) {
 }
 
 // Crowded random grids (shared pixels, mixed levels and styles, hooks among them) link exactly as
-// comparing every pair in index order does, the later match winning each slot.
+// comparing every pair in index order does, the later match winning each slot, near the origin and far out.
 TEST(ZoneLinking, MatchesThePairwiseRuleOnCrowdedGrids) {
     const std::array<std::array<int, 2>, 4> floor = {{{-14, 7}, {14, 7}, {14, -7}, {-14, -7}}};
     const std::array<std::array<int, 2>, 4> left = {{{0, 17}, {-14, 7}, {0, -17}, {14, -7}}};
@@ -176,7 +176,9 @@ TEST(ZoneLinking, MatchesThePairwiseRuleOnCrowdedGrids) {
         std::vector<itemNode> nodes;
         for (int i = 0; i < 300; ++i) {
             // A small lattice so that many nodes share pixels and neighbours.
-            zoneScript::nodeData d(14 * next(6) - 7 * next(3), 7 * next(8) + 17 * next(2), next(3) - 1, 99,
+            // Every fourth round lies far out, past what the packed table takes, so the wide one links it.
+            const int far = round % 4 == 3 ? 40000 : 0;
+            zoneScript::nodeData d(far + 14 * next(6) - 7 * next(3), 7 * next(8) + 17 * next(2), next(3) - 1, 99,
                                    itemNode::nodeType::zone1, itemNode::audioSurface::tile, false, 0, 0, 0);
             Style st = styles[next(5)];
             if (st == Style::hook) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -28,11 +30,18 @@ class Animatable;
 using Arg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
 
 // Names a component type for the data loader and for debug output. Put it in the class body.
-#define ENGINE_COMPONENT(T)                                          \
-public:                                                              \
-    static constexpr std::string_view kTypeName = #T;                \
-    std::string_view typeName() const override { return kTypeName; } \
-                                                                     \
+// It also tells the world which per-frame calls the type declares (see Component::frameCalls);
+// a subclass that does not name itself with it again gets every call.
+#define ENGINE_COMPONENT(T)                                                                            \
+public:                                                                                                \
+    static constexpr std::string_view kTypeName = #T;                                                  \
+    std::string_view typeName() const override { return kTypeName; }                                   \
+    unsigned frameCalls() const override {                                                             \
+        if (typeid(*this) != typeid(T)) return ::engine::Component::kEveryFrameCall;                   \
+        return ::engine::Component::DeclaredFrameCalls<decltype(&T::Update), decltype(&T::LateUpdate), \
+                                                       decltype(&T::OnRenderObject)>();                \
+    }                                                                                                  \
+                                                                                                       \
 private:
 
 class Component : public Trackable {
@@ -93,6 +102,19 @@ public:
     bool awoken() const { return m_awoken; }
     bool started() const { return m_started; }
 
+    // The per-frame calls a component's type declares, so the world's frame loops skip the rest.
+    static constexpr unsigned kFrameUpdate = 1, kFrameLateUpdate = 2, kFrameRenderObject = 4,
+                              kEveryFrameCall = kFrameUpdate | kFrameLateUpdate | kFrameRenderObject;
+    // Types named with ENGINE_COMPONENT answer from their declarations; others get every call.
+    virtual unsigned frameCalls() const { return kEveryFrameCall; }
+    // The bits of the calls whose member pointers are not Component's own (the type or a base
+    // between declares them).
+    template <class U, class L, class R> static constexpr unsigned DeclaredFrameCalls() {
+        using Own = void (Component::*)();
+        return (std::is_same_v<U, Own> ? 0u : kFrameUpdate) | (std::is_same_v<L, Own> ? 0u : kFrameLateUpdate) |
+               (std::is_same_v<R, Own> ? 0u : kFrameRenderObject);
+    }
+
 private:
     friend class Object;
     friend class World;
@@ -105,6 +127,11 @@ private:
     bool m_started = false;
     bool m_enableCalled = false;  // OnEnable delivered and no OnDisable since
     bool m_destroyPending = false;
+    // In the world's frame lists: m_listed in its list of every component, m_awaitingStart in its
+    // list of those not started yet; m_calls the frameCalls() it was listed with.
+    bool m_listed = false;
+    bool m_awaitingStart = false;
+    uint8_t m_calls = 0;
     uint64_t m_order = 0;  // creation order in the world
 };
 

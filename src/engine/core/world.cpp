@@ -408,7 +408,10 @@ bool World::lifecycleOn(const Object& o) const { return m_holdLifecycle == 0 && 
 
 void World::registerComponent(Component* c) {
     c->m_order = m_nextOrder++;
-    if (c->m_object->m_scene && c->m_object->m_scene->live()) m_order.push_back(c);
+    if (c->m_object->m_scene && c->m_object->m_scene->live()) {
+        m_order.push_back(c);
+        listForFrame(c);
+    }
 }
 
 void World::unregisterComponent(Component* c) {
@@ -418,6 +421,38 @@ void World::unregisterComponent(Component* c) {
             m_orderDirty = true;
             break;
         }
+    unlistForFrame(c);
+}
+
+namespace {
+// Nulls c's entry in a frame list (compacted at the frame's end).
+void nullEntry(std::vector<Component*>& list, Component* c) {
+    for (auto& e : list)
+        if (e == c) {
+            e = nullptr;
+            return;
+        }
+}
+}  // namespace
+
+void World::listForFrame(Component* c) {
+    c->m_listed = true;
+    c->m_awaitingStart = !c->m_started;
+    if (c->m_awaitingStart) m_starting.push_back(c);
+    c->m_calls = uint8_t(c->frameCalls());
+    if (c->m_calls & Component::kFrameUpdate) m_updating.push_back(c);
+    if (c->m_calls & Component::kFrameLateUpdate) m_lateUpdating.push_back(c);
+    if (c->m_calls & Component::kFrameRenderObject) m_renderingObjects.push_back(c);
+}
+
+void World::unlistForFrame(Component* c) {
+    if (!c->m_listed) return;
+    c->m_listed = false;
+    m_orderDirty = true;
+    if (c->m_awaitingStart) nullEntry(m_starting, c), c->m_awaitingStart = false;
+    if (c->m_calls & Component::kFrameUpdate) nullEntry(m_updating, c);
+    if (c->m_calls & Component::kFrameLateUpdate) nullEntry(m_lateUpdating, c);
+    if (c->m_calls & Component::kFrameRenderObject) nullEntry(m_renderingObjects, c);
 }
 
 void World::activate(Component* c) {
@@ -573,6 +608,10 @@ void World::forgetInOrder(const std::unordered_set<Component*>& gone) {
             e = nullptr;
             m_orderDirty = true;
         }
+    for (auto* list : {&m_starting, &m_updating, &m_lateUpdating, &m_renderingObjects})
+        for (auto& e : *list)
+            if (e && gone.count(e)) e = nullptr;
+    for (Component* c : gone) c->m_listed = false, c->m_awaitingStart = false;
 }
 
 bool World::DeferCompaction(MemberListBase& list) {
@@ -618,14 +657,19 @@ void World::Step(float dt) {
     makeClockResident();
     m_inFrame = true;
     Time::Advance(dt);
-    // Components made during this frame's calls wait for the next frame.
-    size_t n = m_order.size();
-    // The early slot goes first; its members must already have been in the list at the frame's start.
+    // Components made during this frame's calls wait for the next frame: each loop stops at its
+    // list's length at the frame's start (new components are listed at the ends).
+    const uint64_t frameStart = m_nextOrder;
+    const size_t nStart = m_starting.size(), nUpdate = m_updating.size(), nLate = m_lateUpdating.size(),
+                 nRender = m_renderingObjects.size();
+    // The early slot goes first, in creation order; its members must already have been listed at
+    // the frame's start.
     std::erase_if(m_first, [](const Ref<Component>& r) { return !r.get(); });
     std::vector<Ref<Component>> first;
-    for (size_t i = 0; i < n && !m_first.empty(); ++i)
-        for (const auto& r : m_first)
-            if (m_order[i] && r.get() == m_order[i]) first.emplace_back(m_order[i]);
+    for (const auto& r : m_first)
+        if (Component* c = r.get(); c->m_listed && c->m_order < frameStart) first.emplace_back(c);
+    std::sort(first.begin(), first.end(),
+              [](const Ref<Component>& a, const Ref<Component>& b) { return a.get()->m_order < b.get()->m_order; });
     auto early = [&first](Component* c) {
         return std::any_of(first.begin(), first.end(), [c](const Ref<Component>& r) { return r.get() == c; });
     };
@@ -639,16 +683,22 @@ void World::Step(float dt) {
         if (c && c->m_started && c->m_enableCalled) c->Update();
     };
     for (const auto& r : first) start(r.get());
-    for (size_t i = 0; i < n; ++i)
-        if (!early(m_order[i])) start(m_order[i]);
+    for (size_t i = 0; i < nStart; ++i)
+        if (Component* c = m_starting[i]; c && (first.empty() || !early(c))) start(c);
+    // The started leave the list; the rest (asleep, disabled, or made just now) wait on in order.
+    std::erase_if(m_starting, [](Component* c) {
+        if (c && !c->m_started) return false;
+        if (c) c->m_awaitingStart = false;
+        return true;
+    });
     for (const auto& r : first) update(r.get());
-    for (size_t i = 0; i < n; ++i)
-        if (!early(m_order[i])) update(m_order[i]);
+    for (size_t i = 0; i < nUpdate; ++i)
+        if (Component* c = m_updating[i]; c && (first.empty() || !early(c))) update(c);
     m_routines.TickAfterUpdate();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = m_order[i]; c && c->m_started && c->m_enableCalled) c->LateUpdate();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = m_order[i]; c && c->m_enableCalled) c->OnRenderObject();
+    for (size_t i = 0; i < nLate; ++i)
+        if (Component* c = m_lateUpdating[i]; c && c->m_started && c->m_enableCalled) c->LateUpdate();
+    for (size_t i = 0; i < nRender; ++i)
+        if (Component* c = m_renderingObjects[i]; c && c->m_enableCalled) c->OnRenderObject();
     if (g_renderPhase) g_renderPhase(*this);
     m_routines.TickEndOfFrame();
     m_inFrame = false;
@@ -673,6 +723,7 @@ void World::endOfFrame() {
     }
     if (m_orderDirty) {
         std::erase(m_order, nullptr);
+        for (auto* list : {&m_starting, &m_updating, &m_lateUpdating, &m_renderingObjects}) std::erase(*list, nullptr);
         m_orderDirty = false;
     }
     if (m_hasPendingScene) {

@@ -266,7 +266,13 @@ private:
     std::unique_ptr<Scene> m_persistent;
     std::unique_ptr<Scene> m_templates;
     std::vector<Component*> m_order;
-    bool m_orderDirty = false;
+    bool m_orderDirty = false;  // entries of m_order or of the frame lists went null
+    // The frame's lists, each in m_order's order: the components not started yet, and those whose
+    // types declare Update, LateUpdate or OnRenderObject (Component::frameCalls). The frame walks
+    // these instead of every component.
+    std::vector<Component*> m_starting, m_updating, m_lateUpdating, m_renderingObjects;
+    void listForFrame(Component* c);
+    void unlistForFrame(Component* c);
     std::vector<Ref<Object>> m_pendingObjects;
     std::vector<Ref<Component>> m_pendingComponents;
     std::string m_pendingScene, m_pendingSceneText, m_pendingSceneFile;

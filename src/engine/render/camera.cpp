@@ -249,6 +249,44 @@ bool mostOf(const std::vector<RectInt>& places, const Framebuffer& frame) {
     return area * 2 > int64_t(frame.width()) * frame.height();
 }
 
+// Whether the cameras after list[i] leave the frame as it is but for what they draw over it (none
+// clears it or has effects of its own), so that a wash over the whole frame can go on before them
+// and be mended where they draw (list[i]'s effects finishing a place alone, as they do pixel by pixel).
+bool onlyDrawnOver(const std::vector<Camera*>& list, size_t i, const Framebuffer& frame) {
+    bool over = false;
+    for (size_t j = i + 1; j < list.size(); ++j) {
+        const Camera& c = *list[j];
+        if (&c.targetImage() != &frame) continue;
+        if (postProcessed(c) || c.clearFlags() == CameraClearFlags::SolidColor) return false;
+        over = true;
+    }
+    return !over || PostProcessing::PerPixel(*list[i]);
+}
+
+// The cameras after the washed one drew over the wash: where they draw, the washed camera's frame is
+// finished again from its scene, they draw over it again, and the wash goes on over them, so those
+// pixels are as if the wash had been drawn after every camera.
+void mendWashUnder(Camera& washed, const std::vector<Camera*>& list, const uint32_t* wash, Framebuffer& frame) {
+    const auto at = std::find(list.begin(), list.end(), &washed);
+    int x0 = frame.width(), y0 = frame.height(), x1 = 0, y1 = 0;
+    for (auto it = at + 1; it != list.end(); ++it) {
+        if (&(*it)->targetImage() != &frame) continue;
+        const RectInt b = (*it)->drawList().drawnBounds();
+        if (b.width <= 0 || b.height <= 0) continue;
+        x0 = std::min(x0, std::max(0, b.x)), y0 = std::min(y0, std::max(0, b.y));
+        x1 = std::max(x1, std::min(frame.width(), b.x + b.width));
+        y1 = std::max(y1, std::min(frame.height(), b.y + b.height));
+    }
+    if (x0 >= x1 || y0 >= y1) return;
+    const RectInt place{x0, y0, x1 - x0, y1 - y0};
+    const std::vector<RectInt> places{place};
+    PostProcessing::Signature(washed);  // the frame's blend again, which finishing in a place reads
+    PostProcessing::ApplyIn(washed, frame, place, &washed.drawList().sceneImage(frame));
+    for (auto it = at + 1; it != list.end(); ++it)
+        if (&(*it)->targetImage() == &frame) (*it)->drawList().DrawOver(places);
+    PostProcessing::WashIn(frame, place, wash);
+}
+
 }  // namespace
 
 void RenderSystem::RenderFrame(World& world) {
@@ -372,6 +410,8 @@ void RenderSystem::RenderFrame(World& world) {
             for (const RectInt& r : places) rw.MarkRowsChanged(r.y, r.y + r.height);
         }
     } else if (changed) {
+        const uint32_t* wash = nullptr;  // the overlays' wash, when it went into a camera's effects
+        Camera* washed = nullptr;
         for (size_t i = 0; i < list.size(); ++i) {
             Camera& c = *list[i];
             Framebuffer& fb = c.targetImage();
@@ -395,8 +435,15 @@ void RenderSystem::RenderFrame(World& world) {
                     phases.RunAfterCamera(c, post);
                     PostProcessing::Apply(c, post, nullptr, also);
                 } else {
-                    // Nothing goes between the scene and the effects: they read it straight.
-                    PostProcessing::Apply(c, post, &scene, also);
+                    // Nothing goes between the scene and the effects: they read it straight. When
+                    // the overlays come next over the whole frame (this camera finished straight
+                    // into the frame, later cameras only drawing over it), the overlays' leading
+                    // wash goes over each pixel as the effects write it, instead of in a pass of its
+                    // own; where later cameras draw, it is mended once they have.
+                    const bool before = ui && !keep && &fb == &rw.framebuffer && onlyDrawnOver(list, i, fb);
+                    wash = before ? phases.TakeWash(fb) : nullptr;
+                    washed = wash ? &c : nullptr;
+                    PostProcessing::Apply(c, post, &scene, also, wash);
                 }
                 dl.set_postKept(keep);
                 dl.set_postValid(&fb == &rw.framebuffer);
@@ -410,6 +457,7 @@ void RenderSystem::RenderFrame(World& world) {
                 PostProcessing::Apply(c, fb);
             }
         }
+        if (washed) mendWashUnder(*washed, list, wash, rw.framebuffer);
         if (ui) {
             phases.RunOverlay(rw.framebuffer);
             markAll();

@@ -2,6 +2,7 @@
 #include "engine/render/rect_merge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -89,6 +90,12 @@ RectInt intersect(RectInt a, RectInt b) {
     return x1 > x0 && y1 > y0 ? RectInt{x0, y0, x1 - x0, y1 - y0} : RectInt{};
 }
 
+// Whether a holds all of b (an empty b is held by anything).
+bool contains(RectInt a, RectInt b) {
+    if (b.width <= 0 || b.height <= 0) return true;
+    return b.x >= a.x && b.y >= a.y && b.x + b.width <= a.x + a.width && b.y + b.height <= a.y + a.height;
+}
+
 bool sameFloats(const float* a, const float* b, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (!(a[i] == b[i])) return false;  // a value that is not a number never matches
@@ -123,6 +130,9 @@ void fetchObject(const void* p, int lines) {
 
 // Bands shorter than this cost more to hand out than they save.
 constexpr int kMinBandRows = 32;
+// Rows a tile of a drawn region holds: a 1600-pixel row is 6.4 kB, so a tile stays within a
+// core's second-level cache with the sprites' texels beside it.
+constexpr int kTileRows = 32;
 // Dirty rectangles a frame keeps apart at most, the pixels a pass over one more costs, and how many
 // make one union straight away (the pairwise merge is cubic in them).
 constexpr size_t kMostRects = 8, kManyRects = 48;
@@ -144,6 +154,11 @@ BandPool* RenderBandPool() {
 }
 
 void CameraDrawList::SetThreadCount(int threads) { threadSetting() = std::clamp(threads, 1, 16); }
+
+namespace {
+std::atomic<bool> g_rowTiles{true};
+}
+void CameraDrawList::SetRowTiles(bool on) { g_rowTiles = on; }
 int CameraDrawList::threadCount() { return threadSetting(); }
 
 // ---- change tracking -------------------------------------------------------------------------
@@ -385,7 +400,7 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         s.rect = MappedRect(s.map, m->sprite()->width(), m->sprite()->height(), fb);
         if (s.rect.width > 0) m_masksNow.push_back(s);
     }
-    if (m_masksNow != m_masks) m_all = true;
+    if (m_masksNow != m_masks) m_all = true, ++m_maskGeneration;
     m_masks.swap(m_masksNow);
 
     if (everyEntry) {
@@ -412,7 +427,8 @@ CameraDrawList::Need CameraDrawList::Prepare(Camera& cam, Framebuffer* into) {
         addDirty(e.rect);
     }
     m_rects.resize(m_entries.size());
-    for (uint32_t i : m_changed) m_rects[i] = m_entries[i].rect;
+    m_keptBlit.resize(m_entries.size());
+    for (uint32_t i : m_changed) m_rects[i] = m_entries[i].rect, m_keptBlit[i] = m_entries[i].kept.sprite != nullptr;
     if (m_all) return Need::All;
     if (m_dirty.empty()) return Need::Nothing;
     // A renderer that changed in place lists the same rectangle twice, and a moved one its old and new
@@ -463,11 +479,50 @@ constexpr int kMaskMargin = 2;
 }  // namespace
 
 void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch) {
+    const int tiles = (region.height + kTileRows - 1) / kTileRows;
+    if (tiles <= 1 || !g_rowTiles || (clear && backdropCovers(region)))
+        return drawPass(region, region, clear, scratch, nullptr, 0);
+    // Cleared whole, the region's rows would have left the cache before the sprites blend over
+    // them: each tile is cleared and drawn in turn instead. Renderers that draw themselves (their
+    // stencil marks span the target) keep the one pass.
+    std::vector<uint32_t>& start = scratch.tileStart;
+    start.assign(size_t(tiles) + 1, 0);
+    const size_t n = m_entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        const RectInt r = intersect(m_rects[i], region);
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (!m_keptBlit[i]) return drawPass(region, region, clear, scratch, nullptr, 0);
+        const int t0 = (r.y - region.y) / kTileRows, t1 = (r.y + r.height - 1 - region.y) / kTileRows;
+        for (int t = t0; t <= t1; ++t) ++start[size_t(t) + 1];
+    }
+    for (int t = 0; t < tiles; ++t) start[size_t(t) + 1] += start[size_t(t)];
+    std::vector<uint32_t>& list = scratch.tileEntries;
+    list.resize(start.back());
+    std::vector<uint32_t>& fill = scratch.tileFill;
+    fill.assign(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < n; ++i) {
+        const RectInt r = intersect(m_rects[i], region);
+        if (r.width <= 0 || r.height <= 0) continue;
+        const int t0 = (r.y - region.y) / kTileRows, t1 = (r.y + r.height - 1 - region.y) / kTileRows;
+        for (int t = t0; t <= t1; ++t) list[fill[size_t(t)]++] = uint32_t(i);
+    }
+    for (int t = 0; t < tiles; ++t) {
+        const int y0 = region.y + t * kTileRows, y1 = std::min(region.y + region.height, y0 + kTileRows);
+        drawPass({region.x, y0, region.width, y1 - y0}, region, clear, scratch, list.data() + start[size_t(t)],
+                 start[size_t(t) + 1] - start[size_t(t)]);
+    }
+}
+
+void CameraDrawList::drawPass(RectInt region, RectInt keep, bool clear, MaskScratch& scratch, const uint32_t* list,
+                              size_t count) {
     Framebuffer& fb = *m_base.target;
     if (clear && !backdropCovers(region)) {
         fb.FillRect(region, PackColor(Color32(m_camera.background)));
     }
-    scratch.made.assign(m_masks.size(), 0);
+    if (scratch.generation != m_maskGeneration) {
+        scratch.made.assign(m_masks.size(), 0);
+        scratch.generation = m_maskGeneration;
+    }
     if (scratch.masks.size() < m_masks.size()) scratch.masks.resize(m_masks.size());
     MaskCoverage& coverage = scratch.coverage;
     MaskCoverage stencil;
@@ -477,7 +532,9 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
     base.stencil = &stencil;
     // A kept blit reads the target, the clip and the mask alone: one context serves them all.
     DrawContext keptCtx = base, own;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    const size_t passes = list ? count : m_entries.size();
+    for (size_t p = 0; p < passes; ++p) {
+        const size_t i = list ? list[p] : p;
         // A renderer touches only its screen rectangle (stencil marks included).
         if (!overlaps(m_rects[i], region)) continue;
         const Entry& e = m_entries[i];
@@ -514,12 +571,14 @@ void CameraDrawList::drawRegion(RectInt region, bool clear, MaskScratch& scratch
                 }
                 if (!inScope || area.width <= 0 || !m.mask->InRange(order) || !overlaps(m.rect, area)) continue;
                 MaskCoverage& mine = scratch.masks[k];
-                if (!scratch.made[k]) {
-                    // Each pixel's coverage depends on the pixel alone, so one pass over the mask's
-                    // part of the region serves every renderer it acts on.
-                    mine.area = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
-                                           m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
-                                          region);
+                // Each pixel's coverage depends on the pixel alone, so one pass over the mask's
+                // part of the region serves every renderer it acts on, and later frames while the
+                // masks stand and the kept part holds this region's.
+                const RectInt want = intersect({m.rect.x - kMaskMargin, m.rect.y - kMaskMargin,
+                                                m.rect.width + 2 * kMaskMargin, m.rect.height + 2 * kMaskMargin},
+                                               keep);
+                if (!scratch.made[k] || !contains(mine.area, want)) {
+                    mine.area = want;
                     mine.inside.assign(size_t(std::max(0, mine.area.width)) * size_t(std::max(0, mine.area.height)), 0);
                     if (mine.area.width > 0) RasterizeMask(*m.mask->sprite(), m.map, m.cutoff, mine);
                     scratch.made[k] = 1;

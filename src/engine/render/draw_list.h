@@ -3,6 +3,7 @@
 // The order is sorted again only when renderers come or go, or their order, depth or groups change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -32,13 +33,23 @@ public:
     const std::vector<RectInt>& drawnRects() const { return m_drawn; }
     // What Prepare found changed, merged (empty when nothing did; not meaningful after Need::All).
     const std::vector<RectInt>& dirtyRects() const { return m_dirty; }
+    // Where its renderers draw, as the last Prepare found them: the box around their rectangles
+    // (empty when there are none).
+    RectInt drawnBounds() const {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+        for (const Entry& e : m_entries)
+            if (e.rect.width > 0 && e.rect.height > 0)
+                x0 = std::min(x0, e.rect.x), y0 = std::min(y0, e.rect.y), x1 = std::max(x1, e.rect.x + e.rect.width),
+                y1 = std::max(y1, e.rect.y + e.rect.height);
+        return x0 < x1 && y0 < y1 ? RectInt{x0, y0, x1 - x0, y1 - y0} : RectInt{};
+    }
     // Draws the renderers inside each of rects over what the target holds there, clearing nothing:
     // for a camera drawn over pixels another camera has just put back in those places.
     void DrawOver(const std::vector<RectInt>& rects);
     // How many times Draw ran.
     uint64_t draws() const { return m_draws; }
     // Forgets the target's contents: the next frame draws all.
-    void Invalidate() { m_valid = false, m_postValid = false, m_postKept = false; }
+    void Invalidate() { m_valid = false, m_postValid = false, m_postKept = false, ++m_maskGeneration; }
     // Whether UI or post-processing went over the pixels of the last Draw.
     bool overdrawn() const { return m_overdrawn; }
     void set_overdrawn(bool v) { m_overdrawn = v; }
@@ -74,6 +85,9 @@ public:
     // Threads that draw horizontal bands of a frame side by side (1: the calling thread alone).
     static void SetThreadCount(int threads);
     static int threadCount();
+    // Whether regions of kept blits are drawn in tiles of rows (on by default; off draws each
+    // region in one pass, for comparisons).
+    static void SetRowTiles(bool on);
 
 private:
     struct Member {  // a visible renderer in attachment order, as last sorted
@@ -132,12 +146,22 @@ private:
     void addDirty(RectInt r);
     // Coverage a band works with: the renderer being drawn's, and each mask's own over the band's
     // region, rasterised the first time a renderer needs it and then copied for every other one.
+    // A mask's coverage is kept across frames while the masks stand as they were (the same
+    // generation) and it holds the region's part of the mask.
     struct MaskScratch {
         MaskCoverage coverage;
         std::vector<MaskCoverage> masks;  // by index in m_masks
         std::vector<uint8_t> made;
+        uint64_t generation = 0;
+        // The entries each row tile of the region draws, in draw order (tileStart[t] to tileStart[t + 1]).
+        std::vector<uint32_t> tileEntries, tileStart, tileFill;
     };
+    // Draws region: cleared (when asked) and drawn in tiles of rows that stay in the core's cache
+    // while their sprites blend over them, when every renderer there draws a kept blit.
     void drawRegion(RectInt region, bool clear, MaskScratch& scratch);
+    // One pass over region's rows: the clear, then every entry listed (all when null) clipped to
+    // it; masks' coverage is worked out over `keep` (region or the whole it is a tile of).
+    void drawPass(RectInt region, RectInt keep, bool clear, MaskScratch& scratch, const uint32_t* list, size_t count);
     bool backdropCovers(RectInt region) const;
     void splitBands(RectInt region, bool clear, int bands);
     void drawRects(bool clear);  // m_drawn, each in bands when threads are set
@@ -151,12 +175,14 @@ private:
     std::vector<std::pair<const SortingGroup*, int>> m_scopes;
     std::vector<GroupState> m_groups, m_groupsNow;
     std::vector<MaskState> m_masks, m_masksNow;
+    uint64_t m_maskGeneration = 1;  // moves on whenever m_masks may differ from before
     std::vector<RectInt> m_dirty, m_drawn;
     // Entries whose renderer's stamp or transform moved, found by the walk over the members (in
     // draw order once sorted): the rest keep their rectangles and kept blits without a second walk.
     std::vector<uint32_t> m_changed;
     // Every entry's rect again, side by side: each band or dirty rectangle looks through all of them.
     std::vector<RectInt> m_rects;
+    std::vector<uint8_t> m_keptBlit;  // and whether each entry draws a kept blit
     std::vector<int64_t> m_bandWork;  // row costs' running totals while bands are cut
     std::vector<int> m_bandRows;
     std::vector<MaskScratch> m_maskScratch;  // one per band

@@ -13,7 +13,7 @@ RenderPhases::Handle RenderPhases::insert(std::vector<Entry<Fn>>& list, Fn fn, i
                                           DrawsFor draws) {
     Handle h = m_next++;
     auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry<Fn>& e) { return o < e.order; });
-    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws), {}, {}});
+    list.insert(at, Entry<Fn>{h, order, std::move(fn), std::move(changed), clips, std::move(draws), {}, {}, {}});
     m_uiEdited = true;
     return h;
 }
@@ -44,14 +44,24 @@ RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int orde
     return insert(m_overlay, std::move(fn), order, std::move(changed), true);
 }
 RenderPhases::Handle RenderPhases::AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where,
-                                                     ClippedOverlayIn in) {
+                                                     ClippedOverlayIn in, Wash wash) {
     Handle h = insert(m_overlay, std::move(fn), order, {}, true);
     for (auto& e : m_overlay)
-        if (e.handle == h) e.where = std::move(where), e.in = std::move(in);
+        if (e.handle == h) e.where = std::move(where), e.in = std::move(in), e.wash = std::move(wash);
     return h;
 }
 
+const uint32_t* RenderPhases::TakeWash(const Framebuffer& frame) const {
+    // Only the first overlay's: whatever an earlier one drew would lie under the wash.
+    m_washTaken = false;
+    if (m_overlay.empty() || !m_overlay.front().wash || frame.empty()) return nullptr;
+    m_washRows.resize(size_t(frame.height()));
+    m_washTaken = m_overlay.front().wash(frame, m_washRows.data());
+    return m_washTaken ? m_washRows.data() : nullptr;
+}
+
 RenderPhases::UiChanges RenderPhases::uiChanges() const {
+    m_washTaken = false;  // a frame begins: nothing is taken yet
     const bool edited = std::exchange(m_uiEdited, false);
     auto ask = [](const auto& list) {
         bool any = false;
@@ -127,10 +137,13 @@ void RenderPhases::RunAfterCamera(Camera& camera, Framebuffer& target, const Rec
 }
 
 void RenderPhases::RunOverlay(Framebuffer& frame, const RectInt* clip) const {
+    if (clip) m_washTaken = false;  // the wash was taken for the whole frame
     runCopy(m_overlay, m_overlayScratch, [&](const auto& e) { e.fn(frame, clip); });
+    m_washTaken = false;
 }
 
 void RenderPhases::RunOverlayIn(Framebuffer& frame, const std::vector<RectInt>& clips) const {
+    m_washTaken = false;
     runCopy(m_overlay, m_overlayScratch, [&](const auto& e) {
         if (e.in) return e.in(frame, clips);
         for (const RectInt& r : clips) e.fn(frame, &r);

@@ -16,6 +16,7 @@
 // UI module (or the app) hooks in here; the renderer knows nothing of canvases.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -45,12 +46,18 @@ public:
     using ChangedWhere = std::function<bool(std::vector<RectInt>& where, bool& everywhere)>;
     // A clipped overlay drawing inside several apart clips in one go.
     using ClippedOverlayIn = std::function<void(Framebuffer& frame, const std::vector<RectInt>& clips)>;
+    // For an overlay whose drawing starts with a wash over every pixel of the frame, one colour a row
+    // blended "over" (straight alpha): fills rows (one packed colour for each of the frame's rows)
+    // and leaves the wash out of its next run over the whole frame. False, leaving nothing out, when
+    // its drawing does not start so.
+    using Wash = std::function<bool(const Framebuffer& frame, uint32_t* rows)>;
 
     Handle AddAfterCamera(AfterCamera fn, int order = 0, Changed changed = {});
     Handle AddOverlay(Overlay fn, int order = 0, Changed changed = {});
     Handle AddClippedAfterCamera(ClippedAfterCamera fn, int order = 0, Changed changed = {}, DrawsFor draws = {});
     Handle AddClippedOverlay(ClippedOverlay fn, int order = 0, Changed changed = {});
-    Handle AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where, ClippedOverlayIn in = {});
+    Handle AddClippedOverlay(ClippedOverlay fn, int order, ChangedWhere where, ClippedOverlayIn in = {},
+                             Wash wash = {});
     // once: the tap removes itself after the first frame it sees.
     Handle AddCaptureTap(Tap fn, bool withUI = true, bool once = false);
     void Remove(Handle handle);
@@ -80,6 +87,14 @@ public:
     // The overlays inside each of the apart clips (all clipping), as RunOverlay clip by clip would.
     void RunOverlayIn(Framebuffer& frame, const std::vector<RectInt>& clips) const;
     void RunTaps(const Framebuffer& frame, bool withUI);
+    // The wash the overlays start with, when the first of them can tell it (one colour per row of the
+    // frame; null when there is none): a pass that writes every pixel of the finished frame just
+    // before the overlays draws it, and the next RunOverlay over the whole frame leaves it out.
+    const uint32_t* TakeWash(const Framebuffer& frame) const;
+    // Whether the overlays' leading wash is in the frame already (TakeWash gave it since the frame
+    // began): the first overlay leaves it out of the run over the whole frame under way. Only the
+    // next overlay run honours a take.
+    bool washTaken() const { return m_washTaken; }
 
 private:
     template <class Fn> struct Entry {
@@ -91,6 +106,7 @@ private:
         DrawsFor draws;
         ChangedWhere where;
         ClippedOverlayIn in;
+        Wash wash;
     };
     struct TapEntry {
         Handle handle;
@@ -110,6 +126,8 @@ private:
     Handle m_next = 1;
     mutable bool m_uiEdited = false;  // a UI phase came or went since uiChanged last answered
     mutable std::vector<RectInt> m_overlayWhere;
+    mutable std::vector<uint32_t> m_washRows;
+    mutable bool m_washTaken = false;
 };
 
 }  // namespace engine

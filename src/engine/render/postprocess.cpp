@@ -439,9 +439,13 @@ bool PostProcessing::PerPixel(Camera& camera) {
 }
 
 namespace {
-// What the effects leave when they do nothing: the source's pixels in the image, and the image's in also.
-void passThrough(Framebuffer& image, const Framebuffer* source, Framebuffer* also, RectInt rect) {
-    if (source && source != &image) image.CopyRect(*source, rect);
+// What the effects leave when they do nothing: the source's pixels in the image (with the wash over
+// them, when given), and the image's in also.
+void passThrough(Framebuffer& image, const Framebuffer* source, Framebuffer* also, RectInt rect,
+                 const uint32_t* wash = nullptr) {
+    if (wash) CopyWashed(image, source, rect, wash);
+    else if (source && source != &image)
+        image.CopyRect(*source, rect);
     if (also && also != &image) also->CopyRect(image, rect);
 }
 }  // namespace
@@ -456,14 +460,19 @@ void PostProcessing::ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, c
                   source, also);
 }
 
-void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer* source, Framebuffer* also) {
+void PostProcessing::WashIn(Framebuffer& image, RectInt rect, const uint32_t* wash) {
+    CopyWashed(image, nullptr, rect, wash);
+}
+
+void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer* source, Framebuffer* also,
+                           const uint32_t* wash) {
     const RectInt all{0, 0, image.width(), image.height()};
     auto* layer = camera.gameObject().GetComponent<PostProcessLayer>();
-    if (!layer || !layer->enabled() || image.empty()) return passThrough(image, source, also, all);
+    if (!layer || !layer->enabled() || image.empty()) return passThrough(image, source, also, all, wash);
     auto& state = layer->state();
     const bool any = state.blendFrame == Time::frameCount ? state.blendAny : BlendVolumes(camera, *layer);
     state.blendFrame = -1;
-    if (!any) return passThrough(image, source, also, all);
+    if (!any) return passThrough(image, source, also, all, wash);
 
     PostProcessRenderContext ctx;
     ctx.camera = &camera;
@@ -495,11 +504,11 @@ void PostProcessing::Apply(Camera& camera, Framebuffer& image, const Framebuffer
                       layer->blended(Vignette::kType), *current);
         runCustom(PostProcessEvent::AfterStack);
         if (current != &image) std::swap(*current, image);
-        passThrough(image, nullptr, also, all);
+        passThrough(image, nullptr, also, all, wash);
         return;
     }
     ApplyBuiltIns(state, layer->blended(Bloom::kType), layer->blended(ColorGrading::kType),
-                  layer->blended(Vignette::kType), image, nullptr, source, also);
+                  layer->blended(Vignette::kType), image, nullptr, source, also, wash);
 }
 
 }  // namespace engine

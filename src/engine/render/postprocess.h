@@ -244,9 +244,12 @@ public:
 
     // The camera's effects over its image (the render system calls this after the camera's UI).
     // With a source (the image's size) the effects read it instead, and the image needs no copy of
-    // it first; with also, the finished image is copied there too, row by row while it is warm.
+    // it first; with a wash (one colour a row of the image, straight alpha), each finished pixel gets
+    // its row's colour blended "over" it as it is written (what the overlays would draw first over the
+    // whole frame, taken into this pass); with also, the finished image is copied there too, row by
+    // row while it is warm.
     static void Apply(Camera& camera, Framebuffer& image, const Framebuffer* source = nullptr,
-                      Framebuffer* also = nullptr);
+                      Framebuffer* also = nullptr, const uint32_t* wash = nullptr);
     // A hash of what Apply would do to the camera's image now (the blended settings of its live
     // volumes; textures by identity): equal signatures over an unchanged scene give equal pixels,
     // so the frame need not be drawn again. 0 for a camera without post-processing.
@@ -257,6 +260,8 @@ public:
     // Apply inside rect alone, with the blend Signature made this frame (PerPixel must hold).
     static void ApplyIn(Camera& camera, Framebuffer& image, RectInt rect, const Framebuffer* source = nullptr,
                         Framebuffer* also = nullptr);
+    // A wash as Apply takes it (one colour a row of the image) blended over the image's pixels in rect.
+    static void WashIn(Framebuffer& image, RectInt rect, const uint32_t* wash);
 
     static void registerEffect(Effect effect);
 };

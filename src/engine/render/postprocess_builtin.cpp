@@ -154,6 +154,21 @@ inline uint16_t VignetteWeight(float intensity, float t) {
     return uint16_t(whole + (x - float(whole) >= 0.5f ? 1 : 0));
 }
 
+// Straight-alpha "over" of colour c on pixel d, as the overlays' fills blend: rgb = c a + d (1 - a),
+// alpha = a + d alpha (1 - a), two channels per multiply (c's alpha lane taken as 255 gives the
+// alpha rule).
+inline uint32_t WashPixel(uint32_t d, uint32_t c) {
+    const uint32_t a = c >> 24;
+    if (a == 0) return d;
+    if (a == 255) return c;
+    const uint32_t ia = 255 - a, s = c | 0xff000000u;
+    uint32_t rb = (s & 0x00ff00ffu) * a + (d & 0x00ff00ffu) * ia + 0x00800080u;
+    uint32_t ga = ((s >> 8) & 0x00ff00ffu) * a + ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    ga = ((ga + ((ga >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    return rb | (ga << 8);
+}
+
 bool& finishWide() {
     static bool wide = __builtin_cpu_supports("avx2");
     return wide;
@@ -411,8 +426,9 @@ inline uint32_t FinishTail(const FinishPlan& p, uint32_t v, uint32_t w) {
 
 // What one fused pass works over: the plan, the vignette's weights (rows of the top half, the bottom
 // one mirroring it) and each quarter row's ring as baked (null without a vignette), the source and
-// target frames (W x H), a second frame the finished rows are copied to (or null), and a row of
-// graded pixels kept from the row before (or null, when rows are not to be reused).
+// target frames (W x H), a second frame the finished rows are copied to (or null), a row of
+// graded pixels kept from the row before (or null, when rows are not to be reused), and the wash
+// over each row (H colours, or null).
 struct FinishFrame {
     const FinishPlan& plan;
     const uint16_t* weights;
@@ -423,6 +439,8 @@ struct FinishFrame {
     uint32_t* graded;
     int W, H;
     bool stream;  // the finished pixels bypass the cache (a frame larger than it, written whole)
+    const uint32_t* wash;
+    uint32_t* finished;  // with graded and a wash: the row before's finished pixels
 };
 
 }  // namespace
@@ -451,15 +469,36 @@ namespace {
 }  // namespace avx2
 TARROWICK_AVX2_END
 
+void CopyWashed(Framebuffer& image, const Framebuffer* source, RectInt rect, const uint32_t* wash) {
+    const int W = image.width(), H = image.height();
+    if (source && (source == &image || source->width() != W || source->height() != H)) {
+        if (source != &image) image.CopyRect(*source, rect);
+        source = nullptr;
+    }
+    const int x0 = std::max(0, rect.x), x1 = std::min(W, rect.x + rect.width);
+    const int y0 = std::max(0, rect.y), y1 = std::min(H, rect.y + rect.height);
+    if (x0 >= x1) return;
+    // Row by row, so the wash goes over each row while its copy is in the cache.
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = image.row(y) + x0;
+        if (source) std::memcpy(row, source->row(y) + x0, size_t(x1 - x0) * 4);
+        if (!wash || (wash[y] >> 24) == 0) continue;
+        if (FinishPathWide()) avx2::WashRun(row, x1 - x0, wash[y]);
+        else
+            sse2::WashRun(row, x1 - x0, wash[y]);
+    }
+}
+
 void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings* bloom,
                    const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
-                   Framebuffer& image, const RectInt* rect, const Framebuffer* source, Framebuffer* also) {
+                   Framebuffer& image, const RectInt* rect, const Framebuffer* source, Framebuffer* also,
+                   const uint32_t* wash) {
     const int W = image.width(), H = image.height();
     if (source && (source == &image || source->width() != W || source->height() != H)) source = nullptr;
     if (also && also == &image) also = nullptr;
     if (also && (also->width() != W || also->height() != H)) {
         // Not the image's size: finished first, then copied where the two meet.
-        ApplyBuiltIns(st, bloom, grading, vignette, image, rect, source, nullptr);
+        ApplyBuiltIns(st, bloom, grading, vignette, image, rect, source, nullptr, wash);
         also->CopyRect(image, rect ? *rect : RectInt{0, 0, W, H});
         return;
     }
@@ -489,7 +528,7 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         plan.target = PackColor(Color32(v.color.value));
     }
     if (!plan.grade && !plan.vignette) {
-        if (source) image.CopyRect(*source, rect ? *rect : all);
+        CopyWashed(image, source, rect ? *rect : all, wash);
         if (also) also->CopyRect(image, rect ? *rect : all);
         return;
     }
@@ -503,6 +542,7 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
         if (source) image.CopyRect(*source, all);
         if (plan.grade) ApplyColorAdjust(plan.table, image);
         if (plan.vignette) applyVignette(st, static_cast<const Vignette&>(*vignette), image, nullptr);
+        CopyWashed(image, nullptr, all, wash);
         if (also) also->CopyRect(image, all);
         return;
     }
@@ -521,7 +561,12 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     // cache: its lines would only push the scene image out before the next frame reads it, and need
     // no read before they are written. In place, the lines are in the cache already.
     const bool stream = source && !rect && !copy && size_t(W) * size_t(H) * 4 >= (size_t(2) << 20);
-    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream};
+    uint32_t* finished = nullptr;
+    if (graded && wash) {
+        if (st.finishedRow.size() < size_t(W)) st.finishedRow.resize(size_t(W));
+        finished = st.finishedRow.data();
+    }
+    FinishFrame frame{plan, weights, ring, src, image.data(), copy, graded, W, H, stream, wash, finished};
     if (FinishPathWide()) avx2::FinishImage(frame, x0, x1, y0, y1);
     else
         sse2::FinishImage(frame, x0, x1, y0, y1);

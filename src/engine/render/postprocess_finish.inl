@@ -18,6 +18,9 @@ inline VI orI(VI a, VI b) { return _mm256_or_si256(a, b); }
 inline VI addI(VI a, VI b) { return _mm256_add_epi32(a, b); }
 inline VI subI(VI a, VI b) { return _mm256_sub_epi32(a, b); }
 inline VI madd(VI a, VI b) { return _mm256_madd_epi16(a, b); }
+inline VI add16(VI a, VI b) { return _mm256_add_epi16(a, b); }
+inline VI mul16(VI a, VI b) { return _mm256_mullo_epi16(a, b); }
+template <int N> inline VI shr16(VI v) { return _mm256_srli_epi16(v, N); }
 template <int N> inline VI shr(VI v) { return _mm256_srli_epi32(v, N); }
 template <int N> inline VI shl(VI v) { return _mm256_slli_epi32(v, N); }
 inline VF toF(VI v) { return _mm256_cvtepi32_ps(v); }
@@ -30,6 +33,10 @@ inline VI weightsOf(const uint16_t* w) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
 }
 inline bool none(VI w) { return _mm256_testz_si256(w, w); }
+inline bool sameWeights(const uint16_t* a, const uint16_t* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))) == 0xffff;
+}
 #else
 constexpr int kLanes = 4;
 using VI = __m128i;
@@ -44,6 +51,9 @@ inline VI orI(VI a, VI b) { return _mm_or_si128(a, b); }
 inline VI addI(VI a, VI b) { return _mm_add_epi32(a, b); }
 inline VI subI(VI a, VI b) { return _mm_sub_epi32(a, b); }
 inline VI madd(VI a, VI b) { return _mm_madd_epi16(a, b); }
+inline VI add16(VI a, VI b) { return _mm_add_epi16(a, b); }
+inline VI mul16(VI a, VI b) { return _mm_mullo_epi16(a, b); }
+template <int N> inline VI shr16(VI v) { return _mm_srli_epi16(v, N); }
 template <int N> inline VI shr(VI v) { return _mm_srli_epi32(v, N); }
 template <int N> inline VI shl(VI v) { return _mm_slli_epi32(v, N); }
 inline VF toF(VI v) { return _mm_cvtepi32_ps(v); }
@@ -56,7 +66,38 @@ inline VI weightsOf(const uint16_t* w) {
     return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)), _mm_setzero_si128());
 }
 inline bool none(VI w) { return _mm_movemask_epi8(_mm_cmpeq_epi32(w, _mm_setzero_si128())) == 0xffff; }
+inline bool sameWeights(const uint16_t* a, const uint16_t* b) {
+    const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)))) & 0xff) == 0xff;
+}
 #endif
+
+// A wash of one colour blended "over" finished pixels, as WashPixel does, in 16-bit lanes: each
+// channel's c a + d (255 - a) + 128 stays below 65536, and so do the rounding's sums.
+struct Wash {
+    VI rb, ga, keep;  // the colour's part of each channel pair with the rounding, and 255 - its alpha
+    explicit Wash(uint32_t c) {
+        const uint32_t a = c >> 24, s = c | 0xff000000u;
+        rb = setI((s & 0x00ff00ffu) * a + 0x00800080u);
+        ga = setI(((s >> 8) & 0x00ff00ffu) * a + 0x00800080u);
+        keep = setI((255 - a) * 0x00010001u);
+    }
+    VI over(VI d) const {
+        const VI pairs = setI(0x00ff00ffu);
+        VI lo = add16(mul16(andI(d, pairs), keep), rb), hi = add16(mul16(andI(shr<8>(d), pairs), keep), ga);
+        lo = shr16<8>(add16(lo, shr16<8>(lo)));
+        hi = shr16<8>(add16(hi, shr16<8>(hi)));
+        return orI(lo, shl<8>(hi));
+    }
+};
+
+// Pixels [0, n) of a row with the wash c over them.
+void WashRun(uint32_t* p, int n, uint32_t c) {
+    const Wash wash(c);
+    int i = 0;
+    for (; i + kLanes <= n; i += kLanes) storeI(p + i, wash.over(loadI(p + i)));
+    for (; i < n; ++i) p[i] = WashPixel(p[i], c);
+}
 
 class Finisher {
 public:
@@ -67,15 +108,30 @@ public:
     // graded pixel is kept there for the next row; with above too (the source's row before, which
     // graded holds the answers of), a group showing what the row before showed takes its answer
     // from there. Lanes only: the caller keeps the tail of four-pixel groups for the scalar rule.
+    // With Washed, the wash of colour c goes over each finished pixel as it is stored, and the
+    // finished pixels are kept in finished too (when given) for the next row; with reuse (the row
+    // before was finished here with the same wash), a group showing what the row before showed,
+    // weighted as it was (no weights, or the same as wAbove, the row before's), takes its finished
+    // pixels from there.
     // The constants and the last group live in locals: vector stores may alias anything, so
     // members would be read again after every store.
-    template <bool Stream>
-    void run(const uint32_t* src, const uint32_t* above, uint32_t* graded, uint32_t* dst, const uint16_t* w, int n) {
-        auto put = [](uint32_t* p, VI v) {
+    template <bool Stream, bool Washed>
+    void run(const uint32_t* src, const uint32_t* above, uint32_t* graded, uint32_t* dst, const uint16_t* w, int n,
+             uint32_t c, uint32_t* finished, bool reuse, const uint16_t* wAbove) {
+        const Wash wash(c);
+        auto store = [](uint32_t* p, VI v) {
             if constexpr (Stream) streamI(p, v);
             else
                 storeI(p, v);
         };
+        auto put = [&wash, &store, finished, dst](uint32_t* p, VI v) {
+            if constexpr (Washed) {
+                v = wash.over(v);
+                if (finished) storeI(finished + (p - dst), v);
+            }
+            store(p, v);
+        };
+        reuse = Washed && reuse && finished && (!w || wAbove);
         const ColorAdjustTable& t = m_plan.table;
         const VF k0 = setF(t.m[0]), k1 = setF(t.m[1]), k2 = setF(t.m[2]), k3 = setF(t.m[3]), k4 = setF(t.m[4]),
                  k5 = setF(t.m[5]), k6 = setF(t.m[6]), k7 = setF(t.m[7]), k8 = setF(t.m[8]);
@@ -99,9 +155,13 @@ public:
             const VI v = loadI(src + i);
             VI px;
             if (grade && above && same(v, loadI(above + i))) {
+                ++hits;
+                if (reuse && (!w || sameWeights(w + i, wAbove + i))) {
+                    store(dst + i, loadI(finished + i));  // the row above's finished pixels
+                    continue;
+                }
                 // The row above's answer, packed: split again only where the vignette blends.
                 px = loadI(graded + i);
-                ++hits;
                 if (blendAny) {
                     const VI ws = weightsOf(w + i);
                     if (!none(ws)) px = blend(andI(px, byte), andI(shr<8>(px), byte), andI(shr<16>(px), byte), ws, px);
@@ -137,7 +197,9 @@ public:
                 px = above && px == above[i] ? graded[i] : GradeLane(t, px);
                 if (graded) graded[i] = px;
             }
-            dst[i] = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
+            px = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
+            dst[i] = Washed ? WashPixel(px, c) : px;
+            if (Washed && finished) finished[i] = dst[i];
         }
     }
 
@@ -155,37 +217,67 @@ private:
     int m_hits = 0, m_groups = 0;
 };
 
+// The columns of a row worked without the vignette's weights, [from, to), as FinishRow split it.
+struct Unweighted {
+    int from = 0, to = 0;
+};
+
 // Pixels [a, b) of a row from src to dst (above: the source's row before, or null): the last
 // (b - a) % 4 by the scalar rule (as the grading has always treated a run's tail), the ring at
-// either end blended by its weights.
+// either end blended by its weights, and the row's wash c over every pixel (none when clear). With
+// same (the row before had this wash, its finished pixels in fr.finished), groups worked without
+// weights in both rows that show what the row above showed take its finished pixels; mid says
+// where this row's are.
 void FinishRow(const FinishFrame& fr, Finisher& f, const uint32_t* src, const uint32_t* above, uint32_t* dst,
-               const uint16_t* weights, int ring, int a, int b) {
+               const uint16_t* weights, const uint16_t* weightsAbove, int ring, int a, int b, uint32_t c, bool same,
+               Unweighted& mid) {
     const FinishPlan& plan = fr.plan;
     const int tail = b - (b - a) % 4, width = fr.W;
-    auto part = [&](int p, int q, bool weighted) {
+    // The finished pixels are kept only where rows are compared.
+    uint32_t* finished = fr.graded && fr.finished && (c >> 24) ? fr.finished : nullptr;
+    const Unweighted before = mid;
+    auto part = [&](int p, int q, bool weighted, bool reuse) {
         if (p >= q) return;
         const uint32_t* up = above ? above + p : nullptr;
         uint32_t* graded = fr.graded ? fr.graded + p : nullptr;
+        uint32_t* kept = finished ? finished + p : nullptr;
         const uint16_t* w = weighted ? weights + p : nullptr;
-        if (fr.stream && reinterpret_cast<uintptr_t>(dst + p) % (kLanes * 4) == 0)
-            f.run<true>(src + p, up, graded, dst + p, w, q - p);
-        else
-            f.run<false>(src + p, up, graded, dst + p, w, q - p);
+        const uint16_t* wUp = weighted && weightsAbove ? weightsAbove + p : nullptr;
+        const bool stream = fr.stream && reinterpret_cast<uintptr_t>(dst + p) % (kLanes * 4) == 0;
+        if (c >> 24) {
+            if (stream) f.run<true, true>(src + p, up, graded, dst + p, w, q - p, c, kept, reuse, wUp);
+            else
+                f.run<false, true>(src + p, up, graded, dst + p, w, q - p, c, kept, reuse, wUp);
+        } else if (stream) {
+            f.run<true, false>(src + p, up, graded, dst + p, w, q - p, c, nullptr, false, nullptr);
+        } else {
+            f.run<false, false>(src + p, up, graded, dst + p, w, q - p, c, nullptr, false, nullptr);
+        }
+    };
+    // The unweighted part, taking the row above's finished pixels where that row was unweighted too.
+    auto plain = [&](int p, int q) {
+        const int from = std::clamp(before.from, p, q), to = std::clamp(before.to, from, q);
+        const bool reuse = same && finished && above;
+        part(p, reuse ? from : q, false, false);
+        if (reuse) part(from, to, false, true), part(to, q, false, false);
+        mid = {p, q};
     };
     if (!plan.vignette || ring <= 0) {
-        part(a, tail, false);
+        plain(a, tail);
     } else if (2 * ring >= width) {
-        part(a, tail, true);
+        part(a, tail, true, same);
+        mid = {a, a};
     } else {
         // The ends of the ring on whole groups, so that the parts start where the row's groups do (the
         // weights are 0 between the ring's two ends).
         const int left = std::min(tail, a + (std::max(0, ring - a) + kLanes - 1) / kLanes * kLanes);
         const int right = std::max(left, a + std::max(0, width - ring - a) / kLanes * kLanes);
-        part(a, left, true);
-        part(left, std::min(tail, right), false);
-        part(right, tail, true);
+        part(a, left, true, same);
+        plain(left, std::min(tail, right));
+        part(right, tail, true, same);
     }
-    for (int x = tail; x < b; ++x) dst[x] = FinishTail(plan, src[x], plan.vignette ? weights[x] : 0);
+    if (!finished) mid = {a, a};  // nothing kept for the next row
+    for (int x = tail; x < b; ++x) dst[x] = WashPixel(FinishTail(plan, src[x], plan.vignette ? weights[x] : 0), c);
 }
 
 // Rows [y0, y1), columns [x0, x1) of the frame. With a copy frame, each finished row goes there too
@@ -198,6 +290,7 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
     constexpr int kPlainRows = 15;
     int plain = 0;
     bool kept = false;  // the graded row holds the row before's
+    Unweighted mid;     // where the row before's finished pixels were kept unweighted
     for (int y = y0; y < y1; ++y) {
         const size_t row = size_t(y) * W;
         const int mirrored = std::min(y, fr.H - 1 - y);
@@ -210,8 +303,14 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
         } else {
             above = kept ? fr.src + row - W : nullptr;
         }
+        const uint32_t c = fr.wash ? fr.wash[y] : 0;
+        const bool same = fr.wash && above && y > y0 && fr.wash[y - 1] == c;
+        if (!plainly.graded) mid = {};
+        const uint16_t* weightsAbove = fr.weights && y > 0 ? fr.weights + size_t(std::min(y - 1, fr.H - y)) * W
+                                                           : nullptr;
         FinishRow(plainly, f, fr.src + row, above, fr.dst + row,
-                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, fr.ring ? fr.ring[mirrored] : 0, x0, x1);
+                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, weightsAbove,
+                  fr.ring ? fr.ring[mirrored] : 0, x0, x1, c, same, mid);
         if (plainly.graded) {
             if (!f.reused() && above) plain = kPlainRows;
             kept = true;

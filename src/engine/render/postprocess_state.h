@@ -36,7 +36,8 @@ struct PostProcessLayer::State {
     std::vector<int> vignetteRing;        // per row of the quarter: how many pixels from the edge are weighted
     std::vector<float> vignetteDistance;  // one quarter of the frame: distance from the centre over the corner's
     std::array<float, 2> vignetteKey{};
-    std::vector<uint32_t> gradedRow;  // the fused pass's graded pixels of the row before
+    std::vector<uint32_t> gradedRow;    // the fused pass's graded pixels of the row before
+    std::vector<uint32_t> finishedRow;  // and its finished pixels, when a wash goes over them
     int vignetteW = 0, vignetteH = 0;
 
     // Row y's weights (0 <= y < vignetteH).
@@ -55,12 +56,16 @@ struct PostProcessLayer::State {
 // Bloom, colour grading and vignette in that order; null settings are skipped. With a rect only its
 // pixels are worked, and bloom (which spreads light) must be off. With a source (the image's size)
 // the effects read it and write the image, which needs no copy of it first; grading and vignette
-// run as one pass over each pixel. With also (the image's size), the finished pixels are copied
-// there too, each row while it is still in the cache.
+// run as one pass over each pixel. With a wash (one colour a row, straight alpha), each finished
+// pixel gets its row's colour blended "over" it as it is written. With also (the image's size), the
+// finished pixels are copied there too, each row while it is still in the cache.
 void ApplyBuiltIns(PostProcessLayer::State& state, const PostProcessEffectSettings* bloom,
                    const PostProcessEffectSettings* grading, const PostProcessEffectSettings* vignette,
                    Framebuffer& image, const RectInt* rect = nullptr, const Framebuffer* source = nullptr,
-                   Framebuffer* also = nullptr);
+                   Framebuffer* also = nullptr, const uint32_t* wash = nullptr);
+// The source's pixels of rect copied into the image (none without a source, or when it is the image),
+// and each row's wash blended over them (none without one).
+void CopyWashed(Framebuffer& image, const Framebuffer* source, RectInt rect, const uint32_t* wash);
 // Whether the fused grading and vignette run eight pixels a step (AVX2, chosen at start when the
 // CPU has it) or four (SSE2); the pixels are the same. False, and nothing changed, when the CPU
 // lacks AVX2.

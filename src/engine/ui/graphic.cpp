@@ -246,28 +246,49 @@ Material& QuadRenderer::ownMaterial() {
     return *material();
 }
 
-void QuadRenderer::Draw(UIDrawContext& ctx) const {
-    Color base = drawColor(ctx.alpha);
+bool QuadRenderer::rows(const UIDrawContext& ctx, Rows& out) const {
+    out.base = drawColor(ctx.alpha);
     const Material* m = material().get();
-    float amount = m ? m->GetFloat("_Amount", 1.0f) : 1.0f;
-    Color top = m && m->HasProperty("_ColorTop") ? m->GetColor("_ColorTop") : Color::white();
-    Color bottom = m && m->HasProperty("_ColorBottom") ? m->GetColor("_ColorBottom") : Color::white();
+    out.amount = m ? m->GetFloat("_Amount", 1.0f) : 1.0f;
+    out.top = m && m->HasProperty("_ColorTop") ? m->GetColor("_ColorTop") : Color::white();
+    out.bottom = m && m->HasProperty("_ColorBottom") ? m->GetColor("_ColorBottom") : Color::white();
     // Clear at both ends is clear on every row between (each row's alpha packs to 0): nothing to
     // draw, and nothing to measure.
-    if (top.a <= 0 && bottom.a <= 0 && base.a >= 0) return;
-    RectInt px = ctx.PixelRect(ctx.rect);
-    if (px.width <= 0 || px.height <= 0 || amount <= 0) return;
-    Blit b(ctx, px);
+    if (out.top.a <= 0 && out.bottom.a <= 0 && out.base.a >= 0) return false;
+    out.px = ctx.PixelRect(ctx.rect);
+    return out.px.width > 0 && out.px.height > 0 && out.amount > 0;
+}
+
+Color QuadRenderer::Rows::at(int y) const {
+    float t = px.height > 1 ? float(y - px.y) / float(px.height - 1) : 0.0f;
+    Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
+            top.a + (bottom.a - top.a) * t};
+    c = c * base;
+    c.a *= std::clamp(amount, 0.0f, 1.0f);
+    return c;
+}
+
+void QuadRenderer::Draw(UIDrawContext& ctx) const {
+    Rows r;
+    if (!rows(ctx, r)) return;
+    Blit b(ctx, r.px);
     if (b.empty) return;
-    RectInt keep = b.clipRect(ctx, px);
-    for (int y = keep.y; y < keep.y + keep.height; ++y) {
-        float t = px.height > 1 ? float(y - px.y) / float(px.height - 1) : 0.0f;
-        Color c{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t,
-                top.a + (bottom.a - top.a) * t};
-        c = c * base;
-        c.a *= std::clamp(amount, 0.0f, 1.0f);
-        FillRect(b.dc, {keep.x, y, keep.width, 1}, c);
-    }
+    RectInt keep = b.clipRect(ctx, r.px);
+    for (int y = keep.y; y < keep.y + keep.height; ++y) FillRect(b.dc, {keep.x, y, keep.width, 1}, r.at(y));
+}
+
+bool QuadRenderer::Wash(UIDrawContext& ctx, uint32_t* out) const {
+    Rows r;
+    if (!ctx.target || ctx.measure || ctx.pixelClip || !rows(ctx, r)) return false;
+    Blit b(ctx, r.px);
+    const int W = ctx.target->width(), H = ctx.target->height();
+    const RectInt keep = b.clipRect(ctx, r.px);
+    // Every pixel of the target, blended "over" as a fill with no mask blends it.
+    if (b.empty || b.dc.interaction != SpriteMaskInteraction::None || keep.x > 0 || keep.y > 0 ||
+        keep.x + keep.width < W || keep.y + keep.height < H)
+        return false;
+    for (int y = 0; y < H; ++y) out[y] = PackColor(Color32(r.at(y)));
+    return true;
 }
 
 // ---- fonts -----------------------------------------------------------------------------------

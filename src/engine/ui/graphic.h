@@ -133,8 +133,20 @@ public:
     Material& ownMaterial();
     void fields(Fields& f) override;  // graphic fields
     void Draw(UIDrawContext& ctx) const override;
+    // When the quad would wash every pixel of ctx's target (no clip inside it), the colour Draw
+    // blends over each row, packed, into rows (one a target row); false otherwise.
+    bool Wash(UIDrawContext& ctx, uint32_t* rows) const;
 
 private:
+    // The rows of its pixel rect the quad fills, each with its own colour.
+    struct Rows {
+        RectInt px;
+        Color top, bottom, base;
+        float amount;
+        Color at(int y) const;
+    };
+    // False when the quad draws nothing.
+    bool rows(const UIDrawContext& ctx, Rows& out) const;
     bool m_ownsMaterial = false;
 };
 

@@ -91,6 +91,9 @@ struct CanvasPhases final : WorldService {
     };
     std::vector<Drawn> drawn, measured;
     bool drawnKnown = false;
+    // The overlays' first graphic when its wash was last taken (left out while the phases say the
+    // wash is in the frame already).
+    const Graphic* washTaken = nullptr;
 };
 
 // A running hash of the values drawing and layout read.
@@ -191,6 +194,14 @@ void drawOrder(World& world, const Camera* camera, std::vector<Canvas*>& list) {
                      [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
 }
 
+// A graphic's place, group alpha and clip as the walk met it.
+void placeAt(UIDrawContext& ctx, const CanvasNode& n) {
+    ctx.rect = n.canvasRect;
+    ctx.alpha = n.alpha;
+    ctx.clipped = n.clipped;
+    ctx.clip = n.clip;
+}
+
 // Each overlay graphic as it would be drawn into target now, laid out first as drawing does.
 void measureOverlays(World& world, const Framebuffer& target, std::vector<CanvasPhases::Drawn>& out) {
     out.clear();
@@ -212,10 +223,7 @@ void measureOverlays(World& world, const Framebuffer& target, std::vector<Canvas
             d.add(n.canvasRect), d.add(n.alpha), d.add(uint64_t(n.clipped)), d.add(n.clip);
             d.add(uint64_t(ctx.scale)), d.add(uint64_t(ctx.target->width())), d.add(uint64_t(ctx.target->height()));
             RectInt pixels{};
-            ctx.rect = n.canvasRect;
-            ctx.alpha = n.alpha;
-            ctx.clipped = n.clipped;
-            ctx.clip = n.clip;
+            placeAt(ctx, n);
             ctx.measure = &pixels;
             g.Draw(ctx);
             at->out.push_back({&g, d.h, pixels});
@@ -254,6 +262,66 @@ bool overlaysChanged(World& world, CanvasPhases& st, std::vector<RectInt>& where
     }
     return where.size() > before;
 }
+
+// The canvases bound to camera into target, inside each of clips[0, n) (apart), or everywhere when
+// there are none: laid out and walked once, each graphic drawn into every clip in turn. The first
+// graphic is left out when it is skip (its wash is in the frame already).
+void drawCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clips, size_t n,
+                  const Graphic* skip) {
+    if (target.empty()) return;
+    std::vector<Canvas*> list;
+    drawOrder(world, camera, list);
+    for (Canvas* c : list) {
+        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        UIDrawContext ctx;
+        ctx.target = &target;
+        ctx.scale = c->scaleFactor();
+        WalkCanvas(*c, [&](const CanvasNode& node, Graphic& g) {
+            if (skip) {
+                const bool left = &g == skip;
+                skip = nullptr;  // only ever the first
+                if (left) return;
+            }
+            placeAt(ctx, node);
+            if (n == 0) return g.Draw(ctx);
+            for (size_t i = 0; i < n; ++i) {
+                ctx.pixelClip = &clips[i];
+                g.Draw(ctx);
+            }
+        });
+    }
+}
+
+// The overlays' first graphic, when it washes the whole target: its rows, and it is left out of the
+// next draw of the overlays over the whole frame. Laid out first, as drawing does.
+bool takeWash(World& world, CanvasPhases& st, const Framebuffer& target, uint32_t* rows) {
+    st.washTaken = nullptr;
+    static thread_local std::vector<Canvas*> list;
+    drawOrder(world, nullptr, list);
+    for (Canvas* c : list) {
+        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+        struct Probe {
+            UIDrawContext ctx;
+            uint32_t* rows;
+            const Graphic* first = nullptr;
+            bool wash = false;
+        } p{{}, rows};
+        p.ctx.target = const_cast<Framebuffer*>(&target);  // read for its size, never drawn on
+        p.ctx.scale = c->scaleFactor();
+        WalkCanvas(*c, [at = &p](const CanvasNode& n, Graphic& g) {
+            if (at->first) return;
+            at->first = &g;
+            const auto* quad = dynamic_cast<const QuadRenderer*>(&g);
+            if (!quad) return;
+            placeAt(at->ctx, n);
+            at->wash = quad->Wash(at->ctx, at->rows);
+        });
+        if (!p.first) continue;  // nothing drawn in this canvas: the next one's first is the frame's
+        if (p.wash) st.washTaken = p.first;
+        return p.wash;
+    }
+    return false;
+}
 }  // namespace
 
 void InstallCanvasPhases(World& world) {
@@ -273,48 +341,24 @@ void InstallCanvasPhases(World& world) {
                                          if (c->bound(&camera)) return true;
                                      return false;
                                  });
-    phases.AddClippedOverlay([w](Framebuffer& frame, const RectInt* clip) { RenderCanvases(*w, frame, nullptr, clip); },
-                             0, RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
-                                 return overlaysChanged(*w, *st, where, everywhere);
-                             }),
-                             [w](Framebuffer& frame, const std::vector<RectInt>& clips) {
-                                 RenderCanvasesIn(*w, frame, nullptr, clips);
-                             });
+    phases.AddClippedOverlay(
+        [w, st](Framebuffer& frame, const RectInt* clip) {
+            const bool taken = !clip && RenderWorld::Of(*w).phases.washTaken();
+            drawCanvases(*w, frame, nullptr, clip, clip ? 1 : 0, taken ? st->washTaken : nullptr);
+        },
+        0, RenderPhases::ChangedWhere([w, st](std::vector<RectInt>& where, bool& everywhere) {
+            return overlaysChanged(*w, *st, where, everywhere);
+        }),
+        [w](Framebuffer& frame, const std::vector<RectInt>& clips) { RenderCanvasesIn(*w, frame, nullptr, clips); },
+        [w, st](const Framebuffer& frame, uint32_t* rows) { return takeWash(*w, *st, frame, rows); });
 }
-
-namespace {
-// The canvases bound to camera into target, inside each of clips[0, n) (apart), or everywhere when
-// there are none: laid out and walked once, each graphic drawn into every clip in turn.
-void drawCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clips, size_t n) {
-    if (target.empty()) return;
-    std::vector<Canvas*> list;
-    drawOrder(world, camera, list);
-    for (Canvas* c : list) {
-        if (auto* rt = RectTransform::Of(c->gameObject())) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
-        UIDrawContext ctx;
-        ctx.target = &target;
-        ctx.scale = c->scaleFactor();
-        WalkCanvas(*c, [&](const CanvasNode& node, Graphic& g) {
-            ctx.rect = node.canvasRect;
-            ctx.alpha = node.alpha;
-            ctx.clipped = node.clipped;
-            ctx.clip = node.clip;
-            if (n == 0) return g.Draw(ctx);
-            for (size_t i = 0; i < n; ++i) {
-                ctx.pixelClip = &clips[i];
-                g.Draw(ctx);
-            }
-        });
-    }
-}
-}  // namespace
 
 void RenderCanvases(World& world, Framebuffer& target, const Camera* camera, const RectInt* clip) {
-    drawCanvases(world, target, camera, clip, clip ? 1 : 0);
+    drawCanvases(world, target, camera, clip, clip ? 1 : 0, nullptr);
 }
 
 void RenderCanvasesIn(World& world, Framebuffer& target, const Camera* camera, const std::vector<RectInt>& clips) {
-    if (!clips.empty()) drawCanvases(world, target, camera, clips.data(), clips.size());
+    if (!clips.empty()) drawCanvases(world, target, camera, clips.data(), clips.size(), nullptr);
 }
 
 }  // namespace engine::ui

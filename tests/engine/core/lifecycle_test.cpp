@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -54,6 +56,44 @@ public:
     }
 };
 ENGINE_REGISTER_COMPONENT(Taker)
+
+// Components that each declare only some of the per-frame calls, and one that declares none:
+// the world keeps each kind only in the loops it needs, in creation order.
+class UpdateOnly : public Component {
+    ENGINE_COMPONENT(UpdateOnly)
+public:
+    std::function<void()> act;  // run (once) inside the next Update
+    void log(const char* what) {
+        if (g_events) g_events->push_back(gameObject().name + "." + what);
+    }
+    void Start() override { log("Start"); }
+    void Update() override {
+        log("Update");
+        if (auto f = std::exchange(act, nullptr)) f();
+    }
+};
+class LateOnly : public Component {
+    ENGINE_COMPONENT(LateOnly)
+public:
+    void Start() override { g_events->push_back(gameObject().name + ".Start"); }
+    void LateUpdate() override { g_events->push_back(gameObject().name + ".LateUpdate"); }
+};
+class RenderOnly : public Component {
+    ENGINE_COMPONENT(RenderOnly)
+public:
+    void OnRenderObject() override { g_events->push_back(gameObject().name + ".OnRenderObject"); }
+};
+class StartOnly : public Component {
+    ENGINE_COMPONENT(StartOnly)
+public:
+    void Start() override { g_events->push_back(gameObject().name + ".Start"); }
+};
+// A subclass that names itself by hand, not with the macro, and adds a per-frame call its base lacks.
+class DrawingRecorder : public Recorder {
+public:
+    std::string_view typeName() const override { return "DrawingRecorder"; }
+    void OnRenderObject() override { log("OnRenderObject"); }
+};
 
 struct LifecycleTest : ::testing::Test {
     std::vector<std::string> events;
@@ -119,6 +159,51 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartNextFrame) {
     EXPECT_EQ(take(), (std::vector<std::string>{"spawned.Awake", "spawned.OnEnable"}));
     world.Step(0.1f);
     EXPECT_EQ(take(), (std::vector<std::string>{"spawned.Start", "spawned.Update", "spawned.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FrameCallsKeepCreationOrderAcrossAddsRemovesAndDisables) {
+    auto* a = world.CreateObject("a")->AddComponent<UpdateOnly>();
+    world.CreateObject("q")->AddComponent<StartOnly>();
+    Object* l = world.CreateObject("l");
+    l->AddComponent<LateOnly>();
+    Object* d = world.CreateObject("d");
+    d->AddComponent<RenderOnly>();
+    auto* w = world.CreateObject("w")->AddComponent<RenderOnly>();
+    w->set_enabled(false);
+    auto* b = world.CreateObject("b")->AddComponent<UpdateOnly>();
+    world.CreateObject("s")->AddComponent<DrawingRecorder>();
+    world.CreateObject("f")->AddComponent<LateOnly>();
+    take();
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.Start", "q.Start", "l.Start", "b.Start", "s.Start", "f.Start",
+                                                "a.Update", "b.Update", "s.Update", "l.LateUpdate", "s.LateUpdate",
+                                                "f.LateUpdate", "d.OnRenderObject", "s.OnRenderObject"}));
+
+    // Inside one Update: a component made (it waits for the next frame), one disabled, one
+    // enabled (drawn this frame, started the next), one destroyed later, one destroyed at once,
+    // and one put in the early slot.
+    a->act = [&] {
+        Object* n = world.CreateObject("n");
+        n->AddComponent<LateOnly>();
+        world.RunFirst(n->AddComponent<UpdateOnly>());
+        b->set_enabled(false);
+        w->set_enabled(true);
+        Destroy(l);
+        DestroyImmediate(d);
+    };
+    world.Step(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.Update", "s.Update", "l.LateUpdate", "s.LateUpdate", "f.LateUpdate",
+                                                "w.OnRenderObject", "s.OnRenderObject"}));
+    // The newcomer's early Start and Update come first; its other component starts in order.
+    world.Step(0.1f);
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"n.Start", "n.Start", "n.Update", "a.Update", "s.Update", "s.LateUpdate",
+                                        "f.LateUpdate", "n.LateUpdate", "w.OnRenderObject", "s.OnRenderObject"}));
+    b->set_enabled(true);
+    world.Step(0.1f);
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"n.Update", "a.Update", "b.Update", "s.Update", "s.LateUpdate", "f.LateUpdate",
+                                        "n.LateUpdate", "w.OnRenderObject", "s.OnRenderObject"}));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesGoNull) {

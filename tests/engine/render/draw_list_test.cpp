@@ -203,6 +203,30 @@ TEST(DrawList, BandsOnThreadsGiveOneThreadsPixels) {
     }
 }
 
+// Regions of kept blits drawn in tiles of rows (sprites and masks across the tiles' edges), on one
+// thread and in bands, against the same frames drawn in one pass.
+TEST(DrawList, RowTilesGiveOnePassPixels) {
+    Room tiled(13, false), reference(13, false);
+    for (Room* r : {&tiled, &reference})
+        for (SpriteRenderer* s : r->sprites) s->set_sharedMaterial(nullptr);  // rims draw themselves
+    for (int frame = 0; frame < 24; ++frame) {
+        for (Room* r : {&tiled, &reference}) {
+            Lcg pick{uint32_t(frame) * 77u + 1u};
+            for (int i = 0; i < 3; ++i) r->sprites[pick() % r->sprites.size()]->transform().set_position(r->position());
+            if (frame % 4 == 0) r->masks[pick() % r->masks.size()]->transform().set_position(r->position());
+        }
+        RenderSystem::SetThreadCount(frame % 2 ? 4 : 1);
+        tiled.camera->drawList().RedrawAll();
+        tiled.world.Step(1.0f / 60.0f);
+        RenderSystem::SetThreadCount(1);
+        CameraDrawList::SetRowTiles(false);
+        reference.camera->drawList().RedrawAll();
+        RenderSystem::RenderCamera(*reference.camera);
+        CameraDrawList::SetRowTiles(true);
+        ASSERT_EQ(firstDifference(tiled.image(), reference.image()), -1) << "frame " << frame;
+    }
+}
+
 // Workers that went to sleep between frames (a game frame is far longer than their wait) wake for
 // the next one and draw their bands; frames drawn back to back find them awake.
 TEST(DrawList, BandWorkersWakeForFramesAfterAPause) {

@@ -55,6 +55,20 @@ std::shared_ptr<PostProcessProfile> Exposure(float stops) {
 
 std::shared_ptr<Texture> Solid(int w, int h, Color32 c) { return std::make_shared<Texture>(w, h, c); }
 
+// Random numbers for the randomised cases: a linear congruential step, and its top bits as 0..1.
+struct Lcg {
+    uint32_t state;
+    uint32_t next() { return state = state * 1664525u + 1013904223u; }
+    float unit() { return float(next() >> 8) / float(1 << 24); }
+};
+
+// The fused pass's paths this CPU has: four lanes, and eight when it has AVX2.
+std::vector<bool> FusedPaths() {
+    std::vector<bool> paths{false};
+    if (SetPostProcessWide(true)) paths.push_back(true);
+    return paths;
+}
+
 // A translucent 60 x 40 box drawn over the frame at box by an overlay, clipped or not; it reports a
 // change once after each move (moved set).
 RenderPhases::Handle AddBoxOverlay(World& world, const Vector2& box, bool& moved, bool clips) {
@@ -404,15 +418,10 @@ TEST(PostProcessing, TheVignetteBakesTheFormulasWeightsAsTheBlendMoves) {
 // and even widths, with rows repeating the row above or not, random settings, whole frames and
 // rectangles, in place and from a source image, on both SIMD paths.
 TEST(PostProcessing, TheFusedGradingAndVignetteMatchTheTwoPasses) {
-    uint32_t rng = 11;
-    auto next = [&rng] {
-        rng = rng * 1664525u + 1013904223u;
-        return rng;
-    };
-    auto unit = [&] { return float(next() >> 8) / float(1 << 24); };
-    std::vector<bool> paths{false};
-    if (SetPostProcessWide(true)) paths.push_back(true);
-    for (bool wide : paths) {
+    Lcg rng{11u};
+    auto next = [&rng] { return rng.next(); };
+    auto unit = [&rng] { return rng.unit(); };
+    for (bool wide : FusedPaths()) {
         ASSERT_TRUE(SetPostProcessWide(wide));
         for (int round = 0; round < 120; ++round) {
             const int W = 1 + int(next() % 37), H = 1 + int(next() % 23);
@@ -790,4 +799,173 @@ TEST(PostProcessing, AWeightMovedWithinOneStepKeepsTheBlend) {
     EXPECT_EQ(PostProcessing::Signature(*r.rig.camera), at);
     v->set_weight(0.5f + 1.0f / 4096);
     EXPECT_NE(PostProcessing::Signature(*r.rig.camera), at);
+}
+
+// The overlays' leading wash taken into the fused pass gives what a fill of each row over the
+// finished image gives: random frames, settings (some with no effect on), row colours (clear,
+// opaque, translucent), rectangles, in place and from a source, with a second image, on both SIMD
+// paths, and a frame large enough to be written past the cache.
+TEST(PostProcessing, AWashTakenIntoTheFusedPassEqualsAFillOverTheFinishedImage) {
+    Lcg rng{23u};
+    auto next = [&rng] { return rng.next(); };
+    auto unit = [&rng] { return rng.unit(); };
+    for (bool wide : FusedPaths()) {
+        ASSERT_TRUE(SetPostProcessWide(wide));
+        for (int round = 0; round < 150; ++round) {
+            const bool big = round == 0;
+            const int W = big ? 1024 : 1 + int(next() % 37), H = big ? 512 : 1 + int(next() % 23);
+            ColorGrading g;
+            g.postExposure.Override(unit() * 2 - 1);
+            g.saturation.Override(unit() * 80 - 40);
+            Vignette v;
+            v.intensity.Override(round % 4 == 3 ? 0.0f : unit());
+            v.smoothness.Override(0.05f + unit() * 0.9f);
+            v.color.Override(Color(unit(), unit(), unit(), 1));
+            const bool grades = round % 6 != 5;
+            // Art drawn large repeats rows, whole or in part, and a gentle gradient keeps one colour over
+            // several rows: rows finished alike take the row above's pixels.
+            Framebuffer source(W, H);
+            const uint32_t runColour = next();
+            for (int y = 0; y < H; ++y) {
+                const uint32_t repeat = y > 0 ? next() % 3 : 0;  // 1: whole, 2: in part
+                for (int x = 0; x < W; ++x) {
+                    if (repeat == 1 || (repeat == 2 && next() % 6 != 0)) source.row(y)[x] = source.row(y - 1)[x];
+                    else
+                        source.row(y)[x] = next() % 3 == 0 ? next() : runColour;
+                }
+            }
+            std::vector<Color> colours(static_cast<size_t>(H));
+            std::vector<uint32_t> wash(static_cast<size_t>(H));
+            for (int y = 0; y < H; ++y) {
+                const uint32_t kind = next() % 5;  // 0 clear, 1 opaque, else a few percent to most
+                colours[size_t(y)] = y > 0 && next() % 4 != 0 ? colours[size_t(y - 1)]
+                                                              : Color(unit(), unit(), unit(),
+                                                                      kind == 0   ? 0.0f
+                                                                      : kind == 1 ? 1.0f
+                                                                                  : unit());
+                wash[size_t(y)] = PackColor(Color32(colours[size_t(y)]));
+            }
+            const bool withRect = !big && round % 3 != 0, fromSource = big || round % 2 == 0;
+            const bool withCopy = !big && round % 4 == 1;
+            const RectInt rect{int(next() % uint32_t(W)) - 2, int(next() % uint32_t(H)) - 2,
+                               1 + int(next() % uint32_t(W + 2)), 1 + int(next() % uint32_t(H + 2))};
+            const int x0 = withRect ? std::max(0, rect.x) : 0, x1 = withRect ? std::min(W, rect.x + rect.width) : W;
+            const int y0 = withRect ? std::max(0, rect.y) : 0, y1 = withRect ? std::min(H, rect.y + rect.height) : H;
+            Framebuffer start = source;
+            if (fromSource)
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) start.row(y)[x] = next();
+            // Finished, then each row filled over, as the overlay draws it.
+            PostProcessLayer::State ref;
+            Framebuffer expected = start;
+            ApplyBuiltIns(ref, nullptr, grades ? &g : nullptr, &v, expected, withRect ? &rect : nullptr,
+                          fromSource ? &source : nullptr);
+            DrawContext dc;
+            dc.target = &expected;
+            for (int y = y0; y < y1 && x0 < x1; ++y) FillRect(dc, {x0, y, x1 - x0, 1}, colours[size_t(y)]);
+            Framebuffer copied(W, H);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) copied.row(y)[x] = next();
+            Framebuffer copyExpected = copied;
+            if (x0 < x1 && y0 < y1) copyExpected.CopyRect(expected, {x0, y0, x1 - x0, y1 - y0});
+            // The wash in the pass.
+            PostProcessLayer::State st;
+            Framebuffer got = start;
+            ApplyBuiltIns(st, nullptr, grades ? &g : nullptr, &v, got, withRect ? &rect : nullptr,
+                          fromSource ? &source : nullptr, withCopy ? &copied : nullptr, wash.data());
+            ASSERT_EQ(got, expected) << (wide ? "avx2" : "sse2") << " round " << round << " " << W << "x" << H;
+            if (withCopy) {
+                ASSERT_EQ(copied, copyExpected) << (wide ? "avx2" : "sse2") << " round " << round << " copy";
+            }
+        }
+    }
+    SetPostProcessWide(true);
+}
+
+// A frame whose overlays start with a gradient wash over the whole frame: the wash goes into the
+// effects' pass when the blend moves, and is mended where a second camera draws over the frame.
+// Frame by frame the picture equals a world whose overlays draw the wash themselves (a clear image
+// drawn before it), whatever moves: the blend, the wash's colours and group, an image over it, the
+// scene, the second camera's sprite, the wash coming and going.
+TEST(PostProcessing, AnOverlayWashTakenIntoTheEffectsGivesTheSameFrames) {
+    auto p = std::make_shared<PostProcessProfile>();
+    p->AddSettings<Vignette>().intensity.Override(0.5f);
+    p->AddSettings<ColorGrading>().postExposure.Override(0.3f);
+    auto dusk = std::make_shared<PostProcessProfile>();
+    dusk->AddSettings<ColorGrading>().saturation.Override(-40.0f);
+    struct Side {
+        Rig rig{4, 4};
+        SpriteRenderer *mover = nullptr, *counter = nullptr;
+        PostProcessVolume* evening = nullptr;
+        ui::QuadRenderer* wash = nullptr;
+        ui::Image* badge = nullptr;
+        ui::CanvasGroup* group = nullptr;
+        RenderWorld& rw() { return RenderWorld::Of(rig.world); }
+    };
+    auto build = [&](Side& s, bool drawnFirst) {
+        s.rig.camera->set_targetTexture(nullptr);  // the main 800 x 400 framebuffer
+        s.rig.camera->set_orthographicSize(2.0f);
+        s.rig.camera->set_backgroundColor(Color32{40, 90, 140, 255});
+        s.rig.camera->gameObject().AddComponent<PostProcessLayer>();
+        s.rig.world.CreateObject("day")->AddComponent<PostProcessVolume>()->set_sharedProfile(p);
+        s.evening = s.rig.world.CreateObject("evening")->AddComponent<PostProcessVolume>();
+        s.evening->set_sharedProfile(dusk);
+        s.evening->set_weight(0.3f);
+        s.mover = s.rig.Add("mover", SolidSprite(12, 9, 'R'), {0, 0, 0}, 1);
+        // A second camera drawing a counter over the finished frame, clearing nothing, as the stage
+        // intro's year does: the wash goes over it too.
+        s.rig.camera->set_cullingMask(~(1 << 5));
+        Object* over = s.rig.world.CreateObject("Counter");
+        over->transform().set_position({50, 0, -10});
+        Camera* counterCamera = over->AddComponent<Camera>();
+        counterCamera->set_orthographicSize(2.0f);
+        counterCamera->set_clearFlags(CameraClearFlags::Depth);
+        counterCamera->set_depth(1);
+        counterCamera->set_cullingMask(1 << 5);
+        s.counter = s.rig.Add("digit", SolidSprite(20, 30, 'G'), {50.5f, 0.2f, 0}, 0, &over->transform());
+        s.counter->gameObject().layer = 5;
+        s.counter->set_color({1, 1, 1, 0.8f});
+        Object* canvas = s.rig.world.CreateObject("Canvas");
+        canvas->AddComponent<ui::RectTransform>();
+        canvas->AddComponent<ui::Canvas>();
+        s.group = canvas->AddComponent<ui::CanvasGroup>();
+        auto element = [&](const char* name, Vector2 anchorMax, Vector2 at, Vector2 size) {
+            Object* o = s.rig.world.CreateObject(name, &canvas->transform());
+            auto* rt = o->AddComponent<ui::RectTransform>();
+            rt->set_anchorMin({0, 0}), rt->set_anchorMax(anchorMax), rt->set_pivot({0, 0});
+            rt->set_anchoredPosition(at), rt->set_sizeDelta(size);
+            return o;
+        };
+        if (drawnFirst)
+            element("clear", {0, 0}, {10, 10}, {20, 20})->AddComponent<ui::Image>()->set_color({1, 1, 1, 0});
+        s.wash = element("grad", {1, 1}, {0, 0}, {0, 0})->AddComponent<ui::QuadRenderer>();
+        s.wash->ownMaterial().SetColor("_ColorTop", {1, 0.86f, 0.6f, 0.06f});
+        s.wash->ownMaterial().SetColor("_ColorBottom", {1, 0.72f, 0.76f, 0.04f});
+        s.badge = element("badge", {0, 0}, {300, 100}, {120, 60})->AddComponent<ui::Image>();
+        s.badge->set_color({1, 0.8f, 0.2f, 0.7f});
+    };
+    Side taken, drawn;
+    build(taken, false), build(drawn, true);
+    uint32_t seed = 17u;
+    auto next = [&seed](uint32_t n) { return int(((seed = seed * 1664525u + 1013904223u) >> 8) % n); };
+    int washes = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        const int what = next(8);
+        const float dx = float(next(40)), dy = float(next(30)), alpha = float(next(100)) / 99.0f;
+        for (Side* s : {&taken, &drawn}) {
+            if (what <= 1) s->evening->set_weight(0.3f + dx / 200.0f);  // the blend moves: drawn whole
+            if (what == 2) s->wash->ownMaterial().SetColor("_ColorTop", {dx / 40, 0.5f, dy / 30, alpha});
+            if (what == 3) s->group->set_alpha(0.5f + alpha / 2);
+            if (what == 4) s->badge->rectTransform()->set_anchoredPosition({dx * 10, dy * 6});
+            if (what == 5) s->mover->transform().set_position({(dx * 15 - 400) / 100.0f, (200 - dy * 10) / 100.0f, 0});
+            if (what == 6 && dx < 8) s->wash->gameObject().SetActive(!s->wash->gameObject().activeSelf());
+            if (what == 7) s->counter->transform().set_position({49 + dx / 20, dy / 20 - 0.5f, 0});
+        }
+        taken.rig.world.Step(1.0f / 60.0f);
+        drawn.rig.world.Step(1.0f / 60.0f);
+        ASSERT_EQ(taken.rw().framebuffer, drawn.rw().framebuffer) << "frame " << frame << " change " << what;
+        washes += taken.rw().phases.TakeWash(taken.rw().framebuffer) != nullptr;
+        EXPECT_EQ(drawn.rw().phases.TakeWash(drawn.rw().framebuffer), nullptr);
+    }
+    EXPECT_GT(washes, 50);  // the wash could be taken on most frames
 }

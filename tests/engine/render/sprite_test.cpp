@@ -178,9 +178,10 @@ TEST_F(SpriteAssets, SheetDataBrokenPastTheHeaderIsFoundAtTheFirstRead) {
     RgbaImage art(8, 4, {200, 100, 50, 255});
     std::vector<uint8_t> bytes = Png::Encode(PixelSource{art.pixels.data(), 8, 4}, true, Png::Speed::fast);
     bytes[8 + 25 + 8 + 2] ^= 0x5a;  // inside the data chunk, which follows the header
-    std::ofstream(dir / "bad.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
-    std::ofstream(dir / "bad.json") << R"({"sprites": [{"name": "a", "rect": [2, 0, 4, 4]}, {"name": "b", "rect": [0, 0, 2, 2]}]})";
+    std::ofstream(dir / "bad.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(dir / "bad.json")
+        << R"({"sprites": [{"name": "a", "rect": [2, 0, 4, 4]}, {"name": "b", "rect": [0, 0, 2, 2]}]})";
     LogCapture log;
     auto a = Assets::Load<Sprite>("bad.png#a");
     auto b = Assets::Load<Sprite>("bad.png#b");
