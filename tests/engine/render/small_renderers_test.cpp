@@ -75,7 +75,7 @@ TEST(Unifont, TheFirstGoodLineOfACodePointCounts) {
     };
     const std::vector<Case> cases = {
         {a1 + a2 + b16, U'A', 8, 0x1100, 3},
-        {b16 + a2 + a1, U'A', 8, 0x2200, 3},                                   // unsorted: the first in the file
+        {b16 + a2 + a1, U'A', 8, 0x2200, 3},  // unsorted: the first in the file
         {a1 + b16 + a2, U'A', 8, 0x1100, 3},  // sorted as far as the glyph needs, not past it
         {"0041:" + std::string(31, '1') + "g\n" + a2, U'A', 8, 0x2200, 1},     // a bad digit: the line is skipped
         {"0041:" + std::string(33, '1') + "\n" + a2, U'A', 8, 0x2200, 1},      // 33 digits
