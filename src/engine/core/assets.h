@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 
 namespace engine {
 
@@ -46,7 +47,8 @@ public:
 private:
     struct Entry {
         std::function<std::shared_ptr<void>(const std::string&)> load;
-        std::map<std::string, std::shared_ptr<void>> cache;
+        // Hashed: a scene's load looks up thousands of sprite paths that share long prefixes.
+        std::unordered_map<std::string, std::shared_ptr<void>> cache;
     };
     static std::map<std::type_index, Entry>& entries();
     static Entry& entry(std::type_index t) { return entries()[t]; }

@@ -1,12 +1,18 @@
 #include "engine/core/registry.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 
 namespace {
-std::map<std::string, ComponentRegistry::Factory, std::less<>>& factories() {
-    static std::map<std::string, ComponentRegistry::Factory, std::less<>> f;
+// Looked up once per component a scene or template builds: hashed, by the name's view.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+std::unordered_map<std::string, ComponentRegistry::Factory, NameHash, std::equal_to<>>& factories() {
+    static std::unordered_map<std::string, ComponentRegistry::Factory, NameHash, std::equal_to<>> f;
     return f;
 }
 }  // namespace
@@ -25,6 +31,7 @@ bool ComponentRegistry::Has(std::string_view name) { return factories().find(nam
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
     for (auto& [n, f] : factories()) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -161,11 +161,12 @@ private:
         }
         for (const Json& cj : *comps) {
             m_ctx.component.clear();
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            const auto typeAt = cj.find("type");  // the end for anything but an object
+            if (!cj.is_object() || typeAt == cj.end() || !typeAt->is_string()) {
                 m_ctx.Error("components", "each component needs a \"type\"");
                 continue;
             }
-            std::string type = cj["type"].get<std::string>();
+            const std::string& type = typeAt->get_ref<const std::string&>();
             if (type == "Transform") continue;  // every object has one; its pose is on the object
             Component* c = o.AddComponent(type);
             if (!c) {

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -67,46 +69,76 @@ int widthAt(std::string_view t, const char* line) {
 }
 }  // namespace
 
-Unifont::Unifont(std::shared_ptr<const void> keep, std::string_view text) : m_keep(std::move(keep)), m_text(text) {
-    // One pass over the lines, checked as a glyph is: a code point of 1 to 6 hex digits, a colon,
-    // 32 or 64 hex digits (an 8 or 16 pixel glyph). Offsets are 32 bits: a font file is megabytes.
-    const size_t n = std::min<size_t>(text.size(), UINT32_MAX);
-    const char* t = text.data();
-    m_lines.reserve(n / 37 + 1);
+// The file comes sorted by code point, and a start draws a few dozen glyphs of its first pages: the
+// lines are indexed in one pass only as far as a code point asked for needs (up to the first line
+// past it). A file found unsorted, a code point not found and size() index the whole file, so every
+// answer is the one of the whole index.
+namespace {
+constexpr char32_t kAllCodes = ~char32_t(0);  // past any code point a line can give
+}  // namespace
+
+struct Unifont::Index {
+    std::mutex mutex;
+    std::atomic<bool> complete{false};
+    size_t pos = 0;  // where indexing goes on
     bool sorted = true;
     char32_t last = 0;
-    size_t pos = 0;
-    while (pos < n) {
-        size_t colon = 0;
-        while (colon < 7 && pos + colon < n && t[pos + colon] != ':' && t[pos + colon] != '\n') ++colon;
-        size_t next = std::string_view::npos;  // where the next line starts, once known
-        if (pos + colon < n && t[pos + colon] == ':' && colon >= 1 && colon <= 6 && allHex(t + pos, colon)) {
-            const size_t bits = pos + colon + 1;
-            size_t end = std::string_view::npos;
-            if (bits + 32 <= n && allHex(t + bits, 32)) {
-                if (endsAt(text, bits + 32)) end = bits + 32;
-                else if (bits + 64 <= n && allHex(t + bits + 32, 32) && endsAt(text, bits + 64))
-                    end = bits + 64;
+    std::vector<uint32_t> lines;  // offsets of the good lines' starts, by code point, then file order
+
+    // Indexes good lines from `pos` until one's code point is above `until`, or to the end (and
+    // sorts them when the file was not). A line is checked as a glyph is: a code point of 1 to 6
+    // hex digits, a colon, 32 or 64 hex digits (an 8 or 16 pixel glyph). Offsets are 32 bits: a
+    // font file is megabytes.
+    void extend(std::string_view text, char32_t until) {
+        if (complete.load(std::memory_order_relaxed)) return;  // read without the lock from now on
+        const size_t n = std::min<size_t>(text.size(), UINT32_MAX);
+        const char* t = text.data();
+        if (lines.empty()) lines.reserve(256);
+        while (pos < n && (!sorted || lines.empty() || last <= until)) {
+            size_t colon = 0;
+            while (colon < 7 && pos + colon < n && t[pos + colon] != ':' && t[pos + colon] != '\n') ++colon;
+            size_t next = std::string_view::npos;  // where the next line starts, once known
+            if (pos + colon < n && t[pos + colon] == ':' && colon >= 1 && colon <= 6 && allHex(t + pos, colon)) {
+                const size_t bits = pos + colon + 1;
+                size_t end = std::string_view::npos;
+                if (bits + 32 <= n && allHex(t + bits, 32)) {
+                    if (endsAt(text, bits + 32)) end = bits + 32;
+                    else if (bits + 64 <= n && allHex(t + bits + 32, 32) && endsAt(text, bits + 64))
+                        end = bits + 64;
+                }
+                if (end != std::string_view::npos) {
+                    const char32_t cp = codeAt(t + pos);
+                    sorted = sorted && (lines.empty() || cp >= last);
+                    last = cp;
+                    lines.push_back(uint32_t(pos));
+                    next = end < n && t[end] == '\r' ? end + 1 : end;
+                    next = next < n ? next + 1 : n;
+                }
             }
-            if (end != std::string_view::npos) {
-                const char32_t cp = codeAt(t + pos);
-                sorted = sorted && (m_lines.empty() || cp >= last);
-                last = cp;
-                m_lines.push_back(uint32_t(pos));
-                next = end < n && t[end] == '\r' ? end + 1 : end;
-                next = next < n ? next + 1 : n;
+            if (next == std::string_view::npos) {
+                const void* feed = std::memchr(t + pos, '\n', n - pos);
+                next = feed ? size_t(static_cast<const char*>(feed) - t) + 1 : n;
             }
+            pos = next;
         }
-        if (next == std::string_view::npos) {
-            const void* feed = std::memchr(t + pos, '\n', n - pos);
-            next = feed ? size_t(static_cast<const char*>(feed) - t) + 1 : n;
-        }
-        pos = next;
+        if (pos < n) return;
+        // A stable sort keeps the first of any code point given twice.
+        if (!sorted)
+            std::stable_sort(lines.begin(), lines.end(),
+                             [t](uint32_t a, uint32_t b) { return codeAt(t + a) < codeAt(t + b); });
+        complete.store(true, std::memory_order_release);
     }
-    // The file comes sorted; a stable sort keeps the first of any code point given twice.
-    if (!sorted)
-        std::stable_sort(m_lines.begin(), m_lines.end(),
-                         [t](uint32_t a, uint32_t b) { return codeAt(t + a) < codeAt(t + b); });
+};
+
+Unifont::Unifont(std::shared_ptr<const void> keep, std::string_view text)
+    : m_keep(std::move(keep)), m_text(text), m_index(std::make_shared<Index>()) {}
+
+size_t Unifont::size() const {
+    if (!m_index->complete.load(std::memory_order_acquire)) {
+        std::lock_guard lock(m_index->mutex);
+        m_index->extend(m_text, kAllCodes);
+    }
+    return m_index->lines.size();
 }
 
 Unifont Unifont::Parse(std::string_view text) {
@@ -144,11 +176,22 @@ const Unifont& Unifont::Get() {
 
 const char* Unifont::find(char32_t cp) const {
     const char* t = m_text.data();
+    Index& index = *m_index;
     auto look = [&](char32_t c) -> const char* {
-        auto it = std::lower_bound(m_lines.begin(), m_lines.end(), c,
+        auto it = std::lower_bound(index.lines.begin(), index.lines.end(), c,
                                    [t](uint32_t line, char32_t v) { return codeAt(t + line) < v; });
-        return it != m_lines.end() && codeAt(t + *it) == c ? t + *it : nullptr;
+        return it != index.lines.end() && codeAt(t + *it) == c ? t + *it : nullptr;
     };
+    if (index.complete.load(std::memory_order_acquire)) {
+        if (const char* line = look(cp)) return line;
+        return look(0xFFFD);
+    }
+    // Text may be measured and drawn from several threads: the index grows under its lock.
+    std::lock_guard lock(index.mutex);
+    index.extend(m_text, cp);
+    if (const char* line = look(cp)) return line;
+    // Missing so far: a line of it may stand anywhere past an unsorted stretch, so all are indexed.
+    index.extend(m_text, kAllCodes);
     if (const char* line = look(cp)) return line;
     return look(0xFFFD);
 }

@@ -40,7 +40,7 @@ public:
     // twice the first good line counts.
     static Unifont Parse(std::string_view hexText);
     Glyph glyph(char32_t codepoint) const;  // the replacement glyph (U+FFFD) or an empty one when missing
-    size_t size() const { return m_lines.size(); }
+    size_t size() const;
     // Width of a line of text in font pixels.
     int LineWidth(std::u32string_view text) const;
 
@@ -49,9 +49,11 @@ private:
     Unifont(std::shared_ptr<const void> keep, std::string_view text);
     // The good line of the code point (the replacement's when it has none), or null.
     const char* find(char32_t codepoint) const;
+    // Where each good line starts, found as far into the file as the code points asked for need.
+    struct Index;
     std::shared_ptr<const void> m_keep;
     std::string_view m_text;
-    std::vector<uint32_t> m_lines;  // offsets of the good lines' starts, by code point, then file order
+    std::shared_ptr<Index> m_index;  // shared by copies, which read the same text
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

@@ -75,7 +75,8 @@ TEST(Unifont, TheFirstGoodLineOfACodePointCounts) {
     };
     const std::vector<Case> cases = {
         {a1 + a2 + b16, U'A', 8, 0x1100, 3},
-        {b16 + a2 + a1, U'A', 8, 0x2200, 3},                                   // unsorted: the first in the file
+        {b16 + a2 + a1, U'A', 8, 0x2200, 3},  // unsorted: the first in the file
+        {a1 + b16 + a2, U'A', 8, 0x1100, 3},  // sorted as far as the glyph needs, not past it
         {"0041:" + std::string(31, '1') + "g\n" + a2, U'A', 8, 0x2200, 1},     // a bad digit: the line is skipped
         {"0041:" + std::string(33, '1') + "\n" + a2, U'A', 8, 0x2200, 1},      // 33 digits
         {"0041:" + std::string(32, '1') + "\r\r\n" + a2, U'A', 8, 0x2200, 1},  // one carriage return at most
@@ -91,6 +92,10 @@ TEST(Unifont, TheFirstGoodLineOfACodePointCounts) {
         {a1 + "FFFD:" + std::string(32, '7') + "\n", U'Z', 8, 0x7700, 2},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
+        // The whole file indexed first (size), or only as far as the glyph asked for needs.
+        const Unifont whole = Unifont::Parse(cases[i].text);
+        EXPECT_EQ(whole.size(), cases[i].size) << "case " << i;
+        EXPECT_EQ(whole.glyph(cases[i].cp).rows[0], cases[i].row) << "case " << i;
         const Unifont f = Unifont::Parse(cases[i].text);
         const Unifont::Glyph g = f.glyph(cases[i].cp);
         EXPECT_EQ(f.size(), cases[i].size) << "case " << i;
