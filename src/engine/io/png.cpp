@@ -110,6 +110,16 @@ void unfilterRow(uint8_t filter, const uint8_t* src, uint8_t* dst, const uint8_t
     }
 }
 
+// The header fields our own reader takes (8-bit RGBA or RGB, no interlace, within the limits) from
+// the IHDR chunk's 13 bytes: the channels and the size, or 0 for a header left to libpng.
+int plainHeader(const uint8_t* data, const PngLimits& limits, int64_t& w, int64_t& h) {
+    w = bigEndian(data), h = bigEndian(data + 4);
+    const uint8_t depth = data[8], colour = data[9];
+    if (depth != 8 || (colour != 6 && colour != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0) return 0;
+    if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || w * h > limits.maxPixels) return 0;
+    return colour == 6 ? 4 : 3;
+}
+
 bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const PixelRoom& room) {
     size_t pos = 8;
     int64_t w = 0, h = 0;
@@ -127,13 +137,8 @@ bool decodePlain(std::span<const uint8_t> b, const PngLimits& limits, const Pixe
         pos += size_t(length) + 12;
         if (std::memcmp(type, "IHDR", 4) == 0) {
             if (!first || length != 13) return false;
-            w = bigEndian(data), h = bigEndian(data + 4);
-            const uint8_t depth = data[8], colour = data[9];
-            if (depth != 8 || (colour != 6 && colour != 2) || data[10] != 0 || data[11] != 0 || data[12] != 0)
-                return false;
-            if (w <= 0 || h <= 0 || w > limits.maxWidth || h > limits.maxHeight || w * h > limits.maxPixels)
-                return false;
-            channels = colour == 6 ? 4 : 3;
+            channels = plainHeader(data, limits, w, h);
+            if (!channels) return false;
         } else if (first) {
             return false;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
@@ -252,11 +257,8 @@ PngSize ReadSize(std::span<const uint8_t> b, const PngLimits& limits) {
     // goes through libpng, so what it refuses and why are a decode's.
     if (b.size() >= 33 && bigEndian(&b[8]) == 13 && std::memcmp(&b[12], "IHDR", 4) == 0 &&
         libdeflate_crc32(0, &b[12], 17) == bigEndian(&b[29])) {
-        const int64_t w = bigEndian(&b[16]), h = bigEndian(&b[20]);
-        const uint8_t depth = b[24], colour = b[25];
-        if (depth == 8 && (colour == 6 || colour == 2) && b[26] == 0 && b[27] == 0 && b[28] == 0 && w > 0 && h > 0 &&
-            w <= limits.maxWidth && h <= limits.maxHeight && w * h <= limits.maxPixels)
-            return {int(w), int(h)};
+        int64_t w = 0, h = 0;
+        if (plainHeader(&b[16], limits, w, h)) return {int(w), int(h)};
     }
     png_image img{};
     ImageGuard guard{&img};
