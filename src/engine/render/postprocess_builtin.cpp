@@ -440,7 +440,7 @@ struct FinishFrame {
     int W, H;
     bool stream;  // the finished pixels bypass the cache (a frame larger than it, written whole)
     const uint32_t* wash;
-    uint32_t* finished;  // with graded and a wash: the row before's finished pixels
+    uint32_t* finished;  // with graded: the row before's finished pixels
     // For a whole frame with graded: per row, whether the source's row is the row above's, known
     // already or to be found.
     uint8_t* sameRows;
@@ -567,7 +567,7 @@ void ApplyBuiltIns(PostProcessLayer::State& st, const PostProcessEffectSettings*
     // no read before they are written. In place, the lines are in the cache already.
     const bool stream = source && !rect && !copy && size_t(W) * size_t(H) * 4 >= (size_t(2) << 20);
     uint32_t* finished = nullptr;
-    if (graded && wash) {
+    if (graded) {
         if (st.finishedRow.size() < size_t(W)) st.finishedRow.resize(size_t(W));
         finished = st.finishedRow.data();
     }

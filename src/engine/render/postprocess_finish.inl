@@ -19,6 +19,7 @@ inline VI addI(VI a, VI b) { return _mm256_add_epi32(a, b); }
 inline VI subI(VI a, VI b) { return _mm256_sub_epi32(a, b); }
 inline VI madd(VI a, VI b) { return _mm256_madd_epi16(a, b); }
 inline VI add16(VI a, VI b) { return _mm256_add_epi16(a, b); }
+inline VI sub16(VI a, VI b) { return _mm256_sub_epi16(a, b); }
 inline VI mul16(VI a, VI b) { return _mm256_mullo_epi16(a, b); }
 template <int N> inline VI shr16(VI v) { return _mm256_srli_epi16(v, N); }
 template <int N> inline VI shr(VI v) { return _mm256_srli_epi32(v, N); }
@@ -52,6 +53,7 @@ inline VI addI(VI a, VI b) { return _mm_add_epi32(a, b); }
 inline VI subI(VI a, VI b) { return _mm_sub_epi32(a, b); }
 inline VI madd(VI a, VI b) { return _mm_madd_epi16(a, b); }
 inline VI add16(VI a, VI b) { return _mm_add_epi16(a, b); }
+inline VI sub16(VI a, VI b) { return _mm_sub_epi16(a, b); }
 inline VI mul16(VI a, VI b) { return _mm_mullo_epi16(a, b); }
 template <int N> inline VI shr16(VI v) { return _mm_srli_epi16(v, N); }
 template <int N> inline VI shr(VI v) { return _mm_srli_epi32(v, N); }
@@ -72,6 +74,18 @@ inline bool sameWeights(const uint16_t* a, const uint16_t* b) {
 }
 #endif
 
+// Eight (or four) pixels as two channels a 32-bit lane, each in 16 bits: red and blue, green and
+// alpha. Blending a channel by a weight and a wash over it both stay below 65536 there, so both run
+// on the pairs without splitting the pixels again between them.
+struct Pairs {
+    VI rb, ga;
+};
+inline Pairs split(VI px) {
+    const VI pairs = setI(0x00ff00ffu);
+    return {andI(px, pairs), andI(shr<8>(px), pairs)};
+}
+inline VI join(Pairs p) { return orI(p.rb, shl<8>(p.ga)); }
+
 // A wash of one colour blended "over" finished pixels, as WashPixel does, in 16-bit lanes: each
 // channel's c a + d (255 - a) + 128 stays below 65536, and so do the rounding's sums.
 struct Wash {
@@ -82,12 +96,23 @@ struct Wash {
         ga = setI(((s >> 8) & 0x00ff00ffu) * a + 0x00800080u);
         keep = setI((255 - a) * 0x00010001u);
     }
-    VI over(VI d) const {
-        const VI pairs = setI(0x00ff00ffu);
-        VI lo = add16(mul16(andI(d, pairs), keep), rb), hi = add16(mul16(andI(shr<8>(d), pairs), keep), ga);
-        lo = shr16<8>(add16(lo, shr16<8>(lo)));
-        hi = shr16<8>(add16(hi, shr16<8>(hi)));
-        return orI(lo, shl<8>(hi));
+    Pairs over(Pairs d) const {
+        VI lo = add16(mul16(d.rb, keep), rb), hi = add16(mul16(d.ga, keep), ga);
+        return {shr16<8>(add16(lo, shr16<8>(lo))), shr16<8>(add16(hi, shr16<8>(hi)))};
+    }
+    VI over(VI d) const { return join(over(split(d))); }
+};
+
+// The vignette's blend towards its colour, a (256 - w) + t w + 128 >> 8 per channel on the pairs
+// (below 65536 for a, t < 256 and w <= 256). The alpha lane is weighted 0, which keeps it.
+struct Toward {
+    VI rb, g;  // the target's channels in the pairs' lanes (alpha 0)
+    explicit Toward(uint32_t target) : rb(setI(target & 0x00ff00ffu)), g(setI((target >> 8) & 255)) {}
+    // ws: the eight weights, one a 32-bit lane.
+    Pairs blend(Pairs p, VI ws) const {
+        const VI full = setI(0x01000100u), half = setI(0x00800080u), both = orI(ws, shl<16>(ws));
+        return {shr16<8>(add16(add16(mul16(p.rb, sub16(full, both)), mul16(rb, both)), half)),
+                shr16<8>(add16(add16(mul16(p.ga, sub16(full, ws)), mul16(g, ws)), half))};
     }
 };
 
@@ -99,109 +124,180 @@ void WashRun(uint32_t* p, int n, uint32_t c) {
     for (; i < n; ++i) p[i] = WashPixel(p[i], c);
 }
 
+// Calls f(g) for each set bit g of the words bits (groups [0, 64 * words)), in order.
+template <class F> inline void eachBit(const uint64_t* bits, int words, F&& f) {
+    for (int k = 0; k < words; ++k)
+        for (uint64_t m = bits[k]; m; m &= m - 1) f(k * 64 + __builtin_ctzll(m));
+}
+
+// The grading's constants and the last group graded, held in locals while a run is worked: vector
+// stores may alias anything, so members would be read again after every store.
+struct Grader {
+    VF k[9], o[3];
+    VI lastIn, last;
+    bool have;
+    Grader(const ColorAdjustTable& t, VI lastIn, VI last, bool have) : lastIn(lastIn), last(last), have(have) {
+        for (int i = 0; i < 9; ++i) k[i] = setF(t.m[size_t(i)]);
+        for (int i = 0; i < 3; ++i) o[i] = setF(t.offset[size_t(i)]);
+    }
+    // Eight (or four) pixels graded, (m0 r + m1 g) + (m2 b + offset) clamped and rounded a channel.
+    VI grade(VI v) const {
+        const VI byte = setI(255);
+        const VF fr = toF(andI(v, byte)), fg = toF(andI(shr<8>(v), byte)), fb = toF(andI(shr<16>(v), byte));
+        const VF lo = setF(0), hi = setF(255);
+        auto ch = [&](int i) {
+            return toI(
+                clampF(addF(addF(mulF(k[3 * i], fr), mulF(k[3 * i + 1], fg)), addF(mulF(k[3 * i + 2], fb), o[i])), lo,
+                       hi));
+        };
+        return orI(orI(ch(0), shl<8>(ch(1))), orI(shl<16>(ch(2)), andI(v, setI(0xff000000u))));
+    }
+    // The same, where a group equal to the last one graded takes its answer.
+    VI cached(VI v) {
+        if (!have || !same(v, lastIn)) last = grade(v), lastIn = v, have = true;
+        return last;
+    }
+};
+
 class Finisher {
 public:
-    explicit Finisher(const FinishPlan& plan) : m_plan(plan) {}
+    // groups: the most groups of lanes a row can have.
+    Finisher(const FinishPlan& plan, int groups)
+        : m_plan(plan), m_bits(size_t(2 * ((groups + 63) / 64)), 0), m_words((groups + 63) / 64) {}
 
-    // Pixels [0, n) of a run: graded (when the plan grades) and blended by the weights w (when
-    // given and the plan has a vignette). With graded (the graded pixels of the same columns), each
-    // graded pixel is kept there for the next row; with above too (the source's row before, which
-    // graded holds the answers of), a group showing what the row before showed takes its answer
-    // from there. Lanes only: the caller keeps the tail of four-pixel groups for the scalar rule.
-    // With Washed, the wash of colour c goes over each finished pixel as it is stored, and the
-    // finished pixels are kept in finished too (when given) for the next row; with reuse (the row
-    // before was finished here with the same wash), a group showing what the row before showed,
-    // weighted as it was (no weights, or the same as wAbove, the row before's), takes its finished
-    // pixels from there.
-    // The constants and the last group live in locals: vector stores may alias anything, so
-    // members would be read again after every store.
+    // Pixels [0, n) of a run worked plainly (nothing kept from the row before): graded (when the
+    // plan grades), blended by the weights w (when given and the plan has a vignette) and, with
+    // Washed, the wash of colour c over each as it is stored. Lanes only: the caller keeps the tail
+    // of four-pixel groups for the scalar rule.
     template <bool Stream, bool Washed>
-    void run(const uint32_t* src, const uint32_t* above, uint32_t* graded, uint32_t* dst, const uint16_t* w, int n,
-             uint32_t c, uint32_t* finished, bool reuse, const uint16_t* wAbove) {
+    void run(const uint32_t* src, uint32_t* dst, const uint16_t* w, int n, uint32_t c) {
         const Wash wash(c);
-        auto store = [](uint32_t* p, VI v) {
-            if constexpr (Stream) streamI(p, v);
-            else
-                storeI(p, v);
-        };
-        auto put = [&wash, &store, finished, dst](uint32_t* p, VI v) {
-            if constexpr (Washed) {
-                v = wash.over(v);
-                if (finished) storeI(finished + (p - dst), v);
-            }
-            store(p, v);
-        };
-        reuse = Washed && reuse && finished && (!w || wAbove);
-        const ColorAdjustTable& t = m_plan.table;
-        const VF k0 = setF(t.m[0]), k1 = setF(t.m[1]), k2 = setF(t.m[2]), k3 = setF(t.m[3]), k4 = setF(t.m[4]),
-                 k5 = setF(t.m[5]), k6 = setF(t.m[6]), k7 = setF(t.m[7]), k8 = setF(t.m[8]);
-        const VF o0 = setF(t.offset[0]), o1 = setF(t.offset[1]), o2 = setF(t.offset[2]), lo = setF(0), hi = setF(255);
-        const VI byte = setI(255), alpha = setI(0xff000000u), full = setI(256), half = setI(128);
-        const VI t0 = setI((m_plan.target & 255) << 16), t1 = setI(((m_plan.target >> 8) & 255) << 16),
-                 t2 = setI(((m_plan.target >> 16) & 255) << 16);
-        const bool grade = m_plan.grade, blendAny = w && m_plan.vignette;
-        VI lastIn = m_lastIn, r = m_last[0], g = m_last[1], b = m_last[2];
-        bool have = m_have;
-        int i = 0, hits = 0;
-        // a (256 - w) + b w + 128 >> 8 per channel: one multiply-add of the pairs (a, b) and (256 - w, w).
-        auto blend = [&](VI cr, VI cg, VI cb, VI ws, VI alphaOf) {
-            const VI pair = orI(subI(full, ws), shl<16>(ws));
-            cr = shr<8>(addI(madd(orI(cr, t0), pair), half));
-            cg = shr<8>(addI(madd(orI(cg, t1), pair), half));
-            cb = shr<8>(addI(madd(orI(cb, t2), pair), half));
-            return orI(orI(cr, shl<8>(cg)), orI(shl<16>(cb), andI(alphaOf, alpha)));
-        };
-        // A row known to show what the row above showed is not read at all.
-        const bool known = m_rowSame && grade && above && graded;
+        const Toward toward(m_plan.target);
+        const uint16_t* const weights = m_plan.vignette ? w : nullptr;
+        const bool grades = m_plan.grade;
+        Grader g = grader();
+        int i = 0;
         for (; i + kLanes <= n; i += kLanes) {
-            VI px;
-            if (known || (grade && above && same(loadI(src + i), loadI(above + i)))) {
-                ++hits;
-                if (reuse && (!w || sameWeights(w + i, wAbove + i))) {
-                    store(dst + i, loadI(finished + i));  // the row above's finished pixels
-                    continue;
-                }
-                // The row above's answer, packed: split again only where the vignette blends.
-                px = loadI(graded + i);
-                if (blendAny) {
-                    const VI ws = weightsOf(w + i);
-                    if (!none(ws)) px = blend(andI(px, byte), andI(shr<8>(px), byte), andI(shr<16>(px), byte), ws, px);
-                }
-                put(dst + i, px);
-                continue;
-            }
-            const VI v = loadI(src + i);
-            if (!grade) {
-                r = andI(v, byte), g = andI(shr<8>(v), byte), b = andI(shr<16>(v), byte);
-            } else if (!have || !same(v, lastIn)) {
-                // Groups equal to the one before take its answer.
-                const VF fr = toF(andI(v, byte)), fg = toF(andI(shr<8>(v), byte)), fb = toF(andI(shr<16>(v), byte));
-                r = toI(clampF(addF(addF(mulF(k0, fr), mulF(k1, fg)), addF(mulF(k2, fb), o0)), lo, hi));
-                g = toI(clampF(addF(addF(mulF(k3, fr), mulF(k4, fg)), addF(mulF(k5, fb), o1)), lo, hi));
-                b = toI(clampF(addF(addF(mulF(k6, fr), mulF(k7, fg)), addF(mulF(k8, fb), o2)), lo, hi));
-                lastIn = v, have = true;
-            }
-            if (graded) storeI(graded + i, orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha))));
-            if (blendAny) {
-                const VI ws = weightsOf(w + i);
-                if (!none(ws)) {
-                    put(dst + i, blend(r, g, b, ws, v));
-                    continue;
-                }
-            }
-            put(dst + i, orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha))));
+            const VI px = grades ? g.cached(loadI(src + i)) : loadI(src + i);
+            put<Stream>(dst + i, finish<Washed>(px, weights ? weights + i : nullptr, wash, toward, true));
         }
-        m_lastIn = lastIn, m_last[0] = r, m_last[1] = g, m_last[2] = b, m_have = have;
-        m_hits += hits, m_groups += n / kLanes;
+        keep(g);
         for (; i < n; ++i) {
-            uint32_t px = known ? 0 : src[i];
-            if (grade) {
-                px = known || (above && px == above[i]) ? graded[i] : GradeLane(t, px);
-                if (graded) graded[i] = px;
-            }
-            px = blendAny && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
+            uint32_t px = m_plan.grade ? GradeLane(m_plan.table, src[i]) : src[i];
+            px = weights && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
             dst[i] = Washed ? WashPixel(px, c) : px;
-            if (Washed && finished) finished[i] = dst[i];
+        }
+    }
+
+    // What one row worked with the rows before kept needs; columns are the frame's.
+    struct Kept {
+        const uint32_t* src;    // the row
+        const uint32_t* above;  // the source's row before, whose graded pixels graded holds; or null
+        bool known;             // the row is known to repeat the row above whole (it is not read)
+        uint32_t* graded;       // per column: graded pixels of the row before, then of this one
+        uint32_t* finished;     // per column: finished pixels of the row before, then of this one
+        bool reuse;             // finished holds the row before's, washed as this row is
+        const uint16_t* w;      // this row's weights (null without a vignette), and the row before's
+        const uint16_t* wAbove;
+        int ring, ringAbove, W;  // how far each row's weights reach in from either end
+        uint32_t* dst;
+        uint32_t c;  // this row's wash
+    };
+
+    // Columns [a, e) of a graded row from a source, every pixel kept in graded and finished for
+    // the next row. The groups whose source differs from the row above's are graded; the groups
+    // that differ, whose weights differ from the row above's, or all of them when the wash differs,
+    // are finished again into finished (the rest keep the row above's finished pixels), picked
+    // from bit masks so that no branch follows each group; then the finished row is stored in
+    // order, one stream of stores. Where nearly every group is finished again, one pass in order
+    // finishes and stores them.
+    template <bool Stream, bool Washed> void keptRow(const Kept& kept, int a, int e) {
+        // In locals: stores may alias the struct's fields.
+        const uint32_t *const src = kept.src, *const above = kept.above;
+        uint32_t *const graded = kept.graded, *const finished = kept.finished, *const dst = kept.dst;
+        const uint16_t *const w = kept.w, *const wAbove = kept.wAbove;
+        const int ring = kept.ring, W = kept.W;
+        const bool known = kept.known, reuse = kept.reuse;
+        const uint32_t c = kept.c;
+        const Wash wash(c);
+        const Toward toward(m_plan.target);
+        const int groups = (e - a) / kLanes;
+        uint64_t* diff = m_bits.data();
+        uint64_t* again = diff + m_words;
+        const int words = (groups + 63) / 64;
+        auto at = [a](int g) { return a + g * kLanes; };
+        // The groups whose source differs from the row above's (every group without one), graded.
+        Grader grading = grader();
+        if (!above || known) {
+            for (int q = 0; q < words; ++q) diff[q] = above ? 0 : ~uint64_t(0);
+            if (groups % 64) diff[words - 1] &= (uint64_t(1) << (groups % 64)) - 1;
+            if (!above)
+                for (int g = 0; g < groups; ++g) storeI(graded + at(g), grading.cached(loadI(src + at(g))));
+        } else {
+            for (int q = 0; q < words; ++q) {
+                uint64_t m = 0;
+                const int last = std::min(64, groups - 64 * q);
+                for (int j = 0; j < last; ++j) {
+                    const int x = at(64 * q + j);
+                    const VI v = loadI(src + x);
+                    if (same(v, loadI(above + x))) continue;
+                    storeI(graded + x, grading.cached(v));
+                    m |= uint64_t(1) << j;
+                }
+                diff[q] = m;
+            }
+        }
+        int differ = 0;
+        for (int q = 0; q < words; ++q) differ += __builtin_popcountll(diff[q]);
+        m_hits += above ? groups - differ : 0, m_groups += groups;
+        // The groups finished again: the ones graded now, and, while the row above's finished
+        // pixels hold with this wash, the ones whose weights differ from its.
+        for (int q = 0; q < words; ++q) again[q] = reuse ? diff[q] : ~uint64_t(0);
+        const int reach = std::max(ring, kept.ringAbove);
+        if (reuse && w && reach > 0) {
+            // Only groups reaching into either row's ring can have weights that differ: those before
+            // the first group starting at the ring's inner edge, and from the first one ending past
+            // the far ring's.
+            const int left = std::clamp((reach - a + kLanes - 1) / kLanes, 0, groups);
+            const int right = std::clamp(W - reach - kLanes - a < 0 ? 0 : (W - reach - kLanes - a) / kLanes + 1, left,
+                                         groups);
+            auto compare = [&](int g0, int g1) {
+                for (int g = g0; g < g1; ++g)
+                    again[g >> 6] |= uint64_t(!sameWeights(w + at(g), wAbove + at(g))) << (g & 63);
+            };
+            compare(0, left);
+            compare(right, groups);
+        }
+        if (groups % 64) again[words - 1] &= (uint64_t(1) << (groups % 64)) - 1;
+        int redo = 0;
+        for (int q = 0; q < words; ++q) redo += __builtin_popcountll(again[q]);
+        auto weighted = [w, ring, W](int x) { return w && (x < ring || x + kLanes > W - ring); };
+        int x = a;
+        const int end = at(groups);
+        if (redo * 4 >= groups * 3) {
+            // Little to keep: one pass in order, each group graded (or taken from the row above),
+            // finished and stored.
+            for (; x < end; x += kLanes) {
+                const VI v = finish<Washed>(loadI(graded + x), weighted(x) ? w + x : nullptr, wash, toward, false);
+                storeI(finished + x, v);
+                put<Stream>(dst + x, v);
+            }
+        } else {
+            // The groups finished again, then the finished row stored in order.
+            eachBit(again, words, [&](int g) {
+                const int gx = at(g);
+                storeI(finished + gx,
+                       finish<Washed>(loadI(graded + gx), weighted(gx) ? w + gx : nullptr, wash, toward, false));
+            });
+            for (; x < end; x += kLanes) put<Stream>(dst + x, loadI(finished + x));
+        }
+        keep(grading);
+        for (; x < e; ++x) {
+            uint32_t px = src[x];
+            px = (known || (above && px == above[x])) ? graded[x] : GradeLane(m_plan.table, px);
+            graded[x] = px;
+            px = w && w[x] ? lerpPixel(px, m_plan.target, w[x]) : px;
+            dst[x] = finished[x] = Washed ? WashPixel(px, c) : px;
         }
     }
 
@@ -212,117 +308,133 @@ public:
         return most;
     }
 
-    // Whether the row worked now shows what the row above showed, whole (its source need not be read).
-    bool m_rowSame = false;
-
 private:
+    Grader grader() const { return Grader(m_plan.table, m_lastIn, m_last, m_have); }
+    void keep(const Grader& g) { m_lastIn = g.lastIn, m_last = g.last, m_have = g.have; }
+
+    // A graded group finished: blended towards the vignette's colour by the weights wp (when given;
+    // when any is not 0, unless Any blends them all) and washed.
+    template <bool Washed>
+    static VI finish(VI px, const uint16_t* wp, const Wash& wash, const Toward& toward, bool any) {
+        if (wp) {
+            const VI ws = weightsOf(wp);
+            if (!any || !none(ws)) {
+                Pairs q = toward.blend(split(px), ws);
+                if constexpr (Washed) q = wash.over(q);
+                return join(q);
+            }
+        }
+        if constexpr (Washed) px = wash.over(px);
+        return px;
+    }
+    template <bool Stream> static void put(uint32_t* p, VI v) {
+        if constexpr (Stream) streamI(p, v);
+        else
+            storeI(p, v);
+    }
+
     const FinishPlan& m_plan;
-    VI m_lastIn{}, m_last[3]{};
+    std::vector<uint64_t> m_bits;  // the two masks of a row's groups
+    int m_words;
+    VI m_lastIn{}, m_last{};
     bool m_have = false;
     int m_hits = 0, m_groups = 0;
 };
 
-// The columns of a row worked without the vignette's weights, [from, to), as FinishRow split it.
-struct Unweighted {
-    int from = 0, to = 0;
-};
-
-// Pixels [a, b) of a row from src to dst (above: the source's row before, or null): the last
-// (b - a) % 4 by the scalar rule (as the grading has always treated a run's tail), the ring at
-// either end blended by its weights, and the row's wash c over every pixel (none when clear). With
-// same (the row before had this wash, its finished pixels in fr.finished), groups worked without
-// weights in both rows that show what the row above showed take its finished pixels; mid says
-// where this row's are.
-void FinishRow(const FinishFrame& fr, Finisher& f, const uint32_t* src, const uint32_t* above, uint32_t* dst,
-               const uint16_t* weights, const uint16_t* weightsAbove, int ring, int a, int b, uint32_t c, bool same,
-               Unweighted& mid) {
+// Pixels [a, b) of a row from src to dst: the last (b - a) % 4 by the scalar rule (as the grading
+// has always treated a run's tail), the ring at either end blended by its weights, and the row's
+// wash c over every pixel (none when clear). With kept (graded from a source, kept for the next
+// row), the row is worked against the row above.
+void FinishRow(const FinishFrame& fr, Finisher& f, const uint32_t* src, uint32_t* dst, const uint16_t* weights,
+               int ring, int a, int b, uint32_t c, const Finisher::Kept* kept) {
     const FinishPlan& plan = fr.plan;
     const int tail = b - (b - a) % 4, width = fr.W;
-    // The finished pixels are kept only where rows are compared.
-    uint32_t* finished = fr.graded && fr.finished && (c >> 24) ? fr.finished : nullptr;
-    const Unweighted before = mid;
-    auto part = [&](int p, int q, bool weighted, bool reuse) {
-        if (p >= q) return;
-        const uint32_t* up = above ? above + p : nullptr;
-        uint32_t* graded = fr.graded ? fr.graded + p : nullptr;
-        uint32_t* kept = finished ? finished + p : nullptr;
-        const uint16_t* w = weighted ? weights + p : nullptr;
-        const uint16_t* wUp = weighted && weightsAbove ? weightsAbove + p : nullptr;
-        const bool stream = fr.stream && reinterpret_cast<uintptr_t>(dst + p) % (kLanes * 4) == 0;
-        if (c >> 24) {
-            if (stream) f.run<true, true>(src + p, up, graded, dst + p, w, q - p, c, kept, reuse, wUp);
+    const bool washed = c >> 24;
+    if (kept) {
+        const bool stream = fr.stream && reinterpret_cast<uintptr_t>(dst + a) % (kLanes * 4) == 0;
+        if (washed) {
+            if (stream) f.keptRow<true, true>(*kept, a, tail);
             else
-                f.run<false, true>(src + p, up, graded, dst + p, w, q - p, c, kept, reuse, wUp);
+                f.keptRow<false, true>(*kept, a, tail);
         } else if (stream) {
-            f.run<true, false>(src + p, up, graded, dst + p, w, q - p, c, nullptr, false, nullptr);
+            f.keptRow<true, false>(*kept, a, tail);
         } else {
-            f.run<false, false>(src + p, up, graded, dst + p, w, q - p, c, nullptr, false, nullptr);
+            f.keptRow<false, false>(*kept, a, tail);
         }
-    };
-    // The unweighted part, taking the row above's finished pixels where that row was unweighted too.
-    auto plain = [&](int p, int q) {
-        const int from = std::clamp(before.from, p, q), to = std::clamp(before.to, from, q);
-        const bool reuse = same && finished && above;
-        part(p, reuse ? from : q, false, false);
-        if (reuse) part(from, to, false, true), part(to, q, false, false);
-        mid = {p, q};
-    };
-    if (!plan.vignette || ring <= 0) {
-        plain(a, tail);
-    } else if (2 * ring >= width) {
-        part(a, tail, true, same);
-        mid = {a, a};
     } else {
-        // The ends of the ring on whole groups, so that the parts start where the row's groups do (the
-        // weights are 0 between the ring's two ends).
-        const int left = std::min(tail, a + (std::max(0, ring - a) + kLanes - 1) / kLanes * kLanes);
-        const int right = std::max(left, a + std::max(0, width - ring - a) / kLanes * kLanes);
-        part(a, left, true, same);
-        plain(left, std::min(tail, right));
-        part(right, tail, true, same);
+        auto part = [&](int p, int q, bool weighted) {
+            if (p >= q) return;
+            const uint16_t* w = weighted ? weights + p : nullptr;
+            const bool stream = fr.stream && reinterpret_cast<uintptr_t>(dst + p) % (kLanes * 4) == 0;
+            if (washed) {
+                if (stream) f.run<true, true>(src + p, dst + p, w, q - p, c);
+                else
+                    f.run<false, true>(src + p, dst + p, w, q - p, c);
+            } else if (stream) {
+                f.run<true, false>(src + p, dst + p, w, q - p, c);
+            } else {
+                f.run<false, false>(src + p, dst + p, w, q - p, c);
+            }
+        };
+        if (!plan.vignette || ring <= 0) {
+            part(a, tail, false);
+        } else if (2 * ring >= width) {
+            part(a, tail, true);
+        } else {
+            // The ends of the ring on whole groups, so that the parts start where the row's groups do
+            // (the weights are 0 between the ring's two ends).
+            const int left = std::min(tail, a + (std::max(0, ring - a) + kLanes - 1) / kLanes * kLanes);
+            const int right = std::max(left, a + std::max(0, width - ring - a) / kLanes * kLanes);
+            part(a, left, true);
+            part(left, std::min(tail, right), false);
+            part(right, tail, true);
+        }
     }
-    if (!finished) mid = {a, a};  // nothing kept for the next row
     for (int x = tail; x < b; ++x) dst[x] = WashPixel(FinishTail(plan, src[x], plan.vignette ? weights[x] : 0), c);
 }
 
 // Rows [y0, y1), columns [x0, x1) of the frame. With a copy frame, each finished row goes there too
 // while it is in the cache.
 void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
-    Finisher f(fr.plan);
+    Finisher f(fr.plan, (x1 - x0) / kLanes + 1);
     const size_t W = size_t(fr.W);
     // Where rows seldom repeat (a photo, noise), comparing them costs more than it saves: after a row
     // that reused little, the next rows are worked plainly (keeping no graded row), then tried again.
     constexpr int kPlainRows = 15;
     int plain = 0;
-    bool kept = false;  // the graded row holds the row before's
-    Unweighted mid;     // where the row before's finished pixels were kept unweighted
+    bool kept = false;  // graded and finished hold the row before's
     for (int y = y0; y < y1; ++y) {
         const size_t row = size_t(y) * W;
         const int mirrored = std::min(y, fr.H - 1 - y);
-        FinishFrame plainly = fr;
-        const uint32_t* above = nullptr;
-        if (!fr.graded || plain > 0) {
-            plainly.graded = nullptr;
-            plain = std::max(0, plain - 1);
-            kept = false;
-        } else {
-            above = kept ? fr.src + row - W : nullptr;
-        }
+        const uint16_t* weights = fr.weights ? fr.weights + size_t(mirrored) * W : nullptr;
+        const int ring = fr.ring ? fr.ring[mirrored] : 0;
         const uint32_t c = fr.wash ? fr.wash[y] : 0;
-        const bool same = fr.wash && above && y > y0 && fr.wash[y - 1] == c;
-        if (!plainly.graded) mid = {};
-        const uint16_t* weightsAbove = fr.weights && y > 0 ? fr.weights + size_t(std::min(y - 1, fr.H - y)) * W
-                                                           : nullptr;
         // Rows the source repeats whole: known from the last whole frame while the source holds,
         // otherwise found now (the two rows are in the cache) for the frames after.
-        f.m_rowSame = fr.sameRows && fr.sameRowsKnown && above && fr.sameRows[y];
+        const bool rowSame = fr.sameRows && fr.sameRowsKnown && kept && fr.sameRows[y];
         if (fr.sameRows && !fr.sameRowsKnown)
             fr.sameRows[y] = y > 0 && std::memcmp(fr.src + row, fr.src + row - W, W * 4) == 0;
-        FinishRow(plainly, f, fr.src + row, above, fr.dst + row,
-                  fr.weights ? fr.weights + size_t(mirrored) * W : nullptr, weightsAbove,
-                  fr.ring ? fr.ring[mirrored] : 0, x0, x1, c, same, mid);
-        if (plainly.graded) {
-            if (!f.reused() && above) plain = kPlainRows;
+        if (!fr.graded || plain > 0) {
+            plain = std::max(0, plain - 1);
+            kept = false;
+            FinishRow(fr, f, fr.src + row, fr.dst + row, weights, ring, x0, x1, c, nullptr);
+        } else {
+            const int above = std::min(y - 1, fr.H - y);  // the row before's weights, mirrored
+            const Finisher::Kept k{fr.src + row,
+                                   kept ? fr.src + row - W : nullptr,
+                                   rowSame,
+                                   fr.graded,
+                                   fr.finished,
+                                   kept && (!fr.wash || fr.wash[y - 1] == c),
+                                   weights,
+                                   weights && y > 0 ? fr.weights + size_t(above) * W : nullptr,
+                                   ring,
+                                   fr.ring && y > 0 ? fr.ring[above] : 0,
+                                   fr.W,
+                                   fr.dst + row,
+                                   c};
+            FinishRow(fr, f, fr.src + row, fr.dst + row, weights, ring, x0, x1, c, &k);
+            if (!f.reused() && k.above) plain = kPlainRows;
             kept = true;
         }
         if (fr.copy) std::memcpy(fr.copy + row + x0, fr.dst + row + x0, size_t(x1 - x0) * 4);
