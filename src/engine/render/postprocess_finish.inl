@@ -414,11 +414,14 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
         const bool rowSame = fr.sameRows && fr.sameRowsKnown && kept && fr.sameRows[y];
         if (fr.sameRows && !fr.sameRowsKnown)
             fr.sameRows[y] = y > 0 && std::memcmp(fr.src + row, fr.src + row - W, W * 4) == 0;
-        if (!fr.graded || plain > 0) {
+        // A row the next one is known to repeat is kept even among plain rows, for the next to take.
+        const bool repeated = fr.sameRows && fr.sameRowsKnown && y + 1 < y1 && fr.sameRows[y + 1];
+        if (!fr.graded || (plain > 0 && !repeated)) {
             plain = std::max(0, plain - 1);
             kept = false;
             FinishRow(fr, f, fr.src + row, fr.dst + row, weights, ring, x0, x1, c, nullptr);
         } else {
+            plain = std::max(0, plain - 1);
             const int above = std::min(y - 1, fr.H - y);  // the row before's weights, mirrored
             const Finisher::Kept k{fr.src + row,
                                    kept ? fr.src + row - W : nullptr,
