@@ -313,7 +313,8 @@ BENCHMARK(BM_StagePhotoEncode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 namespace {
 // The render phase of frames whose lighting blend changed: one volume's weight moved a step each
 // frame (as the level clock does while it catches up), so the whole frame is graded and vignetted
-// again. The floor beside it: one memcpy of the frame, timed in the same run.
+// again. The floor beside it: one memcpy of the frame, timed in the same run. The Time column is
+// the frame's alone.
 void BM_StageRelitFrame(benchmark::State& state) {
     Stage stage;
     std::vector<engine::PostProcessVolume*> volumes = stage.world->FindObjectsOfType<engine::PostProcessVolume>();
@@ -336,11 +337,12 @@ void BM_StageRelitFrame(benchmark::State& state) {
         const auto t2 = std::chrono::steady_clock::now();
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         floor += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["memcpy_ms"] = floor / double(state.iterations());
     state.counters["vs_memcpy"] = ours / std::max(floor, 1e-9);
 }
-BENCHMARK(BM_StageRelitFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageRelitFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
 }  // namespace
 
 // ---- the in-level screens --------------------------------------------------------------------------------

@@ -261,9 +261,15 @@ public:
             const int left = std::clamp((reach - a + kLanes - 1) / kLanes, 0, groups);
             const int right = std::clamp(W - reach - kLanes - a < 0 ? 0 : (W - reach - kLanes - a) / kLanes + 1, left,
                                          groups);
-            auto compare = [&](int g0, int g1) {
-                for (int g = g0; g < g1; ++g)
-                    again[g >> 6] |= uint64_t(!sameWeights(w + at(g), wAbove + at(g))) << (g & 63);
+            auto compare = [&](int g, int g1) {
+                while (g < g1) {
+                    // A word at a time in a register (or-ing into memory would chain each group on
+                    // the last one's store).
+                    const int q = g >> 6, stop = std::min(g1, 64 * q + 64);
+                    uint64_t m = 0;
+                    for (; g < stop; ++g) m |= uint64_t(!sameWeights(w + at(g), wAbove + at(g))) << (g & 63);
+                    again[q] |= m;
+                }
             };
             compare(0, left);
             compare(right, groups);
