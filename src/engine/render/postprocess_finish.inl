@@ -162,8 +162,12 @@ struct Grader {
 class Finisher {
 public:
     // groups: the most groups of lanes a row can have.
-    Finisher(const FinishPlan& plan, int groups)
-        : m_plan(plan), m_bits(size_t(2 * ((groups + 63) / 64)), 0), m_words((groups + 63) / 64) {}
+    Finisher(const FinishPlan& plan, int groups) : m_plan(plan), m_words((groups + 63) / 64) {
+        if (2 * m_words > int(std::size(m_few))) m_many.resize(size_t(2 * m_words));
+        m_bits = m_many.empty() ? m_few : m_many.data();
+    }
+    Finisher(const Finisher&) = delete;
+    Finisher& operator=(const Finisher&) = delete;
 
     // Pixels [0, n) of a run worked plainly (nothing kept from the row before): graded (when the
     // plan grades), blended by the weights w (when given and the plan has a vignette) and, with
@@ -222,7 +226,7 @@ public:
         const Wash wash(c);
         const Toward toward(m_plan.target);
         const int groups = (e - a) / kLanes;
-        uint64_t* diff = m_bits.data();
+        uint64_t* diff = m_bits;
         uint64_t* again = diff + m_words;
         const int words = (groups + 63) / 64;
         auto at = [a](int g) { return a + g * kLanes; };
@@ -340,8 +344,12 @@ private:
     }
 
     const FinishPlan& m_plan;
-    std::vector<uint64_t> m_bits;  // the two masks of a row's groups
     int m_words;
+    // The two masks of a row's groups: in the finisher for rows up to 8192 groups (places are
+    // finished many times a frame), on the heap past that.
+    uint64_t m_few[256];
+    std::vector<uint64_t> m_many;
+    uint64_t* m_bits;
     VI m_lastIn{}, m_last{};
     bool m_have = false;
     int m_hits = 0, m_groups = 0;
