@@ -238,18 +238,37 @@ public:
             if (!above)
                 for (int g = 0; g < groups; ++g) storeI(graded + at(g), grading.cached(loadI(src + at(g))));
         } else {
+            // Where the groups that differ come in long runs, a branch on each predicts well and
+            // grades as it goes; where they are scattered (as in the row before), the mask is made
+            // first and the groups graded from it.
+            int flips = 0;
             for (int q = 0; q < words; ++q) {
                 uint64_t m = 0;
                 const int last = std::min(64, groups - 64 * q);
-                for (int j = 0; j < last; ++j) {
-                    const int x = at(64 * q + j);
-                    const VI v = loadI(src + x);
-                    if (same(v, loadI(above + x))) continue;
-                    storeI(graded + x, grading.cached(v));
-                    m |= uint64_t(1) << j;
+                if (m_scattered) {
+                    for (int j = 0; j < last; ++j) {
+                        const int x = at(64 * q + j);
+                        m |= uint64_t(!same(loadI(src + x), loadI(above + x))) << j;
+                    }
+                    for (uint64_t b = m; b; b &= b - 1) {
+                        const int x = at(64 * q + __builtin_ctzll(b));
+                        storeI(graded + x, grading.cached(loadI(src + x)));
+                    }
+                } else {
+                    for (int j = 0; j < last; ++j) {
+                        const int x = at(64 * q + j);
+                        const VI v = loadI(src + x);
+                        if (same(v, loadI(above + x))) continue;
+                        storeI(graded + x, grading.cached(v));
+                        m |= uint64_t(1) << j;
+                    }
                 }
                 diff[q] = m;
+                // Groups whose difference from the row above is not their left neighbour's.
+                const uint64_t inRow = last < 64 ? (uint64_t(1) << last) - 1 : ~uint64_t(0);
+                flips += __builtin_popcountll((m ^ (m << 1)) & inRow & ~uint64_t(1));
             }
+            m_scattered = flips * 32 > groups;
         }
         int differ = 0;
         for (int q = 0; q < words; ++q) differ += __builtin_popcountll(diff[q]);
@@ -353,6 +372,7 @@ private:
     VI m_lastIn{}, m_last{};
     bool m_have = false;
     int m_hits = 0, m_groups = 0;
+    bool m_scattered = false;  // the last row compared had its differing groups scattered
 };
 
 // Pixels [a, b) of a row from src to dst: the last (b - a) % 4 by the scalar rule (as the grading
