@@ -140,8 +140,9 @@ struct Grader {
         for (int i = 0; i < 9; ++i) k[i] = setF(t.m[size_t(i)]);
         for (int i = 0; i < 3; ++i) o[i] = setF(t.offset[size_t(i)]);
     }
-    // Eight (or four) pixels graded, (m0 r + m1 g) + (m2 b + offset) clamped and rounded a channel.
-    VI grade(VI v) const {
+    // Eight (or four) pixels graded, (m0 r + m1 g) + (m2 b + offset) clamped and rounded a channel,
+    // each channel in a 32-bit lane.
+    void channels(VI v, VI& r, VI& g, VI& b) const {
         const VI byte = setI(255);
         const VF fr = toF(andI(v, byte)), fg = toF(andI(shr<8>(v), byte)), fb = toF(andI(shr<16>(v), byte));
         const VF lo = setF(0), hi = setF(255);
@@ -150,7 +151,13 @@ struct Grader {
                 clampF(addF(addF(mulF(k[3 * i], fr), mulF(k[3 * i + 1], fg)), addF(mulF(k[3 * i + 2], fb), o[i])), lo,
                        hi));
         };
-        return orI(orI(ch(0), shl<8>(ch(1))), orI(shl<16>(ch(2)), andI(v, setI(0xff000000u))));
+        r = ch(0), g = ch(1), b = ch(2);
+    }
+    // The same, packed with the pixels' alpha.
+    VI grade(VI v) const {
+        VI r, g, b;
+        channels(v, r, g, b);
+        return orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, setI(0xff000000u))));
     }
     // The same, where a group equal to the last one graded takes its answer.
     VI cached(VI v) {
@@ -176,16 +183,41 @@ public:
     template <bool Stream, bool Washed>
     void run(const uint32_t* src, uint32_t* dst, const uint16_t* w, int n, uint32_t c) {
         const Wash wash(c);
-        const Toward toward(m_plan.target);
         const uint16_t* const weights = m_plan.vignette ? w : nullptr;
         const bool grades = m_plan.grade;
-        Grader g = grader();
+        const Grader grading = grader();
+        const VI byte = setI(255), alpha = setI(0xff000000u), full = setI(256), half = setI(128);
+        const VI t0 = setI((m_plan.target & 255) << 16), t1 = setI(((m_plan.target >> 8) & 255) << 16),
+                 t2 = setI(((m_plan.target >> 16) & 255) << 16);
+        // The last group's channels, in locals (from the packed one kept between runs).
+        VI lastIn = m_lastIn, r = andI(m_last, byte), g = andI(shr<8>(m_last), byte), b = andI(shr<16>(m_last), byte);
+        bool have = m_have;
         int i = 0;
         for (; i + kLanes <= n; i += kLanes) {
-            const VI px = grades ? g.cached(loadI(src + i)) : loadI(src + i);
-            put<Stream>(dst + i, finish<Washed>(px, weights ? weights + i : nullptr, wash, toward, true));
+            const VI v = loadI(src + i);
+            if (!grades) {
+                r = andI(v, byte), g = andI(shr<8>(v), byte), b = andI(shr<16>(v), byte);
+            } else if (!have || !same(v, lastIn)) {
+                grading.channels(v, r, g, b);  // groups equal to the one before take its answer
+                lastIn = v, have = true;
+            }
+            VI px;
+            const VI ws = weights ? weightsOf(weights + i) : VI{};
+            if (weights && !none(ws)) {
+                // a (256 - w) + t w + 128 >> 8 per channel: one multiply-add of the pairs (a, t) and
+                // (256 - w, w), from the channels as graded.
+                const VI pair = orI(subI(full, ws), shl<16>(ws));
+                px = orI(orI(shr<8>(addI(madd(orI(r, t0), pair), half)),
+                             shl<8>(shr<8>(addI(madd(orI(g, t1), pair), half)))),
+                         orI(shl<16>(shr<8>(addI(madd(orI(b, t2), pair), half))), andI(v, alpha)));
+            } else {
+                px = orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(v, alpha)));
+            }
+            if constexpr (Washed) px = wash.over(px);
+            put<Stream>(dst + i, px);
         }
-        keep(g);
+        if (grades)
+            m_lastIn = lastIn, m_have = have, m_last = orI(orI(r, shl<8>(g)), orI(shl<16>(b), andI(lastIn, alpha)));
         for (; i < n; ++i) {
             uint32_t px = m_plan.grade ? GradeLane(m_plan.table, src[i]) : src[i];
             px = weights && w[i] ? lerpPixel(px, m_plan.target, w[i]) : px;
