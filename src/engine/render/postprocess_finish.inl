@@ -336,10 +336,9 @@ public:
         int x = a;
         const int end = at(groups);
         if (redo * 4 >= groups * 3) {
-            // Little to keep: one pass in order, each group graded (or taken from the row above),
-            // finished and stored.
+            // Little to keep: one pass in order, each group finished and stored.
             for (; x < end; x += kLanes) {
-                const VI v = finish<Washed>(loadI(graded + x), weighted(x) ? w + x : nullptr, wash, toward, false);
+                const VI v = finish<Washed>(loadI(graded + x), weighted(x) ? w + x : nullptr, wash, toward);
                 storeI(finished + x, v);
                 put<Stream>(dst + x, v);
             }
@@ -348,7 +347,7 @@ public:
             eachBit(again, words, [&](int g) {
                 const int gx = at(g);
                 storeI(finished + gx,
-                       finish<Washed>(loadI(graded + gx), weighted(gx) ? w + gx : nullptr, wash, toward, false));
+                       finish<Washed>(loadI(graded + gx), weighted(gx) ? w + gx : nullptr, wash, toward));
             });
             for (; x < end; x += kLanes) put<Stream>(dst + x, loadI(finished + x));
         }
@@ -374,16 +373,12 @@ private:
     void keep(const Grader& g) { m_lastIn = g.lastIn, m_last = g.last, m_have = g.have; }
 
     // A graded group finished: blended towards the vignette's colour by the weights wp (when given;
-    // when any is not 0, unless Any blends them all) and washed.
-    template <bool Washed>
-    static VI finish(VI px, const uint16_t* wp, const Wash& wash, const Toward& toward, bool any) {
+    // a weight of 0 keeps its pixel) and washed.
+    template <bool Washed> static VI finish(VI px, const uint16_t* wp, const Wash& wash, const Toward& toward) {
         if (wp) {
-            const VI ws = weightsOf(wp);
-            if (!any || !none(ws)) {
-                Pairs q = toward.blend(split(px), ws);
-                if constexpr (Washed) q = wash.over(q);
-                return join(q);
-            }
+            Pairs q = toward.blend(split(px), weightsOf(wp));
+            if constexpr (Washed) q = wash.over(q);
+            return join(q);
         }
         if constexpr (Washed) px = wash.over(px);
         return px;
@@ -482,12 +477,12 @@ void FinishImage(const FinishFrame& fr, int x0, int x1, int y0, int y1) {
             fr.sameRows[y] = y > 0 && std::memcmp(fr.src + row, fr.src + row - W, W * 4) == 0;
         // A row the next one is known to repeat is kept even among plain rows, for the next to take.
         const bool repeated = fr.sameRows && fr.sameRowsKnown && y + 1 < y1 && fr.sameRows[y + 1];
-        if (!fr.graded || (plain > 0 && !repeated)) {
-            plain = std::max(0, plain - 1);
+        const bool plainly = !fr.graded || (plain > 0 && !repeated);
+        plain = std::max(0, plain - 1);
+        if (plainly) {
             kept = false;
             FinishRow(fr, f, fr.src + row, fr.dst + row, weights, ring, x0, x1, c, nullptr);
         } else {
-            plain = std::max(0, plain - 1);
             const int above = std::min(y - 1, fr.H - y);  // the row before's weights, mirrored
             const Finisher::Kept k{fr.src + row,
                                    kept ? fr.src + row - W : nullptr,

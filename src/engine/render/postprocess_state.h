@@ -37,7 +37,7 @@ struct PostProcessLayer::State {
     std::vector<float> vignetteDistance;  // one quarter of the frame: distance from the centre over the corner's
     std::array<float, 2> vignetteKey{};
     std::vector<uint32_t> gradedRow;    // the fused pass's graded pixels of the row before
-    std::vector<uint32_t> finishedRow;  // and its finished pixels, when a wash goes over them
+    std::vector<uint32_t> finishedRow;  // and its finished pixels
     // Per row of the source last finished whole (sameRowsOf, null when unknown), whether it repeats
     // the row above; kept while callers say the source holds.
     std::vector<uint8_t> sameRows;
